@@ -163,7 +163,7 @@ nreVertex* nreBatch::StartBatch(int primType, nreTexture* tex, int blend, int* m
             *maxPrim = 0;
         return nullptr;
     }
-    Switch(primType, tex, blend);
+    Switch(primType, blend);
     if (texture_ != tex) {
         device_->BindTexture(tex);
         texture_ = tex;
