@@ -56,7 +56,7 @@ bool nreBatch::IsVisible(const nreQuad& quad)
     return !transparent && !flatX && !flatY;
 }
 
-bool nreBatch::Joins(int type, nreTexture* tex, int blend) const
+bool nreBatch::Joins(int type, nreTexture tex, int blend) const
 {
     return type_ == type && count_ < CapacityOf(type) && texture_ == tex && blend_ == blend;
 }
@@ -155,7 +155,7 @@ void nreBatch::RenderQuadOutline(float x1, float y1, float x2, float y2, float x
     RenderLine(x4, y4, x1, y1, colour, blend, LineZ);
 }
 
-nreVertex* nreBatch::StartBatch(int primType, nreTexture* tex, int blend, int* maxPrim)
+nreVertex* nreBatch::StartBatch(int primType, nreTexture tex, int blend, int* maxPrim)
 {
     // An unknown type has no capacity; refusing it keeps the division and the draw sound.
     if (!open_ || !IsKnownType(primType)) {
@@ -206,7 +206,7 @@ void nreBatch::SetShader(ZAV::IShaderHandle* shader)
     shader_ = shader;
 }
 
-void nreBatch::ForgetTexture(const nreTexture* tex)
+void nreBatch::ForgetTexture(nreTexture tex)
 {
     if (!tex || texture_ != tex)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/nreVertex.h"
+#include "core/nreQuad.h"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +11,7 @@ class InreBatchDevice {
 public:
     virtual ~InreBatchDevice() = default;
     // Binds the texture (null: none) for the next draws.
-    virtual void BindTexture(nreTexture* tex) = 0;
+    virtual void BindTexture(nreTexture tex) = 0;
     // Applies the blend bits that changed from previous to blend.
     virtual void ApplyBlend(int previous, int blend) = 0;
     // Makes the shader current (null: the built-in program).
@@ -55,7 +55,7 @@ public:
     void RenderQuadOutline(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                            float y4, uint32_t colour, int blend);
 
-    nreVertex* StartBatch(int primType, nreTexture* tex, int blend, int* maxPrim);
+    nreVertex* StartBatch(int primType, nreTexture tex, int blend, int* maxPrim);
     void FinishBatch(int count);
     void Flush(bool endScene);
 
@@ -64,7 +64,7 @@ public:
     void SetDefaultShader(ZAV::IShaderHandle* shader) { defaultShader_ = shader; }
     // The texture may be going away: a batch that still uses it is drawn now and the device
     // forgets it, so a new texture at the same address can never join a stale batch.
-    void ForgetTexture(const nreTexture* tex);
+    void ForgetTexture(nreTexture tex);
 
     void SetRecordOutlines(bool record) { recordOutlines_ = record; }
     // Lines over every quad recorded this scene; the scene's end calls it before its flush.
@@ -74,13 +74,13 @@ public:
     int PrimitiveCount() const { return count_; }
     int PrimitiveType() const { return type_; }
     int CurrentBlend() const { return blend_; }
-    nreTexture* CurrentTexture() const { return texture_; }
+    nreTexture CurrentTexture() const { return texture_; }
     ZAV::IShaderHandle* CurrentShader() const { return shader_; }
     ZAV::IShaderHandle* DefaultShader() const { return defaultShader_; }
 
 private:
     static bool IsVisible(const nreQuad& quad);
-    bool Joins(int type, nreTexture* tex, int blend) const;
+    bool Joins(int type, nreTexture tex, int blend) const;
     void Switch(int type, int blend);
     nreVertex* Reserve(int vertexCount);
 
@@ -90,7 +90,7 @@ private:
     int count_ = 0;
     int type_ = NRE_PRIM_QUADS;
     int blend_ = NRE_BLEND_DEFAULT;
-    nreTexture* texture_ = nullptr;
+    nreTexture texture_ = nullptr;
     ZAV::IShaderHandle* shader_ = nullptr;        // not owned
     ZAV::IShaderHandle* defaultShader_ = nullptr; // not owned
     int renderedQuads_ = 0;

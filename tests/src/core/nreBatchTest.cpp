@@ -17,7 +17,7 @@ struct RecordingDevice : InreBatchDevice {
     std::vector<std::string> calls;
     std::vector<DrawCall> draws;
 
-    void BindTexture(nreTexture* tex) override
+    void BindTexture(nreTexture tex) override
     {
         calls.push_back("texture " + std::to_string(reinterpret_cast<uintptr_t>(tex)));
     }
@@ -36,16 +36,16 @@ struct RecordingDevice : InreBatchDevice {
     }
 };
 
-nreTexture* FakeTexture(uintptr_t n)
+nreTexture FakeTexture(uintptr_t n)
 {
-    return reinterpret_cast<nreTexture*>(n);
+    return reinterpret_cast<nreTexture>(n);
 }
 ZAV::IShaderHandle* FakeShader(uintptr_t n)
 {
     return reinterpret_cast<ZAV::IShaderHandle*>(n);
 }
 
-nreQuad Quad(float x, float y, nreTexture* tex = nullptr, int blend = NRE_BLEND_ALPHA)
+nreQuad Quad(float x, float y, nreTexture tex = nullptr, int blend = NRE_BLEND_ALPHA)
 {
     nreQuad q;
     const float xs[4] = {x, x + 10, x + 10, x};
