@@ -1,6 +1,7 @@
 #include "core/Linux/Gfx/GfxLog.h"
 
-#include <cstdio>
+#include "Helpers/Log.h"
+
 #include <mutex>
 #include <string>
 
@@ -18,34 +19,36 @@ GfxLogObserver& Observer()
     return observer;
 }
 
-void Emit(const std::string& line)
+void Notify(std::string_view line)
 {
-    std::fprintf(stderr, "Error:   %s\n", line.c_str());
     std::lock_guard lock(ObserverMutex());
     if (Observer())
         Observer()(line);
-}
-
-std::string Located(const char* file, int line, std::string_view text)
-{
-    return std::string(file) + " (" + std::to_string(line) + "): " + std::string(text);
 }
 
 } // namespace
 
 void GfxLogError(std::string_view text)
 {
-    Emit(std::string(text));
+    ZAV::CLog::GetInstance().Error(text);
+    Notify(text);
 }
 
-void GfxLogLocated(const char* file, int line, std::string_view text)
+void GfxLogLocated(std::string_view module, std::string_view text, std::source_location where)
 {
-    Emit(Located(file, line, text));
+    ZAV::ReportError(module, text, where);
+    Notify(ZAV::LocatedText(module, static_cast<int>(where.line()), text));
 }
 
-void GfxLogCheckFailed(const char* file, int line, std::string_view expression)
+bool GfxCheck(bool passed, std::string_view module, std::string_view expression,
+              std::source_location where)
 {
-    Emit(Located(file, line, "Assertion failed: (" + std::string(expression) + ") "));
+    if (passed)
+        return true;
+    ZAV::ReportCheck(false, module, expression, where);
+    Notify(ZAV::LocatedText(module, static_cast<int>(where.line()),
+                            "Assertion failed: (" + std::string(expression) + ") "));
+    return false;
 }
 
 void GfxSetLogObserver(GfxLogObserver observer)

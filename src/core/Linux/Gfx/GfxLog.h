@@ -1,24 +1,25 @@
 #pragma once
 
 #include <functional>
+#include <source_location>
 #include <string_view>
 
-// The renderer's and the image decoders' one way to the engine log. Kept narrow so that the
-// decoders (which may run on the loader thread, inside libpng and libjpeg callbacks) depend on
-// two functions only.
+// The renderer's and the image decoders' way to the engine log. Every line also reaches the
+// observer that tests install, so they can pin the messages without reading the log file.
 
-// An error line: "text".
+// An error line.
 void GfxLogError(std::string_view text);
 
-// A located error line ("file (line): text") followed by the log's error hook.
-void GfxLogLocated(const char* file, int line, std::string_view text);
+// A located error line ("module(line): text"), then the log's error hook.
+void GfxLogLocated(std::string_view module, std::string_view text,
+                   std::source_location where = std::source_location::current());
 
-// A failed check: "file (line): Assertion failed: (expression) ", then the error hook.
-void GfxLogCheckFailed(const char* file, int line, std::string_view expression);
+// A failed check ("module(line): Assertion failed: (expression) "), then the error hook.
+// Returns passed, so callers can take their neutral path.
+bool GfxCheck(bool passed, std::string_view module, std::string_view expression,
+              std::source_location where = std::source_location::current());
 
-#define GFX_CHECK(expr) \
-    ((expr) ? true : (GfxLogCheckFailed(__FILE__, __LINE__, #expr), false))
+#define GFX_CHECK(module, expression) GfxCheck(static_cast<bool>(expression), (module), #expression)
 
-// Tests observe every renderer error line here (called after the line is written).
 using GfxLogObserver = std::function<void(std::string_view line)>;
 void GfxSetLogObserver(GfxLogObserver observer);

@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr std::string_view kModule = "src/core/Linux/LoadImage/ImageData";
 std::atomic<int> maxSide{ImageMaxSideCeiling};
 
 } // namespace
@@ -19,7 +20,7 @@ ImageData::ImageData(ImageData&& other) noexcept
 
 ImageData& ImageData::operator=(ImageData&& other) noexcept
 {
-    if (!GFX_CHECK(this != &other))
+    if (!GFX_CHECK(kModule, this != &other))
         return *this;
     pixels = std::move(other.pixels);
     size = other.size;
