@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/NRE.h"
-#include "core/nreBatch.h"
 #include "core/nrePackSet.h"
 
 #include <cstdint>
@@ -61,22 +60,6 @@ public:
     int System_GetStateInt(nreIntState state) override;
     const char* System_GetStateString(nreStringState state) override;
     const std::wstring& System_GetStateWString(nreWStringState state) override;
-
-    // The batch (NRE_ImplCommonBatch.cpp); NRE_Impl gives it its device.
-    void Gfx_RenderQuadOutline(float x1, float y1, float x2, float y2, float x3, float y3,
-                               float x4, float y4, uint32_t color, int blend) override;
-    void Gfx_RenderRectOutline(float x1, float y1, float x2, float y2, uint32_t color, int blend) override;
-    void Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color, int blend,
-                        float z) override;
-    void Gfx_RenderTriangle(const nreTriangle* triangle) override;
-    void Gfx_RenderQuad(const nreQuad* quad) override;
-    nreVertex* Gfx_StartBatch(int primType, nreTexture tex, int blend, int* maxPrim) override;
-    void Gfx_FinishBatch(int primCount) override;
-    int Gfx_GetRenderedQuadCount() override;
-    // There is no device loss in OpenGL: the flag stays false.
-    bool Gfx_IsDeviceLost() override { return deviceLost_; }
-    // Reads the file (disk or packs) and makes a texture of it; null when it cannot be read.
-    nreTexture Texture_Load(const std::wstring& path, bool mipmaps = false) override;
 
     // Operations of the implementation, after those of the interface.
     virtual bool System_ToggleFullscreen();
@@ -140,10 +123,6 @@ protected:
     // Not owned here: NRE_Impl creates and destroys the window; a host owns its parent window.
     nreWindowHandle window_ = nullptr;
     nreWindowHandle parentWindow_ = nullptr;
-
-    // Filled between the begin and the end of a scene; flushed through NRE_Impl's device.
-    nreBatch batch_;
-    bool deviceLost_ = false;
 
     std::recursive_mutex textureMutex_;
     std::recursive_mutex resourceMutex_;
