@@ -168,6 +168,14 @@ GfxIntRect GfxRenderer::ViewportRect()
     return GfxDrawingArea(host_.Screen());
 }
 
+void GfxRenderer::OnBackBufferChanged()
+{
+    if (!HasDevice() || batch_.IsOpen())
+        return;
+    UseTarget(nullptr);
+    SetClipping(0, 0, 0, 0, true);
+}
+
 void GfxRenderer::SetTextureFilter(bool linear)
 {
     if (!HasDevice())

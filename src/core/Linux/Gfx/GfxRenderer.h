@@ -43,6 +43,8 @@ public:
     // The drawing area of the back buffer in client pixels.
     GfxIntRect ViewportRect();
 
+    // The window changed between windowed and full screen: back to the back buffer, whole.
+    void OnBackBufferChanged();
     void SetTextureFilter(bool linear);
     void SetTextureAddressMode(int mode);
 
