@@ -32,9 +32,10 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The text after the time stamp, or the whole line when it has none.
 std::vector<std::string> Texts(const std::string& text) {
+    static const std::regex stamp(kStamp);
     std::vector<std::string> texts;
     for (const std::string& line : Lines(text)) {
-        const bool stamped = std::regex_match(line.substr(0, 10), std::regex(kStamp));
+        const bool stamped = std::regex_match(line.substr(0, 10), stamp);
         texts.push_back(stamped ? line.substr(10) : line);
     }
     return texts;
@@ -211,7 +212,9 @@ TEST(Log, LinesFromSeveralThreadsNeverInterleave) {
     const std::vector<std::string> texts = Texts(folder.Read("Log.log"));
     ASSERT_EQ(texts.size(), 1u + 4 * kLinesPerThread);
     for (std::size_t i = 1; i < texts.size(); ++i) {
-        EXPECT_THAT(texts[i], MatchesRegex("Info:    [abcd]x{300}"));
+        ASSERT_EQ(texts[i].size(), 9 + 1 + longText.size()) << texts[i];
+        EXPECT_TRUE(texts[i].starts_with("Info:    ")) << texts[i];
+        EXPECT_TRUE(texts[i].ends_with(longText)) << texts[i];
     }
 }
 

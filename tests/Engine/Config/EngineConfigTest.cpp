@@ -1,6 +1,11 @@
 #include "Engine/Config/EngineConfig.h"
 
 #include "Engine/Config/ConfigFiles.h"
+#include "Strings/StringUtils.h"
+#include "core/NRE.h"
+#include "core/nrePackWriter.h"
+#include "src/FileSystem.h"
+#include "support/HeadlessNRE.h"
 #include "support/TempFolder.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -11,6 +16,7 @@
 namespace {
 
 using namespace ZAV;
+using ZAV::Test::CHeadlessPlatform;
 using ZAV::Test::CTempFolder;
 using ::testing::HasSubstr;
 
@@ -27,7 +33,6 @@ void ExpectDefaults(const SEngineConfig& config) {
 
 class EngineConfig : public ::testing::Test {
 protected:
-    void TearDown() override { SetConfigPackAccess({}); }
     CTempFolder folder_;
 };
 
@@ -115,16 +120,25 @@ TEST_F(EngineConfig, WindowsSpelledNameIsFoundOnDisk) {
 }
 
 TEST_F(EngineConfig, FileOnlyInAPackIsChosenAndReadFromThePack) {
-    SetConfigPackAccess({
-        [](const boost::filesystem::path& name) { return name.filename() == "config.json"; },
-        [](const boost::filesystem::path&) -> std::optional<std::string> {
-            return R"({"localization_string": "PL"})";
-        },
-    });
-    const auto chosen = ChooseConfigFile(folder_ / "config.json");
-    EXPECT_EQ(chosen, folder_ / "config.json");
+    const FS::Path previousFolder = FS::GetCurrentPath();
+    FS::SetCurrentPath(folder_.Path());
+    {
+        nrePackWriter writer(folder_ / "data.pak", "");
+        ASSERT_TRUE(writer.Add("config.json", R"({"localization_string": "PL"})"));
+        ASSERT_TRUE(writer.Close());
+    }
+    CHeadlessPlatform platform(folder_.Path());
+    NRE* nre = NRE_Create();
+    ASSERT_NE(nre, nullptr);
+    ASSERT_TRUE(nre->Resource_AttachPack(ToWideString((folder_ / "data.pak").string()), ""));
+
+    const auto chosen = ChooseConfigFile("config.json");
     SEngineConfig config;
     config.Load(chosen);
+    nre->System_Release();
+    FS::SetCurrentPath(previousFolder);
+
+    EXPECT_EQ(chosen, "config.json");
     EXPECT_EQ(config.GetLocalizationString(), "PL");
 }
 
