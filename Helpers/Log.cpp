@@ -1,0 +1,157 @@
+#include "Helpers/Log.h"
+
+#include "src/FileSystem.h"
+#include "src/ZAVException.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace ZAV {
+
+namespace {
+
+constexpr std::size_t kClosingSlashes = 74;
+constexpr const char* kStderrSwitch = "ZAV_LOG_STDERR";
+
+} // namespace
+
+CLog& CLog::GetInstance() {
+    static CLog instance;
+    return instance;
+}
+
+CLog::~CLog() {
+    Close();
+}
+
+void CLog::Error(std::string_view text) {
+    WriteTagged(kErrorLevel, "Error:   ", text);
+}
+
+void CLog::Warning(std::string_view text) {
+    WriteTagged(kWarningLevel, "Warning: ", text);
+}
+
+void CLog::Info(std::string_view text) {
+    WriteTagged(kInfoLevel, "Info:    ", text);
+}
+
+void CLog::Debug(std::string_view text) {
+    WriteTagged(kDebugLevel, "Debug:   ", text);
+}
+
+void CLog::WriteTagged(int threshold, std::string_view tag, std::string_view text) {
+    if (level_ < threshold || !open_) {
+        return;
+    }
+    std::string line;
+    line.reserve(tag.size() + text.size());
+    line.append(tag).append(text);
+    WriteLine(line);
+}
+
+void CLog::WriteLine(std::string_view text) {
+    if (!open_) {
+        return;
+    }
+    const std::string stamp = GetTimeString();
+    std::lock_guard lock(lineMutex_);
+    if (!file_.is_open()) {
+        return;
+    }
+    file_ << stamp << ": ";
+    file_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file_ << '\n';
+    file_.flush();
+}
+
+void CLog::Open(const boost::filesystem::path& path) {
+    Close();
+    path_ = path;
+    StartRecord();
+}
+
+void CLog::StartRecord() {
+    if (FS::Exists(path_)) {
+        TrimToLastRecords();
+    }
+    const FS::Path diskPath = FS::ToDiskPath(path_);
+    std::lock_guard lock(lineMutex_);
+    file_.open(diskPath, std::ios::out | std::ios::app | std::ios::binary);
+    FS::ForgetCachedListing(diskPath);
+    if (!file_.is_open()) {
+        return;
+    }
+    file_ << kRecordMarker << '\n' << std::flush;
+    open_ = true;
+}
+
+void CLog::TrimToLastRecords() {
+    const std::string content = FS::ReadFileToString(path_);
+    std::vector<std::size_t> starts;
+    for (std::size_t at = content.find(kRecordMarker); at != std::string::npos;
+         at = content.find(kRecordMarker, at + 1)) {
+        starts.push_back(at);
+    }
+    if (starts.size() <= static_cast<std::size_t>(kKeptRecords)) {
+        return;
+    }
+    FS::SaveStringToFile(path_, content.substr(starts[starts.size() - kKeptRecords]));
+}
+
+void CLog::Close() {
+    if (!open_) {
+        return;
+    }
+    Info("Log is closed.");
+    WriteLine(std::string(kClosingSlashes, '/') + "\n");
+    std::lock_guard lock(lineMutex_);
+    open_ = false;
+    file_.close();
+}
+
+void CLog::CallErrorHook() {
+    if (errorHook_) {
+        errorHook_();
+    }
+}
+
+void CLog::DebugOutputSink(const std::string& text) {
+    const char* enabled = std::getenv(kStderrSwitch);
+    if (enabled == nullptr || std::strcmp(enabled, "1") != 0) {
+        return;
+    }
+    const std::string line = text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+std::string LocatedText(std::string_view module, int line, std::string_view message) {
+    std::string text(module);
+    text.append("(").append(std::to_string(line)).append("): ").append(message);
+    return text;
+}
+
+void ReportError(std::string_view module, std::string_view message, std::source_location where) {
+    CLog& log = CLog::GetInstance();
+    log.Error(LocatedText(module, static_cast<int>(where.line()), message));
+    log.CallErrorHook();
+}
+
+bool ReportCheck(bool passed, std::string_view module, std::string_view expression,
+                 std::source_location where) {
+    if (passed) {
+        return true;
+    }
+    std::string message = "Assertion failed: (";
+    message.append(expression).append(") ");
+    ReportError(module, message, where);
+    return false;
+}
+
+void ThrowLocated(std::string_view module, std::string_view message, std::source_location where) {
+    throw ZAVException(LocatedText(module, static_cast<int>(where.line()), message));
+}
+
+} // namespace ZAV

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/path.hpp>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace ZAV {
+
+// The engine's single text log. Each run appends a record to one file; the file keeps the last
+// records only. Lines are time-stamped, tagged by level and flushed one by one.
+class CLog {
+public:
+    static constexpr int kErrorLevel = 1;
+    static constexpr int kWarningLevel = 2;
+    static constexpr int kInfoLevel = 3;
+    static constexpr int kDebugLevel = 4;
+    // Above every threshold, so everything is written until the settings file sets the level.
+    static constexpr int kInitialLevel = 5;
+    static constexpr int kKeptRecords = 14;
+    static constexpr const char* kRecordMarker = "New Record Started.";
+
+    static CLog& GetInstance();
+
+    CLog() = default;
+    ~CLog();
+    CLog(const CLog&) = delete;
+    CLog& operator=(const CLog&) = delete;
+
+    void Error(std::string_view text);
+    void Warning(std::string_view text);
+    void Info(std::string_view text);
+    void Debug(std::string_view text);
+    // One time-stamped line without a level test.
+    void WriteLine(std::string_view text);
+
+    // Opens the file and starts a new record; a file with too many records is cut back first.
+    // Trimming errors propagate and leave the log closed.
+    void Open(const boost::filesystem::path& path);
+    void Close();
+    bool IsOpen() const { return open_; }
+    boost::filesystem::path GetPath() const { return path_; }
+
+    void CallErrorHook();
+
+    // Sends a line to the debugger's output: on Linux standard error, when ZAV_LOG_STDERR=1.
+    static void DebugOutputSink(const std::string& text);
+
+    // Read by callers that build expensive debug texts only when they will be written.
+    std::atomic<int> level_{kInitialLevel};
+    // Called after every located error; set once by the engine while no other thread runs.
+    std::function<void()> errorHook_;
+
+private:
+    void WriteTagged(int threshold, std::string_view tag, std::string_view text);
+    void StartRecord();
+    void TrimToLastRecords();
+
+    boost::filesystem::ofstream file_;
+    boost::filesystem::path path_;
+    std::atomic<bool> open_{false};
+    std::mutex lineMutex_;
+};
+
+// "module(line): message": the location form of error lines and of the file-system exceptions.
+// A module is named like "..\..\src\FileSystem".
+std::string LocatedText(std::string_view module, int line, std::string_view message);
+
+// Logs the located message as an error, then calls the error hook.
+void ReportError(std::string_view module, std::string_view message,
+                 std::source_location where = std::source_location::current());
+
+// Logs a failed check ("Assertion failed: (expression) ") and calls the error hook; execution
+// goes on. Returns the check's result so callers can take their neutral path.
+bool ReportCheck(bool passed, std::string_view module, std::string_view expression,
+                 std::source_location where = std::source_location::current());
+
+// Throws ZAVException with the located message.
+[[noreturn]] void ThrowLocated(std::string_view module, std::string_view message,
+                               std::source_location where = std::source_location::current());
+
+} // namespace ZAV
+
+// A check that reports and goes on: `if (!ZAV_CHECK(kModule, index < size)) return false;`
+#define ZAV_CHECK(module, expression) \
+    ::ZAV::ReportCheck(static_cast<bool>(expression), (module), #expression)

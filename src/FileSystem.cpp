@@ -1,0 +1,134 @@
+#include "src/FileSystem.h"
+
+#include "Helpers/Log.h"
+#include "src/PathResolver.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+
+namespace FS {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+constexpr std::string_view kModule = "..\\..\\src\\FileSystem";
+constexpr const char* kPrivateFolderPattern = "zav-XXXXXX";
+
+ZAV::SResolvedPath Resolve(const Path& path) {
+    return ZAV::CPathResolver::GetInstance().Resolve(path);
+}
+
+} // namespace
+
+bool Exists(const Path& path) {
+    return Resolve(path).Found();
+}
+
+bool Exists(const std::string& utf8) {
+    return Exists(ToPath(utf8));
+}
+
+bool IsRegularFile(const Path& path) {
+    boost::system::error_code error;
+    return fs::is_regular_file(fs::status(ToDiskPath(path), error));
+}
+
+// Follows symbolic links: a link to a folder is a folder, a link to a file is not.
+bool IsDirectory(const Path& path) {
+    boost::system::error_code error;
+    return fs::is_directory(fs::status(ToDiskPath(path), error));
+}
+
+bool IsEmpty(const Path& path) {
+    return fs::is_empty(ToDiskPath(path));
+}
+
+std::uint64_t GetFileSize(const Path& path) {
+    return fs::file_size(ToDiskPath(path));
+}
+
+std::uint64_t GetLastWriteTime(const Path& path) {
+    return static_cast<std::uint64_t>(fs::last_write_time(ToDiskPath(path)));
+}
+
+Path GetCurrentPath() {
+    return fs::current_path();
+}
+
+void SetCurrentPath(const Path& path) {
+    fs::current_path(ToDiskPath(path));
+}
+
+Path GetTempDirectoryPath() {
+    return fs::temp_directory_path();
+}
+
+bool CreateDirectory(const Path& path) {
+    const Path diskPath = ToDiskPath(path);
+    const bool created = fs::create_directory(diskPath);
+    ForgetCachedListing(diskPath);
+    return created;
+}
+
+bool CreateDirectories(const Path& path) {
+    const Path diskPath = ToDiskPath(path);
+    const bool created = fs::create_directories(diskPath);
+    ForgetCachedListing(diskPath);
+    return created;
+}
+
+bool EnsureParentFolderExists(const Path& path) {
+    if (Exists(path)) {
+        return true;
+    }
+    const Path parent = GetParentPath(ToDiskPath(path));
+    return !parent.empty() && CreateDirectories(parent);
+}
+
+std::vector<Path> ListDirectory(const Path& folder) {
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(ToDiskPath(folder)), end; it != end; ++it) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end(), ZAV::CPathResolver::ListingOrder);
+    return {names.begin(), names.end()};
+}
+
+void CopyDirectory(const Path& source, const Path& destination, bool overwrite) {
+    if (!Exists(source) || !IsDirectory(source)) {
+        ZAV::ThrowLocated(kModule, "Source directory \"" + ToString(source) +
+                                       "\" does not exist or is not a directory.");
+    }
+    if (!Exists(destination) && !CreateDirectories(destination)) {
+        ZAV::ThrowLocated(kModule,
+                          "Unable to create destination directory " + ToString(destination));
+    }
+    const Path target = ToDiskPath(destination);
+    for (const Path& name : ListDirectory(source)) {
+        const Path from = ToDiskPath(source) / name;
+        try {
+            if (IsDirectory(from)) {
+                CopyDirectory(from, target / name, overwrite);
+            } else {
+                CopyFile(from, target / name, overwrite);
+            }
+        } catch (const fs::filesystem_error& error) {
+            std::cout << error.what() << std::endl;
+        }
+    }
+}
+
+Path CreatePrivateTemporaryFolder() {
+    std::string pattern = (GetTempDirectoryPath() / kPrivateFolderPattern).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        ZAV::ThrowLocated(kModule, "Unable to create a private temporary folder in " +
+                                       ToString(GetTempDirectoryPath()));
+    }
+    return Path(pattern);
+}
+
+} // namespace FS

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The engine's disk operations. Every path that reaches the disk goes through the path resolver
+// first, so content written on Windows ("\" separators, names in another letter case) is found.
+// Errors are thrown as ZAV::ZAVException with the located message form; Boost's own operations
+// throw boost::filesystem::filesystem_error.
+namespace FS {
+
+using Path = boost::filesystem::path;
+using StringPairs = std::vector<std::pair<std::string, std::string>>;
+
+// Conversions and path pieces: text only, the disk is not touched. "\" counts as a separator in
+// the pieces, since scripts hand in paths written on Windows.
+Path ToPath(const std::string& utf8);
+std::string ToString(const Path& path);
+Path GetParentPath(const Path& path);
+Path GetFileName(const Path& path);
+Path GetStem(const Path& path);
+Path GetExtension(const Path& path);
+Path ReplaceExtension(const Path& path, const Path& extension);
+Path MakePreferred(const Path& path);
+Path MakeAbsolute(const Path& path);
+bool IsAbsolute(const Path& path);
+Path GetPathAfter(const Path& path, const Path& base);
+Path GetPathFrom(const Path& path, const Path& part);
+Path NormalizePath(const Path& path);
+
+// The path as it lies on disk: the resolved spelling where it exists, otherwise the resolved
+// part of its folders followed by the rest as given.
+Path ToDiskPath(const Path& path);
+// Tells the path resolver that the engine created, renamed or removed something at this path.
+void ForgetCachedListing(const Path& changed);
+
+// Queries.
+bool Exists(const Path& path);
+bool Exists(const std::string& utf8);
+bool IsRegularFile(const Path& path);
+bool IsDirectory(const Path& path);
+bool IsEmpty(const Path& path);
+std::uint64_t GetFileSize(const Path& path);
+std::uint64_t GetLastWriteTime(const Path& path);
+Path GetCurrentPath();
+void SetCurrentPath(const Path& path);
+Path GetTempDirectoryPath();
+
+// Folders.
+bool CreateDirectory(const Path& path);
+bool CreateDirectories(const Path& path);
+bool EnsureParentFolderExists(const Path& path);
+std::vector<Path> ListDirectory(const Path& folder);
+void CopyDirectory(const Path& source, const Path& destination, bool overwrite);
+// A folder only this process can enter, for temporary copies (removed by the caller).
+Path CreatePrivateTemporaryFolder();
+
+// Files.
+std::unique_ptr<std::uint8_t[]> ReadWholeFile(const Path& path, std::uint64_t* size);
+std::string ReadFileToString(const Path& path);
+void WriteWholeFile(const Path& path, const void* data, std::uint64_t size);
+void WriteStringToFile(const Path& path, const std::string& text);
+void CopyFile(const Path& from, const Path& to, bool overwrite);
+void MoveFile(const Path& from, const Path& to);
+Path MakeTemporaryName();
+Path RenameToTemporaryName(const Path& path);
+void RemoveFile(const Path& path);
+std::uint64_t RemoveAll(const Path& path);
+bool ReplaceWideStringsInFile(const Path& path, const StringPairs& pairs);
+bool FileContainsWideStrings(const Path& path, const std::vector<std::string>& texts,
+                             bool allRequired);
+
+// Files the engine saves: "name.tmp" is written and flushed, renamed over "name", and the folder
+// is flushed, so a crash leaves either the old or the new file whole.
+void SaveWholeFile(const Path& path, const void* data, std::uint64_t size);
+void SaveStringToFile(const Path& path, const std::string& text);
+Path TemporarySavePath(const Path& path);
+// Reads "name", or "name.tmp" when "name" cannot be read; throws when neither can.
+std::string ReadSavedFile(const Path& path);
+// Moves a file that could not be parsed to "name.bad" (replacing an older one) so that the next
+// save does not destroy it; returns the new path, or an empty path when nothing was there.
+Path MoveAsideUnreadable(const Path& path);
+
+} // namespace FS
+
+namespace ZAV {
+
+// The text operations behind FS::GetPathAfter and FS::GetPathFrom: empty when pattern is absent.
+std::string SubstringAfter(const std::string& text, const std::string& pattern);
+std::string SubstringFrom(const std::string& text, const std::string& pattern);
+
+// Local time of the current second.
+std::string FormatCurrentTime(const char* format);
+std::string GetDateString();
+std::string GetTimeString();
+std::string GetDateTimeString();
+
+void SleepFor(unsigned milliseconds);
+unsigned GetHardwareConcurrency();
+
+} // namespace ZAV

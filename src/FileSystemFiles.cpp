@@ -1,0 +1,298 @@
+#include "src/FileSystem.h"
+
+#include "Helpers/Log.h"
+#include "src/PathResolver.h"
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <vector>
+
+namespace FS {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+constexpr std::string_view kModule = "..\\..\\src\\FileSystem";
+constexpr const char* kTemporaryNamePrefix = "28BB051D0D49_";
+constexpr const char* kRenameOperation = "boost::filesystem::rename";
+constexpr const char* kSaveSuffix = ".tmp";
+constexpr const char* kUnreadableSuffix = ".bad";
+constexpr mode_t kNewFileMode = 0666;
+constexpr std::size_t kCopyChunk = 64 * 1024;
+
+// Temporary names are made on the main thread; atomic all the same, since it costs nothing.
+std::atomic<int> temporaryNameCounter{0};
+
+bool ExistsAsSpelled(const Path& path) {
+    boost::system::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+std::string WithoutTrailingSeparators(std::string text) {
+    while (text.size() > 1 && text.back() == '/') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// A file descriptor that closes on every exit path.
+class CFileDescriptor {
+public:
+    explicit CFileDescriptor(int fd) : fd_(fd) {}
+    ~CFileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    CFileDescriptor(const CFileDescriptor&) = delete;
+    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
+    int Get() const { return fd_; }
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::uint64_t>(written);
+    }
+    return true;
+}
+
+// A plain read-and-write copy: Boost's copy_file may hand the work to a kernel call that refuses
+// to cross file systems, which is exactly when this is needed.
+boost::system::error_code CopyByContent(const Path& source, const Path& target) {
+    const auto failure = [] { return boost::system::error_code(errno, boost::system::system_category()); };
+    struct stat info {};
+    CFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0) {
+        return failure();
+    }
+    CFileDescriptor out(
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777));
+    if (out.Get() < 0) {
+        return failure();
+    }
+    std::vector<std::uint8_t> chunk(kCopyChunk);
+    for (;;) {
+        const ssize_t read = ::read(in.Get(), chunk.data(), chunk.size());
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read < 0 || (read > 0 && !WriteAll(out.Get(), chunk.data(), static_cast<std::uint64_t>(read)))) {
+            return failure();
+        }
+        if (read == 0) {
+            break;
+        }
+    }
+    if (::fsync(out.Get()) != 0 || !out.Close()) {
+        return failure();
+    }
+    return {};
+}
+
+void FlushFolder(const Path& file) {
+    const Path parent = file.parent_path();
+    CFileDescriptor folder(
+        ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0) {
+        ::fsync(folder.Get());
+    }
+}
+
+} // namespace
+
+std::unique_ptr<std::uint8_t[]> ReadWholeFile(const Path& path, std::uint64_t* size) {
+    const ZAV::SResolvedPath found = ZAV::CPathResolver::GetInstance().Resolve(path);
+    if (!found.Found()) {
+        ZAV::ThrowLocated(kModule, "Error. " + ToString(path) + " file doesn't exists.");
+    }
+    boost::system::error_code error;
+    const std::uint64_t length = fs::file_size(found.path, error);
+    fs::ifstream stream(found.path, std::ios::in | std::ios::binary);
+    if (error || !stream.is_open()) {
+        ZAV::ThrowLocated(kModule, "Error. Can't open file for reading " + ToString(path));
+    }
+    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+    stream.read(reinterpret_cast<char*>(buffer.get()), static_cast<std::streamsize>(length));
+    if (size != nullptr) {
+        *size = static_cast<std::uint64_t>(stream.gcount());
+    }
+    return buffer;
+}
+
+std::string ReadFileToString(const Path& path) {
+    std::uint64_t size = 0;
+    const auto buffer = ReadWholeFile(path, &size);
+    return std::string(reinterpret_cast<const char*>(buffer.get()), size);
+}
+
+void WriteWholeFile(const Path& path, const void* data, std::uint64_t size) {
+    const Path diskPath = ToDiskPath(path);
+    fs::ofstream stream(diskPath, std::ios::out | std::ios::binary | std::ios::trunc);
+    ForgetCachedListing(diskPath);
+    if (!stream.is_open()) {
+        ZAV::ThrowLocated(kModule, "Error. Can't open file for writing " + ToString(path));
+    }
+    stream.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    stream.close();
+    if (!stream) {
+        ZAV::ThrowLocated(kModule, "Error. Can't write file " + ToString(path));
+    }
+}
+
+void WriteStringToFile(const Path& path, const std::string& text) {
+    WriteWholeFile(path, text.data(), text.size());
+}
+
+void CopyFile(const Path& from, const Path& to, bool overwrite) {
+    const Path target = ToDiskPath(to);
+    fs::copy_file(ToDiskPath(from), target,
+                  overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none);
+    ForgetCachedListing(target);
+}
+
+// Across file systems rename fails, so the file is copied and the original removed.
+void MoveFile(const Path& from, const Path& to) {
+    const Path source = ToDiskPath(from);
+    const Path target = ToDiskPath(to);
+    boost::system::error_code error;
+    fs::rename(source, target, error);
+    if (error == boost::system::errc::cross_device_link) {
+        // Copied under a passing name first, so a failed copy never leaves a partial target.
+        const Path staging(target.string() + "." + MakeTemporaryName().string());
+        error = CopyByContent(source, staging);
+        if (!error) {
+            fs::rename(staging, target, error);
+        }
+        if (error) {
+            boost::system::error_code ignored;
+            fs::remove(staging, ignored);
+        } else {
+            fs::remove(source, error);
+        }
+    }
+    ForgetCachedListing(source);
+    ForgetCachedListing(target);
+    if (error) {
+        throw fs::filesystem_error(kRenameOperation, from, to, error);
+    }
+}
+
+Path MakeTemporaryName() {
+    return Path(kTemporaryNamePrefix + std::to_string(temporaryNameCounter++));
+}
+
+Path RenameToTemporaryName(const Path& path) {
+    const std::string base = WithoutTrailingSeparators(ToDiskPath(path).string());
+    Path candidate;
+    do {
+        candidate = Path(base + "." + MakeTemporaryName().string());
+    } while (ExistsAsSpelled(candidate));
+    MoveFile(Path(base), candidate);
+    return candidate;
+}
+
+// The rename frees the name at once; whatever the removal leaves behind keeps its new name.
+void RemoveFile(const Path& path) {
+    if (!Exists(path)) {
+        return;
+    }
+    const Path renamed = RenameToTemporaryName(path);
+    boost::system::error_code error;
+    fs::remove(renamed, error);
+    if (error) {
+        ZAV::CLog::GetInstance().Warning(ToString(path) + " - renamed to " + ToString(renamed) +
+                                         " but not removed: " + error.message());
+    }
+}
+
+std::uint64_t RemoveAll(const Path& path) {
+    if (!Exists(path)) {
+        return 0;
+    }
+    const Path renamed = RenameToTemporaryName(path);
+    boost::system::error_code error;
+    const std::uintmax_t removed = fs::remove_all(renamed, error);
+    if (error) {
+        ZAV::CLog::GetInstance().Warning(ToString(path) + " - renamed to " + ToString(renamed) +
+                                         " but not fully removed: " + error.message());
+        return 0;
+    }
+    return removed;
+}
+
+Path TemporarySavePath(const Path& path) {
+    return Path(path.string() + kSaveSuffix);
+}
+
+void SaveWholeFile(const Path& path, const void* data, std::uint64_t size) {
+    const Path target = ToDiskPath(path);
+    const Path temporary = TemporarySavePath(target);
+    CFileDescriptor file(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
+    ForgetCachedListing(temporary);
+    if (file.Get() < 0) {
+        ZAV::ThrowLocated(kModule,
+                          "Error. Can't open file for writing " + ToString(TemporarySavePath(path)));
+    }
+    if (!WriteAll(file.Get(), static_cast<const std::uint8_t*>(data), size) ||
+        ::fsync(file.Get()) != 0 || !file.Close()) {
+        ZAV::ThrowLocated(kModule, "Error. Can't write file " + ToString(TemporarySavePath(path)));
+    }
+    boost::system::error_code error;
+    fs::rename(temporary, target, error);
+    if (error) {
+        throw fs::filesystem_error(kRenameOperation, temporary, target, error);
+    }
+    FlushFolder(target);
+}
+
+void SaveStringToFile(const Path& path, const std::string& text) {
+    SaveWholeFile(path, text.data(), text.size());
+}
+
+std::string ReadSavedFile(const Path& path) {
+    try {
+        return ReadFileToString(path);
+    } catch (const std::exception&) {
+        if (!Exists(TemporarySavePath(path))) {
+            throw;
+        }
+    }
+    return ReadFileToString(TemporarySavePath(path));
+}
+
+Path MoveAsideUnreadable(const Path& path) {
+    if (!Exists(path)) {
+        return {};
+    }
+    const Path source = ToDiskPath(path);
+    const Path aside(source.string() + kUnreadableSuffix);
+    MoveFile(source, aside);
+    return aside;
+}
+
+} // namespace FS
