@@ -49,6 +49,9 @@ int MatchObject(lua_State* L, int index, const std::type_info& type, EOnDestroye
         }
         RaiseDestroyed(L, *handle);
     }
+    if (handle->cls->Type() == type) {
+        return 0;
+    }
     void* object = handle->object;
     int steps = 0;
     return handle->cls->CastTo(object, type, steps) ? steps : kNoMatch;
@@ -57,8 +60,10 @@ int MatchObject(lua_State* L, int index, const std::type_info& type, EOnDestroye
 void* GetObject(lua_State* L, int index, const std::type_info& type) {
     SInstance* handle = ToInstance(L, index);
     void* object = handle->object;
-    int steps = 0;
-    handle->cls->CastTo(object, type, steps);
+    if (handle->cls->Type() != type) {
+        int steps = 0;
+        handle->cls->CastTo(object, type, steps);
+    }
     return object;
 }
 

@@ -136,7 +136,8 @@ TEST_F(CallTest, CppExceptionBecomesAScriptErrorTheScriptCanCatch) {
 }
 
 TEST_F(CallTest, ScriptErrorUnwindsTheCppFramesItCrosses) {
-    EXPECT_EQ(Eval<bool>("select(1, pcall(CallBack, Fail))"), false);
+    const std::string message = Eval<std::string>("select(2, pcall(CallBack, Fail))");
+    EXPECT_NE(message.find("boom"), std::string::npos) << message;
     EXPECT_EQ(SSentinel::unwound, 1);
     EXPECT_THROW(Lua::Call(L, "CallBack", Lua::Global(L, "Fail")), Lua::CScriptError);
     EXPECT_EQ(SSentinel::unwound, 2);

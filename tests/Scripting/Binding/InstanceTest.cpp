@@ -84,6 +84,12 @@ TEST_F(InstanceTest, ScriptOwnedObjectsAreDestroyedByTheCollector) {
     }
 }
 
+TEST_F(InstanceTest, ConstructorsAreOverloadedByTheirArguments) {
+    EXPECT_EQ(Eval<int>("Counted():Value()"), 0);
+    EXPECT_EQ(Eval<int>("Counted(3):Value()"), 3);
+    EXPECT_NE(Run("Counted('3')").find("Counted(int)"), std::string::npos);
+}
+
 TEST_F(InstanceTest, BorrowedObjectsSurviveTheCollector) {
     CCounted engineOwned(1);
     Lua::SetGlobal(L, "borrowed", &engineOwned);

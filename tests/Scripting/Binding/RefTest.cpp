@@ -113,4 +113,16 @@ TEST_F(RefTest, ReferenceArgumentTakesAnyScriptValue) {
     EXPECT_EQ(kept["answer"].As<int>(), 42);
 }
 
+TEST_F(RefTest, ReferenceMadeInsideACoroutineOutlivesIt) {
+    Lua::CClass<CItem>(L, "Item").Constructor<>().Property("id", &CItem::id);
+    Lua::CRef kept;
+    Lua::Function(L, "Keep", [&kept](Lua::CRef value) { kept = value; });
+    ASSERT_EQ(Run("local co = coroutine.create(function() local item = Item(); item.id = 5; Keep(item) end)\n"
+                  "assert(coroutine.resume(co))"),
+              "");
+    CollectGarbage();
+    EXPECT_EQ(kept.As<CItem*>()->id, 5);
+    EXPECT_EQ(kept["id"].As<int>(), 5);
+}
+
 } // namespace
