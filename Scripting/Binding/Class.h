@@ -70,6 +70,8 @@ public:
     // A method: a member function (const or not; virtual calls stay virtual) or any function
     // or lambda that takes the object first. Several Defs of one name are overloads.
     // Names beginning with "__" are metamethods ("__tostring", "__lt", ...).
+    // Results: a pointer is the engine's object; a non-const reference is a part of the object
+    // (returning *this gives the same script value); a value or const reference is copied.
     template <class F, class... P>
     CClass& Def(const char* name, F function, P...) {
         info_->AddMethod(L_, name, Detail::MakeOverload<P...>(std::move(function)));

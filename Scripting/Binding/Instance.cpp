@@ -179,9 +179,12 @@ void PushPart(lua_State* L, const SObjectView& view, int ownerIndex) {
         return;
     }
     const SResolved resolved = Resolve(L, view);
+    const SInstance* owner = ToInstance(L, ownerIndex);
     if (!PushCached(L, resolved, EOwnership::Borrowed)) {
-        const SInstance* owner = ToInstance(L, ownerIndex);
         Seal(L, NewHandle(L, resolved, EOwnership::Borrowed, 0, 1), owner ? owner->token : nullptr);
+    }
+    if (!owner || lua_rawequal(L, -1, ownerIndex)) {
+        return;
     }
     // The handle's environment holds the owner, so the owner lives at least as long.
     lua_createtable(L, 1, 0);

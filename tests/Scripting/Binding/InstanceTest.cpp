@@ -33,6 +33,7 @@ struct CRect {
 struct CTracked : Lua::CLiveObject {
     virtual ~CTracked() = default;
     virtual std::string Name() const { return "tracked"; }
+    CRect& Rect() { return rect; }
     CRect rect;
 };
 
@@ -52,7 +53,10 @@ protected:
             .Def("Value", &CCounted::Value)
             .Property("value", &CCounted::value);
         Lua::CClass<CRect>(L, "Rect").Property("x1", &CRect::x1).Property("y1", &CRect::y1);
-        Lua::CClass<CTracked>(L, "Tracked").Def("Name", &CTracked::Name).Property("rect", &CTracked::rect);
+        Lua::CClass<CTracked>(L, "Tracked")
+            .Def("Name", &CTracked::Name)
+            .Def("Rect", &CTracked::Rect)
+            .Property("rect", &CTracked::rect);
 
         Lua::Function(L, "MakeCopy", [] { return CCounted(5); });
         Lua::Function(L, "MakeOwned", [] { return new CCounted(6); }, Lua::Owned());
@@ -145,7 +149,8 @@ TEST_F(InstanceTest, SameObjectPushedTwiceIsTheSameScriptValue) {
 TEST_F(InstanceTest, CallOnADestroyedObjectIsAScriptError) {
     auto tracked = std::make_unique<CTracked>();
     Lua::SetGlobal(L, "tracked", tracked.get());
-    ASSERT_EQ(Run("rect = tracked.rect"), "");
+    ASSERT_EQ(Run("rect = tracked.rect; returned = tracked:Rect()"), "");
+    EXPECT_TRUE(Eval<bool>("rawequal(rect, returned)"));
     tracked.reset();
 
     struct SCase {
@@ -156,6 +161,7 @@ TEST_F(InstanceTest, CallOnADestroyedObjectIsAScriptError) {
         EXPECT_NE(Run(c.code).find("Tracked has been destroyed"), std::string::npos) << c.code;
     }
     EXPECT_NE(Run("rect.x1 = 3").find("Rect has been destroyed"), std::string::npos);
+    EXPECT_NE(Run("local x = returned.x1").find("Rect has been destroyed"), std::string::npos);
     EXPECT_EQ(Eval<std::string>("tostring(tracked)"), "Tracked (destroyed)");
 }
 
