@@ -41,7 +41,7 @@ SLifeToken* LifeTokenOf([[maybe_unused]] void* object) {
 //     Lua::CClass<CButtonObject>(L, "CButtonObject")
 //         .Base<CWidgetObject>()
 //         .Def("SetCaption", &CButtonObject::SetCaption)
-//         .Def("AddAction", &CButtonObject::AddAction, Lua::Adopt<2>());
+//         .Def("SetDefaultAnimation", &CButtonObject::SetDefaultAnimation, Lua::Adopt<2>());
 //
 // Bases are registered before the classes derived from them. Registering T again (under the
 // same name) adds to the class.
@@ -76,7 +76,8 @@ public:
 
     // A method: a member function (const or not; virtual calls stay virtual) or any function
     // or lambda that takes the object first. Several Defs of one name are overloads.
-    // Names beginning with "__" are metamethods ("__tostring", "__lt", ...).
+    // Names beginning with "__" are metamethods ("__tostring", "__lt", ...). A lua_State*
+    // parameter receives the calling state and takes no script argument.
     // Results: a pointer is the engine's object; a non-const reference is a part of the object
     // (returning *this gives the same script value); a value or const reference is copied.
     template <class F, class... P>
