@@ -131,7 +131,8 @@ public:
         if constexpr (Op::kUnary) {
             return Def(Op::kName, [](const T& value) { return Op::Apply(value); });
         } else {
-            return Def(Op::kName, [](const T& left, const Other& right) { return Op::Apply(left, right); });
+            return Def(Op::kName,
+                       [](const T& left, const Other& right) { return Op::Apply(left, right); });
         }
     }
 
@@ -139,9 +140,11 @@ private:
     template <class M, class C>
     static Detail::SOverload MemberGetter(M C::* member) {
         if constexpr (Detail::kIsObject<std::remove_cv_t<M>>) {
-            return Detail::MakeOverload<PartOfSelf>([member](C& object) -> M& { return object.*member; });
+            return Detail::MakeOverload<PartOfSelf>(
+                [member](C& object) -> M& { return object.*member; });
         } else {
-            return Detail::MakeOverload([member](const C& object) -> const M& { return object.*member; });
+            return Detail::MakeOverload(
+                [member](const C& object) -> const M& { return object.*member; });
         }
     }
 
