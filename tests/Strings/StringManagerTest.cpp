@@ -2,7 +2,7 @@
 
 #include "ZAVException.h"
 #include "support/LogCapture.h"
-#include "support/ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,18 @@ namespace ZAV {
 namespace {
 
 using Test::CLogCapture;
-using Test::CScratchFolder;
+using Test::CTempFolder;
 
 const std::string kHeader = "[ZAV_STRINGS]\n";
 
 // Loads the tables, in order, into a fresh manager.
 struct STables {
-    CScratchFolder folder;
+    CTempFolder folder;
     CStringManager manager;
 
     explicit STables(const std::vector<std::string>& contents, bool hideBranding = false) {
         for (size_t index = 0; index < contents.size(); ++index)
-            manager.AddStringTableFile(folder.WriteFile("table" + std::to_string(index) + ".txt", contents[index]));
+            manager.AddStringTableFile(folder.Write("table" + std::to_string(index) + ".txt", contents[index]));
         manager.SetHideVeBranding(hideBranding);
     }
 };
@@ -215,7 +215,7 @@ TEST(StringManagerTest, BadFileThrowsWithoutStoringItsEntries) {
 TEST(StringManagerTest, MissingFileIsRejectedAsBadHeader) {
     const CLogCapture log;
     CStringManager manager;
-    CScratchFolder folder;
+    CTempFolder folder;
     manager.AddStringTableFile(folder / "absent.txt");
     EXPECT_THROW(manager.LoadStringTables(), BadFormatException);
     EXPECT_TRUE(log.Contains(" - string table file header is not recognized.")) << log.Text();
@@ -286,13 +286,13 @@ TEST(StringManagerTest, ValueIsHandedOutUpToItsFirstZeroByte) {
 }
 
 TEST(StringManagerTest, ReloadReadsEveryListedFileAgain) {
-    CScratchFolder folder;
+    CTempFolder folder;
     CStringManager manager;
-    const auto path = folder.WriteFile("text.txt", kHeader + "A=1\nOLD=x\n");
+    const auto path = folder.Write("text.txt", kHeader + "A=1\nOLD=x\n");
     manager.AddStringTableFile(path);
     manager.AddStringTableFile(path);
     manager.LoadStringTables();
-    folder.WriteFile("text.txt", kHeader + "A=2\n");
+    folder.Write("text.txt", kHeader + "A=2\n");
     manager.LoadStringTables();
     EXPECT_EQ(manager.GetString("A"), "2");
     EXPECT_FALSE(manager.HasStringRaw("OLD"));

@@ -5,19 +5,15 @@
 namespace ZAV::Test {
 
 namespace {
-constexpr const char* kLogName = "Test.log";
-}
 
-CLogCapture::CLogCapture() : previousLevel_(CLog::GetInstance().level_) {
-    CLog::GetInstance().level_ = CLog::kDebugLevel;
-    CLog::GetInstance().Open(folder_ / kLogName);
-}
+constexpr const char* kLogName = "Capture.log";
 
-CLogCapture::~CLogCapture() {
-    CLog::GetInstance().Close();
-    CLog::GetInstance().level_ = previousLevel_;
-}
+} // namespace
 
-std::string CLogCapture::Text() const { return folder_.ReadFile(kLogName); }
+CLogCapture::CLogCapture() { CLog::GetInstance().Open(folder_ / kLogName); }
+
+CLogCapture::~CLogCapture() { CLog::GetInstance().Close(); }
+
+std::string CLogCapture::Text() const { return folder_.Read(kLogName); }
 
 } // namespace ZAV::Test

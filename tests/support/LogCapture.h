@@ -1,13 +1,13 @@
 #pragma once
 
-#include "support/ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <string>
 
 namespace ZAV::Test {
 
-// Points the engine's log at a file of its own for the length of a test, so the test can read
-// what was reported. The log is closed again at the end.
+// Opens the engine log on a private file for the life of the object, so a test can read what
+// was logged. The log level is left where it is (every line passes before the settings set it).
 class CLogCapture {
 public:
     CLogCapture();
@@ -15,13 +15,12 @@ public:
     CLogCapture(const CLogCapture&) = delete;
     CLogCapture& operator=(const CLogCapture&) = delete;
 
-    // Everything written since the capture began.
+    // Everything logged since the capture began.
     std::string Text() const;
     bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
 
 private:
-    CScratchFolder folder_;
-    int previousLevel_;
+    CTempFolder folder_;
 };
 
 } // namespace ZAV::Test

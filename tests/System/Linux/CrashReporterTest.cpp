@@ -1,7 +1,7 @@
 #include "System/Linux/CrashReporter.h"
 
 #include "Helpers/Log.h"
-#include "support/ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 namespace ZAV {
 namespace {
 
-using Test::CScratchFolder;
+using Test::CTempFolder;
 
 // Runs the body in a child process (crash handlers must not be installed in the test program
 // itself) and returns its wait status.
@@ -55,11 +55,11 @@ std::optional<std::string> ReadZipEntry(const boost::filesystem::path& archive, 
 std::string ReportName(int number) { return "CrashReport_" + std::to_string(number) + ".zip"; }
 
 // Which of the reports 0 to 6 exist, with their contents.
-std::map<int, std::string> ExistingReports(const CScratchFolder& folder) {
+std::map<int, std::string> ExistingReports(const CTempFolder& folder) {
     std::map<int, std::string> reports;
     for (int number = 0; number <= kKeptCrashReports; ++number) {
         if (boost::filesystem::exists(folder / ReportName(number)))
-            reports[number] = folder.ReadFile(ReportName(number));
+            reports[number] = folder.Read(ReportName(number));
     }
     return reports;
 }
@@ -83,9 +83,9 @@ const std::vector<SRotationCase> kRotationCases = {
 TEST(CrashReporterTest, RotationMovesEarlierReportsUpByOneNumber) {
     for (const auto& testCase : kRotationCases) {
         SCOPED_TRACE(testCase.name);
-        const CScratchFolder folder;
+        const CTempFolder folder;
         for (const int number : testCase.before)
-            folder.WriteFile(ReportName(number), "report " + std::to_string(number));
+            folder.Write(ReportName(number), "report " + std::to_string(number));
         RotateCrashReports((folder / "CrashReport_").string());
         std::map<int, std::string> expected;
         for (const auto& [number, formerNumber] : testCase.after)
@@ -99,7 +99,7 @@ TEST(CrashReporterTest, ReportPathsAreNumberedZipFiles) {
     EXPECT_EQ(GetCrashReportPath("CrashReport_", 5), "CrashReport_5.zip");
 }
 
-void CrashWithLog(const CScratchFolder& folder, const std::function<void()>& crash) {
+void CrashWithLog(const CTempFolder& folder, const std::function<void()>& crash) {
     SetupCrashReporter(folder.Path(), "Test Application");
     CLog::GetInstance().Open(folder / "Log.log");
     CLog::GetInstance().WriteLine("line written before the crash");
@@ -107,7 +107,7 @@ void CrashWithLog(const CScratchFolder& folder, const std::function<void()>& cra
 }
 
 TEST(CrashReporterTest, FatalSignalLeavesZipWithSignalBacktraceMemoryMapAndLog) {
-    const CScratchFolder folder;
+    const CTempFolder folder;
     const int status = RunInChild([&] { CrashWithLog(folder, [] { std::raise(SIGSEGV); }); });
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
@@ -127,7 +127,7 @@ TEST(CrashReporterTest, FatalSignalLeavesZipWithSignalBacktraceMemoryMapAndLog) 
 }
 
 TEST(CrashReporterTest, SecondCrashMovesTheFirstReportToNumberOne) {
-    const CScratchFolder folder;
+    const CTempFolder folder;
     RunInChild([&] { CrashWithLog(folder, [] { std::raise(SIGSEGV); }); });
     const int status = RunInChild([&] { CrashWithLog(folder, [] { std::abort(); }); });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
@@ -142,7 +142,7 @@ TEST(CrashReporterTest, SecondCrashMovesTheFirstReportToNumberOne) {
 [[noreturn, gnu::noinline]] void ThrowLockedDoor() { throw std::runtime_error("the door is locked"); }
 
 TEST(CrashReporterTest, UncaughtExceptionIsReportedWithItsText) {
-    const CScratchFolder folder;
+    const CTempFolder folder;
     RunInChild([&] {
         CrashWithLog(folder, [] {
             // Thrown through a noexcept frame, so nothing can catch it.
@@ -156,16 +156,16 @@ TEST(CrashReporterTest, UncaughtExceptionIsReportedWithItsText) {
 }
 
 TEST(CrashReporterTest, NormalExitLeavesNoReport) {
-    const CScratchFolder folder;
+    const CTempFolder folder;
     const int status = RunInChild([&] { SetupCrashReporter(folder.Path(), "Test Application"); });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(ExistingReports(folder).empty());
 }
 
 TEST(CrashReporterTest, OnlyTheFirstSetUpCounts) {
-    const CScratchFolder first;
-    const CScratchFolder second;
-    second.WriteFile(ReportName(0), "earlier report");
+    const CTempFolder first;
+    const CTempFolder second;
+    second.Write(ReportName(0), "earlier report");
     RunInChild([&] {
         SetupCrashReporter(first.Path(), "First");
         SetupCrashReporter(second.Path(), "Second");

@@ -1,7 +1,7 @@
 #include "System/Linux/SystemUtilities.h"
 
 #include "support/LogCapture.h"
-#include "support/ScratchFolder.h"
+#include "support/TempFolder.h"
 
 #include <SDL.h>
 #include <boost/filesystem/operations.hpp>
@@ -27,7 +27,7 @@ namespace ZAV::System {
 namespace {
 
 using Test::CLogCapture;
-using Test::CScratchFolder;
+using Test::CTempFolder;
 
 // Sets an environment variable (or removes it) for the length of a scope.
 class CEnvironmentOverride {
@@ -97,17 +97,17 @@ const std::vector<SStorageCase> kStorageCases = {
 
 // Points an XDG variable at a folder of the scratch folder, or at something unusable. CI runs
 // as root, which writes through any permission, so unusable means "a file is in the way".
-std::optional<std::string> PrepareFolder(const CScratchFolder& scratch, const std::string& name, EFolderSetting setting) {
+std::optional<std::string> PrepareFolder(const CTempFolder& scratch, const std::string& name, EFolderSetting setting) {
     const boost::filesystem::path folder = scratch / name;
     switch (setting) {
     case EFolderSetting::Folder:
         boost::filesystem::create_directories(folder);
         return folder.string();
     case EFolderSetting::File:
-        scratch.WriteFile(name, "in the way");
+        scratch.Write(name, "in the way");
         return folder.string();
     case EFolderSetting::BlockedBelow:
-        scratch.WriteFile(name + "/Tarnwick Studios", "in the way");
+        scratch.Write(name + "/Tarnwick Studios", "in the way");
         return folder.string();
     case EFolderSetting::Relative:
         return "relative/" + name;
@@ -120,7 +120,7 @@ std::optional<std::string> PrepareFolder(const CScratchFolder& scratch, const st
 TEST(SystemUtilitiesTest, StorageFolderIsTheFirstWritableCandidate) {
     for (const auto& testCase : kStorageCases) {
         SCOPED_TRACE(testCase.name);
-        const CScratchFolder scratch;
+        const CTempFolder scratch;
         const CEnvironmentOverride home("HOME", (scratch / "home").string());
         const CEnvironmentOverride data("XDG_DATA_HOME", PrepareFolder(scratch, "data", testCase.dataHome));
         const CEnvironmentOverride state("XDG_STATE_HOME", PrepareFolder(scratch, "state", testCase.stateHome));
@@ -178,7 +178,7 @@ const std::vector<SDocumentsCase> kDocumentsCases = {
 TEST(SystemUtilitiesTest, DocumentsFolderFollowsTheUserDirsFile) {
     for (const auto& testCase : kDocumentsCases) {
         SCOPED_TRACE(testCase.name);
-        const CScratchFolder scratch;
+        const CTempFolder scratch;
         const CEnvironmentOverride home("HOME", (scratch / "home").string());
         const CEnvironmentOverride config("XDG_CONFIG_HOME", (scratch / "config").string());
         if (testCase.userDirs) {
@@ -186,7 +186,7 @@ TEST(SystemUtilitiesTest, DocumentsFolderFollowsTheUserDirsFile) {
             const size_t at = text.find('@');
             if (at != std::string::npos)
                 text.replace(at, 1, scratch.Path().string());
-            scratch.WriteFile("config/user-dirs.dirs", text);
+            scratch.Write("config/user-dirs.dirs", text);
         }
         EXPECT_EQ(GetMyDocumentsPath().string(), (scratch / testCase.expectedBelowScratch).string());
         EXPECT_FALSE(boost::filesystem::exists(GetMyDocumentsPath()));
@@ -200,10 +200,10 @@ TEST(SystemUtilitiesTest, ModulePathIsTheRunningProgram) {
 }
 
 TEST(SystemUtilitiesTest, CommandLineRunsThroughTheShellAndGivesItsStatus) {
-    const CScratchFolder scratch;
+    const CTempFolder scratch;
     const std::string file = (scratch / "out.txt").string();
     EXPECT_EQ(RunCommandLine("printf '%s' \"$0\" > '" + file + "' && exit 3"), 3);
-    EXPECT_EQ(scratch.ReadFile("out.txt"), "sh");
+    EXPECT_EQ(scratch.Read("out.txt"), "sh");
     EXPECT_EQ(RunCommandLine("kill -9 $$"), -1);
 }
 
@@ -214,7 +214,7 @@ public:
         const std::string pipe = (scratch_ / "calls").string();
         ::mkfifo(pipe.c_str(), 0600);
         const auto script =
-            scratch_.WriteFile("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + pipe + "'\n");
+            scratch_.Write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + pipe + "'\n");
         boost::filesystem::permissions(script, boost::filesystem::owner_all);
         // Opened before the opener runs, so its write finds a reader and the test never blocks.
         reader_ = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
@@ -243,7 +243,7 @@ private:
         return path != nullptr ? path : "/usr/bin:/bin";
     }
 
-    CScratchFolder scratch_;
+    CTempFolder scratch_;
     CEnvironmentOverride path_;
     int reader_ = -1;
 };
