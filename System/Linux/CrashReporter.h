@@ -12,7 +12,8 @@ constexpr int kKeptCrashReports = 6;
 // Sets crash reporting up for the process: a crash (a fatal signal or a call of the terminate
 // handler) leaves "CrashReport_0.zip" in the storage folder, holding the signal, a backtrace, the
 // memory map and the current log. Reports of earlier crashes move up by one number first. Only
-// the first call in a process does anything.
+// the first call in a process does anything. It forks the helper that packs reports, so it
+// belongs early in start-up, before the process starts threads of its own.
 void SetupCrashReporter(const boost::filesystem::path& storageFolder, const std::string& applicationName);
 
 // The log that a crash report carries. Until the engine names one, the storage folder's "Log.log".

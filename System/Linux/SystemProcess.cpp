@@ -121,16 +121,17 @@ bool SetProcessPriority(int level) {
     const std::optional<int> nice = NiceValueFor(level);
     if (!nice)
         return false;
-    bool allSet = true;
+    int refusal = 0;
     for (const pid_t thread : ThreadIds()) {
+        // A thread that ended since the listing (ESRCH) needs no priority.
         if (::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), *nice) != 0 && errno != ESRCH)
-            allSet = false;
+            refusal = errno;
     }
-    if (!allSet) {
-        CLog::GetInstance().Warning("Process priority not changed to level " + std::to_string(level) +
-                                    ": raising the priority needs a privilege this process lacks.");
+    if (refusal != 0) {
+        CLog::GetInstance().Warning("Process priority not set to level " + std::to_string(level) + ": " +
+                                    std::strerror(refusal) + " (raising it needs a privilege).");
     }
-    return allSet;
+    return refusal == 0;
 }
 
 void SetLowPriority(bool on) { SetProcessPriority(on ? kBelowNormalPriority : kNormalPriority); }

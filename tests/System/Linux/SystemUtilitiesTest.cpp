@@ -1,5 +1,6 @@
 #include "System/Linux/SystemUtilities.h"
 
+#include "Strings/StringUtils.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -22,6 +23,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace ZAV::System {
 namespace {
@@ -301,6 +303,20 @@ TEST(SystemUtilitiesTest, PriorityAppliesToEveryThreadAndUnknownLevelChangesNoth
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "bit 1: lowering refused, bit 2: a thread kept its priority, "
                                          "bit 4: level 7 accepted or applied";
+}
+
+TEST(SystemUtilitiesTest, MessageBoxCaptionNamesTheApplication) {
+    const CEnvironmentOverride nonInteractive("ZAV_NONINTERACTIVE", "1");
+    std::vector<std::string> shown;
+    SetMessageBoxLogSink([&](const std::string& line) { shown.push_back(line); });
+    SetMessageBoxOwnerProvider([] { return SMessageBoxOwner{"Hollow Manor", nullptr}; });
+    EXPECT_EQ(ShowErrorMessage("The save is damaged.", "Error"), 0);
+    EXPECT_EQ(ShowWarningMessage("Low memory.", "Warning"), 0);
+    EXPECT_EQ(ShowInfoMessage("Saved.", "Info"), 0);
+    SetMessageBoxOwnerProvider({});
+    SetMessageBoxLogSink({});
+    EXPECT_EQ(shown, (std::vector<std::string>{"Error - Hollow Manor: The save is damaged.",
+                                               "Warning - Hollow Manor: Low memory.", "Info - Hollow Manor: Saved."}));
 }
 
 TEST(SystemUtilitiesTest, WithoutGameWindowTheWindowQueriesAnswerNo) {
