@@ -48,7 +48,7 @@ std::optional<boost::filesystem::path> HomeFolder() {
     return std::nullopt;
 }
 
-// The base directory specification ignores relative values.
+// The XDG base directory rules ignore relative values.
 std::optional<boost::filesystem::path> XdgFolder(const SXdgFolder& folder) {
     const char* value = std::getenv(folder.variable);
     if (value != nullptr && *value == '/')
