@@ -8,7 +8,9 @@
 #include <minizip/unzip.h>
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -124,6 +126,46 @@ TEST(CrashReporterTest, FatalSignalLeavesZipWithSignalBacktraceMemoryMapAndLog) 
     const auto log = ReadZipEntry(report, "Log.log");
     ASSERT_TRUE(log.has_value());
     EXPECT_NE(log->find("line written before the crash"), std::string::npos);
+}
+
+// Faults the processor raises itself, not signals sent by the program.
+[[gnu::noinline]] void WriteToInvalidAddress() {
+    volatile uintptr_t address = 0x10;
+    *reinterpret_cast<volatile int*>(address) = 1;
+}
+
+// Far deeper than any stack; volatile, so the compiler cannot see the recursion never ends.
+volatile int gRecursionLimit = std::numeric_limits<int>::max();
+
+[[gnu::noinline]] int RecurseDeeply(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth >= gRecursionLimit)
+        return frame[0];
+    return RecurseDeeply(depth + 1) + frame[0];
+}
+
+struct SFaultCase {
+    const char* name;
+    void (*fault)();
+};
+
+const std::vector<SFaultCase> kFaultCases = {
+    {"InvalidMemoryAccess", [] { WriteToInvalidAddress(); }},
+    // Only the alternate signal stack leaves the handler room to run.
+    {"StackOverflow", [] { RecurseDeeply(0); }},
+};
+
+TEST(CrashReporterTest, ProcessorFaultsAreReported) {
+    for (const auto& testCase : kFaultCases) {
+        SCOPED_TRACE(testCase.name);
+        const CTempFolder folder;
+        const int status = RunInChild([&] { CrashWithLog(folder, testCase.fault); });
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+        const auto crash = ReadZipEntry(folder / ReportName(0), "crash.txt");
+        ASSERT_TRUE(crash.has_value());
+        EXPECT_NE(crash->find("Signal: 11 (SIGSEGV"), std::string::npos) << *crash;
+    }
 }
 
 TEST(CrashReporterTest, SecondCrashMovesTheFirstReportToNumberOne) {
