@@ -1,6 +1,8 @@
 #include "System/Linux/SystemUtilities.h"
 
 #include "Strings/StringUtils.h"
+#include "core/NRE.h"
+#include "support/HeadlessNRE.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -12,6 +14,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -329,6 +332,54 @@ TEST(SystemUtilitiesTest, WithoutGameWindowTheWindowQueriesAnswerNo) {
     EXPECT_FALSE(ClientToScreen(point));
     EXPECT_EQ(point.x, 3);
     EXPECT_EQ(point.y, 4);
+}
+
+// The headless platform instance with a real SDL window standing in for the game window.
+class CPlatformWithWindow : public Test::CHeadlessNRE {
+public:
+    CPlatformWithWindow() : CHeadlessNRE(L"/") {}
+    void Adopt(SDL_Window* window) { window_ = window; }
+};
+
+std::unique_ptr<NRE_ImplCommon> MakePlatformWithWindow() { return std::make_unique<CPlatformWithWindow>(); }
+
+TEST(SystemUtilitiesTest, WindowQueriesFollowTheGameWindowAndThePointer) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || std::string(SDL_GetCurrentVideoDriver()) != "x11") {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "needs an X display (run under xvfb-run for this test)";
+    }
+    constexpr int kLeft = 100;
+    constexpr int kTop = 60;
+    SDL_Window* window = SDL_CreateWindow("game", kLeft, kTop, 320, 200, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    const NRE_ImplFactory previous = NRE_SetImplFactory(&MakePlatformWithWindow);
+    NRE* nre = NRE_Create();
+    auto* platform = dynamic_cast<CPlatformWithWindow*>(nre);
+    ASSERT_NE(platform, nullptr);
+    platform->Adopt(window);
+    SDL_PumpEvents();
+
+    EXPECT_EQ(GetGameWindowHandle(), window);
+    int left = 0;
+    int top = 0;
+    SDL_GetWindowPosition(window, &left, &top);
+    SIntPoint point{5, 7};
+    EXPECT_TRUE(ClientToScreen(point));
+    EXPECT_EQ(point.x, left + 5);
+    EXPECT_EQ(point.y, top + 7);
+
+    SDL_WarpMouseGlobal(left + 10, top + 10);
+    SDL_PumpEvents();
+    EXPECT_TRUE(IsCursorInClientArea());
+    SDL_WarpMouseGlobal(left + 400, top + 10);
+    SDL_PumpEvents();
+    EXPECT_FALSE(IsCursorInClientArea());
+
+    platform->Adopt(nullptr);
+    nre->System_Release();
+    NRE_SetImplFactory(previous);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(SystemUtilitiesTest, ScreenSizesAreReadWithoutAWindowAndLeaveVideoAsItWas) {
