@@ -45,4 +45,6 @@ target_link_libraries(zav_deps INTERFACE
   glslang::glslang glslang::SPIRV glslang::glslang-default-resource-limits
   PkgConfig::SPIRV_CROSS
   Threads::Threads ${CMAKE_DL_LIBS})
+# Boost's property tree pulls in bind.hpp, which otherwise prints a deprecation note per file.
+target_compile_definitions(zav_deps INTERFACE BOOST_BIND_GLOBAL_PLACEHOLDERS)
 add_library(zav::deps ALIAS zav_deps)

@@ -1,0 +1,192 @@
+#include "System/Linux/CrashSignalHandler.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <execinfo.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// Everything reached from the signal handler is async-signal-safe: write, read, open, send, poll,
+// sigaction, raise and the backtrace functions (loaded in advance). No allocation, no stdio, no
+// locks: the heap or a lock may be what broke.
+namespace ZAV {
+
+namespace {
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// Generous, since the sanitizers make frames larger; a stack overflow has only this to run on.
+constexpr size_t kAlternateStackBytes = 256 * 1024;
+constexpr int kMaxBacktraceFrames = 128;
+constexpr int kWatcherWaitMilliseconds = 60 * 1000;
+constexpr char kPackCommand = 'C';
+constexpr size_t kCopyBufferBytes = 4096;
+constexpr const char* kMemoryMapPath = "/proc/self/maps";
+
+alignas(16) char gAlternateStack[kAlternateStackBytes];
+SCrashChannel gChannel;
+std::atomic_flag gHandling = ATOMIC_FLAG_INIT;
+
+void WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0 && fd >= 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+void WriteText(int fd, const char* text) { WriteAll(fd, text, std::strlen(text)); }
+
+void WriteNumber(int fd, uintmax_t value, unsigned base) {
+    constexpr const char* kDigits = "0123456789abcdef";
+    char buffer[64];
+    size_t at = sizeof(buffer);
+    do {
+        buffer[--at] = kDigits[value % base];
+        value /= base;
+    } while (value != 0 && at > 0);
+    WriteAll(fd, buffer + at, sizeof(buffer) - at);
+}
+
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGSEGV:
+        return "SIGSEGV, invalid memory access";
+    case SIGBUS:
+        return "SIGBUS, bus error";
+    case SIGILL:
+        return "SIGILL, illegal instruction";
+    case SIGFPE:
+        return "SIGFPE, arithmetic error";
+    case SIGABRT:
+        return "SIGABRT, abort";
+    default:
+        return "unexpected signal";
+    }
+}
+
+void CopyMemoryMap(int target) {
+    const int source = ::open(kMemoryMapPath, O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return;
+    char buffer[kCopyBufferBytes];
+    for (;;) {
+        const ssize_t count = ::read(source, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        WriteAll(target, buffer, static_cast<size_t>(count));
+    }
+    ::close(source);
+}
+
+// The watcher answers with one byte once the archive is in place, or the socket closes.
+void AskWatcherToPack() {
+    const int socket = gChannel.watcherSocket;
+    if (socket < 0)
+        return;
+    const char command = kPackCommand;
+    if (::send(socket, &command, 1, MSG_NOSIGNAL) != 1)
+        return;
+    pollfd answer{socket, POLLIN, 0};
+    while (::poll(&answer, 1, kWatcherWaitMilliseconds) < 0 && errno == EINTR) {
+    }
+    char reply = 0;
+    while (::recv(socket, &reply, 1, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// The signal is blocked while its handler runs, so the raised one ends the process right after
+// the handler returns; a fault that repeats on return does the same.
+void ReraiseWithDefaultAction(int signal) {
+    struct sigaction action{};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal);
+}
+
+void OnCrashSignal(int signal, siginfo_t* info, void*) {
+    const int savedErrno = errno;
+    // A second fault while the first is being reported must not report (or hang) again.
+    if (gHandling.test_and_set()) {
+        ReraiseWithDefaultAction(signal);
+        errno = savedErrno;
+        return;
+    }
+    const int fd = gChannel.infoFile;
+    WriteText(fd, "Signal: ");
+    WriteNumber(fd, static_cast<uintmax_t>(signal), 10);
+    WriteText(fd, " (");
+    WriteText(fd, SignalName(signal));
+    WriteText(fd, ")\nSignal code: ");
+    WriteNumber(fd, static_cast<uintmax_t>(static_cast<unsigned>(info->si_code)), 10);
+    WriteText(fd, "\nAddress: 0x");
+    WriteNumber(fd, reinterpret_cast<uintptr_t>(info->si_addr), 16);
+    WriteText(fd, "\nBacktrace:\n");
+    void* frames[kMaxBacktraceFrames];
+    const int frameCount = ::backtrace(frames, kMaxBacktraceFrames);
+    ::backtrace_symbols_fd(frames, frameCount, fd);
+    CopyMemoryMap(gChannel.memoryMapFile);
+    AskWatcherToPack();
+    ReraiseWithDefaultAction(signal);
+    errno = savedErrno;
+}
+
+// Not a signal context: the exception's text may be fetched normally before the abort reports.
+[[noreturn]] void OnTerminate() {
+    const int fd = gChannel.infoFile;
+    WriteText(fd, "Terminate handler called");
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& error) {
+            WriteText(fd, ": uncaught exception: ");
+            WriteText(fd, error.what());
+        } catch (...) {
+            WriteText(fd, ": uncaught exception of an unknown type");
+        }
+    }
+    WriteText(fd, "\n");
+    std::abort();
+}
+
+// The first backtrace loads the unwinder library, which allocates: do that now, not in a crash.
+void WarmUpBacktrace() {
+    void* frame[1];
+    ::backtrace(frame, 1);
+}
+
+} // namespace
+
+void InstallCrashHandlers(const SCrashChannel& channel) {
+    gChannel = channel;
+    WarmUpBacktrace();
+
+    stack_t stack{};
+    stack.ss_sp = gAlternateStack;
+    stack.ss_size = sizeof(gAlternateStack);
+    ::sigaltstack(&stack, nullptr);
+
+    struct sigaction action{};
+    action.sa_sigaction = OnCrashSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : kCrashSignals)
+        ::sigaction(signal, &action, nullptr);
+    std::set_terminate(OnTerminate);
+}
+
+} // namespace ZAV

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// The texts of the system report, one function per topic. A topic Linux cannot tell says
+// "unknown"; a part of a topic that cannot be read stays empty, 0 or at its stated default.
+namespace ZAV::System {
+
+constexpr const char* kUnknownText = "unknown";
+
+// What the graphics driver says about itself; filled from a GL context.
+struct SGraphicsAdapterInfo {
+    std::string vendor;
+    std::string renderer;
+    std::string version;
+    int maxTextureSize = 0;
+};
+
+// The report is written while the engine is constructed, before its window and GL context
+// exist: whoever can open a GL context installs a provider (nullopt when it cannot).
+using GraphicsAdapterInfoProvider = std::function<std::optional<SGraphicsAdapterInfo>()>;
+void SetGraphicsAdapterInfoProvider(GraphicsAdapterInfoProvider provider);
+
+// The version ("major.minor") of the video clip player, set by the player's module.
+void SetVideoLibraryVersion(const std::string& version);
+
+std::string GetComputerNameText();
+std::string GetUserInfoText();
+std::string GetOperatingSystemText();
+std::string GetSystemLanguageText();
+std::string GetSystemLocaleText();
+std::string GetEndiannessText();
+std::string GetProcessorText();
+std::string GetProcessorFeaturesText();
+std::string GetVideoText();
+std::string GetMonitorText();
+std::string GetWorkAreaText();
+std::string GetResolutionsText();
+std::string GetDpiText();
+std::string GetAudioText();
+std::string GetAudioLibraryText();
+std::string GetVideoLibraryText();
+std::string GetMemoryText();
+std::string GetMouseText();
+std::string GetNetworkText();
+std::string GetLoadedModulesText();
+
+// The kernel's major and minor version; both 0 and false when they cannot be read.
+bool GetOsVersion(int& major, int& minor);
+// Whether OpenAL can open the default output device.
+bool HasWaveOutDevice();
+
+} // namespace ZAV::System

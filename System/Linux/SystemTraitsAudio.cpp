@@ -1,0 +1,92 @@
+// Report topics about the audio devices and the audio library, through OpenAL.
+#include "System/Linux/SystemTraits.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <string>
+#include <vector>
+
+namespace ZAV::System {
+
+namespace {
+
+constexpr const char* kEnumerateAllExtension = "ALC_ENUMERATE_ALL_EXT";
+constexpr ALCenum kAllDevicesSpecifier = 0x1013; // ALC_ALL_DEVICES_SPECIFIER
+
+// Opens the default device and makes a context of its own current for the length of a query,
+// unless a context is current already; what it opened it closes.
+class CScopedAlContext {
+public:
+    CScopedAlContext() {
+        if (alcGetCurrentContext() != nullptr)
+            return;
+        device_ = alcOpenDevice(nullptr);
+        if (device_ == nullptr)
+            return;
+        context_ = alcCreateContext(device_, nullptr);
+        if (context_ != nullptr)
+            alcMakeContextCurrent(context_);
+    }
+    ~CScopedAlContext() {
+        if (context_ != nullptr) {
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context_);
+        }
+        if (device_ != nullptr)
+            alcCloseDevice(device_);
+    }
+    CScopedAlContext(const CScopedAlContext&) = delete;
+    CScopedAlContext& operator=(const CScopedAlContext&) = delete;
+
+private:
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+};
+
+// OpenAL lists devices as strings one after another, ended by an empty one.
+std::vector<std::string> PlaybackDeviceNames() {
+    const bool all = alcIsExtensionPresent(nullptr, kEnumerateAllExtension) == ALC_TRUE;
+    const ALCchar* list = alcGetString(nullptr, all ? kAllDevicesSpecifier : ALC_DEVICE_SPECIFIER);
+    std::vector<std::string> names;
+    for (const ALCchar* name = list; name != nullptr && *name != '\0'; name += names.back().size() + 1)
+        names.emplace_back(name);
+    return names;
+}
+
+void AppendAlString(std::string& text, ALenum name, const char* label, const char* ending) {
+    if (const ALchar* value = alGetString(name))
+        text += std::string(label) + value + ending;
+}
+
+} // namespace
+
+// Linux has no auxiliary audio outputs of the kind the report once listed; that count is unknown.
+std::string GetAudioText() {
+    const std::vector<std::string> devices = PlaybackDeviceNames();
+    if (devices.empty())
+        return "The sound card is disabled or not installed.";
+    std::string text = "Wave out device number: " + std::to_string(devices.size()) + ". Names: ";
+    for (size_t index = 0; index < devices.size(); ++index)
+        text += (index == 0 ? "" : ", ") + devices[index];
+    return text + ". Auxiliary out device number: unknown. ";
+}
+
+std::string GetAudioLibraryText() {
+    const CScopedAlContext context;
+    std::string text;
+    AppendAlString(text, AL_VERSION, "Version: ", ". ");
+    AppendAlString(text, AL_RENDERER, "Renderer: ", ". ");
+    AppendAlString(text, AL_VENDOR, "Vendor: ", ".");
+    return text;
+}
+
+bool HasWaveOutDevice() {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device == nullptr)
+        return false;
+    alcCloseDevice(device);
+    return true;
+}
+
+} // namespace ZAV::System

@@ -1,0 +1,223 @@
+#include "System/Linux/CrashReporter.h"
+
+#include "Helpers/Log.h"
+#include "support/TempFolder.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+#include <minizip/unzip.h>
+
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ZAV {
+namespace {
+
+using Test::CTempFolder;
+
+// Runs the body in a child process (crash handlers must not be installed in the test program
+// itself) and returns its wait status.
+int RunInChild(const std::function<void()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+std::optional<std::string> ReadZipEntry(const boost::filesystem::path& archive, const std::string& name) {
+    unzFile zip = unzOpen64(archive.c_str());
+    if (zip == nullptr)
+        return std::nullopt;
+    std::optional<std::string> content;
+    if (unzLocateFile(zip, name.c_str(), 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+        std::string bytes;
+        char buffer[4096];
+        int count = 0;
+        while ((count = unzReadCurrentFile(zip, buffer, sizeof(buffer))) > 0)
+            bytes.append(buffer, static_cast<size_t>(count));
+        if (unzCloseCurrentFile(zip) == UNZ_OK && count == 0)
+            content = bytes;
+    }
+    unzClose(zip);
+    return content;
+}
+
+std::string ReportName(int number) { return "CrashReport_" + std::to_string(number) + ".zip"; }
+
+// Which of the reports 0 to 6 exist, with their contents.
+std::map<int, std::string> ExistingReports(const CTempFolder& folder) {
+    std::map<int, std::string> reports;
+    for (int number = 0; number <= kKeptCrashReports; ++number) {
+        if (boost::filesystem::exists(folder / ReportName(number)))
+            reports[number] = folder.Read(ReportName(number));
+    }
+    return reports;
+}
+
+struct SRotationCase {
+    const char* name;
+    std::vector<int> before;
+    // Report number after the rotation -> the number it had before.
+    std::map<int, int> after;
+};
+
+const std::vector<SRotationCase> kRotationCases = {
+    {"EmptyFolder", {}, {}},
+    {"OnlyReportZero", {0}, {{1, 0}}},
+    {"AllSixReportsDropTheOldest", {0, 1, 2, 3, 4, 5}, {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}}},
+    {"WithoutReportZeroNothingMoves", {1, 2}, {{1, 1}, {2, 2}}},
+    {"GapsMoveOneNumberEach", {0, 2}, {{1, 0}, {3, 2}}},
+    {"OldestStaysWhenNothingMovesOntoIt", {0, 1, 5}, {{1, 0}, {2, 1}, {5, 5}}},
+};
+
+TEST(CrashReporterTest, RotationMovesEarlierReportsUpByOneNumber) {
+    for (const auto& testCase : kRotationCases) {
+        SCOPED_TRACE(testCase.name);
+        const CTempFolder folder;
+        for (const int number : testCase.before)
+            folder.Write(ReportName(number), "report " + std::to_string(number));
+        RotateCrashReports((folder / "CrashReport_").string());
+        std::map<int, std::string> expected;
+        for (const auto& [number, formerNumber] : testCase.after)
+            expected[number] = "report " + std::to_string(formerNumber);
+        EXPECT_EQ(ExistingReports(folder), expected);
+    }
+}
+
+TEST(CrashReporterTest, ReportPathsAreNumberedZipFiles) {
+    EXPECT_EQ(GetCrashReportPath("/tmp/x/CrashReport_", 0), "/tmp/x/CrashReport_0.zip");
+    EXPECT_EQ(GetCrashReportPath("CrashReport_", 5), "CrashReport_5.zip");
+}
+
+void CrashWithLog(const CTempFolder& folder, const std::function<void()>& crash) {
+    SetupCrashReporter(folder.Path(), "Test Application");
+    CLog::GetInstance().Open(folder / "Log.log");
+    CLog::GetInstance().WriteLine("line written before the crash");
+    crash();
+}
+
+TEST(CrashReporterTest, FatalSignalLeavesZipWithSignalBacktraceMemoryMapAndLog) {
+    const CTempFolder folder;
+    const int status = RunInChild([&] { CrashWithLog(folder, [] { std::raise(SIGSEGV); }); });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+
+    const auto report = folder / ReportName(0);
+    const auto crash = ReadZipEntry(report, "crash.txt");
+    ASSERT_TRUE(crash.has_value()) << "no readable crash.txt in " << report;
+    EXPECT_NE(crash->find("Application: Test Application"), std::string::npos) << *crash;
+    EXPECT_NE(crash->find("Signal: 11 (SIGSEGV"), std::string::npos) << *crash;
+    EXPECT_NE(crash->find("Backtrace:\n"), std::string::npos) << *crash;
+    const auto memoryMap = ReadZipEntry(report, "maps.txt");
+    ASSERT_TRUE(memoryMap.has_value());
+    EXPECT_NE(memoryMap->find("[stack]"), std::string::npos);
+    const auto log = ReadZipEntry(report, "Log.log");
+    ASSERT_TRUE(log.has_value());
+    EXPECT_NE(log->find("line written before the crash"), std::string::npos);
+}
+
+// Faults the processor raises itself, not signals sent by the program.
+[[gnu::noinline]] void WriteToInvalidAddress() {
+    volatile uintptr_t address = 0x10;
+    *reinterpret_cast<volatile int*>(address) = 1;
+}
+
+// Far deeper than any stack; volatile, so the compiler cannot see the recursion never ends.
+volatile int gRecursionLimit = std::numeric_limits<int>::max();
+
+[[gnu::noinline]] int RecurseDeeply(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth >= gRecursionLimit)
+        return frame[0];
+    return RecurseDeeply(depth + 1) + frame[0];
+}
+
+struct SFaultCase {
+    const char* name;
+    void (*fault)();
+};
+
+const std::vector<SFaultCase> kFaultCases = {
+    {"InvalidMemoryAccess", [] { WriteToInvalidAddress(); }},
+    // Only the alternate signal stack leaves the handler room to run.
+    {"StackOverflow", [] { RecurseDeeply(0); }},
+};
+
+TEST(CrashReporterTest, ProcessorFaultsAreReported) {
+    for (const auto& testCase : kFaultCases) {
+        SCOPED_TRACE(testCase.name);
+        const CTempFolder folder;
+        const int status = RunInChild([&] { CrashWithLog(folder, testCase.fault); });
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+        const auto crash = ReadZipEntry(folder / ReportName(0), "crash.txt");
+        ASSERT_TRUE(crash.has_value());
+        EXPECT_NE(crash->find("Signal: 11 (SIGSEGV"), std::string::npos) << *crash;
+    }
+}
+
+TEST(CrashReporterTest, SecondCrashMovesTheFirstReportToNumberOne) {
+    const CTempFolder folder;
+    RunInChild([&] { CrashWithLog(folder, [] { std::raise(SIGSEGV); }); });
+    const int status = RunInChild([&] { CrashWithLog(folder, [] { std::abort(); }); });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
+
+    const auto first = ReadZipEntry(folder / ReportName(1), "crash.txt");
+    const auto second = ReadZipEntry(folder / ReportName(0), "crash.txt");
+    ASSERT_TRUE(first.has_value() && second.has_value());
+    EXPECT_NE(first->find("Signal: 11 "), std::string::npos);
+    EXPECT_NE(second->find("Signal: 6 "), std::string::npos);
+}
+
+[[noreturn, gnu::noinline]] void ThrowLockedDoor() { throw std::runtime_error("the door is locked"); }
+
+TEST(CrashReporterTest, UncaughtExceptionIsReportedWithItsText) {
+    const CTempFolder folder;
+    RunInChild([&] {
+        CrashWithLog(folder, [] {
+            // Thrown through a noexcept frame, so nothing can catch it.
+            []() noexcept { ThrowLockedDoor(); }();
+        });
+    });
+    const auto crash = ReadZipEntry(folder / ReportName(0), "crash.txt");
+    ASSERT_TRUE(crash.has_value());
+    EXPECT_NE(crash->find("uncaught exception: the door is locked"), std::string::npos) << *crash;
+    EXPECT_NE(crash->find("Signal: 6 "), std::string::npos) << *crash;
+}
+
+TEST(CrashReporterTest, NormalExitLeavesNoReport) {
+    const CTempFolder folder;
+    const int status = RunInChild([&] { SetupCrashReporter(folder.Path(), "Test Application"); });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(ExistingReports(folder).empty());
+}
+
+TEST(CrashReporterTest, OnlyTheFirstSetUpCounts) {
+    const CTempFolder first;
+    const CTempFolder second;
+    second.Write(ReportName(0), "earlier report");
+    RunInChild([&] {
+        SetupCrashReporter(first.Path(), "First");
+        SetupCrashReporter(second.Path(), "Second");
+        std::raise(SIGSEGV);
+    });
+    EXPECT_EQ(ExistingReports(second), (std::map<int, std::string>{{0, "earlier report"}}));
+    const auto crash = ReadZipEntry(first / ReportName(0), "crash.txt");
+    ASSERT_TRUE(crash.has_value());
+    EXPECT_NE(crash->find("Application: First"), std::string::npos);
+}
+
+} // namespace
+} // namespace ZAV

@@ -1,0 +1,79 @@
+#include "System/Linux/SystemReport.h"
+
+#include "System/Linux/SystemTraits.h"
+#include "System/Linux/SystemUtilities.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ZAV::System {
+namespace {
+
+using Test::CLogCapture;
+
+const std::vector<std::string> kLabels = {
+    "System time: ",          "Computer name: ",  "User info: ",        "Operation System: ",
+    "System language: ",      "System locale: ",  "Endianness: ",       "Processor: ",
+    "Processor features: ",   "Video: ",          "Monitor: ",          "Work area: ",
+    "Resolutions: ",          "DPI: ",            "Audio: ",            "Audio playback library: ",
+    "Video playback library: ", "Memory: ",       "Mouse: ",            "Network: ",
+    "Loaded modules: ",       "File path: ",      "Resource path: ",
+};
+
+// The lines of the log after the record marker, without their "HH:MM:SS: " time stamps.
+std::vector<std::string> LoggedTexts(const std::string& log) {
+    constexpr size_t kTimeStampLength = 10;
+    std::vector<std::string> texts;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.size() >= kTimeStampLength && line[2] == ':' && line[5] == ':' && line.compare(8, 2, ": ") == 0)
+            texts.push_back(line.substr(kTimeStampLength));
+    }
+    return texts;
+}
+
+TEST(SystemReportTest, WritesOneUntaggedLinePerTopicInOrder) {
+    const CLogCapture log;
+    WriteSystemReport();
+    const std::vector<std::string> texts = LoggedTexts(log.Text());
+    ASSERT_GE(texts.size(), kLabels.size()) << log.Text();
+    for (size_t index = 0; index < kLabels.size(); ++index)
+        EXPECT_EQ(texts[index].rfind(kLabels[index], 0), 0u) << texts[index];
+}
+
+TEST(SystemReportTest, TopicsKeepTheirOrder) {
+    std::vector<std::string> labels;
+    for (const auto& topic : GetSystemReportTopics())
+        labels.emplace_back(topic.label);
+    EXPECT_EQ(labels, kLabels);
+}
+
+TEST(SystemReportTest, VideoTopicComesFromTheGraphicsProvider) {
+    SetGraphicsAdapterInfoProvider({});
+    EXPECT_EQ(GetVideoText(), "unknown");
+
+    SetGraphicsAdapterInfoProvider([] {
+        return std::optional<SGraphicsAdapterInfo>(SGraphicsAdapterInfo{"Mesa", "llvmpipe", "3.3 (Core Profile)", 8192});
+    });
+    EXPECT_EQ(GetVideoText(), "llvmpipe, GL Vendor: Mesa, Version: 3.3 (Core Profile), MaxTextureSize (8192,8192), "
+                              "NonSquareTexturesAllowed: true, NonPower2TextureSizeAllowed: true");
+
+    SetGraphicsAdapterInfoProvider([] { return std::optional<SGraphicsAdapterInfo>(); });
+    EXPECT_EQ(GetVideoText(), "unknown");
+    SetGraphicsAdapterInfoProvider({});
+}
+
+TEST(SystemReportTest, LoadedModulesBeginWithTheProgramAndEndWithASeparator) {
+    const std::string modules = GetLoadedModulesText();
+    EXPECT_EQ(modules.rfind(GetModuleFilePath().string() + ", ", 0), 0u) << modules;
+    EXPECT_NE(modules.find("libc.so"), std::string::npos) << modules;
+    EXPECT_EQ(modules.substr(modules.size() - 2), ", ");
+}
+
+} // namespace
+} // namespace ZAV::System

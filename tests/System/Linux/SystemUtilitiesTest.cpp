@@ -1,0 +1,416 @@
+#include "System/Linux/SystemUtilities.h"
+
+#include "Strings/StringUtils.h"
+#include "core/NRE.h"
+#include "support/HeadlessNRE.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+#include <SDL.h>
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace ZAV::System {
+namespace {
+
+using Test::CLogCapture;
+using Test::CTempFolder;
+
+// Sets an environment variable (or removes it) for the length of a scope.
+class CEnvironmentOverride {
+public:
+    CEnvironmentOverride(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            previous_ = old;
+        Apply(value);
+    }
+    ~CEnvironmentOverride() { Apply(previous_); }
+    CEnvironmentOverride(const CEnvironmentOverride&) = delete;
+    CEnvironmentOverride& operator=(const CEnvironmentOverride&) = delete;
+
+private:
+    void Apply(const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+class CCurrentFolderOverride {
+public:
+    explicit CCurrentFolderOverride(const boost::filesystem::path& folder)
+        : previous_(boost::filesystem::current_path()) {
+        boost::filesystem::current_path(folder);
+    }
+    ~CCurrentFolderOverride() { boost::filesystem::current_path(previous_); }
+    CCurrentFolderOverride(const CCurrentFolderOverride&) = delete;
+    CCurrentFolderOverride& operator=(const CCurrentFolderOverride&) = delete;
+
+private:
+    boost::filesystem::path previous_;
+};
+
+const std::string kSubPath = "Tarnwick Studios/Hollow Manor/PE/";
+
+enum class EFolderSetting { Folder, File, BlockedBelow, Unset, Relative };
+enum class EExpectedStorage { DataHome, HomeDataFolder, StateHome, CurrentFolder, Nothing };
+
+struct SStorageCase {
+    const char* name;
+    EFolderSetting dataHome;
+    EFolderSetting stateHome;
+    bool currentFolderUsable;
+    EExpectedStorage expected;
+};
+
+const std::vector<SStorageCase> kStorageCases = {
+    {"DataHomeComesFirst", EFolderSetting::Folder, EFolderSetting::Folder, true, EExpectedStorage::DataHome},
+    {"DataHomeThatIsAFileFallsBackToStateHome", EFolderSetting::File, EFolderSetting::Folder, true,
+     EExpectedStorage::StateHome},
+    {"StudioFolderThatCannotBeCreatedFallsBackToStateHome", EFolderSetting::BlockedBelow, EFolderSetting::Folder,
+     true, EExpectedStorage::StateHome},
+    {"UnsetDataHomeMeansTheHomeDataFolder", EFolderSetting::Unset, EFolderSetting::Folder, true,
+     EExpectedStorage::HomeDataFolder},
+    {"RelativeDataHomeIsIgnored", EFolderSetting::Relative, EFolderSetting::Folder, true,
+     EExpectedStorage::HomeDataFolder},
+    {"NeitherDataFolderUsableMeansTheCurrentFolder", EFolderSetting::File, EFolderSetting::BlockedBelow, true,
+     EExpectedStorage::CurrentFolder},
+    {"NothingWritableThrows", EFolderSetting::File, EFolderSetting::File, false, EExpectedStorage::Nothing},
+};
+
+// Points an XDG variable at a folder of the scratch folder, or at something unusable. CI runs
+// as root, which writes through any permission, so unusable means "a file is in the way".
+std::optional<std::string> PrepareFolder(const CTempFolder& scratch, const std::string& name, EFolderSetting setting) {
+    const boost::filesystem::path folder = scratch / name;
+    switch (setting) {
+    case EFolderSetting::Folder:
+        boost::filesystem::create_directories(folder);
+        return folder.string();
+    case EFolderSetting::File:
+        scratch.Write(name, "in the way");
+        return folder.string();
+    case EFolderSetting::BlockedBelow:
+        scratch.Write(name + "/Tarnwick Studios", "in the way");
+        return folder.string();
+    case EFolderSetting::Relative:
+        return "relative/" + name;
+    case EFolderSetting::Unset:
+        break;
+    }
+    return std::nullopt;
+}
+
+TEST(SystemUtilitiesTest, StorageFolderIsTheFirstWritableCandidate) {
+    for (const auto& testCase : kStorageCases) {
+        SCOPED_TRACE(testCase.name);
+        const CTempFolder scratch;
+        const CEnvironmentOverride home("HOME", (scratch / "home").string());
+        const CEnvironmentOverride data("XDG_DATA_HOME", PrepareFolder(scratch, "data", testCase.dataHome));
+        const CEnvironmentOverride state("XDG_STATE_HOME", PrepareFolder(scratch, "state", testCase.stateHome));
+        boost::filesystem::create_directories(scratch / "current");
+        const CCurrentFolderOverride current(scratch / "current");
+        // A current folder that has been removed takes no file, whoever asks.
+        if (!testCase.currentFolderUsable)
+            boost::filesystem::remove(scratch / "current");
+
+        if (testCase.expected == EExpectedStorage::Nothing) {
+            try {
+                GetStoragePath(kSubPath);
+                ADD_FAILURE() << "no exception";
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "Cannot create any storage path. The game is terminating.");
+            }
+            continue;
+        }
+        const boost::filesystem::path storage = GetStoragePath(kSubPath);
+        switch (testCase.expected) {
+        case EExpectedStorage::DataHome:
+            EXPECT_EQ(storage.string(), (scratch / "data").string() + "/" + kSubPath);
+            break;
+        case EExpectedStorage::HomeDataFolder:
+            EXPECT_EQ(storage.string(), (scratch / "home/.local/share").string() + "/" + kSubPath);
+            break;
+        case EExpectedStorage::StateHome:
+            EXPECT_EQ(storage.string(), (scratch / "state").string() + "/" + kSubPath);
+            break;
+        default:
+            EXPECT_EQ(storage.string(), "./");
+            break;
+        }
+        EXPECT_TRUE(boost::filesystem::is_directory(storage)) << storage;
+    }
+}
+
+TEST(SystemUtilitiesTest, AllUsersFolderDoesNotExistOnLinux) {
+    EXPECT_TRUE(GetSpecialFolderSubPath(ESpecialFolder::CommonAppData, kSubPath).empty());
+}
+
+struct SDocumentsCase {
+    const char* name;
+    std::optional<std::string> userDirs;
+    std::string expectedBelowScratch;
+};
+
+const std::vector<SDocumentsCase> kDocumentsCases = {
+    {"WithoutUserDirsFile", std::nullopt, "home/Documents"},
+    {"BelowHome", "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "home/Dokumente"},
+    {"Absolute", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"@/papers\"\n", "papers"},
+    {"WithoutDocumentsEntry", "XDG_MUSIC_DIR=\"$HOME/Music\"\n", "home/Documents"},
+};
+
+TEST(SystemUtilitiesTest, DocumentsFolderFollowsTheUserDirsFile) {
+    for (const auto& testCase : kDocumentsCases) {
+        SCOPED_TRACE(testCase.name);
+        const CTempFolder scratch;
+        const CEnvironmentOverride home("HOME", (scratch / "home").string());
+        const CEnvironmentOverride config("XDG_CONFIG_HOME", (scratch / "config").string());
+        if (testCase.userDirs) {
+            std::string text = *testCase.userDirs;
+            const size_t at = text.find('@');
+            if (at != std::string::npos)
+                text.replace(at, 1, scratch.Path().string());
+            scratch.Write("config/user-dirs.dirs", text);
+        }
+        EXPECT_EQ(GetMyDocumentsPath().string(), (scratch / testCase.expectedBelowScratch).string());
+        EXPECT_FALSE(boost::filesystem::exists(GetMyDocumentsPath()));
+    }
+}
+
+TEST(SystemUtilitiesTest, ModulePathIsTheRunningProgram) {
+    const boost::filesystem::path program = GetModuleFilePath();
+    EXPECT_EQ(program, boost::filesystem::canonical("/proc/self/exe"));
+    EXPECT_EQ(GetModuleFolder(), program.parent_path());
+}
+
+TEST(SystemUtilitiesTest, CommandLineRunsThroughTheShellAndGivesItsStatus) {
+    const CTempFolder scratch;
+    const std::string file = (scratch / "out.txt").string();
+    EXPECT_EQ(RunCommandLine("printf '%s' \"$0\" > '" + file + "' && exit 3"), 3);
+    EXPECT_EQ(scratch.Read("out.txt"), "sh");
+    EXPECT_EQ(RunCommandLine("kill -9 $$"), -1);
+}
+
+// A stand-in for xdg-open that writes its argument count and arguments into a pipe.
+class CFakeLinkOpener {
+public:
+    CFakeLinkOpener() : path_("PATH", scratch_.Path().string() + ":" + CurrentPath()) {
+        const std::string pipe = (scratch_ / "calls").string();
+        ::mkfifo(pipe.c_str(), 0600);
+        const auto script =
+            scratch_.Write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + pipe + "'\n");
+        boost::filesystem::permissions(script, boost::filesystem::owner_all);
+        // Opened before the opener runs, so its write finds a reader and the test never blocks.
+        reader_ = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    }
+    ~CFakeLinkOpener() { ::close(reader_); }
+
+    // What the opener received; waits for it (a hang guard, not a measurement).
+    std::string Received() const {
+        constexpr int kHangGuardMilliseconds = 30 * 1000;
+        std::string text;
+        pollfd ready{reader_, POLLIN, 0};
+        while (::poll(&ready, 1, kHangGuardMilliseconds) > 0) {
+            char buffer[256];
+            const ssize_t count = ::read(reader_, buffer, sizeof(buffer));
+            if (count <= 0 && !text.empty())
+                break;
+            if (count > 0)
+                text.append(buffer, static_cast<size_t>(count));
+        }
+        return text;
+    }
+
+private:
+    static std::string CurrentPath() {
+        const char* path = std::getenv("PATH");
+        return path != nullptr ? path : "/usr/bin:/bin";
+    }
+
+    CTempFolder scratch_;
+    CEnvironmentOverride path_;
+    int reader_ = -1;
+};
+
+TEST(SystemUtilitiesTest, LinkGoesToTheOpenerAsOneTrimmedArgument) {
+    const CFakeLinkOpener opener;
+    EXPECT_TRUE(OpenLink("  https://example.org/a b;rm -rf x  \n"));
+    EXPECT_EQ(opener.Received(), "1\nhttps://example.org/a b;rm -rf x\n");
+}
+
+TEST(SystemUtilitiesTest, BlankLinkOpensNothing) {
+    EXPECT_FALSE(OpenLink(""));
+    EXPECT_FALSE(OpenLink(" \t\r\n "));
+}
+
+// The nice value of every thread after a priority change; run in a child so that the test
+// program keeps its own priority.
+int CheckPriorityInChild() {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::atomic<pid_t> workerId{0};
+    std::thread worker([&] {
+        workerId = static_cast<pid_t>(::syscall(SYS_gettid));
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return finished; });
+    });
+    while (workerId == 0)
+        std::this_thread::yield();
+
+    constexpr int kBelowNormalNice = 5;
+    int failures = 0;
+    if (!SetProcessPriority(2))
+        failures |= 1;
+    if (::getpriority(PRIO_PROCESS, 0) != kBelowNormalNice ||
+        ::getpriority(PRIO_PROCESS, static_cast<id_t>(workerId.load())) != kBelowNormalNice)
+        failures |= 2;
+    if (SetProcessPriority(7) || ::getpriority(PRIO_PROCESS, 0) != kBelowNormalNice)
+        failures |= 4;
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    done.notify_one();
+    worker.join();
+    return failures;
+}
+
+TEST(SystemUtilitiesTest, PriorityAppliesToEveryThreadAndUnknownLevelChangesNothing) {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(CheckPriorityInChild());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bit 1: lowering refused, bit 2: a thread kept its priority, "
+                                         "bit 4: level 7 accepted or applied";
+}
+
+TEST(SystemUtilitiesTest, MessageBoxCaptionNamesTheApplication) {
+    const CEnvironmentOverride nonInteractive("ZAV_NONINTERACTIVE", "1");
+    std::vector<std::string> shown;
+    SetMessageBoxLogSink([&](const std::string& line) { shown.push_back(line); });
+    SetMessageBoxOwnerProvider([] { return SMessageBoxOwner{"Hollow Manor", nullptr}; });
+    EXPECT_EQ(ShowErrorMessage("The save is damaged.", "Error"), 0);
+    EXPECT_EQ(ShowWarningMessage("Low memory.", "Warning"), 0);
+    EXPECT_EQ(ShowInfoMessage("Saved.", "Info"), 0);
+    SetMessageBoxOwnerProvider({});
+    SetMessageBoxLogSink({});
+    EXPECT_EQ(shown, (std::vector<std::string>{"Error - Hollow Manor: The save is damaged.",
+                                               "Warning - Hollow Manor: Low memory.", "Info - Hollow Manor: Saved."}));
+}
+
+TEST(SystemUtilitiesTest, WithoutGameWindowTheWindowQueriesAnswerNo) {
+    const CLogCapture log;
+    EXPECT_EQ(GetGameWindowHandle(), nullptr);
+    EXPECT_FALSE(IsGameWindowForeground());
+    EXPECT_FALSE(IsCursorInClientArea());
+    EXPECT_TRUE(log.Contains("Assertion failed: (window != nullptr)")) << log.Text();
+    SIntPoint point{3, 4};
+    EXPECT_FALSE(ClientToScreen(point));
+    EXPECT_EQ(point.x, 3);
+    EXPECT_EQ(point.y, 4);
+}
+
+// The headless platform instance with a real SDL window standing in for the game window.
+class CPlatformWithWindow : public Test::CHeadlessNRE {
+public:
+    CPlatformWithWindow() : CHeadlessNRE(L"/") {}
+    void Adopt(SDL_Window* window) { window_ = window; }
+};
+
+std::unique_ptr<NRE_ImplCommon> MakePlatformWithWindow() { return std::make_unique<CPlatformWithWindow>(); }
+
+TEST(SystemUtilitiesTest, WindowQueriesFollowTheGameWindowAndThePointer) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || std::string(SDL_GetCurrentVideoDriver()) != "x11") {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "needs an X display (run under xvfb-run for this test)";
+    }
+    constexpr int kLeft = 100;
+    constexpr int kTop = 60;
+    SDL_Window* window = SDL_CreateWindow("game", kLeft, kTop, 320, 200, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    const NRE_ImplFactory previous = NRE_SetImplFactory(&MakePlatformWithWindow);
+    NRE* nre = NRE_Create();
+    auto* platform = dynamic_cast<CPlatformWithWindow*>(nre);
+    ASSERT_NE(platform, nullptr);
+    platform->Adopt(window);
+    SDL_PumpEvents();
+
+    EXPECT_EQ(GetGameWindowHandle(), window);
+    int left = 0;
+    int top = 0;
+    SDL_GetWindowPosition(window, &left, &top);
+    SIntPoint point{5, 7};
+    EXPECT_TRUE(ClientToScreen(point));
+    EXPECT_EQ(point.x, left + 5);
+    EXPECT_EQ(point.y, top + 7);
+
+    SDL_WarpMouseGlobal(left + 10, top + 10);
+    SDL_PumpEvents();
+    EXPECT_TRUE(IsCursorInClientArea());
+    SDL_WarpMouseGlobal(left + 400, top + 10);
+    SDL_PumpEvents();
+    EXPECT_FALSE(IsCursorInClientArea());
+
+    platform->Adopt(nullptr);
+    nre->System_Release();
+    NRE_SetImplFactory(previous);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(SystemUtilitiesTest, ScreenSizesAreReadWithoutAWindowAndLeaveVideoAsItWas) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "video is already up in this process";
+    const int width = GetDesktopWidth();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    if (width == 0)
+        GTEST_SKIP() << "no display to ask (run under xvfb-run for this test)";
+    EXPECT_GT(GetDesktopHeight(), 0);
+    EXPECT_GT(GetWorkAreaWidth(), 0);
+    EXPECT_LE(GetWorkAreaWidth(), width);
+    EXPECT_EQ(IsPortraitScreen(), width < GetDesktopHeight());
+}
+
+TEST(SystemUtilitiesTest, ClipboardKeepsItsTextWhenGivenNothing) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "no display for a clipboard (run under xvfb-run for this test)";
+    CopyTextToClipboard("Ключ 🗝");
+    EXPECT_EQ(GetClipboardText(), "Ключ 🗝");
+    CopyTextToClipboard("");
+    EXPECT_EQ(GetClipboardText(), "Ключ 🗝");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(SystemUtilitiesTest, ClipboardIsEmptyWithoutVideo) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "video is already up in this process";
+    CopyTextToClipboard("lost");
+    EXPECT_EQ(GetClipboardText(), "");
+}
+
+} // namespace
+} // namespace ZAV::System
