@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/nreHandles.h"
+#include "core/nreQuad.h"
+#include "helpers/nreFont.h"
+#include "helpers/nrePlatformReference.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ZAV {
+
+class nreSprite;
+
+// A font read from a "[FONT]" descriptor: one texture and up to 256 glyphs, one per byte value;
+// text is a sequence of bytes (no UTF-8 decoding) that a zero byte ends. Every glyph has its own
+// sprite and a space before and after it.
+class nreByteFont : public nreFont {
+public:
+    static constexpr size_t GlyphCount = 256;
+    // RenderInRect works on at most BUFFER_SIZE - 1 bytes of text.
+    static constexpr size_t BUFFER_SIZE = 2048;
+
+    // Reads the descriptor from disk or the packs.
+    explicit nreByteFont(const std::string& descriptorPath);
+    // With a size other than 0 the descriptor is read from the data, and the path only serves
+    // to find the "Bitmap" image. A texture given here is the font's texture ("Bitmap" lines are
+    // then ignored) and stays the caller's.
+    nreByteFont(const std::string& descriptorPath, const uint8_t* data, uint64_t size, nreTexture texture);
+    ~nreByteFont() override;
+
+    // A height and a texture.
+    bool IsValid() const override;
+    void Render(float x, float y, int align, const std::string& text) override;
+    void RenderInRect(float x, float y, float width, float height, int align, std::string text,
+                      float* textHeight = nullptr) override;
+    float GetStringWidth(const std::string& text, bool allLines) const override;
+    float GetStringHeight(const std::string& text) const override;
+    // The tallest glyph's height.
+    int GetHeight() const override { return height_; }
+    void SetSpacing(float spacing) override { spacing_ = spacing; }
+    float GetSpacing() const override { return spacing_; }
+    void SetTracking(float tracking) override { tracking_ = tracking; }
+    float GetTracking() const override { return tracking_; }
+    void SetRotation(float degrees) override { rotation_ = DegreesToRadians(degrees); }
+    float GetRotation() const override { return RadiansToDegrees(rotation_); }
+    void SetIncline(float incline) override { incline_ = incline; }
+    float GetIncline() const override { return incline_; }
+    void SetScale(float scale) override { scale_ = scale; }
+    float GetScale() const override { return scale_; }
+    void SetColor(uint32_t color) override;
+    uint32_t GetColor() const override { return color_; }
+    void SetBlendMode(int blend) override;
+    int GetBlendMode() const override { return blend_; }
+    void RenderText(float x, float y, int align, const std::string& text,
+                    const nreJustificationPadding& padding) override;
+
+    // Null for a byte without a glyph.
+    const nreSprite* GetGlyphSprite(uint8_t byte) const { return sprites_[byte].get(); }
+    float GetPre(uint8_t byte) const { return pre_[byte]; }
+    float GetPost(uint8_t byte) const { return post_[byte]; }
+    nreTexture GetTexture() const { return texture_; }
+
+private:
+    // The byte whose glyph is drawn: its own, else "?", else none (-1).
+    int GlyphFor(uint8_t byte) const;
+    float Advance(int glyph) const;
+
+    void LoadDescriptor(const std::string& path, std::string_view text);
+    void ReadBitmapLine(const std::string& path, const std::string& line);
+    void ReadGlyphLine(const std::string& line);
+
+    nrePlatformReference platform_;
+    nreTexture texture_ = nullptr;
+    // Whether texture_ was loaded by this font (and is freed with it) or given by the caller.
+    bool ownsTexture_ = false;
+    std::array<std::unique_ptr<nreSprite>, GlyphCount> sprites_;
+    std::array<float, GlyphCount> pre_{};
+    std::array<float, GlyphCount> post_{};
+    float scale_ = 1.0f;
+    // A horizontal factor on top of the scale; no operation changes it.
+    float proportion_ = 1.0f;
+    float tracking_ = 0.0f;
+    float spacing_ = 1.0f;
+    float rotation_ = 0.0f; // radians
+    float incline_ = 0.0f;
+    int32_t height_ = 0;
+    uint32_t color_ = 0xFFFFFFFF;
+    int blend_ = NRE_BLEND_DEFAULT;
+};
+
+} // namespace ZAV
