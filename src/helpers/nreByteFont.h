@@ -59,7 +59,7 @@ public:
                     const nreJustificationPadding& padding) override;
 
     // Null for a byte without a glyph.
-    const nreSprite* GetGlyphSprite(uint8_t byte) const { return sprites_[byte].get(); }
+    nreSprite* GetGlyphSprite(uint8_t byte) const { return sprites_[byte].get(); }
     float GetPre(uint8_t byte) const { return pre_[byte]; }
     float GetPost(uint8_t byte) const { return post_[byte]; }
     nreTexture GetTexture() const { return texture_; }
