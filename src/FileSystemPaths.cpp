@@ -1,8 +1,8 @@
 #include "src/FileSystem.h"
 
+#include "Strings/StringUtils.h"
 #include "src/PathResolver.h"
 
-#include <boost/algorithm/string/trim.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
@@ -16,17 +16,6 @@ Path Generic(const Path& path) {
     std::string text = path.string();
     std::replace(text.begin(), text.end(), '\\', '/');
     return Path(text);
-}
-
-void ReplaceEvery(std::string& text, const std::string& from, const std::string& to) {
-    std::string result;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-        result.append(text, start, at - start).append(to);
-        start = at + from.size();
-    }
-    result.append(text, start, std::string::npos);
-    text = std::move(result);
 }
 
 // Removes "segment/.." textually; a "/.." with no "/" before it stays and the search goes on.
@@ -96,12 +85,12 @@ Path GetPathFrom(const Path& path, const Path& part) {
 }
 
 Path NormalizePath(const Path& path) {
-    std::string text = boost::algorithm::trim_copy(ToString(path));
+    std::string text = ZAV::TrimCopy(ToString(path));
     std::replace(text.begin(), text.end(), '\\', '/');
     text.erase(std::unique(text.begin(), text.end(),
                            [](char a, char b) { return a == '/' && b == '/'; }),
                text.end());
-    ReplaceEvery(text, "/./", "/");
+    text = ZAV::ReplaceAll(text, "/./", "/");
     RemoveParentSteps(text);
     return Path(text);
 }

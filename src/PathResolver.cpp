@@ -1,13 +1,13 @@
 #include "src/PathResolver.h"
 
 #include "Helpers/Log.h"
+#include "Strings/StringUtils.h"
 
 #include <boost/filesystem/operations.hpp>
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace ZAV {
 
@@ -55,11 +55,7 @@ CPathResolver& CPathResolver::GetInstance() {
 }
 
 std::string CPathResolver::FoldCase(const std::string& name) {
-    std::string folded = name;
-    for (char& c : folded) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return folded;
+    return ToLowerUtf8(name);
 }
 
 bool CPathResolver::ListingOrder(const std::string& a, const std::string& b) {

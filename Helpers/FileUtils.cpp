@@ -1,0 +1,131 @@
+#include "Helpers/FileUtils.h"
+
+#include "Helpers/Log.h"
+#include "Strings/StringUtils.h"
+#include "core/NRE.h"
+#include "core/NRE_Instance.h"
+#include "src/ZAVException.h"
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+
+#include <string_view>
+
+namespace ZAV {
+
+namespace {
+
+constexpr std::string_view kModule = "..\\..\\Helpers\\FileUtilities";
+constexpr std::string_view kProbeText = "write test";
+
+std::wstring ToResourceName(const FS::Path& path) { return ToWideString(FS::ToString(path)); }
+
+bool ExistsInPack(const FS::Path& path) {
+    NRE* nre = NRE_GetInstance();
+    return nre != nullptr && nre->Resource_ExistsInPack(ToResourceName(path));
+}
+
+// The pack route of LoadFileToMemory. A name whose pack was detached since it was indexed falls
+// through to a disk read inside Resource_Load, which throws; here that is one more failed pack
+// read, since this function never throws for a missing file.
+std::unique_ptr<uint8_t[]> LoadFromPack(const FS::Path& path, uint64_t* size) {
+    uint64_t loadedSize = 0;
+    uint8_t* buffer = nullptr;
+    try {
+        buffer = NRE_GetInstance()->Resource_Load(ToResourceName(path), &loadedSize);
+    } catch (const ZAVException&) {
+        buffer = nullptr;
+    }
+    if (buffer == nullptr) {
+        CLog::GetInstance().Error("Error. Can't open file from pack for reading " + FS::ToString(path));
+        return nullptr;
+    }
+    if (size != nullptr) {
+        *size = loadedSize;
+    }
+    return std::unique_ptr<uint8_t[]>(buffer);
+}
+
+} // namespace
+
+std::unique_ptr<uint8_t[]> LoadFileToMemory(const FS::Path& path, uint64_t* size) {
+    if (FS::Exists(path)) {
+        return FS::ReadWholeFile(path, size);
+    }
+    if (ExistsInPack(path)) {
+        return LoadFromPack(path, size);
+    }
+    CLog::GetInstance().Error("Error. " + FS::ToString(path) + " file doesn't exists.");
+    return nullptr;
+}
+
+std::string LoadFileToString(const FS::Path& path) {
+    uint64_t size = 0;
+    const std::unique_ptr<uint8_t[]> buffer = LoadFileToMemory(path, &size);
+    if (!buffer) {
+        return {};
+    }
+    return std::string(reinterpret_cast<const char*>(buffer.get()), size);
+}
+
+void CopyResourceFile(const FS::Path& from, const FS::Path& to) {
+    if (FS::Exists(from)) {
+        FS::CopyFile(from, to, true);
+        return;
+    }
+    if (!ExistsInPack(from)) {
+        ReportError(kModule, FS::ToString(from) + " - source file doesn't exists.");
+        return;
+    }
+    uint64_t size = 0;
+    const std::unique_ptr<uint8_t[]> buffer = LoadFileToMemory(from, &size);
+    if (buffer) {
+        FS::WriteWholeFile(to, buffer.get(), size);
+    }
+}
+
+bool ExistsOnDiskOrInPack(const FS::Path& path) { return FS::Exists(path) || ExistsInPack(path); }
+
+bool IsFileExistsRaw(const std::string& utf8Path) { return FS::Exists(FS::ToPath(utf8Path)); }
+
+FS::Path EnsureFolderExists(const FS::Path& path) {
+    if (!ExistsOnDiskOrInPack(path)) {
+        FS::CreateDirectories(path);
+    }
+    return path;
+}
+
+bool IsFolderWritable(const FS::Path& folder) {
+    const FS::Path probe = folder / FS::MakeTemporaryName();
+    bool created = false;
+    try {
+        {
+            boost::filesystem::ofstream stream(FS::ToDiskPath(probe),
+                                               std::ios::out | std::ios::binary | std::ios::trunc);
+            if (!stream.is_open()) {
+                return false;
+            }
+            created = true;
+            stream.write(kProbeText.data(), static_cast<std::streamsize>(kProbeText.size()));
+        }
+        FS::ForgetCachedListing(probe);
+        const uint64_t written = FS::GetFileSize(probe);
+        FS::RemoveFile(probe);
+        return written != 0;
+    } catch (const std::exception& error) {
+        CLog::GetInstance().Warning(FS::ToString(folder) + " - not writable: " + error.what());
+        if (created) {
+            boost::system::error_code ignored;
+            boost::filesystem::remove(FS::ToDiskPath(probe), ignored);
+        }
+        return false;
+    }
+}
+
+} // namespace ZAV
+
+namespace FS {
+
+bool IsFileExists(const std::string& utf8Path) { return ZAV::ExistsOnDiskOrInPack(ToPath(utf8Path)); }
+
+} // namespace FS

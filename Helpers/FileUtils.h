@@ -1,0 +1,63 @@
+#pragma once
+
+#include "src/FileSystem.h"
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Reading content that may lie on disk or in an attached pack (disk first, so a loose file
+// beside the program replaces the packed one), path checks for portability faults, running a
+// program that ships with the game, and property trees as JSON files saved without torn writes.
+namespace ZAV {
+
+// The whole file, or null (and an error line) when it is neither on disk nor readable from a
+// pack. An existing disk file that cannot be opened throws the disk read's ZAVException.
+std::unique_ptr<uint8_t[]> LoadFileToMemory(const FS::Path& path, uint64_t* size);
+// The same as bytes in a string; empty when the file is missing or unreadable.
+std::string LoadFileToString(const FS::Path& path);
+// Copies a file found on disk or in a pack to a disk path, replacing the target.
+void CopyResourceFile(const FS::Path& from, const FS::Path& to);
+bool ExistsOnDiskOrInPack(const FS::Path& path);
+// On disk only.
+bool IsFileExistsRaw(const std::string& utf8Path);
+
+// Reports (never throws) a path that is absolute, contains a blank, or, with checkCase, is
+// found on disk only in another letter case.
+void ValidateResourcePath(const FS::Path& path, bool checkCase);
+
+// Creates the folder with every missing level unless it exists on disk or in a pack.
+FS::Path EnsureFolderExists(const FS::Path& path);
+// Writes, measures and removes a probe file in the folder.
+bool IsFolderWritable(const FS::Path& folder);
+
+// Runs the program that ships under the path's stem: a loose program in the current folder, or
+// one unpacked from a ".zip" of that name; packed files are copied out first. Waits until it
+// ends. The arguments are split at blanks (double quotes group) and never pass through a shell.
+void RunFile(const FS::Path& path, const std::string& arguments);
+
+// Reads "name", or "name.tmp" when "name" cannot be read or parsed. The tree changes only when
+// a read succeeds.
+bool LoadJsonFile(const FS::Path& path, boost::property_tree::ptree& tree);
+// Writes "name.tmp", flushes it and renames it over "name". An existing "name" that does not
+// parse is first moved aside to "name.bad", so nothing unreadable is silently replaced.
+bool SaveJsonFile(const FS::Path& path, const boost::property_tree::ptree& tree, bool pretty);
+// The compact JSON text, byte for byte what SaveJsonFile writes with pretty false.
+std::string JsonToString(const boost::property_tree::ptree& tree);
+bool ParseJsonString(const std::string& text, boost::property_tree::ptree& tree);
+
+} // namespace ZAV
+
+namespace FS {
+
+// UTF-8 path on disk or in a pack (the script function "IsFileExists").
+bool IsFileExists(const std::string& utf8Path);
+// False when the file exists on disk only in another letter case than the path spells it. The
+// first element of a relative path is not compared; packed content is not examined.
+bool IsPathCaseCorrect(const Path& path);
+// The disk-only member of RunFile: a missing file throws ZAVException.
+void RunFile(const Path& path, const std::string& arguments);
+
+} // namespace FS

@@ -1,0 +1,82 @@
+#include "core/NRE_ImplCommon.h"
+
+#include "Helpers/FileUtils.h"
+#include "Helpers/Log.h"
+#include "Strings/StringUtils.h"
+#include "src/FileSystem.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <stdexcept>
+
+namespace {
+
+using boost::property_tree::ptree;
+
+std::string ValuePath(const std::string& section, const std::string& key) { return section + "." + key; }
+
+// The settings file is not cached: every get reads it anew and every set writes it back, so
+// two setters in a row keep both values. The file is small and touched a few times per run.
+template <typename T>
+T ReadSetting(const std::wstring& iniFile, const std::string& section, const std::string& key,
+                     const T& defaultValue) {
+    if (iniFile.empty()) {
+        return defaultValue;
+    }
+    const FS::Path path = FS::ToPath(ZAV::WideToUtf8(iniFile));
+    if (!FS::Exists(path) && !FS::Exists(FS::TemporarySavePath(path))) {
+        return defaultValue;
+    }
+    try {
+        ptree tree;
+        ZAV::LoadJsonFile(path, tree);
+        return tree.get<T>(ValuePath(section, key), defaultValue);
+    } catch (const std::runtime_error& error) {
+        ZAV::CLog::GetInstance().Error(error.what());
+        return defaultValue;
+    }
+}
+
+template <typename T>
+void WriteSetting(const std::wstring& iniFile, const std::string& section, const std::string& key,
+                         const T& value) {
+    if (iniFile.empty()) {
+        return;
+    }
+    const FS::Path path = FS::ToPath(ZAV::WideToUtf8(iniFile));
+    try {
+        ptree tree;
+        ZAV::LoadJsonFile(path, tree);
+        tree.put(ValuePath(section, key), value);
+        ZAV::SaveJsonFile(path, tree, true);
+    } catch (const std::runtime_error& error) {
+        ZAV::CLog::GetInstance().Error(error.what());
+    }
+}
+
+} // namespace
+
+void NRE_ImplCommon::Ini_SetInt(const std::string& section, const std::string& key, int value) {
+    WriteSetting(iniFile_, section, key, value);
+}
+
+int NRE_ImplCommon::Ini_GetInt(const std::string& section, const std::string& key, int defaultValue) {
+    return ReadSetting(iniFile_, section, key, defaultValue);
+}
+
+void NRE_ImplCommon::Ini_SetFloat(const std::string& section, const std::string& key, float value) {
+    WriteSetting(iniFile_, section, key, value);
+}
+
+float NRE_ImplCommon::Ini_GetFloat(const std::string& section, const std::string& key, float defaultValue) {
+    return ReadSetting(iniFile_, section, key, defaultValue);
+}
+
+void NRE_ImplCommon::Ini_SetString(const std::string& section, const std::string& key, const std::string& value) {
+    WriteSetting(iniFile_, section, key, value);
+}
+
+std::string NRE_ImplCommon::Ini_GetString(const std::string& section, const std::string& key,
+                                          const std::string& defaultValue) {
+    return ReadSetting(iniFile_, section, key, defaultValue);
+}

@@ -1,0 +1,53 @@
+#include "core/NRE_ImplCommon.h"
+
+namespace {
+
+// The aspect quotient keeps three decimals, so sizes that differ by a pixel can still count as
+// the same shape.
+constexpr float kAspectPrecision = 1000.0f;
+
+} // namespace
+
+void NRE_ImplCommon::Screen_UpdateAspect() {
+    // A size of zero or less has no shape: the quotient stays as it was.
+    if (virtualWidth_ <= 0 || virtualHeight_ <= 0 || displayWidth_ <= 0 || displayHeight_ <= 0) {
+        return;
+    }
+    const float virtualAspect = static_cast<float>(virtualWidth_) / static_cast<float>(virtualHeight_);
+    const float displayAspect = static_cast<float>(displayWidth_) / static_cast<float>(displayHeight_);
+    aspectQuotient_ = static_cast<float>(static_cast<int>(virtualAspect / displayAspect * kAspectPrecision)) /
+                      kAspectPrecision;
+    aspectRatioDiffers_ = aspectQuotient_ != 1.0f;
+}
+
+void NRE_ImplCommon::Screen_UpdateScales() {
+    const auto w = static_cast<float>(windowWidth_);
+    const auto h = static_cast<float>(windowHeight_);
+    const auto dw = static_cast<float>(displayWidth_);
+    const auto dh = static_cast<float>(displayHeight_);
+    const auto vw = static_cast<float>(virtualWidth_);
+    const auto vh = static_cast<float>(virtualHeight_);
+
+    windowToVirtualX_ = vw / w;
+    windowToVirtualY_ = vh / h;
+    virtualToWindowX_ = w / vw;
+    virtualToWindowY_ = h / vh;
+    displayToVirtualX_ = vw / dw;
+    displayToVirtualY_ = vh / dh;
+    virtualToDisplayX_ = dw / vw;
+    virtualToDisplayY_ = dh / vh;
+
+    // Letterbox: the virtual picture centred on the display, bars left and right when it is
+    // narrower than the display, else top and bottom. The offsets are in virtual pixels.
+    if (aspectQuotient_ < 1.0f) {
+        const float covered = dh * vw / vh;
+        letterboxScale_ = vw / covered;
+        letterboxOffsetX_ = -((dw - covered) * 0.5f * letterboxScale_);
+        letterboxOffsetY_ = 0.0f;
+    } else {
+        const float covered = dw * vh / vw;
+        letterboxScale_ = vh / covered;
+        letterboxOffsetX_ = 0.0f;
+        letterboxOffsetY_ = -((dh - covered) * 0.5f * letterboxScale_);
+    }
+}
