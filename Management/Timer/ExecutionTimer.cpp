@@ -1,6 +1,8 @@
 #include "Management/Timer/ExecutionTimer.h"
 
 #include "Helpers/Log.h"
+#include "core/NRE.h"
+#include "core/NRE_Instance.h"
 
 #include <boost/format.hpp>
 
@@ -21,7 +23,11 @@ CExecutionTimer::LineWriter& ConsoleLineWriter() {
     return writer;
 }
 
+// The platform clock (the time of day in milliseconds); the same clock read directly while no
+// platform instance exists, as in tools and tests that measure without a window.
 std::int64_t TicksNow() {
+    if (NRE* nre = NRE_GetInstance())
+        return nre->Timer_GetTicks();
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
