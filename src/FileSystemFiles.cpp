@@ -7,10 +7,12 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <vector>
 
 namespace FS {
 
@@ -24,6 +26,7 @@ constexpr const char* kRenameOperation = "boost::filesystem::rename";
 constexpr const char* kSaveSuffix = ".tmp";
 constexpr const char* kUnreadableSuffix = ".bad";
 constexpr mode_t kNewFileMode = 0666;
+constexpr std::size_t kCopyChunk = 64 * 1024;
 
 // Temporary names are made on the main thread; atomic all the same, since it costs nothing.
 std::atomic<int> temporaryNameCounter{0};
@@ -75,6 +78,39 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size) {
         size -= static_cast<std::uint64_t>(written);
     }
     return true;
+}
+
+// A plain read-and-write copy: Boost's copy_file may hand the work to a kernel call that refuses
+// to cross file systems, which is exactly when this is needed.
+boost::system::error_code CopyByContent(const Path& source, const Path& target) {
+    const auto failure = [] { return boost::system::error_code(errno, boost::system::system_category()); };
+    struct stat info {};
+    CFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0) {
+        return failure();
+    }
+    CFileDescriptor out(
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777));
+    if (out.Get() < 0) {
+        return failure();
+    }
+    std::vector<std::uint8_t> chunk(kCopyChunk);
+    for (;;) {
+        const ssize_t read = ::read(in.Get(), chunk.data(), chunk.size());
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read < 0 || (read > 0 && !WriteAll(out.Get(), chunk.data(), static_cast<std::uint64_t>(read)))) {
+            return failure();
+        }
+        if (read == 0) {
+            break;
+        }
+    }
+    if (::fsync(out.Get()) != 0 || !out.Close()) {
+        return failure();
+    }
+    return {};
 }
 
 void FlushFolder(const Path& file) {
@@ -145,9 +181,16 @@ void MoveFile(const Path& from, const Path& to) {
     boost::system::error_code error;
     fs::rename(source, target, error);
     if (error == boost::system::errc::cross_device_link) {
-        error.clear();
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+        // Copied under a passing name first, so a failed copy never leaves a partial target.
+        const Path staging(target.string() + "." + MakeTemporaryName().string());
+        error = CopyByContent(source, staging);
         if (!error) {
+            fs::rename(staging, target, error);
+        }
+        if (error) {
+            boost::system::error_code ignored;
+            fs::remove(staging, ignored);
+        } else {
             fs::remove(source, error);
         }
     }

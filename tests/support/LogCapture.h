@@ -1,14 +1,13 @@
 #pragma once
 
-#include <boost/filesystem/path.hpp>
+#include "support/TempFolder.h"
 
 #include <string>
-#include <vector>
 
-namespace ZAV::Testing {
+namespace ZAV::Test {
 
-// Opens the engine's log on a fresh temporary file for the life of the object, so a test can
-// read back exactly the lines it caused.
+// Opens the engine log on a private file for the life of the object, so a test can read what
+// was logged. The log level is left where it is (every line passes before the settings set it).
 class CLogCapture {
 public:
     CLogCapture();
@@ -16,18 +15,12 @@ public:
     CLogCapture(const CLogCapture&) = delete;
     CLogCapture& operator=(const CLogCapture&) = delete;
 
-    // The record's lines after the record marker, each without its time of day.
-    std::vector<std::string> Lines() const;
-    // The same lines joined with line feeds, for searching multi-line reports.
+    // Everything logged since the capture began.
     std::string Text() const;
-    const boost::filesystem::path& Path() const { return path_; }
+    bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
 
 private:
-    boost::filesystem::path folder_;
-    boost::filesystem::path path_;
+    CTempFolder folder_;
 };
 
-// Reads a log file written by another process and strips the time of day of every line.
-std::vector<std::string> ReadLogLines(const boost::filesystem::path& path);
-
-} // namespace ZAV::Testing
+} // namespace ZAV::Test

@@ -1,0 +1,351 @@
+#include "src/FileSystem.h"
+
+#include "src/PathResolver.h"
+#include "src/ZAVException.h"
+#include "support/TempFolder.h"
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using ZAV::Test::CTempFolder;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+namespace fs = boost::filesystem;
+
+// The located form: module, line in parentheses, ": ", then the text.
+std::string Located(const std::string& text) {
+    return "\\.\\.\\\\\\.\\.\\\\src\\\\FileSystem\\([0-9]+\\): " + text;
+}
+
+template <typename Action>
+std::string ThrownMessage(Action action) {
+    try {
+        action();
+    } catch (const ZAV::ZAVException& error) {
+        return error.what();
+    }
+    return "(nothing thrown)";
+}
+
+std::vector<std::string> Names(const std::vector<FS::Path>& paths) {
+    std::vector<std::string> names;
+    for (const FS::Path& path : paths) {
+        names.push_back(path.string());
+    }
+    return names;
+}
+
+TEST(FileSystemPaths, NormalizePathFollowsTheEngineTextRules) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"C:\\Game\\Assets\\Tex\\..\\Img.PNG", "C:/Game/Assets/Img.PNG"},
+        {"a//b///c", "a/b/c"},
+        {"//server//share", "/server/share"},
+        {"  padded/name.txt \t", "padded/name.txt"},
+        {"a/./b", "a/b"},
+        {"a/././b", "a/./b"},
+        {"a/b/..c", "ac"},
+        {"a/b/c/../../d", "a/d"},
+        {"a/../b", "a/../b"},
+        {"/../x", "/../x"},
+        {"Textures\\Wood.PNG", "Textures/Wood.PNG"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FS::NormalizePath(c.in).string(), c.out) << c.in;
+    }
+}
+
+TEST(FileSystemPaths, PiecesTreatBackslashAsSeparator) {
+    for (const char* path : {"textures/wood.floor.png", "textures\\wood.floor.png"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(FS::GetStem(path).string(), "wood.floor");
+        EXPECT_EQ(FS::GetExtension(path).string(), ".png");
+        EXPECT_EQ(FS::GetParentPath(path).string(), "textures");
+        EXPECT_EQ(FS::GetFileName(path).string(), "wood.floor.png");
+        EXPECT_EQ(FS::ReplaceExtension(path, ".jpg").string(), "textures/wood.floor.jpg");
+    }
+    EXPECT_EQ(FS::MakePreferred("a\\b/c").string(), "a/b/c");
+    EXPECT_TRUE(FS::IsAbsolute("/a/b"));
+    EXPECT_FALSE(FS::IsAbsolute("a/b"));
+}
+
+TEST(FileSystemPaths, TextAfterAndFromTheFirstOccurrence) {
+    EXPECT_EQ(FS::GetPathAfter("/game/assets/x/assets/y.png", "assets/").string(), "x/assets/y.png");
+    EXPECT_EQ(FS::GetPathFrom("/game/assets/x.png", "assets").string(), "assets/x.png");
+    EXPECT_TRUE(FS::GetPathAfter("/game/x.png", "assets").empty());
+    EXPECT_TRUE(FS::GetPathFrom("/game/x.png", "assets").empty());
+}
+
+TEST(FileSystemQueries, AnswerForWindowsWrittenPaths) {
+    CTempFolder folder;
+    folder.Write("Data/Level1.txt", "12345");
+    const std::string asked = folder.Path().string() + "\\data\\LEVEL1.TXT";
+    EXPECT_TRUE(FS::Exists(asked));
+    EXPECT_TRUE(FS::IsRegularFile(asked));
+    EXPECT_TRUE(FS::IsDirectory(folder.Path().string() + "/DATA"));
+    EXPECT_EQ(FS::GetFileSize(asked), 5u);
+    EXPECT_EQ(FS::ReadFileToString(asked), "12345");
+    EXPECT_FALSE(FS::Exists(folder.Path().string() + "/data/level2.txt"));
+}
+
+TEST(FileSystemQueries, IsDirectoryFollowsSymbolicLinks) {
+    CTempFolder folder;
+    folder.Write("real/file.txt", "x");
+    fs::create_directory_symlink(folder / "real", folder / "toFolder");
+    fs::create_symlink(folder / "real/file.txt", folder / "toFile");
+    fs::create_symlink(folder / "gone", folder / "dangling");
+    EXPECT_TRUE(FS::IsDirectory(folder / "toFolder"));
+    EXPECT_FALSE(FS::IsDirectory(folder / "toFile"));
+    EXPECT_FALSE(FS::IsDirectory(folder / "dangling"));
+}
+
+TEST(FileSystemFiles, ReadAndWriteKeepBytesUnchanged) {
+    CTempFolder folder;
+    const std::string bytes("line\r\nnul\0end\xFF", 15);
+    FS::WriteStringToFile(folder / "bin.dat", bytes);
+    std::uint64_t size = 0;
+    const auto buffer = FS::ReadWholeFile(folder / "bin.dat", &size);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.get()), size), bytes);
+    FS::WriteStringToFile(folder / "empty.dat", "");
+    EXPECT_EQ(FS::ReadFileToString(folder / "empty.dat"), "");
+    EXPECT_TRUE(FS::IsEmpty(folder / "empty.dat"));
+}
+
+TEST(FileSystemFiles, FailuresThrowLocatedMessages) {
+    CTempFolder folder;
+    folder.Write("sub/file.txt", "x");
+    const std::string missing = (folder / "missing.txt").string();
+    const std::string aFolder = (folder / "sub").string();
+    const std::string unwritable = (folder / "no/such/folder.txt").string();
+
+    EXPECT_THAT(ThrownMessage([&] { FS::ReadFileToString(missing); }),
+                MatchesRegex(Located("Error\\. .*missing\\.txt file doesn't exists\\.")));
+    EXPECT_THAT(ThrownMessage([&] { FS::ReadFileToString(aFolder); }),
+                MatchesRegex(Located("Error\\. Can't open file for reading .*sub")));
+    EXPECT_THAT(ThrownMessage([&] { FS::WriteStringToFile(unwritable, "x"); }),
+                MatchesRegex(Located("Error\\. Can't open file for writing .*folder\\.txt")));
+    EXPECT_THAT(ThrownMessage([&] { FS::FileContainsWideStrings(missing, {"a"}, false); }),
+                MatchesRegex(Located("Error\\. .*missing\\.txt file doesn't exists\\.")));
+    EXPECT_THAT(ThrownMessage([&] { FS::ReplaceWideStringsInFile(missing, {{"a", "b"}}); }),
+                MatchesRegex(Located("Error\\. .*missing\\.txt file doesn't exists\\.")));
+    EXPECT_THAT(ThrownMessage([&] { FS::CopyDirectory(missing, folder / "copy", false); }),
+                MatchesRegex(Located("Source directory \".*missing\\.txt\" does not exist or "
+                                     "is not a directory\\.")));
+    EXPECT_THAT(ThrownMessage([&] { FS::CopyDirectory(folder / "sub/file.txt", folder / "c", false); }),
+                HasSubstr("is not a directory."));
+}
+
+TEST(FileSystemFiles, CopyFileReplacesOnlyWhenAsked) {
+    CTempFolder folder;
+    folder.Write("from.txt", "new");
+    folder.Write("to.txt", "old");
+    EXPECT_THROW(FS::CopyFile(folder / "from.txt", folder / "to.txt", false), fs::filesystem_error);
+    EXPECT_EQ(folder.Read("to.txt"), "old");
+    FS::CopyFile(folder / "from.txt", folder / "to.txt", true);
+    EXPECT_EQ(folder.Read("to.txt"), "new");
+}
+
+TEST(FileSystemFiles, MoveFileReplacesTheTargetAndNamesTheRenameOnFailure) {
+    CTempFolder folder;
+    folder.Write("a.txt", "a");
+    folder.Write("b.txt", "b");
+    FS::MoveFile(folder / "a.txt", folder / "b.txt");
+    EXPECT_FALSE(folder.Has("a.txt"));
+    EXPECT_EQ(folder.Read("b.txt"), "a");
+    try {
+        FS::MoveFile(folder / "a.txt", folder / "c.txt");
+        FAIL() << "a missing source moved";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_THAT(error.what(), HasSubstr("boost::filesystem::rename"));
+    }
+}
+
+TEST(FileSystemFiles, MoveFileCopiesAcrossFileSystems) {
+    const fs::path other = "/dev/shm";
+    struct stat here {}, there {};
+    CTempFolder folder;
+    if (::stat(folder.Path().c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev) {
+        GTEST_SKIP() << "no second file system to move to";
+    }
+    folder.Write("save.json", "{}");
+    const fs::path target = other / ("zav-move-" + std::to_string(::getpid()) + ".json");
+    FS::MoveFile(folder / "save.json", target);
+    EXPECT_FALSE(folder.Has("save.json"));
+    ASSERT_TRUE(fs::exists(target));
+    EXPECT_EQ(fs::file_size(target), 2u);
+    fs::remove(target);
+}
+
+TEST(FileSystemFiles, TemporaryNamesCountUpInTheSameFolder) {
+    const std::string first = FS::MakeTemporaryName().string();
+    ASSERT_THAT(first, MatchesRegex("28BB051D0D49_[0-9]+"));
+    const int number = std::stoi(first.substr(first.find('_') + 1));
+    EXPECT_EQ(FS::MakeTemporaryName().string(), "28BB051D0D49_" + std::to_string(number + 1));
+
+    CTempFolder folder;
+    folder.Write("Data/old.txt", "x");
+    const FS::Path renamed = FS::RenameToTemporaryName(folder.Path().string() + "/data/OLD.txt");
+    EXPECT_EQ(renamed.parent_path(), folder / "Data");
+    EXPECT_THAT(renamed.filename().string(), MatchesRegex("old\\.txt\\.28BB051D0D49_[0-9]+"));
+    EXPECT_FALSE(folder.Has("Data/old.txt"));
+}
+
+TEST(FileSystemFiles, RemoveFreesTheNameAndLeavesNothingBehind) {
+    CTempFolder folder;
+    folder.Write("Saves/slot.json", "kept open");
+    fs::ifstream stillOpen(folder / "Saves/slot.json");
+
+    FS::RemoveFile(folder / "saves/SLOT.json");
+    EXPECT_TRUE(fs::is_empty(folder / "Saves"));
+    std::string content;
+    std::getline(stillOpen, content);
+    EXPECT_EQ(content, "kept open");
+
+    EXPECT_NO_THROW(FS::RemoveFile(folder / "Saves/never-there.json"));
+    EXPECT_EQ(FS::RemoveAll(folder / "nothing"), 0u);
+
+    folder.Write("Tree/a.txt", "a");
+    folder.Write("Tree/Sub/b.txt", "b");
+    EXPECT_EQ(FS::RemoveAll(folder / "tree"), 4u);
+    EXPECT_TRUE(FS::ListDirectory(folder.Path()) == std::vector<FS::Path>{"Saves"});
+}
+
+TEST(FileSystemFolders, ListingHoldsSortedNamesOnly) {
+    CTempFolder folder;
+    for (const char* name : {"b.txt", "A.txt", "c/x.txt", "a.txt"}) {
+        folder.Write(name, "");
+    }
+    EXPECT_EQ(Names(FS::ListDirectory(folder.Path())),
+              (std::vector<std::string>{"A.txt", "a.txt", "b.txt", "c"}));
+}
+
+TEST(FileSystemFolders, CreateAndEnsureReportWhatTheyCreated) {
+    CTempFolder folder;
+    EXPECT_TRUE(FS::CreateDirectories(folder / "one/two"));
+    EXPECT_FALSE(FS::CreateDirectories(folder / "ONE/TWO"));
+    EXPECT_TRUE(FS::CreateDirectory(folder / "one/Three"));
+    EXPECT_TRUE(FS::EnsureParentFolderExists(folder / "x/y/file.txt"));
+    EXPECT_TRUE(fs::is_directory(folder / "x/y"));
+    EXPECT_FALSE(FS::EnsureParentFolderExists(folder / "x/y/other.txt"));
+    folder.Write("x/y/file.txt", "");
+    EXPECT_TRUE(FS::EnsureParentFolderExists(folder / "x/y/file.txt"));
+}
+
+TEST(FileSystemFolders, CopyDirectoryReportsAFailedEntryAndCopiesTheRest) {
+    CTempFolder folder;
+    folder.Write("src/a.txt", "new a");
+    folder.Write("src/deep/b.txt", "new b");
+    folder.Write("dst/a.txt", "old a");
+
+    ::testing::internal::CaptureStdout();
+    FS::CopyDirectory(folder / "src", folder / "dst", false);
+    const std::string reported = ::testing::internal::GetCapturedStdout();
+    EXPECT_THAT(reported, HasSubstr("a.txt"));
+    EXPECT_EQ(folder.Read("dst/a.txt"), "old a");
+    EXPECT_EQ(folder.Read("dst/deep/b.txt"), "new b");
+
+    FS::CopyDirectory(folder / "src", folder / "dst", true);
+    EXPECT_EQ(folder.Read("dst/a.txt"), "new a");
+}
+
+TEST(FileSystemFolders, PrivateTemporaryFolderIsOwnerOnly) {
+    const FS::Path created = FS::CreatePrivateTemporaryFolder();
+    struct stat info {};
+    ASSERT_EQ(::stat(created.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    fs::remove(created);
+}
+
+std::string Utf16(const std::u16string& text) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+TEST(FileSystemWideStrings, ReplaceInPlaceAtAnyByteOffsetUpToTheEnd) {
+    CTempFolder folder;
+    // An odd prefix puts the strings at odd byte offsets; "End" closes the file.
+    folder.Write("game.exe", "\x01" + Utf16(u"Hello World") + "\x02" + Utf16(u"End"));
+    const bool applied = FS::ReplaceWideStringsInFile(
+        folder / "game.exe", {{"Hello", "Hi"}, {"World", "Everybody"}, {"End", "Fin"}});
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(folder.Read("game.exe"), "\x01" + Utf16(u"Hi    World") + "\x02" + Utf16(u"Fin"));
+}
+
+TEST(FileSystemWideStrings, ContainsCountsEachTextOnce) {
+    CTempFolder folder;
+    folder.Write("data.bin", "\x07" + Utf16(u"alpha beta alpha"));
+    struct Case {
+        std::vector<std::string> texts;
+        bool allRequired;
+        bool expected;
+    };
+    const Case cases[] = {
+        {{"alpha", "beta"}, true, true},
+        {{"alpha", "gamma"}, true, false},
+        {{"alpha", "gamma"}, false, true},
+        {{"gamma"}, false, false},
+        {{}, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FS::FileContainsWideStrings(folder / "data.bin", c.texts, c.allRequired),
+                  c.expected);
+    }
+}
+
+TEST(FileSystemSaving, SaveReplacesWholeAndLeavesNoTemporaryFile) {
+    CTempFolder folder;
+    FS::SaveStringToFile(folder / "settings.json", "first");
+    FS::SaveStringToFile(folder / "settings.json", "second");
+    EXPECT_EQ(folder.Read("settings.json"), "second");
+    EXPECT_FALSE(folder.Has("settings.json.tmp"));
+    EXPECT_EQ(FS::ReadSavedFile(folder / "settings.json"), "second");
+}
+
+TEST(FileSystemSaving, ReaderFallsBackToTheTemporaryCopy) {
+    CTempFolder folder;
+    folder.Write("profile.save.tmp", "complete copy");
+    EXPECT_EQ(FS::ReadSavedFile(folder / "profile.save"), "complete copy");
+    fs::remove(folder / "profile.save.tmp");
+    EXPECT_THAT(ThrownMessage([&] { FS::ReadSavedFile(folder / "profile.save"); }),
+                HasSubstr("file doesn't exists."));
+}
+
+TEST(FileSystemSaving, UnreadableFileIsMovedAsideNotOverwritten) {
+    CTempFolder folder;
+    folder.Write("state.json", "{ broken");
+    folder.Write("state.json.bad", "older broken");
+    EXPECT_EQ(FS::MoveAsideUnreadable(folder / "state.json"), folder / "state.json.bad");
+    EXPECT_EQ(folder.Read("state.json.bad"), "{ broken");
+    EXPECT_FALSE(folder.Has("state.json"));
+    EXPECT_TRUE(FS::MoveAsideUnreadable(folder / "state.json").empty());
+}
+
+TEST(FileSystemSaving, SaveIntoAMissingFolderThrowsAndKeepsNothing) {
+    CTempFolder folder;
+    EXPECT_THAT(ThrownMessage([&] { FS::SaveStringToFile(folder / "no/file.json", "{}"); }),
+                MatchesRegex(Located("Error\\. Can't open file for writing .*file\\.json\\.tmp")));
+}
+
+TEST(FileSystemTime, TextsHaveTheirFixedShapes) {
+    EXPECT_THAT(ZAV::GetTimeString(), MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9]"));
+    EXPECT_THAT(ZAV::GetDateString(), MatchesRegex("[0-3][0-9]\\.[01][0-9]\\.[0-9]{4}"));
+    EXPECT_THAT(ZAV::GetDateTimeString(), MatchesRegex("[0-9.]{10} [0-9:]{8}"));
+    EXPECT_GE(ZAV::GetHardwareConcurrency(), 1u);
+}
+
+} // namespace

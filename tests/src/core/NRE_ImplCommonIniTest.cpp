@@ -1,0 +1,102 @@
+#include "Strings/StringUtils.h"
+#include "support/HeadlessNRE.h"
+#include "support/TempFolder.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace ZAV::Test;
+
+constexpr const char* kSettings = "config.json";
+
+boost::property_tree::ptree ParseFile(const std::string& text) {
+    std::istringstream stream(text);
+    boost::property_tree::ptree tree;
+    boost::property_tree::read_json(stream, tree);
+    return tree;
+}
+
+class SettingsFile : public ::testing::Test {
+protected:
+    SettingsFile() { nre_.System_SetStateWString(nreWStringState::IniFile, ZAV::ToWideString(kSettings)); }
+
+    CTempFolder folder_;
+    CHeadlessNRE nre_{ZAV::ToWideString(folder_.Path().string()) + L"/"};
+};
+
+TEST(SettingsFileUnset, GettersGiveTheDefaultAndSettersWriteNothing) {
+    CTempFolder folder;
+    CHeadlessNRE nre(ZAV::ToWideString(folder.Path().string()) + L"/");
+    EXPECT_EQ(nre.Ini_GetInt("Layout", "x", 5), 5);
+    nre.Ini_SetInt("Layout", "x", 100);
+    EXPECT_TRUE(boost::filesystem::is_empty(folder.Path()));
+}
+
+TEST_F(SettingsFile, MissingFileGivesDefaults) {
+    EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 5), 5);
+    EXPECT_FLOAT_EQ(nre_.Ini_GetFloat("Audio", "Music", 0.5f), 0.5f);
+    EXPECT_EQ(nre_.Ini_GetString("Configuration", "Lang", "en"), "en");
+}
+
+TEST_F(SettingsFile, FirstSetterCreatesTheFileWithTheValueAsText) {
+    nre_.Ini_SetInt("Layout", "x", 100);
+    ASSERT_TRUE(folder_.Has(kSettings));
+    EXPECT_FALSE(folder_.Has(std::string(kSettings) + ".tmp"));
+    EXPECT_EQ(ParseFile(folder_.Read(kSettings)).get<std::string>("Layout.x"), "100");
+    EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 5), 100);
+}
+
+TEST_F(SettingsFile, ValuesReadBackBySectionAndKey) {
+    nre_.Ini_SetInt("Layout", "y", -42);
+    nre_.Ini_SetFloat("Audio", "Music", 0.25f);
+    nre_.Ini_SetString("Configuration", "Player", "J\xC3\xBCrgen");
+    EXPECT_EQ(nre_.Ini_GetInt("Layout", "y", 0), -42);
+    EXPECT_FLOAT_EQ(nre_.Ini_GetFloat("Audio", "Music", 1.0f), 0.25f);
+    EXPECT_EQ(nre_.Ini_GetString("Configuration", "Player", ""), "J\xC3\xBCrgen");
+    // Each setter read what the ones before wrote.
+    const auto tree = ParseFile(folder_.Read(kSettings));
+    EXPECT_EQ(tree.size(), 3u);
+}
+
+TEST_F(SettingsFile, TextThatDoesNotConvertGivesTheDefault) {
+    nre_.Ini_SetString("Layout", "x", "abc");
+    EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 7), 7);
+    EXPECT_FLOAT_EQ(nre_.Ini_GetFloat("Layout", "x", 1.5f), 1.5f);
+}
+
+TEST_F(SettingsFile, ADotInAKeyOpensAFurtherLevel) {
+    nre_.Ini_SetInt("S", "a.b", 3);
+    EXPECT_EQ(ParseFile(folder_.Read(kSettings)).get<std::string>("S.a.b"), "3");
+    EXPECT_EQ(nre_.Ini_GetInt("S", "a.b", 0), 3);
+}
+
+TEST_F(SettingsFile, ADamagedFileIsReadFromItsTemporaryCopy) {
+    nre_.Ini_SetInt("Layout", "x", 100);
+    folder_.Write(std::string(kSettings) + ".tmp", folder_.Read(kSettings));
+    folder_.Write(kSettings, "{\"Layout\": {\"x\": \"1");
+    EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 5), 100);
+
+    boost::filesystem::remove(folder_ / kSettings);
+    EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 5), 100);
+}
+
+TEST_F(SettingsFile, ADamagedFileIsMovedAsideNotOverwritten) {
+    const std::string damaged = "{\"Layout\": {\"x\": \"1";
+    folder_.Write(kSettings, damaged);
+    EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 5), 5);
+
+    nre_.Ini_SetInt("Layout", "y", 20);
+    EXPECT_EQ(folder_.Read(std::string(kSettings) + ".bad"), damaged);
+    EXPECT_EQ(nre_.Ini_GetInt("Layout", "y", 0), 20);
+    EXPECT_FALSE(folder_.Has(std::string(kSettings) + ".tmp"));
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "Strings/StringUtils.h"
+#include "core/nrePackKey.h"
+#include "core/nrePackWriter.h"
+#include "src/FileSystem.h"
+#include "src/ZAVException.h"
+#include "support/HeadlessNRE.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <string>
+
+namespace {
+
+using namespace ZAV::Test;
+
+const std::string kPassword = "correct horse";
+using Contents = std::map<std::string, std::string>;
+
+void WritePack(const boost::filesystem::path& path, const std::string& password, const Contents& contents) {
+    nrePackWriter writer(path, password);
+    ASSERT_TRUE(writer.IsOpen());
+    for (const auto& [name, content] : contents) {
+        ASSERT_TRUE(writer.Add(name, content));
+    }
+    ASSERT_TRUE(writer.Close());
+}
+
+std::wstring Wide(const boost::filesystem::path& path) { return ZAV::ToWideString(path.string()); }
+
+// The program folder is a fresh folder that is also the current folder, as the engine has it.
+class NREResources : public ::testing::Test {
+protected:
+    NREResources() : previousFolder_(FS::GetCurrentPath()) { FS::SetCurrentPath(folder_.Path()); }
+    ~NREResources() override { FS::SetCurrentPath(previousFolder_); }
+
+    // The resource as a string, or nothing when Resource_Load gave null.
+    std::optional<std::string> Load(const std::wstring& name) {
+        uint64_t size = 0;
+        uint8_t* buffer = nre_.Resource_Load(name, &size);
+        if (buffer == nullptr) {
+            return std::nullopt;
+        }
+        std::string content(reinterpret_cast<const char*>(buffer), size);
+        nre_.Resource_Free(buffer);
+        return content;
+    }
+
+    CTempFolder folder_;
+    boost::filesystem::path previousFolder_;
+    CHeadlessNRE nre_{Wide(folder_.Path()) + L"/"};
+};
+
+TEST(PackKey, IsTheLowerCasedSlashedNameAsA36CharacterIdentifier) {
+    const std::string key = NRE_MakePackKey(std::string("scripts/main.lua"));
+    EXPECT_TRUE(std::regex_match(key, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << key;
+    // Pinned (and checked against an independent version-5 implementation): packs built today
+    // must stay readable by every later engine.
+    EXPECT_EQ(key, "699900be-5006-50d4-b9d4-a12217f305b8");
+}
+
+TEST(PackKey, SpellingsOfOnePathShareOneKey) {
+    struct Case { std::string a; std::string b; };
+    for (const Case& c : {Case{"Scripts\\Main.lua", "scripts/main.lua"}, {"TEXTURES/WOOD.PNG", "textures/wood.png"},
+                          {"\xC3\x84rger.png", "\xC3\xA4rger.png"}, {"\xD0\x9C\xD0\xB8\xD1\x80.ogg", "\xD0\xBC\xD0\xB8\xD1\x80.ogg"}}) {
+        EXPECT_EQ(NRE_MakePackKey(c.a), NRE_MakePackKey(c.b)) << c.a;
+    }
+    EXPECT_EQ(NRE_MakePackKey(std::wstring(L"Scripts\\Main.lua")), NRE_MakePackKey(std::string("scripts/main.lua")));
+    EXPECT_NE(NRE_MakePackKey(std::string("scripts/main.lua")), NRE_MakePackKey(std::string("scripts/main.luac")));
+}
+
+TEST_F(NREResources, MakePathPutsRelativeNamesUnderTheProgramFolder) {
+    const std::wstring programFolder = Wide(folder_.Path()) + L"/";
+    struct Case { std::wstring name; std::wstring path; };
+    for (const Case& c : {Case{L"", programFolder}, {L"C:\\data\\x.png", L"C:\\data\\x.png"},
+                          {L"/usr/share/x.png", L"/usr/share/x.png"}, {L"Textures/a.png", programFolder + L"Textures/a.png"}}) {
+        EXPECT_EQ(nre_.Resource_MakePath(c.name), c.path);
+    }
+}
+
+TEST_F(NREResources, PackedResourceLoadsWithThePackPassword) {
+    WritePack(folder_ / "main.pak", kPassword, {{"Scripts\\Main.lua", "print('hello')"}, {"empty.txt", ""}});
+    ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), kPassword));
+
+    EXPECT_TRUE(nre_.Resource_ExistsInPack(L"scripts/main.lua"));
+    EXPECT_TRUE(nre_.Resource_ExistsInPack(L"SCRIPTS\\MAIN.LUA"));
+    EXPECT_FALSE(nre_.Resource_ExistsInPack(L"scripts/other.lua"));
+    EXPECT_EQ(Load(L"Scripts/main.lua"), "print('hello')");
+
+    uint64_t size = 99;
+    uint8_t* empty = nre_.Resource_Load(L"empty.txt", &size);
+    EXPECT_NE(empty, nullptr);
+    EXPECT_EQ(size, 0u);
+    nre_.Resource_Free(empty);
+}
+
+TEST_F(NREResources, PackWithoutPasswordIsReadInTheClear) {
+    WritePack(folder_ / "open.pak", "", {{"a.txt", "plain"}});
+    ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "open.pak"), ""));
+    EXPECT_EQ(Load(L"a.txt"), "plain");
+}
+
+TEST_F(NREResources, WrongPasswordGivesNullAndAnErrorLine) {
+    const std::string content(4096, 'x');
+    WritePack(folder_ / "main.pak", kPassword, {{"big.txt", content}, {"small.txt", "tiny"}});
+    ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), "wrong password"));
+    CLogCapture log;
+    EXPECT_EQ(Load(L"big.txt"), std::nullopt);
+    EXPECT_EQ(Load(L"small.txt"), std::nullopt);
+    EXPECT_TRUE(log.Contains("Can't load resource: big.txt"));
+    EXPECT_TRUE(log.Contains("Can't load resource: small.txt"));
+    EXPECT_FALSE(log.Contains("wrong password"));
+    EXPECT_FALSE(log.Contains(kPassword));
+}
+
+TEST_F(NREResources, DiskComesBeforeThePacks) {
+    WritePack(folder_ / "main.pak", kPassword, {{"textures/wood.txt", "packed"}});
+    ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), kPassword));
+    folder_.Write("textures/wood.txt", "loose");
+    EXPECT_EQ(Load(L"textures/wood.txt"), "loose");
+    FS::RemoveFile(folder_ / "textures/wood.txt");
+    EXPECT_EQ(Load(L"textures/wood.txt"), "packed");
+}
+
+TEST_F(NREResources, DiskReadFindsContentWrittenOnWindows) {
+    folder_.Write("Textures/Wood.png", "pixels");
+    EXPECT_EQ(Load(L"textures\\wood.PNG"), "pixels");
+}
+
+TEST_F(NREResources, AttachingOnePathTwiceKeepsOneEntry) {
+    WritePack(folder_ / "main.pak", kPassword, {{"a.txt", "A"}});
+    EXPECT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), kPassword));
+    EXPECT_FALSE(nre_.Resource_AttachPack(Wide(folder_.Path()) + L"//main.pak", kPassword));
+    nre_.Resource_RemovePack(Wide(folder_ / "main.pak"));
+    // With the one entry gone the name is still indexed, but the load goes to the disk.
+    EXPECT_TRUE(nre_.Resource_ExistsInPack(L"a.txt"));
+    EXPECT_THROW(Load(L"a.txt"), ZAV::ZAVException);
+}
+
+TEST_F(NREResources, RemovedPacksLeaveTheirNamesButNotTheirContent) {
+    WritePack(folder_ / "main.pak", kPassword, {{"a.txt", "A"}});
+    ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), kPassword));
+    nre_.Resource_RemoveAllPacks();
+    EXPECT_TRUE(nre_.Resource_ExistsInPack(L"a.txt"));
+    try {
+        Load(L"a.txt");
+        FAIL() << "expected the disk read's exception";
+    } catch (const ZAV::ZAVException& error) {
+        EXPECT_NE(std::string(error.what()).find("Error. a.txt file doesn't exists."), std::string::npos);
+    }
+}
+
+TEST_F(NREResources, FilesThatAreNoPacksAreRefusedWithALogLine) {
+    folder_.Write("notazip.pak", "this is not a zip archive at all");
+    WritePack(folder_ / "whole.pak", kPassword, {{"a.txt", std::string(2000, 'a')}});
+    const std::string whole = folder_.Read("whole.pak");
+    folder_.Write("truncated.pak", whole.substr(0, whole.size() / 2));
+
+    CLogCapture log;
+    for (const char* name : {"notazip.pak", "truncated.pak", "missing.pak"}) {
+        EXPECT_FALSE(nre_.Resource_AttachPack(Wide(folder_ / name), kPassword)) << name;
+        EXPECT_TRUE(log.Contains(std::string("Can't open pack: ") + (folder_ / name).string())) << name;
+    }
+}
+
+TEST_F(NREResources, DamagedEntryGivesNullNotACrash) {
+    std::string content;
+    for (int i = 0; i < 3000; ++i) {
+        content += std::to_string(i * 7919 % 1000) + ",";
+    }
+    WritePack(folder_ / "main.pak", kPassword, {{"data.csv", content}});
+    std::string bytes = folder_.Read("main.pak");
+    // Local header (30 bytes), the 36-character entry name, the 12-byte encryption header: the
+    // compressed data begins there.
+    constexpr size_t kDataStart = 30 + 36 + 12;
+    for (size_t i = kDataStart + 40; i < kDataStart + 48; ++i) {
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    }
+    folder_.Write("main.pak", bytes);
+
+    ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), kPassword));
+    CLogCapture log;
+    EXPECT_EQ(Load(L"data.csv"), std::nullopt);
+    EXPECT_TRUE(log.Contains("Can't load resource: data.csv"));
+}
+
+TEST_F(NREResources, TheResourceLockCanBeHeldAcrossOperations) {
+    WritePack(folder_ / "main.pak", kPassword, {{"a.txt", "A"}});
+    const std::lock_guard outer(nre_.Resource_GetMutex());
+    const std::lock_guard inner(nre_.Resource_GetMutex());
+    ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), kPassword));
+    EXPECT_EQ(Load(L"a.txt"), "A");
+    const std::lock_guard texture(nre_.Texture_GetMutex());
+}
+
+} // namespace
