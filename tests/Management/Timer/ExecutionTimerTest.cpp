@@ -2,6 +2,7 @@
 
 #include "Helpers/Log.h"
 #include "support/LogCapture.h"
+#include "support/LogLines.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 
 namespace ZAV {
 namespace {
+
+using ZAV::Test::CLogCapture;
+using ZAV::Test::LogLines;
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -28,12 +32,12 @@ protected:
     void SetUp() override {
         CExecutionTimer::SetConsoleLineWriter([this](const std::string& line) {
             consoleLines_.push_back(line);
-            logLinesAtConsoleWrite_.push_back(log_.Lines().size());
+            logLinesAtConsoleWrite_.push_back(LogLines(log_.Text()).size());
         });
     }
     void TearDown() override { CExecutionTimer::SetConsoleLineWriter(nullptr); }
 
-    Testing::CLogCapture log_;
+    CLogCapture log_;
     std::vector<std::string> consoleLines_;
     std::vector<size_t> logLinesAtConsoleWrite_;
 };
@@ -67,7 +71,7 @@ TEST_F(ExecutionTimerTest, ReportGoesToTheConsoleThenToTheLog) {
     timer.CheckNow();
     ASSERT_THAT(consoleLines_, ElementsAre(MatchesRegex(kDefaultReport)));
     EXPECT_THAT(logLinesAtConsoleWrite_, ElementsAre(0u));
-    EXPECT_THAT(log_.Lines(), ElementsAre("Debug:   " + consoleLines_[0]));
+    EXPECT_THAT(LogLines(log_.Text()), ElementsAre("Debug:   " + consoleLines_[0]));
     timer.StopTimer();
 }
 
@@ -81,7 +85,7 @@ TEST_F(ExecutionTimerTest, TimeBelowTheThresholdWritesNothing) {
         CExecutionTimer unstopped(kNeverReached);
     }
     EXPECT_THAT(consoleLines_, IsEmpty());
-    EXPECT_THAT(log_.Lines(), IsEmpty());
+    EXPECT_THAT(LogLines(log_.Text()), IsEmpty());
 }
 
 TEST_F(ExecutionTimerTest, DestructionReportsOnceMoreUnlessStopped) {
@@ -117,7 +121,7 @@ TEST_F(ExecutionTimerTest, BadPatternFromTheSourceIsLoggedByTheDestructorInstead
         EXPECT_THROW(timer.CheckNow(), std::invalid_argument);
     }
     EXPECT_THAT(consoleLines_, IsEmpty());
-    EXPECT_THAT(log_.Lines(), ElementsAre(MatchesRegex("Error:   Execution timer report failed: .*"
+    EXPECT_THAT(LogLines(log_.Text()), ElementsAre(MatchesRegex("Error:   Execution timer report failed: .*"
                                                        "no placeholder.*")));
 }
 
@@ -127,7 +131,7 @@ TEST_F(ExecutionTimerTest, LogLevelBelowDebugStillWritesTheConsoleLine) {
     CExecutionTimer(kAlwaysReached).CheckAndStop();
     CLog::GetInstance().level_ = level;
     EXPECT_THAT(consoleLines_, ElementsAre(MatchesRegex(kDefaultReport)));
-    EXPECT_THAT(log_.Lines(), IsEmpty());
+    EXPECT_THAT(LogLines(log_.Text()), IsEmpty());
 }
 
 TEST(ExecutionTimerClockTest, ElapsedTimeNeverRunsBackwardsFromTheStart) {

@@ -1,6 +1,7 @@
 #include "Management/Timer/Timer.h"
 
 #include "support/LogCapture.h"
+#include "support/LogLines.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 
 namespace ZAV {
 namespace {
+
+using ZAV::Test::CLogCapture;
+using ZAV::Test::LogLines;
 
 // Records in which updates a callback ran, and notices when the list destroys it: the token is
 // held by the callback's function only.
@@ -196,13 +200,13 @@ TEST(TimerTest, ClearBetweenUpdatesDropsActiveAndPendingCallbacks) {
 }
 
 TEST(TimerTest, UpdatingADeadCallbackReportsTheFailedCheckAndRunsAnyway) {
-    Testing::CLogCapture log;
+    CLogCapture log;
     int runs = 0;
     CTimerCallbackVoid callback([&] { ++runs; }, 0.0f, 1.0f);
     callback.Kill();
     callback.Update(0.1f);
     EXPECT_EQ(runs, 1);
-    EXPECT_THAT(log.Lines(),
+    EXPECT_THAT(LogLines(log.Text()),
                 testing::ElementsAre(testing::MatchesRegex(
                     R"(Error:   \.\.\\\.\.\\Management\\Timer\\TimerCallback\([0-9]+\): )"
                     R"(Assertion failed: \(!IsDead\(\)\) )")));
