@@ -12,11 +12,27 @@ namespace {
 
 constexpr const char* kModule = "..\\..\\Management\\Invokers\\ScriptInvokeProviderManager";
 
+void MoveAll(std::vector<std::unique_ptr<CScriptInvokeProvider>>& from,
+             std::vector<std::unique_ptr<CScriptInvokeProvider>>& to) {
+    std::move(from.begin(), from.end(), std::back_inserter(to));
+    from.clear();
+}
+
 } // namespace
 
 CScriptInvokeProviderManager::CScriptInvokeProviderManager() = default;
 
-CScriptInvokeProviderManager::~CScriptInvokeProviderManager() = default;
+CScriptInvokeProviderManager::~CScriptInvokeProviderManager() {
+    if (!innermostPass_)
+        return;
+    CPass* outermost = innermostPass_;
+    for (CPass* pass = innermostPass_; pass; pass = pass->outer_) {
+        pass->manager_ = nullptr;
+        outermost = pass;
+    }
+    MoveAll(scriptInvokeProviders_, outermost->orphans_);
+    MoveAll(clearedDuringPass_, outermost->orphans_);
+}
 
 CScriptInvokeProvider* CScriptInvokeProviderManager::AddProvider(const std::string& name) {
     auto* provider = new CScriptInvokeProvider(name);
@@ -49,13 +65,11 @@ void CScriptInvokeProviderManager::Add(CScriptInvokeProvider* provider, bool atF
 
 void CScriptInvokeProviderManager::Clear() {
     scheduledForRemoval_.clear();
-    if (runningPasses_ == 0) {
+    if (!innermostPass_) {
         scriptInvokeProviders_.clear();
         return;
     }
-    std::move(scriptInvokeProviders_.begin(), scriptInvokeProviders_.end(),
-              std::back_inserter(clearedDuringPass_));
-    scriptInvokeProviders_.clear();
+    MoveAll(scriptInvokeProviders_, clearedDuringPass_);
 }
 
 std::unique_ptr<CScriptInvokeProvider> CScriptInvokeProviderManager::CompleteRemoval(
@@ -98,13 +112,17 @@ CScriptInvokeProvider* CScriptInvokeProviderManager::FindById(std::uint64_t id) 
     return nullptr;
 }
 
-CScriptInvokeProviderManager::CPass::CPass(CScriptInvokeProviderManager& manager) : manager_(manager) {
-    ++manager_.runningPasses_;
+CScriptInvokeProviderManager::CPass::CPass(CScriptInvokeProviderManager& manager)
+    : manager_(&manager), outer_(manager.innermostPass_) {
+    manager.innermostPass_ = this;
 }
 
 CScriptInvokeProviderManager::CPass::~CPass() {
-    if (--manager_.runningPasses_ == 0)
-        manager_.clearedDuringPass_.clear();
+    if (!manager_)
+        return;
+    manager_->innermostPass_ = outer_;
+    if (!outer_)
+        manager_->clearedDuringPass_.clear();
 }
 
 } // namespace ZAV

@@ -14,6 +14,8 @@ namespace ZAV {
 class CScriptInvokeProviderManager {
 public:
     CScriptInvokeProviderManager();
+    // Safe from inside one of its own callbacks: the running passes stop, and the providers
+    // are freed once the outermost one has unwound.
     ~CScriptInvokeProviderManager();
     CScriptInvokeProviderManager(const CScriptInvokeProviderManager&) = delete;
     CScriptInvokeProviderManager& operator=(const CScriptInvokeProviderManager&) = delete;
@@ -46,7 +48,9 @@ public:
     std::vector<CScriptInvokeProvider*> GetProviders() const;
 
 private:
-    // Keeps freed providers alive until the outermost pass has ended.
+    // One running InvokeAll. Passes nest when a callback runs the same list again; providers
+    // that leave the list during a pass stay alive until the outermost pass has ended, because
+    // a provider of any of them may be running.
     class CPass {
     public:
         explicit CPass(CScriptInvokeProviderManager& manager);
@@ -54,8 +58,15 @@ private:
         CPass(const CPass&) = delete;
         CPass& operator=(const CPass&) = delete;
 
+        // The manager was destroyed by a callback of this pass.
+        bool ManagerDestroyed() const { return manager_ == nullptr; }
+
     private:
-        CScriptInvokeProviderManager& manager_;
+        friend class CScriptInvokeProviderManager;
+
+        CScriptInvokeProviderManager* manager_;
+        CPass* outer_;
+        std::vector<std::unique_ptr<CScriptInvokeProvider>> orphans_;
     };
 
     std::vector<std::uint64_t> SnapshotIds() const;
@@ -65,7 +76,7 @@ private:
     // Each also in scriptInvokeProviders_; owns nothing.
     std::vector<CScriptInvokeProvider*> scheduledForRemoval_;
     std::vector<std::unique_ptr<CScriptInvokeProvider>> clearedDuringPass_;
-    int runningPasses_ = 0;
+    CPass* innermostPass_ = nullptr;
 };
 
 template <class... A>
@@ -77,6 +88,8 @@ void CScriptInvokeProviderManager::InvokeAll(const A&... arguments) {
             continue;
         const std::unique_ptr<CScriptInvokeProvider> once = CompleteRemoval(provider);
         provider->Invoke(arguments...);
+        if (pass.ManagerDestroyed())
+            return;
     }
 }
 

@@ -17,7 +17,13 @@ void MoveAllTo(std::vector<std::unique_ptr<ITimerCallback>>& from,
 
 CTimer::CTimer() = default;
 
-CTimer::~CTimer() = default;
+CTimer::~CTimer() {
+    if (walk_) {
+        MoveAllTo(callbacks_, walk_->released);
+        MoveAllTo(pendingCallbacks_, walk_->released);
+        walk_->timerDestroyed = true;
+    }
+}
 
 ITimerCallback* CTimer::AddCallback(std::function<void()> function, float firstDelay,
                                     std::optional<float> repeatInterval) {
@@ -27,19 +33,20 @@ ITimerCallback* CTimer::AddCallback(std::function<void()> function, float firstD
 }
 
 void CTimer::Update(float dt) {
-    if (paused_ || updating_)
+    if (paused_ || walk_)
         return;
 
-    // Also on an exception from a callback: the cleared callbacks are freed and later updates
-    // run again.
-    struct WalkGuard {
-        CTimer& timer;
-        explicit WalkGuard(CTimer& t) : timer(t) { timer.updating_ = true; }
-        ~WalkGuard() {
-            timer.updating_ = false;
-            timer.cleared_.clear();
+    // Declared first, so the released callbacks are freed last, also when a callback throws.
+    SWalk walk;
+    struct SWalkScope {
+        CTimer* timer;
+        SWalk& walk;
+        ~SWalkScope() {
+            if (!walk.timerDestroyed)
+                timer->walk_ = nullptr;
         }
-    } guard(*this);
+    } scope{this, walk};
+    walk_ = &walk;
 
     for (size_t i = 0; i < callbacks_.size();) {
         if (callbacks_[i]->IsDead()) {
@@ -47,6 +54,8 @@ void CTimer::Update(float dt) {
             continue;
         }
         callbacks_[i]->Update(dt);
+        if (walk.timerDestroyed)
+            return;
         if (callbacks_.empty())
             break;
         ++i;
@@ -56,13 +65,13 @@ void CTimer::Update(float dt) {
 }
 
 void CTimer::Clear() {
-    if (!updating_) {
-        callbacks_.clear();
-        pendingCallbacks_.clear();
+    if (walk_) {
+        MoveAllTo(callbacks_, walk_->released);
+        MoveAllTo(pendingCallbacks_, walk_->released);
         return;
     }
-    MoveAllTo(callbacks_, cleared_);
-    MoveAllTo(pendingCallbacks_, cleared_);
+    callbacks_.clear();
+    pendingCallbacks_.clear();
 }
 
 } // namespace ZAV

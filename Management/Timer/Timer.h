@@ -14,6 +14,8 @@ namespace ZAV {
 class CTimer {
 public:
     CTimer();
+    // Safe from inside one of its own callbacks: the running update stops, and the callbacks
+    // are freed once it has unwound.
     ~CTimer();
     CTimer(const CTimer&) = delete;
     CTimer& operator=(const CTimer&) = delete;
@@ -35,11 +37,15 @@ public:
 private:
     using CallbackList = std::vector<std::unique_ptr<ITimerCallback>>;
 
+    // The running update: callbacks that left the list while one of them may still be running.
+    struct SWalk {
+        CallbackList released;
+        bool timerDestroyed = false;
+    };
+
     CallbackList callbacks_;
     CallbackList pendingCallbacks_;
-    // Callbacks cleared while an update runs; one of them may be running still.
-    CallbackList cleared_;
-    bool updating_ = false;
+    SWalk* walk_ = nullptr;
 };
 
 } // namespace ZAV

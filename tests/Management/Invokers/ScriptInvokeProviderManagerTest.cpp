@@ -129,6 +129,38 @@ TEST_F(ScriptInvokeProviderTest, ClearInsideACallbackSkipsTheRestAndFreesTheRunn
     }
 }
 
+TEST_F(ScriptInvokeProviderTest, OwnerDestroyedByACallbackStopsThePassWithoutFreeingTheRunningProvider) {
+    Lua::Function(State(), "DestroyOwner", [this] { owner_.reset(); });
+    RunScript(State(), R"(
+        function Destroyer()
+            DestroyOwner()
+            local ok, message = pcall(other.AddAction, other, destroyer)
+            Record(message:match("belongs to a list already") and "alive" or message)
+        end
+        destroyer = CreateScriptInvokeProvider("Destroyer")
+        owner:AddAction("P1") owner:AddAction(destroyer) owner:AddAction("P2"))");
+    CScriptInvokeProviderManager& actions = Actions();
+    actions.InvokeAll();
+    EXPECT_EQ(owner_, nullptr);
+    EXPECT_EQ(Calls(), "P1 alive");
+}
+
+TEST_F(ScriptInvokeProviderTest, NestedPassKeepsTheOuterRunningProviderAliveAfterAClear) {
+    Lua::Function(State(), "RunOwnerActions", [this] { Actions().InvokeAll(std::string("inner")); });
+    RunScript(State(), R"(
+        function Outer(depth)
+            if depth == "inner" then owner:ClearActions() Record("cleared") return end
+            RunOwnerActions()
+            local ok, message = pcall(other.AddAction, other, outer)
+            Record(message:match("belongs to a list already") and "outer alive" or message)
+        end
+        outer = CreateScriptInvokeProvider("Outer")
+        owner:AddAction(outer) owner:AddAction("P1"))");
+    Actions().InvokeAll(std::string("outer"));
+    EXPECT_EQ(Calls(), "cleared outer alive");
+    EXPECT_TRUE(Actions().IsEmpty());
+}
+
 TEST_F(ScriptInvokeProviderTest, MethodProvidersCallTheMethodWithTheObjectFirst) {
     RunScript(State(), R"(
         screen = { name = "screen" }

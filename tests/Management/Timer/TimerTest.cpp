@@ -199,6 +199,27 @@ TEST(TimerTest, ClearBetweenUpdatesDropsActiveAndPendingCallbacks) {
     EXPECT_TRUE(active.runs.empty());
 }
 
+TEST(TimerTest, ListDestroyedByItsOwnCallbackStopsTheUpdateAndFreesEverythingAfterIt) {
+    auto timer = std::make_unique<CTimer>();
+    Probe later;
+    std::vector<std::string> order;
+    timer->AddCallback(
+        [&, text = std::string("destroyer")] {
+            timer.reset();
+            // Still alive: the captured string belongs to this running callback.
+            order.push_back(text);
+        },
+        0.0f);
+    timer->AddCallback(later.Function(), 0.0f);
+    timer->Update(0.0f);
+    CTimer* raw = timer.get();
+    raw->Update(0.0f);
+    EXPECT_EQ(timer, nullptr);
+    EXPECT_EQ(order, std::vector<std::string>{"destroyer"});
+    EXPECT_TRUE(later.runs.empty());
+    EXPECT_TRUE(later.Destroyed());
+}
+
 TEST(TimerTest, UpdatingADeadCallbackReportsTheFailedCheckAndRunsAnyway) {
     CLogCapture log;
     int runs = 0;
