@@ -77,9 +77,15 @@ struct SBinder;
 template <class F, class R, class... A, class... P>
 struct SBinder<F, SSignature<R, A...>, SPolicyList<P...>> {
     static constexpr bool kOwned = (std::is_same_v<P, Owned> || ...);
-    static constexpr bool kPartOfSelf = (std::is_same_v<P, PartOfSelf> || ...);
     static constexpr std::array<int, sizeof...(A)> kIndex = ArgumentIndices<A...>();
     static constexpr int kArity = (0 + ... + (kTakesArgument<A> ? 1 : 0));
+    // A non-const reference to an object is taken for a part of the first argument (a member,
+    // or the object itself for a method returning *this), so its handle dies with that object.
+    static constexpr bool kReturnsObjectReference =
+        std::is_lvalue_reference_v<R> && !std::is_const_v<std::remove_reference_t<R>> &&
+        kIsObject<std::remove_cvref_t<R>>;
+    static constexpr bool kPartOfSelf =
+        (std::is_same_v<P, PartOfSelf> || ...) || (kReturnsObjectReference && kArity > 0);
 
     static int Match(lua_State* L) {
         if (lua_gettop(L) != kArity) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Scripting/Binding/Binder.h"
-#include "Scripting/Binding/ClassInfo.h"
 #include "Scripting/Binding/LiveObject.h"
 #include "Scripting/Binding/Operators.h"
 
@@ -14,8 +13,16 @@ namespace ZAV::Lua {
 
 namespace Detail {
 
+// The class data stays out of this header: every registration file includes it.
+class CClassInfo;
+
 CClassInfo& RegisterClass(lua_State* L, const std::type_info& type, const char* name,
                           FLifeToken lifeToken);
+void RegisterBase(lua_State* L, CClassInfo& cls, const std::type_info& base, FCast up, FCast down);
+void RegisterMethod(lua_State* L, CClassInfo& cls, const char* name, SOverload overload);
+void RegisterProperty(lua_State* L, CClassInfo& cls, const char* name, SOverload getter,
+                      SOverload* setter);
+void RegisterConstructor(CClassInfo& cls, SOverload overload);
 void RegisterFunction(lua_State* L, const char* name, SOverload overload);
 
 template <class T>
@@ -34,7 +41,7 @@ SLifeToken* LifeTokenOf([[maybe_unused]] void* object) {
 //     Lua::CClass<CButtonObject>(L, "CButtonObject")
 //         .Base<CWidgetObject>()
 //         .Def("SetCaption", &CButtonObject::SetCaption)
-//         .Def("AddAction", &CButtonObject::AddAction, Lua::Adopt<2>());
+//         .Def("SetDefaultAnimation", &CButtonObject::SetDefaultAnimation, Lua::Adopt<2>());
 //
 // Bases are registered before the classes derived from them. Registering T again (under the
 // same name) adds to the class.
@@ -53,8 +60,8 @@ public:
         if constexpr (std::is_polymorphic_v<B>) {
             down = [](void* base) -> void* { return dynamic_cast<T*>(static_cast<B*>(base)); };
         }
-        info_->AddBase(
-            L_, typeid(B),
+        Detail::RegisterBase(
+            L_, *info_, typeid(B),
             [](void* object) -> void* { return static_cast<B*>(static_cast<T*>(object)); }, down);
         return *this;
     }
@@ -62,17 +69,20 @@ public:
     // A script constructor T(A...), called as `Name(arguments)`; the script owns the object.
     template <class... A>
     CClass& Constructor() {
-        info_->AddConstructor(Detail::MakeOverload(
+        Detail::RegisterConstructor(*info_, Detail::MakeOverload(
             [](A... arguments) { return std::make_unique<T>(std::forward<A>(arguments)...); }));
         return *this;
     }
 
     // A method: a member function (const or not; virtual calls stay virtual) or any function
     // or lambda that takes the object first. Several Defs of one name are overloads.
-    // Names beginning with "__" are metamethods ("__tostring", "__lt", ...).
+    // Names beginning with "__" are metamethods ("__tostring", "__lt", ...). A lua_State*
+    // parameter receives the calling state and takes no script argument.
+    // Results: a pointer is the engine's object; a non-const reference is a part of the object
+    // (returning *this gives the same script value); a value or const reference is copied.
     template <class F, class... P>
     CClass& Def(const char* name, F function, P...) {
-        info_->AddMethod(L_, name, Detail::MakeOverload<P...>(std::move(function)));
+        Detail::RegisterMethod(L_, *info_, name, Detail::MakeOverload<P...>(std::move(function)));
         return *this;
     }
 
@@ -84,11 +94,11 @@ public:
     CClass& Property(const char* name, M C::* member) {
         Detail::SOverload getter = MemberGetter(member);
         if constexpr (std::is_const_v<M>) {
-            info_->AddProperty(L_, name, std::move(getter), nullptr);
+            Detail::RegisterProperty(L_, *info_, name, std::move(getter), nullptr);
         } else {
             Detail::SOverload setter = Detail::MakeOverload(
                 [member](C& object, const M& value) { object.*member = value; });
-            info_->AddProperty(L_, name, std::move(getter), &setter);
+            Detail::RegisterProperty(L_, *info_, name, std::move(getter), &setter);
         }
         return *this;
     }
@@ -98,20 +108,20 @@ public:
     template <class G, class S>
     CClass& Property(const char* name, G getter, S setter) {
         Detail::SOverload set = Detail::MakeOverload(std::move(setter));
-        info_->AddProperty(L_, name, Detail::MakeOverload(std::move(getter)), &set);
+        Detail::RegisterProperty(L_, *info_, name, Detail::MakeOverload(std::move(getter)), &set);
         return *this;
     }
 
     template <class M, class C>
         requires std::is_member_object_pointer_v<M C::*>
     CClass& ReadOnly(const char* name, M C::* member) {
-        info_->AddProperty(L_, name, MemberGetter(member), nullptr);
+        Detail::RegisterProperty(L_, *info_, name, MemberGetter(member), nullptr);
         return *this;
     }
 
     template <class G>
     CClass& ReadOnly(const char* name, G getter) {
-        info_->AddProperty(L_, name, Detail::MakeOverload(std::move(getter)), nullptr);
+        Detail::RegisterProperty(L_, *info_, name, Detail::MakeOverload(std::move(getter)), nullptr);
         return *this;
     }
 
@@ -121,7 +131,8 @@ public:
         if constexpr (Op::kUnary) {
             return Def(Op::kName, [](const T& value) { return Op::Apply(value); });
         } else {
-            return Def(Op::kName, [](const T& left, const Other& right) { return Op::Apply(left, right); });
+            return Def(Op::kName,
+                       [](const T& left, const Other& right) { return Op::Apply(left, right); });
         }
     }
 
@@ -129,9 +140,11 @@ private:
     template <class M, class C>
     static Detail::SOverload MemberGetter(M C::* member) {
         if constexpr (Detail::kIsObject<std::remove_cv_t<M>>) {
-            return Detail::MakeOverload<PartOfSelf>([member](C& object) -> M& { return object.*member; });
+            return Detail::MakeOverload<PartOfSelf>(
+                [member](C& object) -> M& { return object.*member; });
         } else {
-            return Detail::MakeOverload([member](const C& object) -> const M& { return object.*member; });
+            return Detail::MakeOverload(
+                [member](const C& object) -> const M& { return object.*member; });
         }
     }
 

@@ -15,9 +15,6 @@ namespace ZAV::Lua::Detail {
 class COverloadSet;
 struct SOverload;
 
-// Pointer conversion between a class and one of its bases (or back, for polymorphic bases).
-using FCast = void* (*)(void* object);
-
 struct SProperty {
     const COverloadSet* getter = nullptr;
     const COverloadSet* setter = nullptr; // none for a read-only property

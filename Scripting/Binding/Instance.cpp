@@ -49,6 +49,9 @@ int MatchObject(lua_State* L, int index, const std::type_info& type, EOnDestroye
         }
         RaiseDestroyed(L, *handle);
     }
+    if (handle->cls->Type() == type) {
+        return 0;
+    }
     void* object = handle->object;
     int steps = 0;
     return handle->cls->CastTo(object, type, steps) ? steps : kNoMatch;
@@ -57,8 +60,10 @@ int MatchObject(lua_State* L, int index, const std::type_info& type, EOnDestroye
 void* GetObject(lua_State* L, int index, const std::type_info& type) {
     SInstance* handle = ToInstance(L, index);
     void* object = handle->object;
-    int steps = 0;
-    handle->cls->CastTo(object, type, steps);
+    if (handle->cls->Type() != type) {
+        int steps = 0;
+        handle->cls->CastTo(object, type, steps);
+    }
     return object;
 }
 
@@ -174,9 +179,12 @@ void PushPart(lua_State* L, const SObjectView& view, int ownerIndex) {
         return;
     }
     const SResolved resolved = Resolve(L, view);
+    const SInstance* owner = ToInstance(L, ownerIndex);
     if (!PushCached(L, resolved, EOwnership::Borrowed)) {
-        const SInstance* owner = ToInstance(L, ownerIndex);
         Seal(L, NewHandle(L, resolved, EOwnership::Borrowed, 0, 1), owner ? owner->token : nullptr);
+    }
+    if (!owner || lua_rawequal(L, -1, ownerIndex)) {
+        return;
     }
     // The handle's environment holds the owner, so the owner lives at least as long.
     lua_createtable(L, 1, 0);

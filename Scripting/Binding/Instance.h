@@ -16,6 +16,11 @@ namespace ZAV::Lua::Detail {
 
 class CClassInfo;
 
+// Pointer conversion between a class and one of its bases (or back, for polymorphic bases).
+using FCast = void* (*)(void* object);
+// The life token of an object of a class, for classes deriving from CLiveObject.
+using FLifeToken = SLifeToken* (*)(void* object);
+
 // Score of a script value against a parameter type when it does not fit at all.
 constexpr int kNoMatch = -1;
 

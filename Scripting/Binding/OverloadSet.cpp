@@ -58,30 +58,36 @@ int GuardedCall(lua_State* L, const SOverload& overload) {
 }
 
 const SOverload* COverloadSet::Select(lua_State* L, bool raiseWhenNone) const {
+    // Runs on every call from a script: no allocation unless the call fails.
     const SOverload* best = nullptr;
     int bestScore = INT_MAX;
-    std::vector<const SOverload*> tied;
+    bool tied = false;
     for (const SOverload& overload : overloads_) {
         const int score = overload.match(L);
         if (score == kNoMatch || score > bestScore) {
             continue;
         }
+        tied = score == bestScore;
         if (score < bestScore) {
-            tied.clear();
             best = &overload;
             bestScore = score;
         }
-        tied.push_back(&overload);
     }
-    if (tied.size() > 1) {
-        RaiseNoMatch(L, tied, true);
+    if (tied) {
+        std::vector<const SOverload*> candidates;
+        for (const SOverload& overload : overloads_) {
+            if (overload.match(L) == bestScore) {
+                candidates.push_back(&overload);
+            }
+        }
+        RaiseNoMatch(L, candidates, true);
     }
     if (!best && raiseWhenNone) {
-        std::vector<const SOverload*> all;
+        std::vector<const SOverload*> candidates;
         for (const SOverload& overload : overloads_) {
-            all.push_back(&overload);
+            candidates.push_back(&overload);
         }
-        RaiseNoMatch(L, all, false);
+        RaiseNoMatch(L, candidates, false);
     }
     return best;
 }

@@ -9,8 +9,9 @@ namespace ZAV::Lua {
 // the object when collected (unless the engine adopts it later).
 struct Owned {};
 
-// The reference or pointer the function returns lives inside argument 1 (a member, a part of
-// the object): its handle keeps that argument alive and is dead when the argument's object is.
+// The pointer the function returns points into argument 1 (a member, a part of the object): its
+// handle keeps that argument alive and is dead when the argument's object is. Functions that
+// return a non-const reference to an object get this without asking.
 struct PartOfSelf {};
 
 // The engine takes over the object passed as argument N (1-based; a method's object is 1): the

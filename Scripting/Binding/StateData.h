@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripting/Binding/Instance.h"
+
 #include <lua.hpp>
 
 #include <map>
@@ -9,17 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
-namespace ZAV::Lua {
-struct SLifeToken;
-}
-
 namespace ZAV::Lua::Detail {
 
 class CClassInfo;
 class COverloadSet;
 struct SProperty;
-
-using FLifeToken = SLifeToken* (*)(void* object);
 
 // Registry slots of the layer, keyed by the address of one private byte each.
 extern const char kHandleCacheKey; // weak-valued table: object identity -> its script handle
