@@ -1,5 +1,6 @@
 #include "core/nreUnicode.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -95,38 +96,61 @@ constexpr uint64_t kAsciiMask8 = 0x8080808080808080ull;
 constexpr uint64_t kAsciiMask16 = 0xFF80FF80FF80FF80ull;
 
 // Decodes UTF-8 into code points or UTF-16 units. Every output unit comes from at least one input
-// byte, so `out` needs room for one unit per input byte.
+// byte, so `out` needs room for one unit per input byte. The checks are those of DecodeUtf8At,
+// unrolled per sequence length: this loop carries every bulk conversion.
 template <typename Unit, typename Put>
 size_t DecodeUtf8Into(std::string_view text, Unit* out, Put put) {
     const uint8_t* p = Bytes(text);
     const uint8_t* const end = p + text.size();
     Unit* const begin = out;
     while (p < end) {
-        // ASCII runs are the bulk of game text: eight bytes per test.
-        while (end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            if (word & kAsciiMask8)
-                break;
-            for (int i = 0; i < 8; ++i)
-                out[i] = static_cast<Unit>(p[i]);
-            p += 8;
-            out += 8;
-        }
-        if (p == end)
-            break;
-        if (*p < 0x80) {
-            *out++ = static_cast<Unit>(*p++);
+        const uint32_t a = *p;
+        if (a < 0x80) {
+            // ASCII runs are the bulk of game text: sixteen bytes per test.
+            if (end - p >= 16) {
+                uint64_t words[2];
+                std::memcpy(words, p, sizeof words);
+                if (((words[0] | words[1]) & kAsciiMask8) == 0) {
+                    for (int i = 0; i < 16; ++i)
+                        out[i] = static_cast<Unit>(p[i]);
+                    p += 16;
+                    out += 16;
+                    continue;
+                }
+            }
+            *out++ = static_cast<Unit>(a);
+            ++p;
             continue;
         }
-        const nreDecodedCodePoint step = DecodeUtf8At(p, static_cast<size_t>(end - p));
-        if (step.length < 0) {
-            *out++ = static_cast<Unit>(NRE_REPLACEMENT_CHARACTER);
-            ++p;
-        } else {
-            out = put(static_cast<uint32_t>(step.codePoint), out);
-            p += step.length;
+        const ptrdiff_t available = end - p;
+        if (a >= 0xE0 && a < 0xF0) {
+            if (available >= 3 && ((p[1] & 0xC0) == 0x80) & ((p[2] & 0xC0) == 0x80)) {
+                const uint32_t c = (a & 0x0F) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+                if (c > 0x7FF) {
+                    *out++ = static_cast<Unit>(c);
+                    p += 3;
+                    continue;
+                }
+            }
+        } else if (a >= 0xC0 && a < 0xE0) {
+            if (available >= 2 && (p[1] & 0xC0) == 0x80) {
+                const uint32_t c = (a & 0x1F) << 6 | (p[1] & 0x3Fu);
+                if (c > 0x7F) {
+                    *out++ = static_cast<Unit>(c);
+                    p += 2;
+                    continue;
+                }
+            }
+        } else if (a >= 0xF0 && a < 0xF8) {
+            const nreDecodedCodePoint step = DecodeUtf8At(p, static_cast<size_t>(available));
+            if (step.length > 0) {
+                out = put(static_cast<uint32_t>(step.codePoint), out);
+                p += step.length;
+                continue;
+            }
         }
+        *out++ = static_cast<Unit>(NRE_REPLACEMENT_CHARACTER);
+        ++p;
     }
     return static_cast<size_t>(out - begin);
 }
@@ -240,31 +264,55 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
-    // Three bytes per unit is the most any unit needs (a surrogate pair takes four for two units).
-    std::string result(utf16.size() * 3, '\0');
+    // Three bytes per unit is the most any unit needs (a surrogate pair takes four for two units),
+    // plus the spare byte of the four-byte store below.
+    std::string result(utf16.size() * 3 + 1, '\0');
     char* out = result.data();
     const char16_t* p = utf16.data();
     const char16_t* const end = p + utf16.size();
     while (p < end) {
-        while (end - p >= 4) {
-            uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            if (word & kAsciiMask16)
-                break;
-            for (int i = 0; i < 4; ++i)
-                out[i] = static_cast<char>(p[i]);
-            p += 4;
-            out += 4;
-        }
-        if (p == end)
-            break;
-        const nreDecodedCodePoint step = DecodeUtf16At(p, static_cast<size_t>(end - p));
-        if (step.length < 0) {
-            out = PutUtf8(NRE_REPLACEMENT_CHARACTER, out);
+        const uint32_t unit = *p;
+        if (unit < 0x80) {
+            if (end - p >= 8) {
+                uint64_t words[2];
+                std::memcpy(words, p, sizeof words);
+                if (((words[0] | words[1]) & kAsciiMask16) == 0) {
+                    for (int i = 0; i < 8; ++i)
+                        out[i] = static_cast<char>(p[i]);
+                    p += 8;
+                    out += 8;
+                    continue;
+                }
+            }
+            *out++ = static_cast<char>(unit);
+            ++p;
+        } else if (unit < 0x800) {
+            out[0] = static_cast<char>(0xC0 | unit >> 6);
+            out[1] = static_cast<char>(0x80 | (unit & 0x3F));
+            out += 2;
+            ++p;
+        } else if (unit < 0xD800 || unit > 0xDFFF) {
+            // One four-byte store instead of three; the spare byte is overwritten by what follows
+            // or cut off at the end.
+            const uint32_t bytes = (0xE0 | unit >> 12) | (0x80 | (unit >> 6 & 0x3F)) << 8 | (0x80 | (unit & 0x3F)) << 16;
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(out, &bytes, sizeof bytes);
+            } else {
+                out[0] = static_cast<char>(bytes);
+                out[1] = static_cast<char>(bytes >> 8);
+                out[2] = static_cast<char>(bytes >> 16);
+            }
+            out += 3;
             ++p;
         } else {
-            out = PutUtf8(static_cast<uint32_t>(step.codePoint), out);
-            p += step.length;
+            const nreDecodedCodePoint step = DecodeUtf16At(p, static_cast<size_t>(end - p));
+            if (step.length < 0) {
+                out = PutUtf8(NRE_REPLACEMENT_CHARACTER, out);
+                ++p;
+            } else {
+                out = PutUtf8(static_cast<uint32_t>(step.codePoint), out);
+                p += step.length;
+            }
         }
     }
     result.resize(static_cast<size_t>(out - result.data()));
