@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/nreHandles.h"
+#include "core/nreMath.h"
 #include "core/nreStates.h"
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <string>
 
 class InreListener;
-class nreRect;
 struct nreInputEvent;
 struct nreQuad;
 struct nreTriangle;

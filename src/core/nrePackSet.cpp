@@ -3,9 +3,11 @@
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
 #include "core/nrePackKey.h"
+#include "core/nreZipCrypto.h"
 #include "src/FileSystem.h"
 
 #include <minizip/unzip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <new>
@@ -54,8 +56,7 @@ void LogCantLoad(const std::wstring& name) {
     ZAV::CLog::GetInstance().Error("Can't load resource: " + ZAV::WideToUtf8(name));
 }
 
-// Reads the open entry whole; false on a read error, a short entry or a checksum mismatch (a
-// wrong password usually shows up as one of these, since the ZIP layer cannot tell it).
+// Reads the open entry whole; false on a read error or a short entry.
 bool ReadOpenEntry(unzFile archive, uint8_t* buffer, uint64_t size) {
     uint64_t done = 0;
     while (done < size) {
@@ -67,6 +68,90 @@ bool ReadOpenEntry(unzFile archive, uint8_t* buffer, uint64_t size) {
         done += static_cast<uint64_t>(read);
     }
     return true;
+}
+
+// The byte that an encrypted entry's header must end in: the high byte of the content's CRC,
+// or of the file time when the sizes follow the data (flag bit 3).
+constexpr uLong kEncryptedFlag = 1;
+constexpr uLong kDataDescriptorFlag = 8;
+constexpr int kStored = 0;
+
+uint8_t PasswordCheckByte(const unz_file_info64& info) {
+    return static_cast<uint8_t>((info.flag & kDataDescriptorFlag) != 0 ? info.dosDate >> 8 : info.crc >> 24);
+}
+
+bool Inflate(const std::vector<uint8_t>& compressed, uint8_t* out, uint64_t size) {
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        return false;
+    }
+    uint64_t consumed = 0;
+    int status = Z_OK;
+    for (;;) {
+        const auto inStep = static_cast<uInt>(std::min<uint64_t>(compressed.size() - consumed, kReadStep));
+        const uint64_t produced = stream.total_out;
+        const auto outStep = static_cast<uInt>(std::min<uint64_t>(size - produced, kReadStep));
+        stream.next_in = const_cast<Bytef*>(compressed.data() + consumed);
+        stream.avail_in = inStep;
+        stream.next_out = out + produced;
+        stream.avail_out = outStep;
+        status = inflate(&stream, Z_NO_FLUSH);
+        consumed += inStep - stream.avail_in;
+        const bool progressed = stream.avail_in != inStep || stream.avail_out != outStep;
+        if (status != Z_OK || !progressed) {
+            break; // the end, damaged data, or data that stops short
+        }
+    }
+    const bool complete = status == Z_STREAM_END && stream.total_out == size;
+    inflateEnd(&stream);
+    return complete;
+}
+
+// An encrypted entry: minizip hands over the stored bytes, decryption, inflation and the
+// checksum test happen here.
+bool ReadEncryptedEntry(unzFile archive, const unz_file_info64& info, const std::string& password, uint8_t* buffer) {
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(archive, &method, &level, 1) != UNZ_OK) {
+        return false;
+    }
+    std::vector<uint8_t> stored;
+    bool read = false;
+    try {
+        stored.resize(info.compressed_size);
+        read = ReadOpenEntry(archive, stored.data(), stored.size());
+    } catch (const std::bad_alloc&) {
+        read = false;
+    }
+    unzCloseCurrentFile(archive);
+    if (!read || !NRE_DecryptEntry(stored, password, PasswordCheckByte(info))) {
+        return false;
+    }
+    if (method == kStored) {
+        if (stored.size() != info.uncompressed_size) {
+            return false;
+        }
+        std::copy(stored.begin(), stored.end(), buffer);
+    } else if (method != Z_DEFLATED || !Inflate(stored, buffer, info.uncompressed_size)) {
+        return false;
+    }
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (uint64_t done = 0; done < info.uncompressed_size;) {
+        const auto step = static_cast<uInt>(std::min<uint64_t>(info.uncompressed_size - done, kReadStep));
+        crc = crc32(crc, buffer + done, step);
+        done += step;
+    }
+    return crc == info.crc;
+}
+
+// A plain entry: minizip inflates it and tests the checksum when the entry is closed.
+bool ReadPlainEntry(unzFile archive, const unz_file_info64& info, uint8_t* buffer) {
+    if (unzOpenCurrentFile(archive) != UNZ_OK) {
+        return false;
+    }
+    const bool read = ReadOpenEntry(archive, buffer, info.uncompressed_size);
+    const bool verified = unzCloseCurrentFile(archive) == UNZ_OK;
+    return read && verified;
 }
 
 } // namespace
@@ -159,17 +244,12 @@ nrePackSet::ReadResult nrePackSet::Read(const std::wstring& name, uint8_t*& buff
         LogCantLoad(name);
         return ReadResult::Failed;
     }
-    const char* zipPassword = holder->password.empty() ? nullptr : holder->password.c_str();
-    if (unzOpenCurrentFile3(archive, nullptr, nullptr, 0, zipPassword) != UNZ_OK) {
-        LogCantLoad(name);
-        return ReadResult::Failed;
-    }
-
     // A damaged directory can claim any size: an allocation that fails is a failed read.
     auto* data = new (std::nothrow) uint8_t[info.uncompressed_size];
-    const bool read = data != nullptr && ReadOpenEntry(archive, data, info.uncompressed_size);
-    const bool verified = unzCloseCurrentFile(archive) == UNZ_OK;
-    if (!read || !verified) {
+    const bool encrypted = (info.flag & kEncryptedFlag) != 0 && !holder->password.empty();
+    const bool read = data != nullptr && (encrypted ? ReadEncryptedEntry(archive, info, holder->password, data)
+                                                    : ReadPlainEntry(archive, info, data));
+    if (!read) {
         delete[] data;
         LogCantLoad(name);
         return ReadResult::Failed;

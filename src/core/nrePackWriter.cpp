@@ -1,28 +1,54 @@
 #include "core/nrePackWriter.h"
 
 #include "core/nrePackKey.h"
+#include "core/nreZipCrypto.h"
 
 #include <minizip/zip.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr uint64_t kStep = 1u << 30;
 // Entries beyond 4 GiB need the ZIP64 extension.
 constexpr uint64_t kZip64Threshold = 0xFFFFFFFFull;
+// General-purpose flag bit 0: the entry is encrypted.
+constexpr uLong kEncryptedFlag = 1;
+constexpr uLong kVersionMadeBy = 0;
 
-// The checksum that traditional encryption bakes into each entry's header.
-uLong Crc32Of(const void* data, uint64_t size) {
+uint32_t Crc32Of(const uint8_t* data, uint64_t size) {
     uLong crc = crc32(0L, Z_NULL, 0);
-    const auto* bytes = static_cast<const Bytef*>(data);
     for (uint64_t done = 0; done < size;) {
         const auto step = static_cast<uInt>(std::min(size - done, kStep));
-        crc = crc32(crc, bytes + done, step);
+        crc = crc32(crc, data + done, step);
         done += step;
     }
-    return crc;
+    return static_cast<uint32_t>(crc);
+}
+
+// Raw deflate (no zlib wrapper), as ZIP entries store it; false when zlib fails.
+bool Deflate(const uint8_t* data, uint64_t size, std::vector<uint8_t>& out) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return false;
+    }
+    out.resize(compressBound(static_cast<uLong>(size)) + 64);
+    stream.next_out = out.data();
+    uint64_t fed = 0;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        const auto step = static_cast<uInt>(std::min(size - fed, kStep));
+        stream.next_in = const_cast<Bytef*>(data + fed);
+        stream.avail_in = step;
+        fed += step;
+        stream.avail_out = static_cast<uInt>(std::min<uint64_t>(out.size() - stream.total_out, kStep));
+        status = deflate(&stream, fed == size ? Z_FINISH : Z_NO_FLUSH);
+    }
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return status == Z_STREAM_END;
 }
 
 } // namespace
@@ -41,23 +67,34 @@ bool nrePackWriter::AddEntry(const std::string& entryName, const void* data, uin
     if (zip_ == nullptr) {
         return false;
     }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const uint32_t crc = Crc32Of(bytes, size);
+    std::vector<uint8_t> stored;
+    if (!Deflate(bytes, size, stored)) {
+        return false;
+    }
+    const bool encrypted = !zipPassword_.empty();
+    if (encrypted) {
+        stored = NRE_EncryptEntry(stored, zipPassword_, crc);
+    }
+
+    // The entry's bytes are final here: minizip writes them as they are, with the flag that
+    // marks them encrypted.
     const zipFile zip = static_cast<zipFile>(zip_);
-    const char* password = zipPassword_.empty() ? nullptr : zipPassword_.c_str();
     zip_fileinfo info{};
-    if (zipOpenNewFileInZip3_64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                                password, password != nullptr ? Crc32Of(data, size) : 0,
+    if (zipOpenNewFileInZip4_64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                kVersionMadeBy, encrypted ? kEncryptedFlag : 0,
                                 size >= kZip64Threshold ? 1 : 0) != ZIP_OK) {
         return false;
     }
-    const auto* bytes = static_cast<const uint8_t*>(data);
     bool written = true;
-    for (uint64_t done = 0; written && done < size;) {
-        const auto step = static_cast<unsigned>(std::min(size - done, kStep));
-        written = zipWriteInFileInZip(zip, bytes + done, step) == ZIP_OK;
+    for (uint64_t done = 0; written && done < stored.size();) {
+        const auto step = static_cast<unsigned>(std::min<uint64_t>(stored.size() - done, kStep));
+        written = zipWriteInFileInZip(zip, stored.data() + done, step) == ZIP_OK;
         done += step;
     }
-    return zipCloseFileInZip(zip) == ZIP_OK && written;
+    return zipCloseFileInZipRaw64(zip, size, crc) == ZIP_OK && written;
 }
 
 bool nrePackWriter::Close() {

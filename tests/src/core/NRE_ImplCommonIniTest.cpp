@@ -2,6 +2,7 @@
 #include "support/HeadlessNRE.h"
 #include "support/TempFolder.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 

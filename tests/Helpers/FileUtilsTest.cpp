@@ -1,0 +1,261 @@
+#include "Helpers/FileUtils.h"
+
+#include "Strings/StringUtils.h"
+#include "core/NRE.h"
+#include "core/nrePackWriter.h"
+#include "src/ZAVException.h"
+#include "support/HeadlessNRE.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+using namespace ZAV;
+using namespace ZAV::Test;
+using boost::property_tree::ptree;
+
+const std::string kPassword = "pack password";
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A program folder that is also the current folder, and the process's platform instance over
+// it with one pack attached.
+class FileUtils : public ::testing::Test {
+protected:
+    FileUtils() : previousFolder_(FS::GetCurrentPath()) {
+        FS::SetCurrentPath(folder_.Path());
+        {
+            nrePackWriter writer(folder_ / "data.pak", kPassword);
+            writer.Add("textures/wood.txt", "packed wood");
+            writer.Add("packed/only.txt", "only in the pack");
+            writer.Add("tools/helper", "#!/bin/sh\necho \"$@\" > helper-ran.txt\n");
+            writer.Close();
+        }
+        nre_ = NRE_Create();
+        nre_->Resource_AttachPack(ToWideString((folder_ / "data.pak").string()), kPassword);
+    }
+    ~FileUtils() override {
+        nre_->System_Release();
+        FS::SetCurrentPath(previousFolder_);
+    }
+
+    std::string Load(const std::string& path) { return LoadFileToString(FS::Path(path)); }
+
+    CTempFolder folder_;
+    boost::filesystem::path previousFolder_;
+    CHeadlessPlatform platform_{folder_.Path()};
+    NRE* nre_ = nullptr;
+};
+
+TEST_F(FileUtils, DiskCopyWinsAndThePackedOneAppearsWhenItIsGone) {
+    folder_.Write("textures/wood.txt", "loose wood");
+    EXPECT_EQ(Load("textures/wood.txt"), "loose wood");
+    FS::RemoveFile(folder_ / "textures/wood.txt");
+    EXPECT_EQ(Load("textures/wood.txt"), "packed wood");
+}
+
+TEST_F(FileUtils, MissingFileGivesNullAndAnErrorWithoutTouchingTheSize) {
+    CLogCapture log;
+    uint64_t size = 77;
+    EXPECT_EQ(LoadFileToMemory(FS::Path("nowhere.txt"), &size), nullptr);
+    EXPECT_EQ(size, 77u);
+    EXPECT_EQ(Load("nowhere.txt"), "");
+    EXPECT_TRUE(log.Contains("Error:   Error. nowhere.txt file doesn't exists."));
+}
+
+TEST_F(FileUtils, UnreadablePackedFileGivesNullAndAnError) {
+    nre_->Resource_RemoveAllPacks();
+    nre_->Resource_AttachPack(ToWideString((folder_ / "data.pak").string()), "not the password");
+    CLogCapture log;
+    EXPECT_EQ(LoadFileToMemory(FS::Path("packed/only.txt"), nullptr), nullptr);
+    EXPECT_TRUE(log.Contains("Error. Can't open file from pack for reading packed/only.txt"));
+}
+
+TEST_F(FileUtils, DetachedPackIsAFailedReadNotAnException) {
+    nre_->Resource_RemoveAllPacks();
+    EXPECT_EQ(LoadFileToMemory(FS::Path("packed/only.txt"), nullptr), nullptr);
+}
+
+TEST_F(FileUtils, ExistenceTestsTellDiskFromPack) {
+    struct Case { const char* path; bool raw; bool anywhere; };
+    folder_.Write("loose.txt", "x");
+    for (const Case& c : {Case{"packed/only.txt", false, true}, {"loose.txt", true, true}, {"nowhere.txt", false, false},
+                          {"PACKED\\ONLY.TXT", false, true}}) {
+        EXPECT_EQ(IsFileExistsRaw(c.path), c.raw) << c.path;
+        EXPECT_EQ(FS::IsFileExists(c.path), c.anywhere) << c.path;
+        EXPECT_EQ(ExistsOnDiskOrInPack(FS::Path(c.path)), c.anywhere) << c.path;
+    }
+}
+
+TEST_F(FileUtils, CopyResourceFileCopiesFromDiskOrPack) {
+    folder_.Write("loose.txt", "loose");
+    CopyResourceFile(FS::Path("loose.txt"), folder_ / "copy1.txt");
+    CopyResourceFile(FS::Path("packed/only.txt"), folder_ / "copy2.txt");
+    EXPECT_EQ(folder_.Read("copy1.txt"), "loose");
+    EXPECT_EQ(folder_.Read("copy2.txt"), "only in the pack");
+
+    CLogCapture log;
+    CopyResourceFile(FS::Path("nowhere.txt"), folder_ / "copy3.txt");
+    EXPECT_FALSE(folder_.Has("copy3.txt"));
+    EXPECT_TRUE(log.Contains("FileUtilities("));
+    EXPECT_TRUE(log.Contains("): nowhere.txt - source file doesn't exists."));
+}
+
+TEST_F(FileUtils, ValidateResourcePathReportsEachFaultOnce) {
+    folder_.Write("Textures/wood.png", "pixels");
+    struct Case { std::string path; size_t absolute; size_t spaces; size_t caseFaults; };
+    for (const Case& c : {Case{"/opt/my game/a.png", 1, 1, 0}, {"C:\\data\\x.png", 1, 0, 0},
+                          {"Textures/wood.png", 0, 0, 0}, {"Textures/Wood.png", 0, 0, 1},
+                          {"textures/wood.png", 0, 0, 0}, {"Textures\\WOOD.png", 0, 0, 1},
+                          {"packed/only.txt", 0, 0, 0}, {"my textures/a.png", 0, 1, 0}}) {
+        CLogCapture log;
+        ValidateResourcePath(FS::Path(c.path), true);
+        const std::string text = log.Text();
+        EXPECT_EQ(Count(text, " - file path is absolute."), c.absolute) << c.path;
+        EXPECT_EQ(Count(text, " - file path contains space(s)."), c.spaces) << c.path;
+        EXPECT_EQ(Count(text, " - file path is not case sensitive."), c.caseFaults) << c.path;
+    }
+}
+
+TEST_F(FileUtils, CaseCheckIsSkippedWhenNotAsked) {
+    folder_.Write("Textures/wood.png", "pixels");
+    CLogCapture log;
+    ValidateResourcePath(FS::Path("Textures/WOOD.png"), false);
+    EXPECT_FALSE(log.Contains("not case sensitive"));
+}
+
+TEST_F(FileUtils, EnsureFolderExistsCreatesEveryLevel) {
+    EXPECT_EQ(EnsureFolderExists(folder_ / "a/b/c"), folder_ / "a/b/c");
+    EXPECT_TRUE(boost::filesystem::is_directory(folder_ / "a/b/c"));
+}
+
+TEST_F(FileUtils, WritableFolderProbeLeavesNothingBehind) {
+    boost::filesystem::create_directory(folder_ / "probe");
+    EXPECT_TRUE(IsFolderWritable(folder_ / "probe"));
+    EXPECT_TRUE(boost::filesystem::is_empty(folder_ / "probe"));
+    EXPECT_FALSE(IsFolderWritable(folder_ / "missing"));
+}
+
+TEST_F(FileUtils, ReadOnlyFolderIsNotWritable) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    }
+    boost::filesystem::create_directory(folder_ / "locked");
+    chmod((folder_ / "locked").c_str(), S_IRUSR | S_IXUSR);
+    EXPECT_FALSE(IsFolderWritable(folder_ / "locked"));
+    chmod((folder_ / "locked").c_str(), S_IRWXU);
+    EXPECT_TRUE(boost::filesystem::is_empty(folder_ / "locked"));
+}
+
+TEST_F(FileUtils, RunFileRunsTheProgramOfTheStemInTheCurrentFolder) {
+    folder_.Write("setup", "#!/bin/sh\nprintf '%s|' \"$@\" > ran.txt\n");
+    chmod((folder_ / "setup").c_str(), S_IRWXU);
+    folder_.Write("installer/setup.exe", "not what runs");
+    RunFile(FS::Path("installer/setup.exe"), "one \"two words\" ;rm");
+    EXPECT_EQ(folder_.Read("ran.txt"), "one|two words|;rm|");
+}
+
+TEST_F(FileUtils, RunFileRunsAPackedProgramFromACopy) {
+    RunFile(FS::Path("tools/helper"), "--quiet");
+    EXPECT_EQ(folder_.Read("helper-ran.txt"), "--quiet\n");
+}
+
+TEST_F(FileUtils, RunFileOfAMissingFileReportsOrThrows) {
+    CLogCapture log;
+    RunFile(FS::Path("missing.exe"), "");
+    EXPECT_TRUE(log.Contains("): missing.exe - file doesn't exists."));
+    EXPECT_THROW(FS::RunFile(FS::Path("missing.exe"), ""), ZAVException);
+}
+
+class JsonFiles : public ::testing::Test {
+protected:
+    static ptree Sample() {
+        ptree tree;
+        tree.put("Player.Name", "Ren\xC3\xA9" "e \"the brave\"");
+        tree.put("Player.Level", 12);
+        tree.put("Options.Volume", 0.75f);
+        tree.put("Options.Path", "C:\\Games\\save/slot");
+        return tree;
+    }
+    CTempFolder folder_;
+};
+
+TEST_F(JsonFiles, SaveAndLoadKeepEveryValue) {
+    for (const bool pretty : {true, false}) {
+        const FS::Path path = folder_ / (pretty ? "pretty.json" : "compact.json");
+        ASSERT_TRUE(SaveJsonFile(path, Sample(), pretty));
+        ptree loaded;
+        ASSERT_TRUE(LoadJsonFile(path, loaded));
+        EXPECT_EQ(loaded, Sample()) << pretty;
+    }
+}
+
+TEST_F(JsonFiles, CompactFileIsExactlyJsonToString) {
+    ASSERT_TRUE(SaveJsonFile(folder_ / "compact.json", Sample(), false));
+    EXPECT_EQ(folder_.Read("compact.json"), JsonToString(Sample()));
+    EXPECT_EQ(folder_.Read("compact.json").find("\r"), std::string::npos);
+}
+
+TEST_F(JsonFiles, SavingCreatesFoldersAndLeavesNoTemporaryFile) {
+    const FS::Path path = folder_ / "Players/profile.save";
+    ASSERT_TRUE(SaveJsonFile(path, Sample(), false));
+    ASSERT_TRUE(SaveJsonFile(path, Sample(), false));
+    EXPECT_TRUE(folder_.Has("Players/profile.save"));
+    EXPECT_FALSE(folder_.Has("Players/profile.save.tmp"));
+}
+
+TEST_F(JsonFiles, TornFileLoadsFromItsTemporaryCopy) {
+    ASSERT_TRUE(SaveJsonFile(folder_ / "a.json", Sample(), true));
+    folder_.Write("a.json.tmp", folder_.Read("a.json"));
+    folder_.Write("a.json", folder_.Read("a.json").substr(0, 20));
+    ptree loaded;
+    ASSERT_TRUE(LoadJsonFile(folder_ / "a.json", loaded));
+    EXPECT_EQ(loaded, Sample());
+}
+
+TEST_F(JsonFiles, FailedLoadsLeaveTheTreeAlone) {
+    ptree tree = Sample();
+    EXPECT_FALSE(LoadJsonFile(folder_ / "none.json", tree));
+    folder_.Write("bad.json", "{ not json");
+    EXPECT_FALSE(LoadJsonFile(folder_ / "bad.json", tree));
+    EXPECT_FALSE(ParseJsonString("[1, 2", tree));
+    EXPECT_EQ(tree, Sample());
+}
+
+TEST_F(JsonFiles, SavingOverAnUnreadableFileKeepsItAside) {
+    folder_.Write("s.json", "garbage that is not json");
+    ASSERT_TRUE(SaveJsonFile(folder_ / "s.json", Sample(), false));
+    EXPECT_EQ(folder_.Read("s.json.bad"), "garbage that is not json");
+    ptree loaded;
+    ASSERT_TRUE(LoadJsonFile(folder_ / "s.json", loaded));
+    EXPECT_EQ(loaded, Sample());
+}
+
+TEST_F(JsonFiles, ParseJsonStringReadsWhatJsonToStringWrote) {
+    ptree parsed;
+    ASSERT_TRUE(ParseJsonString(JsonToString(Sample()), parsed));
+    EXPECT_EQ(parsed, Sample());
+}
+
+TEST_F(JsonFiles, SaveFailureIsAResultNotAnException) {
+    folder_.Write("blocker", "a file where a folder should be");
+    EXPECT_FALSE(SaveJsonFile(folder_ / "blocker/inside.json", Sample(), false));
+}
+
+} // namespace
