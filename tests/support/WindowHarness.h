@@ -51,3 +51,10 @@ private:
 };
 
 } // namespace ZAV::Test
+
+// Window tests need an X display; without one (a plain ctest outside Xvfb) they are skipped.
+#define ZAV_REQUIRE_DISPLAY()                                                                      \
+    do {                                                                                           \
+        if (!::ZAV::Test::CWindowHarness::HasDisplay())                                            \
+            GTEST_SKIP() << "no X display";                                                        \
+    } while (false)
