@@ -46,8 +46,9 @@ TEST(FrameClock, CountsFramesOnceTheFirstSecondHasClosed)
     for (int frame = 0; frame < 63; ++frame) {
         now += 16;
         clock.Frame(now, 16);
-        if (now <= nreFrameClock::FpsWindowMs)
+        if (now <= nreFrameClock::FpsWindowMs) {
             EXPECT_EQ(clock.Fps(), 0) << "at " << now << " ms";
+        }
     }
     // The frame at 1008 ms closes the first window, in which 62 frames were counted.
     EXPECT_EQ(clock.Fps(), 62);

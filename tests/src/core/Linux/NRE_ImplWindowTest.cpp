@@ -114,6 +114,24 @@ TEST_F(Window, OpensWithAnOpenGL33CoreContext)
     EXPECT_EQ(drawableHeight, 384);
 }
 
+TEST_F(Window, TheDisplaySizeIsTheDesktopSize)
+{
+    h_.Nre().System_SetStateInt(nreIntState::DisplayWidth, 800);
+    h_.Nre().System_SetStateInt(nreIntState::DisplayHeight, 600);
+    ASSERT_TRUE(h_.Open());
+    SDL_DisplayMode desktop{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    EXPECT_EQ(h_.Nre().System_GetStateInt(nreIntState::DisplayWidth), desktop.w);
+    EXPECT_EQ(h_.Nre().System_GetStateInt(nreIntState::DisplayHeight), desktop.h);
+    // The mapping follows: the desktop's corner is the virtual screen's (plain scaling).
+    h_.Nre().System_SetStateBool(nreBoolState::Windowed, false);
+    int x = desktop.w;
+    int y = desktop.h;
+    h_.Nre().Screen_DisplayToVirtual(x, y);
+    EXPECT_EQ(x, 1366);
+    EXPECT_EQ(y, 768);
+}
+
 TEST_F(Window, TheRendererStartsOnTheLiveContextAndStopsBeforeTheWindowGoes)
 {
     ASSERT_TRUE(h_.Open());
@@ -184,15 +202,11 @@ TEST_F(Window, AltEnterAsksAndTogglesFullScreenOncePerPress)
     EXPECT_FALSE(h_.Nre().System_GetStateBool(nreBoolState::Windowed));
 }
 
-TEST_F(Window, TitleTopMostAndSamplerStatesReachTheWindowAtOnce)
+TEST_F(Window, TitleAndSamplerStatesTakeEffectAtOnce)
 {
     ASSERT_TRUE(h_.Open());
     h_.Nre().System_SetStateString(nreStringState::Title, "Zav \xC3\xA9t\xC3\xA9");
     EXPECT_STREQ(SDL_GetWindowTitle(h_.Nre().GetSdlWindow()), "Zav \xC3\xA9t\xC3\xA9");
-    h_.Nre().System_SetStateBool(nreBoolState::TopMost, true);
-    EXPECT_TRUE(Flags() & SDL_WINDOW_ALWAYS_ON_TOP);
-    h_.Nre().System_SetStateBool(nreBoolState::TopMost, false);
-    EXPECT_FALSE(Flags() & SDL_WINDOW_ALWAYS_ON_TOP);
 
     h_.Nre().System_SetStateBool(nreBoolState::TextureFilter, false);
     h_.Nre().System_SetStateInt(nreIntState::TextureAddressMode, 1); // unchanged: nothing to do

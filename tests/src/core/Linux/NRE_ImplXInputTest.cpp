@@ -80,7 +80,7 @@ TEST(XInput, AClickAndAKeyFromTheXServerReachTheEventQueue)
 
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(h.Nre().GetSdlWindow(), &info));
+    ASSERT_TRUE(SDL_GetWindowWMInfo(h.Nre().GetSdlWindow(), &info)) << SDL_GetError();
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
     const std::string window = std::to_string(info.info.x11.window);
 
