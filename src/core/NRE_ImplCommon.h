@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/NRE.h"
+#include "core/nreInputState.h"
 #include "core/nrePackSet.h"
 
 #include <cstdint>
@@ -61,6 +62,28 @@ public:
     const char* System_GetStateString(nreStringState state) override;
     const std::wstring& System_GetStateWString(nreWStringState state) override;
 
+    // Coordinate mapping (NRE_ImplCommonScreen.cpp).
+    void Screen_ClientToVirtual(int& x, int& y) override;
+    void Screen_VirtualToClient(int& x, int& y) override;
+    void Screen_WindowToVirtual(int& x, int& y) override;
+    void Screen_VirtualToWindow(int& x, int& y) override;
+    void Screen_DisplayToVirtual(int& x, int& y) override;
+    void Screen_VirtualToDisplay(int& x, int& y) override;
+    void Screen_VirtualToClientCorrected(int& x, int& y) override;
+    void Screen_ClientToVirtualCorrected(int& x, int& y) override;
+
+    // Input state of the frame (NRE_ImplCommonInput.cpp); the window module records into it.
+    void Input_GetMousePos(float& x, float& y) override;
+    int Input_GetMouseWheel() override;
+    bool Input_IsMouseOver() override;
+    bool Input_IsMouseCaptured() override;
+    bool Input_KeyDown(int key) override;
+    bool Input_KeyUp(int key) override;
+    int Input_GetKey() override;
+    int Input_GetChar() override;
+    bool Input_GetEvent(nreInputEvent& event) override;
+    void Input_SetSystemCursor(nreCursorHandle cursor) override;
+
     // Operations of the implementation, after those of the interface.
     virtual bool System_ToggleFullscreen();
     virtual void Gfx_SetTexture(nreTexture tex) = 0;
@@ -71,6 +94,9 @@ public:
     int64_t FrameDelay() const { return frameDelay_; }
 
 protected:
+    // Empties the frame's input: after every frame, at the end of the frame loop, at shutdown.
+    void ClearInput();
+
     // Coordinate mapping: recomputed whenever a size changes before the device exists.
     void Screen_UpdateAspect();
     void Screen_UpdateScales();
@@ -117,6 +143,7 @@ protected:
     bool debugQuadOutlines_ = false;
     bool topMost_ = false;
     int textureAddressMode_ = 1;
+    nreInputState input_;
     // Null until the window module installs the standard arrow.
     nreCursorHandle systemCursor_ = nullptr;
 

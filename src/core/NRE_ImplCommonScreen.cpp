@@ -51,3 +51,81 @@ void NRE_ImplCommon::Screen_UpdateScales() {
         letterboxOffsetY_ = -((dh - covered) * 0.5f * letterboxScale_);
     }
 }
+
+namespace {
+
+int Truncate(float value) {
+    return static_cast<int>(value);
+}
+
+void Scale(int& x, int& y, float factorX, float factorY) {
+    x = Truncate(static_cast<float>(x) * factorX);
+    y = Truncate(static_cast<float>(y) * factorY);
+}
+
+// Keeps a point on the last pixel of an axis of the given length.
+float ClampToAxis(float value, int length) {
+    if (value < 0.0f) {
+        return 0.0f;
+    }
+    if (value >= static_cast<float>(length)) {
+        return static_cast<float>(length - 1);
+    }
+    return value;
+}
+
+} // namespace
+
+void NRE_ImplCommon::Screen_WindowToVirtual(int& x, int& y) {
+    Scale(x, y, windowToVirtualX_, windowToVirtualY_);
+}
+
+void NRE_ImplCommon::Screen_VirtualToWindow(int& x, int& y) {
+    Scale(x, y, virtualToWindowX_, virtualToWindowY_);
+}
+
+void NRE_ImplCommon::Screen_DisplayToVirtual(int& x, int& y) {
+    Scale(x, y, displayToVirtualX_, displayToVirtualY_);
+}
+
+void NRE_ImplCommon::Screen_VirtualToDisplay(int& x, int& y) {
+    Scale(x, y, virtualToDisplayX_, virtualToDisplayY_);
+}
+
+void NRE_ImplCommon::Screen_ClientToVirtual(int& x, int& y) {
+    if (windowed_) {
+        Screen_WindowToVirtual(x, y);
+    } else {
+        Screen_DisplayToVirtual(x, y);
+    }
+}
+
+void NRE_ImplCommon::Screen_VirtualToClient(int& x, int& y) {
+    if (windowed_) {
+        Screen_VirtualToWindow(x, y);
+    } else {
+        Screen_VirtualToDisplay(x, y);
+    }
+}
+
+void NRE_ImplCommon::Screen_ClientToVirtualCorrected(int& x, int& y) {
+    if (windowed_ || !aspectRatioCorrection_) {
+        Screen_ClientToVirtual(x, y);
+        return;
+    }
+    const float vx = static_cast<float>(x) * letterboxScale_ + letterboxOffsetX_;
+    const float vy = static_cast<float>(y) * letterboxScale_ + letterboxOffsetY_;
+    x = Truncate(ClampToAxis(vx, virtualWidth_));
+    y = Truncate(ClampToAxis(vy, virtualHeight_));
+}
+
+void NRE_ImplCommon::Screen_VirtualToClientCorrected(int& x, int& y) {
+    if (windowed_ || !aspectRatioCorrection_) {
+        Screen_VirtualToClient(x, y);
+        return;
+    }
+    const float cx = (static_cast<float>(x) - letterboxOffsetX_) / letterboxScale_;
+    const float cy = (static_cast<float>(y) - letterboxOffsetY_) / letterboxScale_;
+    x = Truncate(ClampToAxis(cx, displayWidth_));
+    y = Truncate(ClampToAxis(cy, displayHeight_));
+}

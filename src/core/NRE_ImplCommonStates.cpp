@@ -19,6 +19,18 @@ void UnknownState(std::source_location where = std::source_location::current()) 
     ZAV::ReportCheck(false, kModule, "success", where);
 }
 
+bool IsSizeState(nreIntState state) {
+    switch (state) {
+    case nreIntState::WindowWidth:
+    case nreIntState::WindowHeight:
+    case nreIntState::DisplayWidth:
+    case nreIntState::DisplayHeight:
+    case nreIntState::VirtualWidth:
+    case nreIntState::VirtualHeight: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 void NRE_ImplCommon::System_SetStateBool(nreBoolState state, bool value) {
@@ -89,8 +101,13 @@ nreWindowHandle NRE_ImplCommon::System_GetStateHwnd(nreHwndState state) {
 }
 
 void NRE_ImplCommon::System_SetStateInt(nreIntState state, int value) {
-    // Sizes and colour depth are fixed once the device exists.
+    // Sizes and colour depth are fixed once the device exists. A size of zero or less would
+    // divide the coordinate mapping by zero: it is refused and the old size stays.
     const bool sizesOpen = !Gfx_HasDevice();
+    if (IsSizeState(state) && value <= 0) {
+        ZAV::CLog::GetInstance().Error("System_SetStateInt: a size must be positive");
+        return;
+    }
     switch (state) {
     case nreIntState::WindowWidth:
     case nreIntState::WindowHeight:

@@ -1,0 +1,126 @@
+#include "core/Linux/NRE_Impl.h"
+
+#include "core/InreListener.h"
+
+namespace {
+// A window that comes back while its return to full screen is armed goes back this much later.
+constexpr float kFullscreenReturnDelay = 0.5f;
+} // namespace
+
+void NRE_Impl::PumpEvents()
+{
+    SDL_Event event;
+    while (!quitRequested_ && events_->Poll(event))
+        HandleEvent(event);
+    FlushPendingKeyDown();
+}
+
+void NRE_Impl::HandleEvent(const SDL_Event& event)
+{
+    if (event.type != SDL_TEXTINPUT)
+        FlushPendingKeyDown();
+    switch (event.type) {
+    case SDL_QUIT: quitRequested_ = true; break;
+    case SDL_WINDOWEVENT:
+        // Another window of the process (a message box) has events of its own.
+        if (event.window.windowID == 0 || window_ == nullptr || event.window.windowID == SDL_GetWindowID(window_))
+            OnWindowEvent(event.window);
+        break;
+    case SDL_DISPLAYEVENT:
+        if (listener_ != nullptr)
+            listener_->DisplayChangedFunc();
+        break;
+    case SDL_KEYDOWN: OnKeyDown(event.key); break;
+    case SDL_KEYUP: OnKeyUp(event.key); break;
+    case SDL_TEXTINPUT: OnTextInput(event.text); break;
+    case SDL_MOUSEMOTION: OnMouseMotion(event.motion); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;
+    case SDL_MOUSEWHEEL: OnMouseWheel(event.wheel); break;
+    default: break;
+    }
+}
+
+void NRE_Impl::OnWindowEvent(const SDL_WindowEvent& event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE: RequestClose(); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        hasFocus_ = true;
+        SyncActivation();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        hasFocus_ = false;
+        SyncActivation();
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimized_ = true;
+        SyncActivation();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        minimized_ = false;
+        SyncActivation();
+        break;
+    case SDL_WINDOWEVENT_ENTER: pointerInside_ = true; break;
+    case SDL_WINDOWEVENT_LEAVE: pointerInside_ = false; break;
+    case SDL_WINDOWEVENT_MOVED:
+        if (windowed_ && ownsWindow_) {
+            windowedRect_.x = event.data1;
+            windowedRect_.y = event.data2;
+        }
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        if (windowed_ && renderer_->Gfx_HasDevice() && listener_ != nullptr)
+            listener_->RenderFunc();
+        break;
+    default: break;
+    }
+}
+
+void NRE_Impl::RequestClose()
+{
+    if (listener_ == nullptr || !listener_->ShouldExit())
+        return;
+    active_ = false;
+    quitRequested_ = true;
+    if (ownsWindow_)
+        SDL_HideWindow(window_);
+}
+
+void NRE_Impl::SyncActivation()
+{
+    const bool wanted = hasFocus_ && !minimized_;
+    if (wanted == active_)
+        return;
+    OnFocusChange(wanted);
+    if (!fullscreenReturnPending_ || !windowed_) {
+        fullscreenReturnTime_ = -1.0f;
+    } else if (wanted) {
+        fullscreenReturnTime_ = static_cast<float>(frameClock_.Time()) + kFullscreenReturnDelay;
+    } else if (fullscreenReturnTime_ > 0.0f) {
+        SDL_MinimizeWindow(window_);
+        fullscreenReturnTime_ = -1.0f;
+    }
+}
+
+void NRE_Impl::OnFocusChange(bool active)
+{
+    active_ = active;
+    if (!active) {
+        // Keys let go while another window has the focus never reach us.
+        keyboard_.ReleaseAll();
+    }
+    ApplyCursor();
+    if (listener_ == nullptr)
+        return;
+    if (active)
+        listener_->FocusGainFunc();
+    else
+        listener_->FocusLostFunc();
+}
+
+void NRE_Impl::UpdateMouseOver()
+{
+    input_.SetMouseOver(input_.IsCaptured() || pointerInside_);
+}

@@ -1,0 +1,279 @@
+#include "core/Linux/NRE_Impl.h"
+
+#include "Helpers/Log.h"
+
+#include <SDL.h>
+#include <SDL_hints.h>
+#include <SDL_mouse.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kGlMajorVersion = 3;
+constexpr int kGlMinorVersion = 3;
+constexpr int kColourChannelBits = 8;
+constexpr int kPrimaryDisplay = 0;
+
+void LogError(const std::string& text)
+{
+    ZAV::CLog::GetInstance().Error(text);
+}
+
+void LogSdlError(const std::string& text)
+{
+    LogError(text + " (" + SDL_GetError() + ")");
+}
+
+void SetHints()
+{
+    // Closing the window asks the application; it never ends the program by itself.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The screen saver is ours to hold off, and only in full screen.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The click that activates the window is a click in the game (SDL would drop a click that
+    // comes right after the focus).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
+void SetContextAttributes()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGlMajorVersion);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlMinorVersion);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, kColourChannelBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, kColourChannelBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, kColourChannelBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, kColourChannelBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+// A stored coordinate that would put more than half the window off the screen falls back to
+// the centred one.
+int PlaceOnAxis(int stored, int centred, int screenStart, int screenLength, int windowLength)
+{
+    const int lowest = screenStart - windowLength / 2;
+    const int highest = screenStart + screenLength - windowLength / 2;
+    return stored < lowest || stored > highest ? centred : stored;
+}
+
+} // namespace
+
+bool NRE_Impl::System_Initiate()
+{
+    if (window_ != nullptr) {
+        LogError("System_Initiate: the window exists already");
+        return false;
+    }
+    SetHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LogSdlError("Can't register window class");
+        return false;
+    }
+    videoStarted_ = true;
+    FollowDesktopSize();
+
+    if (IsHosted()) {
+        // The host's window, made with SDL_WINDOW_OPENGL; the host pumps its events.
+        window_ = parentWindow_;
+        ownsWindow_ = false;
+        windowed_ = true;
+        windowedRect_ = {0, 0, windowWidth_, windowHeight_};
+    } else if (!CreateOwnWindow()) {
+        System_Shutdown();
+        return false;
+    }
+
+    glContext_ = SDL_GL_CreateContext(window_);
+    if (glContext_ == nullptr) {
+        LogSdlError("Can't create the OpenGL 3.3 core context");
+        System_Shutdown();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, glContext_);
+    ApplySwapInterval();
+
+    arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (systemCursor_ == nullptr)
+        systemCursor_ = arrowCursor_;
+    if (ownsWindow_) {
+        ApplyIcon();
+        ApplyWindowPlacement();
+        SDL_ShowWindow(window_);
+        hasFocus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    }
+    minimized_ = false;
+    InitMouseState();
+    display_ = {};
+    PollDisplayChange();
+
+    gfxStarted_ = true;
+    if (!renderer_->Gfx_Init()) {
+        System_Shutdown();
+        return false;
+    }
+    frameClock_.Start(clock_->NowMs());
+    ApplyCursor();
+    return true;
+}
+
+void NRE_Impl::FollowDesktopSize()
+{
+    // Full screen keeps the desktop's mode, so the display the game maps onto is the desktop.
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(kPrimaryDisplay, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0)
+        return;
+    if (desktop.w == displayWidth_ && desktop.h == displayHeight_)
+        return;
+    ZAV::CLog::GetInstance().Info("Display size follows the desktop: " + std::to_string(desktop.w) + " x "
+                                  + std::to_string(desktop.h));
+    NRE_ImplCommon::System_SetStateInt(nreIntState::DisplayWidth, desktop.w);
+    NRE_ImplCommon::System_SetStateInt(nreIntState::DisplayHeight, desktop.h);
+}
+
+bool NRE_Impl::CreateOwnWindow()
+{
+    ComputeWindowedRect();
+    SetContextAttributes();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    int width = windowedRect_.w;
+    int height = windowedRect_.h;
+    if (!windowed_) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        width = displayWidth_;
+        height = displayHeight_;
+    }
+    window_ = SDL_CreateWindow(title_.c_str(), windowedRect_.x, windowedRect_.y, width, height, flags);
+    if (window_ == nullptr) {
+        LogSdlError("Can't create window");
+        return false;
+    }
+    ownsWindow_ = true;
+    return true;
+}
+
+void NRE_Impl::ComputeWindowedRect()
+{
+    SDL_Rect screen{0, 0, displayWidth_, displayHeight_};
+    SDL_GetDisplayBounds(kPrimaryDisplay, &screen);
+    const int centredX = screen.x + (screen.w - windowWidth_) / 2;
+    const int centredY = screen.y + (screen.h - windowHeight_) / 2;
+    const int x = PlaceOnAxis(Ini_GetInt("Layout", "x", centredX), centredX, screen.x, screen.w, windowWidth_);
+    const int y = PlaceOnAxis(Ini_GetInt("Layout", "y", centredY), centredY, screen.y, screen.h, windowHeight_);
+    windowedRect_ = {x, y, windowWidth_, windowHeight_};
+}
+
+void NRE_Impl::System_Shutdown()
+{
+    if (window_ != nullptr && ownsWindow_ && windowed_ && !iniFile_.empty()) {
+        Ini_SetInt("Layout", "x", windowedRect_.x);
+        Ini_SetInt("Layout", "y", windowedRect_.y);
+    }
+    ClearInput();
+    keyboard_.ReleaseAll();
+    pendingKeyDown_.reset();
+    keyCharacters_.fill(0);
+
+    if (gfxStarted_) {
+        renderer_->Gfx_Done();
+        gfxStarted_ = false;
+    }
+    if (glContext_ != nullptr) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(glContext_);
+        glContext_ = nullptr;
+    }
+    if (arrowCursor_ != nullptr) {
+        if (systemCursor_ == arrowCursor_)
+            systemCursor_ = nullptr;
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_FreeCursor(arrowCursor_);
+        arrowCursor_ = nullptr;
+    }
+    if (window_ != nullptr && ownsWindow_) {
+        SDL_EnableScreenSaver();
+        SDL_DestroyWindow(window_);
+    }
+    window_ = nullptr;
+    ownsWindow_ = false;
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted_ = false;
+    }
+}
+
+void NRE_Impl::ApplyWindowPlacement()
+{
+    if (window_ == nullptr || !ownsWindow_)
+        return;
+    // Full screen is the desktop's own mode; the window manager keeps a full-screen window on
+    // top while it has the focus, so top-most stays what the state says.
+    SDL_SetWindowAlwaysOnTop(window_, topMost_ ? SDL_TRUE : SDL_FALSE);
+    if (windowed_) {
+        SDL_EnableScreenSaver();
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowedRect_.w, windowedRect_.h);
+        SDL_SetWindowPosition(window_, windowedRect_.x, windowedRect_.y);
+    } else {
+        SDL_DisableScreenSaver();
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+}
+
+void NRE_Impl::ApplyCursor()
+{
+    if (window_ == nullptr)
+        return;
+    const bool hidden = (active_ && hideMouse_) || systemCursor_ == nullptr;
+    if (!hidden)
+        SDL_SetCursor(systemCursor_);
+    SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void NRE_Impl::ApplyIcon()
+{
+    if (window_ == nullptr || icon_ == nullptr || iconLoader_ == nullptr)
+        return;
+    if (SDL_Surface* image = iconLoader_(icon_)) {
+        SDL_SetWindowIcon(window_, image);
+        SDL_FreeSurface(image);
+    }
+}
+
+void NRE_Impl::ApplySwapInterval()
+{
+    if (glContext_ == nullptr)
+        return;
+    // At 60 frames per second the display paces the frames; otherwise the loop does.
+    SDL_GL_SetSwapInterval(fps_ == VsyncFps ? 1 : 0);
+}
+
+void NRE_Impl::InitMouseState()
+{
+    int pointerX = 0;
+    int pointerY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetGlobalMouseState(&pointerX, &pointerY);
+    SDL_GetWindowPosition(window_, &windowX, &windowY);
+    input_.SetMousePosition(static_cast<float>(pointerX - windowX), static_cast<float>(pointerY - windowY));
+    pointerInside_ = SDL_GetMouseFocus() == window_;
+    ClearInput();
+}
+
+bool NRE_Impl::PollDisplayChange()
+{
+    DisplaySignature now;
+    now.displays = SDL_GetNumVideoDisplays();
+    SDL_DisplayMode mode{};
+    const int index = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : kPrimaryDisplay;
+    if (SDL_GetDesktopDisplayMode(index < 0 ? kPrimaryDisplay : index, &mode) == 0) {
+        now.width = mode.w;
+        now.height = mode.h;
+    }
+    const bool changed = display_.displays != 0 && !(now == display_);
+    display_ = now;
+    return changed;
+}

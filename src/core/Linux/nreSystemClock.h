@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/Linux/InreClock.h"
+
+// The monotonic system clock.
+class nreSystemClock : public InreClock {
+public:
+    int64_t NowMs() override;
+    void SleepMs(int milliseconds) override;
+    void Spin() override {}
+
+    // Milliseconds since 1970-01-01 00:00 UTC: what the engine reports as the time of day.
+    static int64_t TimeOfDayMs();
+};
