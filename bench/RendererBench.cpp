@@ -71,7 +71,8 @@ void DrawQuads(benchmark::State& state, Alternate alternate)
     nreQuad quad;
     const float us[4] = {0, 1, 1, 0};
     const float vs[4] = {0, 0, 1, 1};
-    for (auto _ : state) {
+    // The first frame compiles Mesa's shader variants for each state; it is not measured.
+    auto frame = [&] {
         renderer.BeginScene(nullptr);
         renderer.Clear(0xFF000000, nullptr);
         for (int i = 0; i < QuadsPerFrame; ++i) {
@@ -91,11 +92,16 @@ void DrawQuads(benchmark::State& state, Alternate alternate)
             batch.RenderQuad(quad);
         }
         renderer.EndScene();
-    }
+    };
+    frame();
+    glFinish();
+    const long warmUpDraws = renderer.Device().DrawCalls();
+    for (auto _ : state)
+        frame();
     glFinish();
     state.SetItemsProcessed(state.iterations() * QuadsPerFrame);
     state.counters["draws/frame"] =
-        benchmark::Counter(double(renderer.Device().DrawCalls()) / double(state.iterations()));
+        benchmark::Counter(double(renderer.Device().DrawCalls() - warmUpDraws) / double(state.iterations()));
     renderer.Done();
 }
 
