@@ -84,7 +84,7 @@ void CLog::StartRecord() {
     if (!file_.is_open()) {
         return;
     }
-    file_ << kRecordMarker << '\n';
+    file_ << kRecordMarker << '\n' << std::flush;
     open_ = true;
 }
 
