@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -271,6 +272,17 @@ TEST_F(LocatedReports, ThrownLocatedErrorsUseTheSameForm) {
                                  "doesn't exists\\."));
     }
     EXPECT_EQ(hookCalls_, 0);
+}
+
+TEST(LogDebugOutput, GoesToStandardErrorOnlyWhenSwitchedOn) {
+    for (const char* value : {"0", "1"}) {
+        ::setenv("ZAV_LOG_STDERR", value, 1);
+        ::testing::internal::CaptureStderr();
+        CLog::DebugOutputSink("clip opened");
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, std::string(value) == "1" ? "clip opened\n" : "") << value;
+    }
+    ::unsetenv("ZAV_LOG_STDERR");
 }
 
 TEST(LogErrorHook, EmptyHookIsSkipped) {
