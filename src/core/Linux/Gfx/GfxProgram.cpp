@@ -1,0 +1,160 @@
+#include "core/Linux/Gfx/GfxProgram.h"
+
+#include "core/Linux/Gfx/GfxLog.h"
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* VertexSource = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec4 colour;
+layout(location = 2) in vec2 texCoord;
+uniform mat4 projection;
+uniform mat4 modelview;
+out vec4 vertexColour;
+out vec2 uv;
+void main()
+{
+    gl_Position = projection * modelview * vec4(position, 1.0);
+    vertexColour = colour;
+    uv = texCoord;
+}
+)";
+
+// The alpha test passed pixels whose alpha byte is at least 1.
+constexpr const char* FragmentSource = R"(#version 330 core
+in vec4 vertexColour;
+in vec2 uv;
+uniform sampler2D image;
+uniform int textured;
+uniform int color_is_add;
+out vec4 fragColour;
+void main()
+{
+    vec4 c = vertexColour;
+    if (textured != 0) {
+        vec4 t = texture(image, uv);
+        vec3 rgb = color_is_add != 0 ? min(t.rgb + c.rgb, vec3(1.0)) : t.rgb * c.rgb;
+        c = vec4(rgb, t.a * c.a);
+    }
+    if (c.a * 255.0 < 0.5)
+        discard;
+    fragColour = c;
+}
+)";
+
+unsigned Compile(GLenum stage, const char* source)
+{
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        GfxLogError(std::string("Can't compile the built-in shader: ") + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+GfxProgram::~GfxProgram()
+{
+    Destroy();
+}
+
+bool GfxProgram::Create()
+{
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, VertexSource);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, FragmentSource);
+    if (!vertex || !fragment) {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vertex);
+    glAttachShader(program_, fragment);
+    glLinkProgram(program_);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program_, sizeof(log), nullptr, log);
+        GfxLogError(std::string("Can't link the built-in shader: ") + log);
+        Destroy();
+        return false;
+    }
+    projection_ = glGetUniformLocation(program_, "projection");
+    modelView_ = glGetUniformLocation(program_, "modelview");
+    textured_ = glGetUniformLocation(program_, "textured");
+    colorIsAdd_ = glGetUniformLocation(program_, "color_is_add");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "image"), 0);
+    Use();
+    return true;
+}
+
+void GfxProgram::Destroy()
+{
+    if (program_)
+        glDeleteProgram(program_);
+    program_ = 0;
+    current_ = false;
+}
+
+void GfxProgram::Use()
+{
+    glUseProgram(program_);
+    current_ = true;
+    Upload();
+}
+
+void GfxProgram::Upload() const
+{
+    glUniformMatrix4fv(projection_, 1, GL_FALSE, projectionValue_.m);
+    glUniformMatrix4fv(modelView_, 1, GL_FALSE, modelViewValue_.m);
+    glUniform1i(textured_, texturedValue_ ? 1 : 0);
+    glUniform1i(colorIsAdd_, colorIsAddValue_ ? 1 : 0);
+}
+
+void GfxProgram::SetProjection(const GfxMatrix& projection)
+{
+    projectionValue_ = projection;
+    if (current_)
+        glUniformMatrix4fv(projection_, 1, GL_FALSE, projection.m);
+}
+
+void GfxProgram::SetModelView(const GfxMatrix& view)
+{
+    modelViewValue_ = view;
+    if (current_)
+        glUniformMatrix4fv(modelView_, 1, GL_FALSE, view.m);
+}
+
+void GfxProgram::SetTextured(bool textured)
+{
+    if (texturedValue_ == textured)
+        return;
+    texturedValue_ = textured;
+    if (current_)
+        glUniform1i(textured_, textured ? 1 : 0);
+}
+
+void GfxProgram::SetColorIsAdd(bool add)
+{
+    if (colorIsAddValue_ == add)
+        return;
+    colorIsAddValue_ = add;
+    if (current_)
+        glUniform1i(colorIsAdd_, add ? 1 : 0);
+}

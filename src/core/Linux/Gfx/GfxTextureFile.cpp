@@ -1,0 +1,26 @@
+#include "core/Linux/Gfx/GfxTextureFile.h"
+
+#include "core/Linux/Gfx/GfxLog.h"
+#include "core/Linux/Gfx/GfxTextures.h"
+#include "core/NRE.h"
+#include "Strings/StringUtils.h"
+
+#include <exception>
+
+nreTexture GfxLoadTextureFile(NRE& nre, GfxTextures& textures, const std::wstring& path,
+                              bool mipmaps)
+{
+    uint8_t* data = nullptr;
+    uint64_t size = 0;
+    try {
+        data = nre.Resource_Load(path, &size);
+    } catch (const std::exception& e) {
+        GfxLogError(ZAV::WideToUtf8(path) + " - " + e.what());
+        return nullptr;
+    }
+    if (!data)
+        return nullptr;
+    nreTexture tex = textures.LoadFromMemory(data, size, mipmaps);
+    nre.Resource_Free(data);
+    return tex;
+}

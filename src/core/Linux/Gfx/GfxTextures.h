@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/Linux/Gfx/GfxTexture.h"
+#include "core/Linux/LoadImage/ImageData.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+// The texture table and the lives of textures. Textures may be made, locked, measured and
+// freed on any thread (the resource loader makes most of them); GL objects are made and
+// deleted on the main thread only, so a free from another thread is queued until the main
+// thread releases it.
+class GfxTextures {
+public:
+    // Called on the main thread just before a texture's GL object goes, so that a batch that
+    // still draws with it is drawn first.
+    using ReleaseHook = std::function<void(nreTexture)>;
+
+    explicit GfxTextures(std::recursive_mutex& tableLock);
+    ~GfxTextures();
+    GfxTextures(const GfxTextures&) = delete;
+    GfxTextures& operator=(const GfxTextures&) = delete;
+
+    void SetMainThread(std::thread::id id) { mainThread_ = id; }
+    void SetReleaseHook(ReleaseHook hook) { releaseHook_ = std::move(hook); }
+
+    nreTexture Create(int width, int height);
+    nreTexture LoadFromMemory(const uint8_t* data, uint64_t size, bool mipmaps);
+    void Free(nreTexture tex);
+    int GetWidth(nreTexture tex, bool imageSize);
+    int GetHeight(nreTexture tex, bool imageSize);
+    uint32_t* Lock(nreTexture tex, bool readOnly, int left, int top, int width, int height,
+                   int* pitch);
+    void Unlock(nreTexture tex);
+
+    // Main thread, with the GL context current.
+    nreTexture CreateTargetTexture(int width, int height);
+    void FreeTargetTexture(nreTexture tex);
+    // Makes or refreshes the GL texture from the CPU copy; false when GL refused it.
+    bool Upload(nreTexture tex);
+    void ReleaseQueued();
+    // Every texture of the table and every queued one; GL objects too when a context exists.
+    void ReleaseAll(bool withGL);
+
+    bool IsLive(nreTexture tex);
+    size_t TableSize();
+
+private:
+    struct Record {
+        nreTexture tex;
+        int imageWidth;
+        int imageHeight;
+    };
+
+    nreTexture Adopt(std::unique_ptr<nreTextureData> data, int imageWidth, int imageHeight);
+    bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    void Release(nreTexture tex, bool withGL);
+
+    std::recursive_mutex& lock_; // the instance's texture lock, shared with callers
+    std::vector<Record> table_;
+    std::unordered_set<nreTexture> live_;  // table and render-target textures
+    std::vector<nreTexture> queued_;       // freed off the main thread, not yet released
+    std::thread::id mainThread_ = std::this_thread::get_id();
+    ReleaseHook releaseHook_;
+};

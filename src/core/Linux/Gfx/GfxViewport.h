@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/Linux/Gfx/GfxMatrix.h"
+
+// An integer rectangle: position and size in pixels.
+struct GfxIntRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool operator==(const GfxIntRect&) const = default;
+};
+
+// What the viewport depends on: the sizes and mode states of the platform instance and the
+// values derived from them by the coordinate mapping.
+struct GfxScreen {
+    bool windowed = false;
+    int windowWidth = 1366;
+    int windowHeight = 768;
+    int displayWidth = 1366;
+    int displayHeight = 768;
+    int virtualWidth = 1366;
+    int virtualHeight = 768;
+    bool aspectRatioCorrection = false;
+    bool aspectRatioDiffers = false;
+    float aspectQuotient = 1.0f;
+    // Virtual-to-pixel factors of the current mode (window or display).
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+
+    // The back buffer: the window in windowed mode, the display in full screen.
+    int BackBufferWidth() const { return windowed ? windowWidth : displayWidth; }
+    int BackBufferHeight() const { return windowed ? windowHeight : displayHeight; }
+    bool Letterboxed() const { return !windowed && aspectRatioCorrection && aspectRatioDiffers; }
+};
+
+// A clip rectangle in target pixels: w 0 is the whole bounds; otherwise a negative x or y
+// moves to 0 and shrinks the size, and the size is cut to the bounds (never below 0).
+GfxIntRect GfxClipToBounds(int x, int y, int w, int h, int boundsWidth, int boundsHeight);
+
+// Keeps the virtual screen's aspect ratio inside a display-pixel rectangle of the display.
+GfxIntRect GfxLetterbox(const GfxIntRect& rect, float aspectQuotient, int displayWidth,
+                        int displayHeight);
+
+// The viewport in back-buffer pixels (y downwards) for a clip rectangle in virtual pixels.
+GfxIntRect GfxBackBufferViewport(const GfxIntRect& clip, const GfxScreen& screen,
+                                 bool skipLetterbox);
+
+// The drawing area of the back buffer in client pixels (Gfx_GetViewportRect).
+GfxIntRect GfxDrawingArea(const GfxScreen& screen);
+
+// Maps the clip rectangle (virtual or target pixels, y downwards) onto the viewport, with z
+// from [0, 1] to GL's [-1, 1]. flipY for render targets: their first texture row is the top.
+GfxMatrix GfxClipProjection(const GfxIntRect& clip, bool flipY);
+
+// The model-view transform of Gfx_SetTransform (identity when vscale is 0).
+GfxMatrix GfxViewTransform(float x, float y, float dx, float dy, float rot, float hscale,
+                           float vscale);

@@ -1,0 +1,254 @@
+#include "core/Linux/Gfx/nreGLRenderer.h"
+
+#include "core/Linux/Gfx/GfxScreenshot.h"
+#include "core/Linux/Gfx/GfxTextureFile.h"
+#include "core/Linux/NRE_Impl.h"
+#include "core/nreMath.h"
+#include "Strings/StringUtils.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <cmath>
+
+namespace {
+
+constexpr float AspectPrecision = 1000.0f;
+
+} // namespace
+
+nreGLRenderer::nreGLRenderer(NRE_Impl& owner)
+    : owner_(owner), renderer_(*this, batch_, owner.Texture_GetMutex())
+{
+}
+
+nreGLRenderer::~nreGLRenderer() = default;
+
+std::unique_ptr<InreRenderer> nreGLRenderer::Create(NRE_Impl& owner)
+{
+    return std::make_unique<nreGLRenderer>(owner);
+}
+
+GfxScreen nreGLRenderer::Screen()
+{
+    GfxScreen s;
+    s.windowed = owner_.System_GetStateBool(nreBoolState::Windowed);
+    s.windowWidth = owner_.System_GetStateInt(nreIntState::WindowWidth);
+    s.windowHeight = owner_.System_GetStateInt(nreIntState::WindowHeight);
+    s.displayWidth = owner_.System_GetStateInt(nreIntState::DisplayWidth);
+    s.displayHeight = owner_.System_GetStateInt(nreIntState::DisplayHeight);
+    s.virtualWidth = owner_.System_GetStateInt(nreIntState::VirtualWidth);
+    s.virtualHeight = owner_.System_GetStateInt(nreIntState::VirtualHeight);
+    s.aspectRatioCorrection = owner_.System_GetStateBool(nreBoolState::AspectRatioCorrection);
+    s.aspectRatioDiffers = owner_.System_GetStateBool(nreBoolState::AspectRatioDiffers);
+    const float virtualAspect = float(s.virtualWidth) / float(s.virtualHeight);
+    const float displayAspect = float(s.displayWidth) / float(s.displayHeight);
+    s.aspectQuotient = std::trunc(virtualAspect / displayAspect * AspectPrecision) / AspectPrecision;
+    const nreScreenScales scales = owner_.GetScreenScales();
+    s.scaleX = s.windowed ? scales.virtualToWindowX : scales.virtualToDisplayX;
+    s.scaleY = s.windowed ? scales.virtualToWindowY : scales.virtualToDisplayY;
+    return s;
+}
+
+void nreGLRenderer::Present()
+{
+    owner_.PresentFrame();
+}
+
+bool nreGLRenderer::Gfx_Init()
+{
+    return renderer_.Init(owner_.System_GetStateBool(nreBoolState::TextureFilter),
+                          owner_.System_GetStateInt(nreIntState::TextureAddressMode));
+}
+
+void nreGLRenderer::Gfx_Done()
+{
+    renderer_.Done();
+}
+
+void nreGLRenderer::OnWindowModeChanged()
+{
+    renderer_.OnBackBufferChanged();
+}
+
+void nreGLRenderer::OnSamplerStateChanged()
+{
+    renderer_.SetTextureFilter(owner_.System_GetStateBool(nreBoolState::TextureFilter));
+    renderer_.SetTextureAddressMode(owner_.System_GetStateInt(nreIntState::TextureAddressMode));
+}
+
+void nreGLRenderer::System_SaveScreenshot(const std::wstring& fileName)
+{
+    std::string path = ZAV::WideToUtf8(fileName);
+    if (path.empty()) {
+        path = GfxFirstFreeScreenshotPath(
+            [this](const std::string& name) {
+                return ZAV::WideToUtf8(owner_.Resource_MakePath(ZAV::ToWideString(name)));
+            },
+            [this](const std::string& candidate) {
+                boost::system::error_code error;
+                return boost::filesystem::exists(candidate, error) ||
+                       renderer_.IsScreenshotPending(candidate);
+            });
+    }
+    renderer_.SaveScreenshot(path);
+}
+
+bool nreGLRenderer::Gfx_BeginScene(nreRenderTarget* target)
+{
+    return renderer_.BeginScene(target);
+}
+
+void nreGLRenderer::Gfx_EndScene()
+{
+    renderer_.EndScene();
+}
+
+void nreGLRenderer::Gfx_Clear(uint32_t color, const nreQuad* background)
+{
+    batch_.SetRecordOutlines(owner_.System_GetStateBool(nreBoolState::DebugQuadOutlines));
+    renderer_.Clear(color, background);
+}
+
+void nreGLRenderer::Gfx_RenderQuadOutline(float x1, float y1, float x2, float y2, float x3,
+                                          float y3, float x4, float y4, uint32_t color, int blend)
+{
+    batch_.RenderQuadOutline(x1, y1, x2, y2, x3, y3, x4, y4, color, blend);
+}
+
+void nreGLRenderer::Gfx_RenderRectOutline(float x1, float y1, float x2, float y2, uint32_t color,
+                                          int blend)
+{
+    batch_.RenderRectOutline(x1, y1, x2, y2, color, blend);
+}
+
+void nreGLRenderer::Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color,
+                                   int blend, float z)
+{
+    batch_.RenderLine(x1, y1, x2, y2, color, blend, z);
+}
+
+void nreGLRenderer::Gfx_RenderTriangle(const nreTriangle* triangle)
+{
+    if (triangle)
+        batch_.RenderTriangle(*triangle);
+}
+
+void nreGLRenderer::Gfx_RenderQuad(const nreQuad* quad)
+{
+    if (!quad)
+        return;
+    batch_.SetRecordOutlines(owner_.System_GetStateBool(nreBoolState::DebugQuadOutlines));
+    batch_.RenderQuad(*quad);
+}
+
+nreVertex* nreGLRenderer::Gfx_StartBatch(int primType, nreTexture tex, int blend, int* maxPrim)
+{
+    return batch_.StartBatch(primType, tex, blend, maxPrim);
+}
+
+void nreGLRenderer::Gfx_FinishBatch(int primCount)
+{
+    batch_.FinishBatch(primCount);
+}
+
+void nreGLRenderer::Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterbox)
+{
+    renderer_.SetClipping(x, y, w, h, skipLetterbox);
+}
+
+void nreGLRenderer::Gfx_SetTransform(float x, float y, float dx, float dy, float rot,
+                                     float hscale, float vscale)
+{
+    renderer_.SetTransform(x, y, dx, dy, rot, hscale, vscale);
+}
+
+nreRect nreGLRenderer::Gfx_GetViewportRect()
+{
+    const GfxIntRect r = renderer_.ViewportRect();
+    return nreRect(float(r.x), float(r.y), float(r.x + r.w), float(r.y + r.h));
+}
+
+nreRenderTarget* nreGLRenderer::Target_Create(int width, int height)
+{
+    return renderer_.TargetCreate(width, height);
+}
+
+void nreGLRenderer::Target_Free(nreRenderTarget* target)
+{
+    renderer_.TargetFree(target);
+}
+
+nreTexture nreGLRenderer::Target_GetTexture(nreRenderTarget* target)
+{
+    return renderer_.TargetGetTexture(target);
+}
+
+nreTexture nreGLRenderer::Texture_Create(int width, int height)
+{
+    return renderer_.Textures().Create(width, height);
+}
+
+nreTexture nreGLRenderer::Texture_Load(const std::wstring& path, bool mipmaps)
+{
+    return GfxLoadTextureFile(owner_, renderer_.Textures(), path, mipmaps);
+}
+
+nreTexture nreGLRenderer::Texture_LoadFromMemory(const uint8_t* data, uint64_t size, bool mipmaps)
+{
+    return renderer_.Textures().LoadFromMemory(data, size, mipmaps);
+}
+
+void nreGLRenderer::Texture_Free(nreTexture tex)
+{
+    renderer_.Textures().Free(tex);
+}
+
+int nreGLRenderer::Texture_GetWidth(nreTexture tex, bool imageSize)
+{
+    return renderer_.Textures().GetWidth(tex, imageSize);
+}
+
+int nreGLRenderer::Texture_GetHeight(nreTexture tex, bool imageSize)
+{
+    return renderer_.Textures().GetHeight(tex, imageSize);
+}
+
+uint32_t* nreGLRenderer::Texture_Lock(nreTexture tex, bool readOnly, int left, int top, int width,
+                                      int height, int* pitch)
+{
+    return renderer_.Textures().Lock(tex, readOnly, left, top, width, height, pitch);
+}
+
+void nreGLRenderer::Texture_Unlock(nreTexture tex)
+{
+    renderer_.Textures().Unlock(tex);
+}
+
+ZAV::IShaderHandle* nreGLRenderer::Shader_Load(const std::wstring&, const std::wstring&)
+{
+    return nullptr;
+}
+
+void nreGLRenderer::Shader_Free(ZAV::IShaderHandle* shader)
+{
+    // A freed handle must not stay current or default while drawing goes on.
+    if (batch_.DefaultShader() == shader)
+        batch_.SetDefaultShader(nullptr);
+    if (batch_.CurrentShader() == shader) {
+        batch_.Flush(false);
+        batch_.SetShader(nullptr);
+    }
+}
+
+void nreGLRenderer::Shader_SetDefault(ZAV::IShaderHandle* shader)
+{
+    batch_.SetDefaultShader(shader);
+    batch_.SetShader(shader);
+}
+
+void nreGLRenderer::Shader_ResetRegisteredQuads()
+{
+    for (nreQuad* quad : registeredQuads_)
+        quad->shader = nullptr;
+    registeredQuads_.clear();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/Linux/LoadImage/ImageData.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Each decoder recognises its own signature and returns an empty image for anything else, for
+// damaged data and for images over the size limit; none of them throws or ends the process.
+ImageData DecodeWebP(const uint8_t* data, size_t size);
+ImageData DecodeJPEG(const uint8_t* data, size_t size);
+ImageData DecodePNG(const uint8_t* data, size_t size);
+
+// WebP, then JPEG, then PNG: the first that yields pixels wins.
+ImageData DecodeImage(const uint8_t* data, size_t size);

@@ -1,0 +1,150 @@
+#include "core/Linux/Gfx/GfxLog.h"
+#include "core/Linux/Gfx/GfxTextures.h"
+#include "support/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+// Everything here works on the CPU copies alone: no GL context is needed until a texture is
+// drawn.
+namespace {
+
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture() { GfxSetLogObserver([this](std::string_view l) { lines.emplace_back(l); }); }
+    ~LogCapture() { GfxSetLogObserver(nullptr); }
+};
+
+struct GfxTexturesTest : ::testing::Test {
+    std::recursive_mutex lock;
+    GfxTextures textures{lock};
+};
+
+TEST_F(GfxTexturesTest, CreatedTextureIsZeroedAndRemembersItsSize)
+{
+    nreTexture tex = textures.Create(300, 200);
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(textures.GetWidth(tex, true), 300);
+    EXPECT_EQ(textures.GetHeight(tex, true), 200);
+    EXPECT_EQ(textures.GetWidth(tex, false), 300);
+    int pitch = 0;
+    const uint32_t* p = textures.Lock(tex, true, 0, 0, 0, 0, &pitch);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(pitch, 300);
+    EXPECT_EQ(p[300 * 200 - 1], 0u);
+    textures.Unlock(tex);
+}
+
+TEST_F(GfxTexturesTest, ImpossibleSizesAreRefusedWithALine)
+{
+    for (auto [w, h] : {std::pair{0, 10}, {10, -1}, {16385, 1}, {1, 100000}}) {
+        LogCapture log;
+        EXPECT_EQ(textures.Create(w, h), nullptr) << w << "x" << h;
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("Can't create texture (Texture_Create)"), std::string::npos);
+    }
+}
+
+TEST_F(GfxTexturesTest, LockRectanglesOutsideTheSurfaceAreRefused)
+{
+    nreTexture tex = textures.Create(8, 4);
+    struct Case {
+        int left, top, width, height;
+        bool locks;
+    };
+    const Case cases[] = {
+        {0, 0, 8, 4, true}, {7, 3, 1, 1, true}, {8, 0, 1, 1, false}, {0, 3, 1, 2, false},
+        {-1, 0, 1, 1, false}, {0, 0, 9, 1, false}, {5, 5, 0, 0, true}, // 0 size: the whole
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        uint32_t* p = textures.Lock(tex, true, c.left, c.top, c.width, c.height, nullptr);
+        EXPECT_EQ(p != nullptr, c.locks) << c.left << "," << c.top << " " << c.width << "x" << c.height;
+        if (p)
+            textures.Unlock(tex);
+        else
+            EXPECT_EQ(log.lines.size(), 1u);
+    }
+}
+
+TEST_F(GfxTexturesTest, LockAddressesTheRectanglesTopLeftPixel)
+{
+    nreTexture tex = textures.Create(4, 4);
+    uint32_t* whole = textures.Lock(tex, false, 0, 0, 0, 0, nullptr);
+    whole[2 * 4 + 3] = 0xAABBCCDD;
+    textures.Unlock(tex);
+    const uint32_t* one = textures.Lock(tex, true, 3, 2, 1, 1, nullptr);
+    EXPECT_EQ(*one, 0xAABBCCDDu);
+    textures.Unlock(tex);
+}
+
+TEST_F(GfxTexturesTest, OnlyAnUnlockAfterAWriteMarksTheTextureStale)
+{
+    nreTexture tex = textures.Create(2, 2);
+    tex->stale = false;
+    textures.Lock(tex, true, 0, 0, 0, 0, nullptr);
+    textures.Unlock(tex);
+    EXPECT_FALSE(tex->stale);
+    textures.Lock(tex, false, 0, 0, 0, 0, nullptr);
+    EXPECT_FALSE(tex->stale);
+    textures.Unlock(tex);
+    EXPECT_TRUE(tex->stale);
+}
+
+TEST_F(GfxTexturesTest, LoadFromMemoryDecodesOrSaysTheFormatIsUnsupported)
+{
+    ImageFixtures::PngSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    spec.colourType = PNG_COLOR_TYPE_RGBA;
+    spec.samples.assign(3 * 2 * 4, 9);
+    const auto png = ImageFixtures::EncodePNG(spec);
+    nreTexture tex = textures.LoadFromMemory(png.data(), png.size(), false);
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(textures.GetWidth(tex, true), 3);
+    EXPECT_EQ(textures.GetHeight(tex, true), 2);
+
+    LogCapture log;
+    const uint8_t junk[] = "not an image at all";
+    EXPECT_EQ(textures.LoadFromMemory(junk, sizeof(junk), false), nullptr);
+    EXPECT_EQ(textures.LoadFromMemory(png.data(), 20, false), nullptr);
+    EXPECT_EQ(textures.LoadFromMemory(nullptr, 0, false), nullptr);
+    EXPECT_EQ(log.lines.back(), "Unsupportable image format");
+}
+
+TEST_F(GfxTexturesTest, FreedOrUnknownTexturesMeasureZero)
+{
+    nreTexture tex = textures.Create(5, 5);
+    textures.Free(tex);
+    EXPECT_EQ(textures.TableSize(), 0u);
+    EXPECT_EQ(textures.GetWidth(tex, true), 0);
+    EXPECT_EQ(textures.GetWidth(tex, false), 0);
+    EXPECT_EQ(textures.GetHeight(nullptr, false), 0);
+    textures.Free(tex); // a second free finds nothing
+}
+
+TEST_F(GfxTexturesTest, TableIsSharedSafelyBetweenThreads)
+{
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                nreTexture tex = textures.Create(4, 4);
+                uint32_t* p = textures.Lock(tex, false, 0, 0, 0, 0, nullptr);
+                p[0] = 1;
+                textures.Unlock(tex);
+                EXPECT_EQ(textures.GetWidth(tex, true), 4);
+                textures.Free(tex);
+            }
+        });
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(textures.TableSize(), 0u);
+    textures.ReleaseQueued();
+}
+
+} // namespace

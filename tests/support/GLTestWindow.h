@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/Linux/Gfx/GfxRenderer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+// A hidden SDL window with an OpenGL 3.3 core context, made by a test for the renderer. It is
+// the renderer's host: its present reads the back buffer (GL leaves it undefined after a swap)
+// and then swaps.
+class GLTestWindow : public IGfxHost {
+public:
+    GLTestWindow(int width, int height);
+    ~GLTestWindow() override;
+
+    // Empty when the window and its context stand; otherwise why not (the test skips).
+    const std::string& Failure() const { return failure_; }
+
+    GfxScreen Screen() override { return screen; }
+    void Present() override;
+
+    // The last presented frame, top row first.
+    uint32_t Pixel(int x, int y) const; // 0xFFRRGGBB: the back buffer's alpha is not compared
+    int presents = 0;
+
+    // Windowed, window = virtual = the window size, unless a test changes it.
+    GfxScreen screen;
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    int width_;
+    int height_;
+    std::vector<uint8_t> frame_; // RGBA, top row first
+    std::string failure_;
+};
+
+// Holds SDL's video subsystem for the rest of the test program (see the .cpp); tests that open
+// a window another way call it first.
+void KeepVideoForTheWholeProgram();
+
+// Skips the current test when no window with a GL 3.3 context can be made.
+#define SKIP_WITHOUT_GL(window)                                   \
+    do {                                                          \
+        if (!(window).Failure().empty())                          \
+            GTEST_SKIP() << "no GL 3.3 context: " << (window).Failure(); \
+    } while (0)

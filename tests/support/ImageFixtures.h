@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Encoded images made by the tests themselves, through the same libraries the engine decodes
+// with.
+namespace ImageFixtures {
+
+using Bytes = std::vector<uint8_t>;
+
+struct PngSpec {
+    int width = 1;
+    int height = 1;
+    int colourType = 6; // PNG_COLOR_TYPE_*
+    int bitDepth = 8;
+    // Samples exactly as stored: rows of width x channels samples, 16-bit samples big-endian.
+    Bytes samples;
+    Bytes palette;      // RGB triples for colour type 3
+    Bytes transparency; // tRNS: alpha per palette entry (type 3) or 16-bit key values (types 0, 2)
+    bool interlaced = false;
+};
+Bytes EncodePNG(const PngSpec& spec);
+
+// Quality 100, no chroma subsampling; samples hold width x height x components bytes (RGB,
+// grey, or CMYK which libjpeg marks as Adobe's inverted convention).
+Bytes EncodeJPEG(int width, int height, const Bytes& samples, int components = 3);
+
+Bytes EncodeWebPLossless(int width, int height, const Bytes& rgba);
+
+} // namespace ImageFixtures
