@@ -34,8 +34,9 @@ public:
     // The copy has no distortion mesh. A copy carrying a shader is registered with the shader's
     // quad register in its own right.
     nreSprite(const nreSprite& other);
-    // The shader register holds the address of the quad: assignment and moves would leave it
-    // pointing at the wrong sprite.
+    // The shader register holds the address of the quad, which an assignment would leave
+    // registered for the wrong shader or not at all. There are no moves either: moving copies,
+    // and the new quad registers itself.
     nreSprite& operator=(const nreSprite&) = delete;
     virtual ~nreSprite();
 
