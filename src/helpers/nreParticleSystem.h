@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripting/Binding/LiveObject.h"
 #include "core/nreMath.h"
 #include "helpers/nreParticle.h"
 #include "helpers/nreParticleSystemInfo.h"
@@ -12,8 +13,10 @@ namespace ZAV {
 
 // An emitter with a fixed pool of particles. Each update ages and moves the live particles and
 // emits new ones along the path the emitter moved since the last update; each draw renders every
-// live particle with the one sprite of the parameter record.
-class nreParticleSystem {
+// live particle with the one sprite of the parameter record. Scripts reach it (and its `info`)
+// through the particle-system object that owns it: handles left over after the object is gone
+// are dead, not dangling.
+class nreParticleSystem : public Lua::CLiveObject {
 public:
     static constexpr int MaxParticles = 500;
     // Ages of the system that are not seconds since Fire.

@@ -45,7 +45,8 @@ nreSprite::nreSprite(nreTexture texture, float x, float y, float width, float he
 }
 
 nreSprite::nreSprite(const nreSprite& other)
-    : platform_(other.platform_),
+    : Lua::CLiveObject(other),
+      platform_(other.platform_),
       quad_(other.quad_),
       textureX_(other.textureX_),
       textureY_(other.textureY_),

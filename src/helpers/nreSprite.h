@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripting/Binding/LiveObject.h"
 #include "core/nreHandles.h"
 #include "core/nreMath.h"
 #include "core/nreQuad.h"
@@ -18,7 +19,9 @@ namespace ZAV {
 // colour and depth per corner, blend bits, an optional shader and an optional distortion mesh.
 // Positions are virtual-screen pixels; the rectangle, the hot spot and the mesh displacements are
 // texture pixels. Texture coordinates are pixel positions over the texture's surface size.
-class nreSprite {
+// Scripts hold sprites (animations above all) that the engine may delete: a call through such a
+// handle is a script error.
+class nreSprite : public Lua::CLiveObject {
 public:
     // Corner order of the quad: top-left, top-right, bottom-right, bottom-left.
     static constexpr int CornerCount = 4;
@@ -31,8 +34,9 @@ public:
     // The copy has no distortion mesh. A copy carrying a shader is registered with the shader's
     // quad register in its own right.
     nreSprite(const nreSprite& other);
-    // The shader register holds the address of the quad: assignment and moves would leave it
-    // pointing at the wrong sprite.
+    // The shader register holds the address of the quad, which an assignment would leave
+    // registered for the wrong shader or not at all. There are no moves either: moving copies,
+    // and the new quad registers itself.
     nreSprite& operator=(const nreSprite&) = delete;
     virtual ~nreSprite();
 

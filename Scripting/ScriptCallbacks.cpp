@@ -1,0 +1,41 @@
+#include "Scripting/ScriptCallbacks.h"
+
+#include "Helpers/Log.h"
+#include "Scripting/ScriptErrorReport.h"
+
+#include <exception>
+
+namespace ZAV {
+
+namespace {
+
+constexpr const char* kModule = "..\\..\\Scripting\\ScriptManager";
+
+// Every log line is flushed as it is written, so the report survives; the crash reporter, when
+// set up, records the end.
+[[noreturn]] void EndProcess() {
+    std::terminate();
+}
+
+} // namespace
+
+int LuabindPcallCallback(lua_State* state) {
+    // Runs as a function of the script library: nothing may be thrown through it.
+    try {
+        ReportScriptError(state);
+    } catch (const std::exception&) {
+    }
+    return 1;
+}
+
+void LuabindErrorCallback(lua_State*) {
+    ReportError(kModule, "LuabindErrorCallback function called for the first time in history!!!");
+    EndProcess();
+}
+
+void LuabindCastFailedCallback(lua_State*, const std::type_info&) {
+    ReportError(kModule, "LuabindCastFailedCallback function called for the first time in history!!!");
+    EndProcess();
+}
+
+} // namespace ZAV

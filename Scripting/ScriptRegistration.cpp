@@ -1,0 +1,63 @@
+#include "Scripting/ScriptRegistration.h"
+
+#include "Management/Invokers/ScriptInvokeProviderScript.h"
+#include "Management/Timer/ExecutionTimerScript.h"
+#include "Management/Timer/TimerScript.h"
+
+namespace ZAV {
+
+const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegistrations() {
+    static const std::array<SScriptRegistration, kScriptRegistrationCount> registrations = {{
+        {"RegisterRenderClipperScript", nullptr},
+        {"RegisterExecutionTimerScript", &RegisterExecutionTimerScript},
+        {"RegisterEngineScript", nullptr},
+        {"RegisterTimerScript", &RegisterTimerScript},
+        {"RegisterAnimationScript", nullptr},
+        {"RegisterObjectScript", nullptr},
+        {"RegisterAELayerScript", nullptr},
+        {"RegisterAECompositionScript", nullptr},
+        {"RegisterMouseWrapperScript", nullptr},
+        {"RegisterCursorManagerScript", nullptr},
+        {"RegisterEffectorScript", nullptr},
+        {"RegisterAEEffectorScript", nullptr},
+        {"RegisterWidgetObjectScript", nullptr},
+        {"RegisterSliderScript", nullptr},
+        {"RegisterCheckBoxScript", nullptr},
+        {"RegisterEditTextObjectScript", nullptr},
+        {"RegisterTextObjectScript", nullptr},
+        {"RegisterButtonObjectScript", nullptr},
+        {"RegisterListboxObjectScript", nullptr},
+        {"RegisterProgressBarScript", nullptr},
+        {"RegisterScreenObjectScript", nullptr},
+        {"RegisterScriptedScreenScript", nullptr},
+        {"RegisterHoTaskScript", nullptr},
+        {"RegisterSceneScreenScript", nullptr},
+        {"RegisterPanelScript", nullptr},
+        {"RegisterConsoleScript", nullptr},
+        {"RegisterScriptInvokeProviderScript", &RegisterScriptInvokeProviderScript},
+        {"RegisterScreenManagerScript", nullptr},
+        {"RegisterGameManagerScript", nullptr},
+        {"RegisterGameStateScript", nullptr},
+        {"RegisterGameObjectScript", nullptr},
+        {"RegisterParticleSystemObjectScript", nullptr},
+        {"RegisterMovieObjectScript", nullptr},
+        {"RegisterCreditsObjectScript", nullptr},
+        {"RegisterWallpaperScript", nullptr},
+        {"RegisterAudioManagerScript", nullptr},
+        {"RegisterSoundBaseScript", nullptr},
+        {"RegisterSoundScript", nullptr},
+        {"RegisterMusicScript", nullptr},
+        {"RegisterAmbientSoundScript", nullptr},
+        {"RegisterShaderScript", nullptr},
+        {"RegisterShaderManagerScript", nullptr},
+    }};
+    return registrations;
+}
+
+void RegisterScriptClasses(lua_State* state) {
+    for (const SScriptRegistration& registration : GetScriptRegistrations())
+        if (registration.routine)
+            registration.routine(state);
+}
+
+} // namespace ZAV
