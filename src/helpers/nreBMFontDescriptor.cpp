@@ -8,6 +8,7 @@
 #include "src/FileSystem.h"
 
 #include <limits>
+#include <string_view>
 #include <stdexcept>
 
 namespace ZAV {
@@ -48,21 +49,22 @@ SKeyValue FindKey(const std::vector<std::string>& tokens, const std::string& key
 // An optional sign and decimal digits, nothing else, within 32 bits.
 int32_t ToInt(const SKeyValue& entry, const std::string& kind)
 {
+    constexpr int64_t kMaxMagnitude = int64_t{1} << 31;
+    constexpr int kBase = 10;
     const std::string& text = entry.value;
-    size_t position = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
-    const bool negative = position == 1 && text[0] == '-';
+    const bool hasSign = !text.empty() && (text[0] == '-' || text[0] == '+');
+    const std::string_view digits = std::string_view(text).substr(hasSign ? 1 : 0);
+    bool valid = !digits.empty();
     int64_t value = 0;
-    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    bool valid = position < text.size();
-    for (; valid && position < text.size(); ++position) {
-        const char c = text[position];
-        valid = c >= '0' && c <= '9';
-        value = value * 10 + (c - '0');
-        valid = valid && value <= kLimit;
+    for (const char c : digits) {
+        valid = valid && c >= '0' && c <= '9' && value <= kMaxMagnitude;
+        if (!valid)
+            break;
+        value = value * kBase + (c - '0');
     }
-    if (valid)
-        value = negative ? -value : value;
-    if (!valid || value > std::numeric_limits<int32_t>::max())
+    if (hasSign && text[0] == '-')
+        value = -value;
+    if (!valid || value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
         throw CNotANumber("\"" + entry.key + "\" of a \"" + kind + "\" line is not a number (\"" + text + "\")");
     return static_cast<int32_t>(value);
 }
@@ -101,9 +103,7 @@ void nreBMFont::ReadLine(const std::vector<std::string>& tokens, const std::vect
         return;
     const std::string& kind = tokens[0];
     if (kind == "common") {
-        const SKeyValue lineHeight = FindKey(tokens, "lineHeight");
-        if (!lineHeight.value.empty())
-            lineHeight_ = ToInt(lineHeight, kind);
+        lineHeight_ = ToInt(FindKey(tokens, "lineHeight"), kind);
     } else if (kind == "page") {
         ReadPage(tokens, pageTextures);
     } else if (kind == "char") {
@@ -173,7 +173,7 @@ void nreBMFont::ReadChar(const std::vector<std::string>& tokens)
     const SKeyValue y = FindKey(tokens, "y");
     if (!HasValues({&id, &x, &y}))
         return;
-    const std::string kind = tokens[0];
+    const std::string& kind = tokens[0];
     nreGlyph glyph;
     const int32_t code = ToInt(id, kind);
     glyph.x = ToInt(x, kind);

@@ -90,6 +90,9 @@ TEST_F(BMFontTest, DescriptorEdgeCases)
          kCommon + std::string("page file=\"page.png\"\n") + Char(65, 7), false, 0, {{65, {}}},
          {"page 0 is not loaded: 1 glyphs dropped."}},
         {"no common line: not valid", kPage + Char(65, 7), false, 1, {{65, 7}}, {}},
+        {"a common line without its line height leaves the font unloaded",
+         "common base=16\n" + std::string(kPage) + Char(65, 7), false, 0, {{65, {}}},
+         {"\"lineHeight\" of a \"common\" line is not a number (\"\")"}},
         {"line height 0: not valid", "common lineHeight=0\n" + std::string(kPage) + Char(65, 7), false, 1, {{65, 7}}, {}},
         {"unknown lines, empty lines and runs of spaces are harmless",
          "info face=\"x\" size=16\n\n" + std::string(kCommon) + kPage + "chars count=1\n" +

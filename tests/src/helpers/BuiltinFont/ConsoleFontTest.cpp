@@ -5,6 +5,7 @@
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE_Instance.h"
 #include "helpers/BMFont.h"
+#include "support/GLTestWindow.h"
 #include "support/QuadRecordingNRE.h"
 #include "support/TempFolder.h"
 
@@ -98,6 +99,7 @@ TEST(ConsoleFontPixels, TextIsDrawnWhereItIsMeasured)
         "> print(\"Hello, console!\")",
     };
 
+    KeepVideoForTheWholeProgram();
     CTempFolder folder;
     const NRE_Impl::RendererFactory previous = NRE_Impl::InstallFactory(&nreGLRenderer::Create);
     NRE* nre = NRE_Create();
