@@ -47,6 +47,7 @@ nreByteFont::nreByteFont(const std::string& descriptorPath, const uint8_t* data,
 
 nreByteFont::~nreByteFont()
 {
+    // The sprites go before the texture they show.
     for (auto& sprite : sprites_)
         sprite.reset();
     if (ownsTexture_ && texture_ != nullptr && platform_)
