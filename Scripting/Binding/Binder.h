@@ -1,0 +1,188 @@
+#pragma once
+
+#include "Scripting/Binding/Convert.h"
+#include "Scripting/Binding/OverloadSet.h"
+#include "Scripting/Binding/Policies.h"
+
+#include <lua.hpp>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace ZAV::Lua::Detail {
+
+template <class R, class... A>
+struct SSignature {};
+
+// The signature scripts call: a member function takes its object as the first argument.
+template <class F>
+struct SCallTraits;
+
+template <class M>
+struct SCallOperatorTraits;
+template <class C, class R, class... A>
+struct SCallOperatorTraits<R (C::*)(A...)> { using Type = SSignature<R, A...>; };
+template <class C, class R, class... A>
+struct SCallOperatorTraits<R (C::*)(A...) const> { using Type = SSignature<R, A...>; };
+template <class C, class R, class... A>
+struct SCallOperatorTraits<R (C::*)(A...) noexcept> { using Type = SSignature<R, A...>; };
+template <class C, class R, class... A>
+struct SCallOperatorTraits<R (C::*)(A...) const noexcept> { using Type = SSignature<R, A...>; };
+
+// Lambdas and other function objects.
+template <class F>
+struct SCallTraits : SCallOperatorTraits<decltype(&F::operator())> {};
+template <class R, class... A>
+struct SCallTraits<R (*)(A...)> { using Type = SSignature<R, A...>; };
+template <class R, class... A>
+struct SCallTraits<R (*)(A...) noexcept> { using Type = SSignature<R, A...>; };
+template <class C, class R, class... A>
+struct SCallTraits<R (C::*)(A...)> { using Type = SSignature<R, C&, A...>; };
+template <class C, class R, class... A>
+struct SCallTraits<R (C::*)(A...) const> { using Type = SSignature<R, const C&, A...>; };
+template <class C, class R, class... A>
+struct SCallTraits<R (C::*)(A...) noexcept> { using Type = SSignature<R, C&, A...>; };
+template <class C, class R, class... A>
+struct SCallTraits<R (C::*)(A...) const noexcept> { using Type = SSignature<R, const C&, A...>; };
+
+template <class... P>
+struct SPolicyList {};
+
+template <class P>
+struct SAdoptedArgument : std::integral_constant<int, 0> {};
+template <int N>
+struct SAdoptedArgument<Adopt<N>> : std::integral_constant<int, N> {};
+
+// A lua_State* parameter receives the calling state and takes no script argument.
+template <class A>
+inline constexpr bool kTakesArgument = !std::is_same_v<A, lua_State*>;
+
+// Stack index of each parameter's script argument (0 for a lua_State* parameter).
+template <class... A>
+constexpr std::array<int, sizeof...(A)> ArgumentIndices() {
+    std::array<int, sizeof...(A)> indices{};
+    int next = 1;
+    std::size_t position = 0;
+    ((indices[position++] = kTakesArgument<A> ? next++ : 0), ...);
+    return indices;
+}
+
+template <class F, class Signature, class Policies>
+struct SBinder;
+
+template <class F, class R, class... A, class... P>
+struct SBinder<F, SSignature<R, A...>, SPolicyList<P...>> {
+    static constexpr bool kOwned = (std::is_same_v<P, Owned> || ...);
+    static constexpr std::array<int, sizeof...(A)> kIndex = ArgumentIndices<A...>();
+    static constexpr int kArity = (0 + ... + (kTakesArgument<A> ? 1 : 0));
+    // A non-const reference to an object is taken for a part of the first argument (a member,
+    // or the object itself for a method returning *this), so its handle dies with that object.
+    static constexpr bool kReturnsObjectReference =
+        std::is_lvalue_reference_v<R> && !std::is_const_v<std::remove_reference_t<R>> &&
+        kIsObject<std::remove_cvref_t<R>>;
+    static constexpr bool kPartOfSelf =
+        (std::is_same_v<P, PartOfSelf> || ...) || (kReturnsObjectReference && kArity > 0);
+
+    static int Match(lua_State* L) {
+        if (lua_gettop(L) != kArity) {
+            return kNoMatch;
+        }
+        return MatchAll(L, std::index_sequence_for<A...>());
+    }
+
+    static int Call([[maybe_unused]] lua_State* L, const void* callable) {
+        (ReleaseAdopted<P>(L), ...);
+        return CallAll(L, *static_cast<const F*>(callable), std::index_sequence_for<A...>());
+    }
+
+    static std::string Describe([[maybe_unused]] lua_State* L) {
+        std::string text;
+        (AppendName<A>(L, text), ...);
+        return text;
+    }
+
+private:
+    template <std::size_t... I>
+    static int MatchAll([[maybe_unused]] lua_State* L, std::index_sequence<I...>) {
+        int total = 0;
+        const bool matched = (AddScore<A>(L, kIndex[I], total) && ...);
+        return matched ? total : kNoMatch;
+    }
+
+    template <class Arg>
+    static bool AddScore([[maybe_unused]] lua_State* L, [[maybe_unused]] int index,
+                         [[maybe_unused]] int& total) {
+        if constexpr (kTakesArgument<Arg>) {
+            const int score = SArg<Arg>::Match(L, index, EOnDestroyed::Raise);
+            total += score;
+            return score != kNoMatch;
+        } else {
+            return true;
+        }
+    }
+
+    template <class Arg>
+    static decltype(auto) ArgumentAt(lua_State* L, [[maybe_unused]] int index) {
+        if constexpr (kTakesArgument<Arg>) {
+            return SArg<Arg>::Get(L, index);
+        } else {
+            return L;
+        }
+    }
+
+    template <std::size_t... I>
+    static int CallAll([[maybe_unused]] lua_State* L, const F& function, std::index_sequence<I...>) {
+        if constexpr (std::is_void_v<R>) {
+            std::invoke(function, ArgumentAt<A>(L, kIndex[I])...);
+            return 0;
+        } else if constexpr (kOwned) {
+            static_assert(std::is_pointer_v<R>, "Owned applies to a raw pointer result");
+            PushHeapOwned(L, std::unique_ptr<std::remove_pointer_t<R>>(
+                                 std::invoke(function, ArgumentAt<A>(L, kIndex[I])...)));
+            return 1;
+        } else if constexpr (kPartOfSelf) {
+            static_assert(std::is_pointer_v<R> || std::is_lvalue_reference_v<R>,
+                          "PartOfSelf applies to a pointer or reference result");
+            if constexpr (std::is_pointer_v<R>) {
+                PushPart(L, ViewOf(std::invoke(function, ArgumentAt<A>(L, kIndex[I])...)), 1);
+            } else {
+                PushPart(L, ViewOf(&std::invoke(function, ArgumentAt<A>(L, kIndex[I])...)), 1);
+            }
+            return 1;
+        } else {
+            PushResult<R>(L, std::invoke(function, ArgumentAt<A>(L, kIndex[I])...));
+            return 1;
+        }
+    }
+
+    template <class Policy>
+    static void ReleaseAdopted([[maybe_unused]] lua_State* L) {
+        if constexpr (SAdoptedArgument<Policy>::value > 0) {
+            ReleaseOwnership(L, SAdoptedArgument<Policy>::value);
+        }
+    }
+
+    template <class Arg>
+    static void AppendName([[maybe_unused]] lua_State* L, [[maybe_unused]] std::string& text) {
+        if constexpr (kTakesArgument<Arg>) {
+            if (!text.empty()) {
+                text += ", ";
+            }
+            text += SArg<Arg>::Name(L);
+        }
+    }
+};
+
+// Wraps a function, member function or lambda as one overload, with the given policies.
+template <class... Policies, class F>
+SOverload MakeOverload(F function) {
+    using Binder = SBinder<F, typename SCallTraits<F>::Type, SPolicyList<Policies...>>;
+    return SOverload{&Binder::Match, &Binder::Call, &Binder::Describe,
+                     std::make_shared<const F>(std::move(function))};
+}
+
+} // namespace ZAV::Lua::Detail

@@ -1,0 +1,34 @@
+#include "Scripting/Binding/Class.h"
+
+#include "Scripting/Binding/ClassInfo.h"
+#include "Scripting/Binding/StateData.h"
+
+namespace ZAV::Lua::Detail {
+
+CClassInfo& RegisterClass(lua_State* L, const std::type_info& type, const char* name,
+                          FLifeToken lifeToken) {
+    return CStateData::Of(L).AddClass(L, type, name, lifeToken);
+}
+
+void RegisterBase(lua_State* L, CClassInfo& cls, const std::type_info& base, FCast up, FCast down) {
+    cls.AddBase(L, base, up, down);
+}
+
+void RegisterMethod(lua_State* L, CClassInfo& cls, const char* name, SOverload overload) {
+    cls.AddMethod(L, name, std::move(overload));
+}
+
+void RegisterProperty(lua_State* L, CClassInfo& cls, const char* name, SOverload getter,
+                      SOverload* setter) {
+    cls.AddProperty(L, name, std::move(getter), setter);
+}
+
+void RegisterConstructor(CClassInfo& cls, SOverload overload) {
+    cls.AddConstructor(std::move(overload));
+}
+
+void RegisterFunction(lua_State* L, const char* name, SOverload overload) {
+    CStateData::Of(L).Function(L, name).Add(std::move(overload));
+}
+
+} // namespace ZAV::Lua::Detail

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Scripting/Binding/StateData.h"
+
+#include <lua.hpp>
+
+#include <map>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace ZAV::Lua::Detail {
+
+class COverloadSet;
+struct SOverload;
+
+struct SProperty {
+    const COverloadSet* getter = nullptr;
+    const COverloadSet* setter = nullptr; // none for a read-only property
+};
+
+// One script class of one state: its C++ type, bases, members and the Lua tables behind it.
+// The members table holds every member the class has, its own and its bases' (an own member
+// hides a base's of the same name, as in C++), so a method call costs one table lookup.
+class CClassInfo {
+public:
+    CClassInfo(lua_State* L, CStateData& state, const std::type_info& type, std::string name,
+               FLifeToken lifeToken);
+    CClassInfo(const CClassInfo&) = delete;
+    CClassInfo& operator=(const CClassInfo&) = delete;
+
+    const std::string& Name() const { return name_; }
+    const std::type_info& Type() const { return *type_; }
+    SLifeToken* LifeTokenOf(void* object) const { return lifeToken_ ? lifeToken_(object) : nullptr; }
+
+    void AddBase(lua_State* L, const std::type_info& base, FCast up, FCast down);
+    void AddMethod(lua_State* L, const std::string& name, SOverload overload);
+    void AddProperty(lua_State* L, const std::string& name, SOverload getter, SOverload* setter);
+    void AddConstructor(SOverload overload);
+
+    // Turns `object` (of this class) into a pointer to `target`, through as few base steps as
+    // possible; false when `target` is neither this class nor one of its bases.
+    bool CastTo(void*& object, const std::type_info& target, int& steps) const;
+    bool IsA(const CClassInfo& other) const;
+    // The deepest registered class a polymorphic object of this class really is; moves
+    // `object` to it.
+    CClassInfo* Deepest(void*& object);
+
+    void PushMetatable(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, metatableRef_); }
+    const COverloadSet& Constructors() const { return *constructors_; }
+    const COverloadSet* EqualOperator() const { return equal_; }
+    const COverloadSet* ToStringOperator() const { return toString_; }
+
+private:
+    struct SMember {
+        COverloadSet* methods = nullptr;
+        SProperty* property = nullptr;
+    };
+    struct SBase {
+        CClassInfo* cls;
+        FCast up;
+    };
+    struct SDerived {
+        CClassInfo* cls;
+        FCast down; // null for non-polymorphic bases
+    };
+
+    const SMember* FindMember(const std::string& name) const;
+    void CollectNames(std::set<std::string>& names) const;
+    // Brings the Lua side of `name` up to date in this class and every class derived from it.
+    void Publish(lua_State* L, const std::string& name);
+    void PushMembers(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, membersRef_); }
+
+    CStateData& state_;
+    const std::type_info* type_;
+    std::string name_;
+    FLifeToken lifeToken_;
+    std::vector<SBase> bases_;
+    std::vector<SDerived> derived_;
+    std::map<std::string, SMember> own_;
+    COverloadSet* constructors_;
+    const COverloadSet* equal_ = nullptr;
+    const COverloadSet* toString_ = nullptr;
+    bool hasProperties_ = false;
+    int membersRef_ = LUA_NOREF;
+    int metatableRef_ = LUA_NOREF;
+    int indexFunctionRef_ = LUA_NOREF;
+};
+
+// Creates the "__eq" and "__tostring" functions that every class metatable shares: Lua 5.1
+// runs "__eq" only when both operands carry the same one.
+void InstallSharedMetamethods(lua_State* L);
+
+} // namespace ZAV::Lua::Detail

@@ -1,0 +1,241 @@
+#include "Scripting/Binding/Instance.h"
+
+#include "Scripting/Binding/ClassInfo.h"
+#include "Scripting/Binding/Errors.h"
+#include "Scripting/Binding/LiveObject.h"
+#include "Scripting/Binding/StateData.h"
+#include "Scripting/Binding/TypeName.h"
+
+#include <new>
+
+namespace ZAV::Lua::Detail {
+
+namespace {
+
+int RaiseDestroyed(lua_State* L, const SInstance& handle) {
+    return luaL_error(L, "%s has been destroyed", handle.cls->Name().c_str());
+}
+
+int AbsoluteIndex(lua_State* L, int index) {
+    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
+void DestroySharedHolder(SInstance& handle) {
+    static_cast<std::shared_ptr<void>*>(handle.storage)->~shared_ptr();
+}
+
+} // namespace
+
+SInstance* ToInstance(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) < sizeof(SInstance)) {
+        return nullptr;
+    }
+    auto* handle = static_cast<SInstance*>(lua_touserdata(L, index));
+    return handle->magic == SInstance::kMagic ? handle : nullptr;
+}
+
+bool IsAlive(const SInstance& handle) {
+    return !handle.token || handle.token->alive.load(std::memory_order_acquire);
+}
+
+int MatchObject(lua_State* L, int index, const std::type_info& type, EOnDestroyed onDestroyed) {
+    SInstance* handle = ToInstance(L, index);
+    if (!handle) {
+        return kNoMatch;
+    }
+    if (!IsAlive(*handle)) {
+        if (onDestroyed == EOnDestroyed::NoMatch) {
+            return kNoMatch;
+        }
+        RaiseDestroyed(L, *handle);
+    }
+    if (handle->cls->Type() == type) {
+        return 0;
+    }
+    void* object = handle->object;
+    int steps = 0;
+    return handle->cls->CastTo(object, type, steps) ? steps : kNoMatch;
+}
+
+void* GetObject(lua_State* L, int index, const std::type_info& type) {
+    SInstance* handle = ToInstance(L, index);
+    void* object = handle->object;
+    if (handle->cls->Type() != type) {
+        int steps = 0;
+        handle->cls->CastTo(object, type, steps);
+    }
+    return object;
+}
+
+int MatchShared(lua_State* L, int index, const std::type_info& type, EOnDestroyed onDestroyed) {
+    if (lua_isnil(L, index)) {
+        return 0;
+    }
+    const int score = MatchObject(L, index, type, onDestroyed);
+    if (score == kNoMatch || ToInstance(L, index)->ownership != EOwnership::Shared) {
+        return kNoMatch;
+    }
+    return score;
+}
+
+const std::shared_ptr<void>& SharedHolderOf(lua_State* L, int index) {
+    static const std::shared_ptr<void> empty;
+    SInstance* handle = ToInstance(L, index);
+    return handle ? *static_cast<std::shared_ptr<void>*>(handle->storage) : empty;
+}
+
+SResolved Resolve(lua_State* L, const SObjectView& view) {
+    CStateData& state = CStateData::Of(L);
+    if (view.dynamicType) {
+        if (CClassInfo* exact = state.FindClass(*view.dynamicType)) {
+            return {exact, view.complete, view.complete, true};
+        }
+    }
+    CClassInfo* cls = state.FindClass(*view.staticType);
+    if (!cls) {
+        throw CBindingError("C++ type '" + Demangle(*view.staticType) + "' has no script class");
+    }
+    void* object = view.object;
+    if (view.dynamicType) {
+        // A class the scripts do not know (the application class over the engine class): the
+        // deepest registered class it derives from stands in for it.
+        cls = cls->Deepest(object);
+        return {cls, object, view.complete, true};
+    }
+    return {cls, object, object, false};
+}
+
+bool PushCached(lua_State* L, const SResolved& resolved, EOwnership ownership) {
+    PushRegistrySlot(L, kHandleCacheKey);
+    lua_pushlightuserdata(L, resolved.identity);
+    lua_rawget(L, -2);
+    const SInstance* handle = ToInstance(L, -1);
+    // An untracked object at the address of a dead one of the same class cannot be told from
+    // it; a tracked one can: its token differs, and the dead handle's token is dead.
+    if (handle && handle->cls == resolved.cls && handle->object == resolved.object &&
+        IsAlive(*handle) &&
+        (ownership == EOwnership::Borrowed || handle->ownership == ownership)) {
+        lua_remove(L, -2);
+        return true;
+    }
+    lua_pop(L, 2);
+    return false;
+}
+
+SInstance& NewHandle(lua_State* L, const SResolved& resolved, EOwnership ownership,
+                     std::size_t storageSize, std::size_t storageAlign) {
+    // Lua aligns a block for its largest basic type only; over-aligned storage gets padding.
+    const std::size_t padding = storageAlign > alignof(SInstance) ? storageAlign - 1 : 0;
+    void* block = lua_newuserdata(L, sizeof(SInstance) + storageSize + padding);
+    auto* handle = new (block) SInstance;
+    handle->object = resolved.object;
+    handle->identity = resolved.identity;
+    handle->cls = resolved.cls;
+    handle->exactIdentity = resolved.exactIdentity;
+    handle->ownership = ownership;
+    if (storageSize > 0) {
+        void* storage = static_cast<char*>(block) + sizeof(SInstance);
+        std::size_t space = storageSize + padding;
+        handle->storage = std::align(storageAlign, storageSize, storage, space);
+    }
+    return *handle;
+}
+
+void Seal(lua_State* L, SInstance& handle, SLifeToken* fallbackToken) {
+    SLifeToken* token = handle.cls->LifeTokenOf(handle.object);
+    if (!token) {
+        token = fallbackToken;
+    }
+    if (token) {
+        HoldLifeToken(token);
+        handle.token = token;
+    }
+    handle.cls->PushMetatable(L);
+    lua_setmetatable(L, -2);
+
+    PushRegistrySlot(L, kHandleCacheKey);
+    lua_pushlightuserdata(L, handle.identity);
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+void PushBorrowed(lua_State* L, const SObjectView& view) {
+    if (!view.object) {
+        lua_pushnil(L);
+        return;
+    }
+    const SResolved resolved = Resolve(L, view);
+    if (PushCached(L, resolved, EOwnership::Borrowed)) {
+        return;
+    }
+    Seal(L, NewHandle(L, resolved, EOwnership::Borrowed, 0, 1));
+}
+
+void PushPart(lua_State* L, const SObjectView& view, int ownerIndex) {
+    ownerIndex = AbsoluteIndex(L, ownerIndex);
+    if (!view.object) {
+        lua_pushnil(L);
+        return;
+    }
+    const SResolved resolved = Resolve(L, view);
+    const SInstance* owner = ToInstance(L, ownerIndex);
+    if (!PushCached(L, resolved, EOwnership::Borrowed)) {
+        Seal(L, NewHandle(L, resolved, EOwnership::Borrowed, 0, 1), owner ? owner->token : nullptr);
+    }
+    if (!owner || lua_rawequal(L, -1, ownerIndex)) {
+        return;
+    }
+    // The handle's environment holds the owner, so the owner lives at least as long.
+    lua_createtable(L, 1, 0);
+    lua_pushvalue(L, ownerIndex);
+    lua_rawseti(L, -2, 1);
+    lua_setfenv(L, -2);
+}
+
+void PushSharedHolder(lua_State* L, const SObjectView& view, std::shared_ptr<void> holder) {
+    if (!view.object) {
+        lua_pushnil(L);
+        return;
+    }
+    const SResolved resolved = Resolve(L, view);
+    if (PushCached(L, resolved, EOwnership::Shared)) {
+        return;
+    }
+    SInstance& handle = NewHandle(L, resolved, EOwnership::Shared, sizeof(std::shared_ptr<void>),
+                                  alignof(std::shared_ptr<void>));
+    new (handle.storage) std::shared_ptr<void>(std::move(holder));
+    handle.destroy = &DestroySharedHolder;
+    Seal(L, handle);
+}
+
+void ReleaseOwnership(lua_State* L, int index) {
+    SInstance* handle = ToInstance(L, index);
+    if (!handle || handle->ownership == EOwnership::Borrowed) {
+        return;
+    }
+    if (handle->ownership != EOwnership::Heap) {
+        luaL_error(L, "this %s lives inside its script value and cannot be handed to the engine",
+                   handle->cls->Name().c_str());
+    }
+    handle->ownership = EOwnership::Borrowed;
+    handle->destroy = nullptr;
+}
+
+int CollectHandle(lua_State* L) {
+    SInstance* handle = ToInstance(L, 1);
+    if (!handle) {
+        return 0;
+    }
+    if (auto destroy = handle->destroy) {
+        handle->destroy = nullptr;
+        destroy(*handle);
+    }
+    if (handle->token) {
+        DropLifeToken(handle->token);
+        handle->token = nullptr;
+    }
+    return 0;
+}
+
+} // namespace ZAV::Lua::Detail

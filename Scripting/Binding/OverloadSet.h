@@ -1,0 +1,55 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ZAV::Lua::Detail {
+
+// One C++ callable as scripts call it. `match` scores the arguments on the stack (kNoMatch, or
+// the sum of the per-argument scores: lower is better); `call` converts them, calls and pushes
+// the results; `describe` lists the parameter types for error messages.
+struct SOverload {
+    int (*match)(lua_State* L) = nullptr;
+    int (*call)(lua_State* L, const void* callable) = nullptr;
+    std::string (*describe)(lua_State* L) = nullptr;
+    std::shared_ptr<const void> callable;
+};
+
+// Every overload registered under one script name (a global function, a method, a
+// constructor, an operator). Scripts call it through a C closure that points at the set.
+class COverloadSet {
+public:
+    explicit COverloadSet(std::string name) : name_(std::move(name)) {}
+
+    const std::string& Name() const { return name_; }
+    bool IsEmpty() const { return overloads_.empty(); }
+    void Add(SOverload overload) { overloads_.push_back(std::move(overload)); }
+
+    // Picks the overload for the arguments on the stack and calls it. No fitting overload, or
+    // several equally good ones, is a script error that lists the candidates.
+    int Dispatch(lua_State* L) const;
+    // As Dispatch, but returns -1 without calling anything when no overload fits.
+    int TryDispatch(lua_State* L) const;
+
+    // Pushes a function that dispatches into this set.
+    void PushFunction(lua_State* L) const;
+    // The same for "__unm", which Lua 5.1 calls with the operand twice.
+    void PushUnaryFunction(lua_State* L) const;
+
+private:
+    const SOverload* Select(lua_State* L, bool raiseWhenNone) const;
+    int RaiseNoMatch(lua_State* L, const std::vector<const SOverload*>& candidates,
+                     bool ambiguous) const;
+
+    std::string name_;
+    std::vector<SOverload> overloads_;
+};
+
+// The exception boundary: runs the overload and turns any C++ exception into a script error
+// with its text. Lua's own errors pass through untouched.
+int GuardedCall(lua_State* L, const SOverload& overload);
+
+} // namespace ZAV::Lua::Detail

@@ -1,0 +1,228 @@
+#include "BindingFixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ZAV;
+using Lua::Testing::CBindingTest;
+
+// Counts its constructions and destructions, copies included.
+struct CCounted {
+    CCounted() { ++made; }
+    explicit CCounted(int start) : value(start) { ++made; }
+    CCounted(const CCounted& other) : value(other.value) { ++made; }
+    CCounted& operator=(const CCounted&) = default;
+    ~CCounted() { ++destroyed; }
+    int Value() const { return value; }
+    int value = 0;
+
+    static inline int made = 0;
+    static inline int destroyed = 0;
+    static int Alive() { return made - destroyed; }
+};
+
+struct CRect {
+    float x1 = 0;
+    float y1 = 0;
+};
+
+// An engine object: it may be destroyed while scripts hold it.
+struct CTracked : Lua::CLiveObject {
+    virtual ~CTracked() = default;
+    virtual std::string Name() const { return "tracked"; }
+    CRect& Rect() { return rect; }
+    CRect rect;
+};
+
+// Owns what the script hands over.
+std::vector<std::unique_ptr<CCounted>> adopted;
+
+class InstanceTest : public CBindingTest {
+protected:
+    InstanceTest() {
+        CCounted::made = 0;
+        CCounted::destroyed = 0;
+        adopted.clear();
+
+        Lua::CClass<CCounted>(L, "Counted")
+            .Constructor<>()
+            .Constructor<int>()
+            .Def("Value", &CCounted::Value)
+            .Property("value", &CCounted::value);
+        Lua::CClass<CRect>(L, "Rect").Property("x1", &CRect::x1).Property("y1", &CRect::y1);
+        Lua::CClass<CTracked>(L, "Tracked")
+            .Def("Name", &CTracked::Name)
+            .Def("Rect", &CTracked::Rect)
+            .Property("rect", &CTracked::rect);
+
+        Lua::Function(L, "MakeCopy", [] { return CCounted(5); });
+        Lua::Function(L, "MakeOwned", [] { return new CCounted(6); }, Lua::Owned());
+        Lua::Function(L, "MakeUnique", [] { return std::make_unique<CCounted>(7); });
+        Lua::Function(L, "MakeNull", []() -> CCounted* { return nullptr; });
+        Lua::Function(L, "Adopt", [](CCounted* counted) { adopted.emplace_back(counted); }, Lua::Adopt<1>());
+        Lua::Function(L, "ReadTracked", [](const CTracked& tracked) { return tracked.Name(); });
+    }
+
+    ~InstanceTest() override {
+        Lua::Close(L);
+        L = nullptr;
+        adopted.clear();
+    }
+};
+
+TEST_F(InstanceTest, ScriptOwnedObjectsAreDestroyedByTheCollector) {
+    struct SCase {
+        const char* make;
+    };
+    const SCase cases[] = {{"Counted()"}, {"Counted(3)"}, {"MakeCopy()"}, {"MakeOwned()"}, {"MakeUnique()"}};
+    for (const SCase& c : cases) {
+        ASSERT_EQ(Run(std::string("held = ") + c.make), "");
+        const int aliveBefore = CCounted::Alive();
+        EXPECT_GE(aliveBefore, 1) << c.make;
+        ASSERT_EQ(Run("held = nil"), "");
+        CollectGarbage();
+        EXPECT_EQ(CCounted::Alive(), 0) << c.make;
+    }
+}
+
+TEST_F(InstanceTest, ConstructorsAreOverloadedByTheirArguments) {
+    EXPECT_EQ(Eval<int>("Counted():Value()"), 0);
+    EXPECT_EQ(Eval<int>("Counted(3):Value()"), 3);
+    EXPECT_NE(Run("Counted('3')").find("Counted(int)"), std::string::npos);
+}
+
+TEST_F(InstanceTest, BorrowedObjectsSurviveTheCollector) {
+    CCounted engineOwned(1);
+    Lua::SetGlobal(L, "borrowed", &engineOwned);
+    EXPECT_EQ(Eval<int>("borrowed:Value()"), 1);
+    ASSERT_EQ(Run("borrowed = nil"), "");
+    CollectGarbage();
+    EXPECT_EQ(CCounted::destroyed, 0);
+}
+
+TEST_F(InstanceTest, NullPointerBecomesNil) {
+    EXPECT_TRUE(Eval<bool>("MakeNull() == nil"));
+}
+
+TEST_F(InstanceTest, AdoptedObjectIsNoLongerOwnedByItsScriptHandle) {
+    ASSERT_EQ(Run("made = Counted(9); Adopt(made)"), "");
+    ASSERT_EQ(adopted.size(), 1u);
+    EXPECT_EQ(Eval<int>("made:Value()"), 9);
+    ASSERT_EQ(Run("made = nil"), "");
+    CollectGarbage();
+    EXPECT_EQ(CCounted::destroyed, 0);
+    adopted.clear();
+    EXPECT_EQ(CCounted::destroyed, 1);
+}
+
+TEST_F(InstanceTest, ValueLivingInsideItsHandleCannotBeAdopted) {
+    EXPECT_NE(Run("Adopt(MakeCopy())").find("cannot be handed to the engine"), std::string::npos);
+    EXPECT_TRUE(adopted.empty());
+}
+
+TEST_F(InstanceTest, SharedHolderKeepsTheObjectUntilBothSidesLetGo) {
+    auto shared = std::make_shared<CCounted>(4);
+    std::weak_ptr<CCounted> watch = shared;
+    Lua::Function(L, "GetShared", [&shared] { return shared; });
+    Lua::Function(L, "UseCount", [](std::shared_ptr<CCounted> held) { return held.use_count(); });
+
+    ASSERT_EQ(Run("held = GetShared()"), "");
+    EXPECT_TRUE(Eval<bool>("rawequal(held, GetShared())"));
+    EXPECT_EQ(Eval<int>("UseCount(held)"), 3); // ours, the handle's, the argument's
+    shared.reset();
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(Eval<int>("held:Value()"), 4);
+    ASSERT_EQ(Run("held = nil"), "");
+    CollectGarbage();
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(InstanceTest, SameObjectPushedTwiceIsTheSameScriptValue) {
+    CCounted engineOwned;
+    Lua::Function(L, "Get", [&engineOwned] { return &engineOwned; });
+    EXPECT_TRUE(Eval<bool>("rawequal(Get(), Get())"));
+}
+
+TEST_F(InstanceTest, CallOnADestroyedObjectIsAScriptError) {
+    auto tracked = std::make_unique<CTracked>();
+    Lua::SetGlobal(L, "tracked", tracked.get());
+    ASSERT_EQ(Run("rect = tracked.rect; returned = tracked:Rect()"), "");
+    EXPECT_TRUE(Eval<bool>("rawequal(rect, returned)"));
+    tracked.reset();
+
+    struct SCase {
+        const char* code;
+    };
+    const SCase cases[] = {{"tracked:Name()"}, {"local r = tracked.rect"}, {"ReadTracked(tracked)"}};
+    for (const SCase& c : cases) {
+        EXPECT_NE(Run(c.code).find("Tracked has been destroyed"), std::string::npos) << c.code;
+    }
+    EXPECT_NE(Run("rect.x1 = 3").find("Rect has been destroyed"), std::string::npos);
+    EXPECT_NE(Run("local x = returned.x1").find("Rect has been destroyed"), std::string::npos);
+    EXPECT_EQ(Eval<std::string>("tostring(tracked)"), "Tracked (destroyed)");
+}
+
+TEST_F(InstanceTest, NewObjectGetsALiveHandleAfterTheOldOneDied) {
+    auto first = std::make_unique<CTracked>();
+    Lua::SetGlobal(L, "old", first.get());
+    first.reset();
+    auto second = std::make_unique<CTracked>();
+    Lua::SetGlobal(L, "new", second.get());
+    EXPECT_EQ(Eval<std::string>("new:Name()"), "tracked");
+    EXPECT_FALSE(Eval<bool>("rawequal(old, new)"));
+    EXPECT_FALSE(Eval<bool>("old == new"));
+}
+
+TEST_F(InstanceTest, NestedStructPropertyWritesThroughAndKeepsItsOwnerAlive) {
+    struct SBox {
+        CCounted counted;
+        CRect rect;
+    };
+    Lua::CClass<SBox>(L, "Box").Constructor<>().Property("rect", &SBox::rect).Property("counted", &SBox::counted);
+    ASSERT_EQ(Run("box = Box(); box.rect.x1 = 5; inner = box.rect; inner.y1 = 2"), "");
+    EXPECT_EQ(Eval<double>("box.rect.x1"), 5.0);
+    EXPECT_EQ(Eval<double>("box.rect.y1"), 2.0);
+
+    ASSERT_EQ(Run("counted = box.counted; box = nil"), "");
+    CollectGarbage();
+    EXPECT_EQ(CCounted::destroyed, 0);
+    EXPECT_EQ(Eval<double>("inner.x1"), 5.0);
+    ASSERT_EQ(Run("inner = nil; counted = nil"), "");
+    CollectGarbage();
+    EXPECT_EQ(CCounted::destroyed, 1);
+}
+
+TEST_F(InstanceTest, PropertiesReadWriteAndRefuseWhatTheyCannotTake) {
+    struct SSettings {
+        int volume = 3;
+        const int version = 2;
+        std::string title = "menu";
+        int Doubled() const { return volume * 2; }
+        void SetDoubled(int value) { volume = value / 2; }
+    };
+    Lua::CClass<SSettings>(L, "Settings")
+        .Constructor<>()
+        .Property("volume", &SSettings::volume)
+        .Property("version", &SSettings::version)
+        .Property("title", &SSettings::title)
+        .Property("doubled", &SSettings::Doubled, &SSettings::SetDoubled)
+        .ReadOnly("readDoubled", &SSettings::Doubled);
+    ASSERT_EQ(Run("s = Settings(); s.volume = 8; s.title = 'options'"), "");
+    EXPECT_EQ(Eval<int>("s.volume"), 8);
+    EXPECT_EQ(Eval<std::string>("s.title"), "options");
+    EXPECT_EQ(Eval<int>("s.doubled"), 16);
+    ASSERT_EQ(Run("s.doubled = 6"), "");
+    EXPECT_EQ(Eval<int>("s.volume"), 3);
+    EXPECT_EQ(Eval<int>("s.readDoubled"), 6);
+
+    EXPECT_NE(Run("s.version = 3").find("property 'version' of Settings is read-only"), std::string::npos);
+    EXPECT_NE(Run("s.readDoubled = 3").find("read-only"), std::string::npos);
+    EXPECT_NE(Run("s.unknown = 1").find("Settings has no property 'unknown'"), std::string::npos);
+    EXPECT_NE(Run("s.volume = 'loud'").find("no overload"), std::string::npos);
+    EXPECT_TRUE(Eval<bool>("s.unknown == nil"));
+}
+
+} // namespace
