@@ -128,6 +128,12 @@ void GfxDevice::BindTexture(nreTexture tex)
     boundTexture_ = usable ? tex : nullptr;
 }
 
+void GfxDevice::ForgetTexture(nreTexture tex)
+{
+    if (tex && boundTexture_ == tex)
+        BindTexture(nullptr);
+}
+
 void GfxDevice::ApplyBlend(int previous, int blend)
 {
     if ((previous ^ blend) & NRE_BLEND_ALPHA)
@@ -159,12 +165,11 @@ void GfxDevice::Draw(int primType, const nreVertex* vertices, int count)
     // pixels written since then reach GL here.
     if (boundTexture_ && boundTexture_->stale)
         textures_.Upload(boundTexture_);
+    // Fresh storage of just the batch's size for every draw: writing into storage that an
+    // earlier draw still reads would make the driver wait for it (Mesa flushes its whole scene).
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(nreVertex)) * primType * count;
-    // Orphaning lets the driver hand out fresh memory instead of waiting for the last draw.
-    glBufferData(GL_ARRAY_BUFFER, sizeof(nreVertex) * nreBatch::VertexCapacity, nullptr,
-                 GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(nreVertex)) * primType * count,
+                 vertices, GL_STREAM_DRAW);
     switch (primType) {
     case NRE_PRIM_QUADS:
         glDrawElements(GL_TRIANGLES, count * IndicesPerQuad, GL_UNSIGNED_SHORT, nullptr);

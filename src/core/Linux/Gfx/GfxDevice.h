@@ -27,6 +27,8 @@ public:
     void ApplyShader(ZAV::IShaderHandle* shader) override;
     void Draw(int primType, const nreVertex* vertices, int count) override;
 
+    // The texture is going away: unbind it if it is the one bound.
+    void ForgetTexture(nreTexture tex);
     void SetShaderBinder(IGfxShaderBinder* binder) { binder_ = binder; }
     void SetProjection(const GfxMatrix& projection);
     void SetView(const GfxMatrix& view);

@@ -18,7 +18,10 @@ constexpr int RequiredGLVersion = 33;
 GfxRenderer::GfxRenderer(IGfxHost& host, nreBatch& batch, std::recursive_mutex& textureLock)
     : host_(host), batch_(batch), textures_(textureLock), device_(textures_)
 {
-    textures_.SetReleaseHook([this](nreTexture tex) { batch_.ForgetTexture(tex); });
+    textures_.SetReleaseHook([this](nreTexture tex) {
+        batch_.ForgetTexture(tex);
+        device_.ForgetTexture(tex); // also one bound directly (Gfx_SetTexture)
+    });
 }
 
 GfxRenderer::~GfxRenderer()

@@ -290,6 +290,47 @@ TEST(GfxRenderer, SecondBeginSceneIsRefusedAndKeepsTheOpenScene)
     EXPECT_EQ(rig.window.Pixel(0, 0), Green);
 }
 
+TEST(GfxRenderer, AddressModesRepeatMirrorOrClampTexturesBeyondTheirEdge)
+{
+    struct Case {
+        int mode;
+        uint32_t expected[6];
+    };
+    const Case cases[] = {
+        {1, {Red, Green, Red, Green, Red, Green}},  // wrap
+        {2, {Red, Green, Green, Red, Red, Green}},  // mirror
+        {3, {Red, Green, Green, Green, Green, Green}}, // clamp
+        {5, {Red, Green, Green, Green, Green, Green}}, // mirror once: clamped
+    };
+    START_RIG(rig, 16, 16);
+    nreTexture tex = rig.Texture(2, 1, {Red, Green});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        rig.renderer.SetTextureAddressMode(c.mode);
+        nreQuad q = Rect(0, 0, 6, 1, 0xFFFFFFFF, tex);
+        q.v[1].tx = q.v[2].tx = 3; // three texture widths across six pixels
+        rig.Frame(Black, [&] { rig.batch.RenderQuad(q); });
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(rig.window.Pixel(x, 0), c.expected[x]) << x;
+    }
+}
+
+TEST(GfxRenderer, TrianglesDrawTheirVertexColourWithoutTexture)
+{
+    START_RIG(rig, 16, 16);
+    nreTriangle t;
+    const float xs[3] = {0, 16, 0};
+    const float ys[3] = {0, 0, 16};
+    for (int i = 0; i < 3; ++i) {
+        t.v[i].x = xs[i];
+        t.v[i].y = ys[i];
+        t.v[i].col = Green;
+    }
+    rig.Frame(Blue, [&] { rig.batch.RenderTriangle(t); });
+    EXPECT_EQ(rig.window.Pixel(1, 1), Green);
+    EXPECT_EQ(rig.window.Pixel(14, 14), Blue);
+}
+
 TEST(GfxRenderer, TransformMovesAndScalesAboutItsPoint)
 {
     START_RIG(rig, 64, 64);
