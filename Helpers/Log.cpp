@@ -84,7 +84,7 @@ void CLog::StartRecord() {
     if (!file_.is_open()) {
         return;
     }
-    file_ << kRecordMarker << '\n';
+    file_ << kRecordMarker << '\n' << std::flush;
     open_ = true;
 }
 
@@ -119,11 +119,8 @@ void CLog::CallErrorHook() {
 }
 
 void CLog::DebugOutputSink(const std::string& text) {
-    static const bool enabled = [] {
-        const char* value = std::getenv(kStderrSwitch);
-        return value != nullptr && std::strcmp(value, "1") == 0;
-    }();
-    if (!enabled) {
+    const char* enabled = std::getenv(kStderrSwitch);
+    if (enabled == nullptr || std::strcmp(enabled, "1") != 0) {
         return;
     }
     const std::string line = text + "\n";

@@ -1,6 +1,6 @@
 // Quads per second through the batch and the GL renderer: 10,000 small textured quads per frame
 // from one texture, with one blend mode and with blend modes alternating per quad (every quad
-// a draw call). Run under Xvfb with Mesa's software OpenGL.
+// a draw call), and for comparison with the texture alternating instead. Run under Xvfb with Mesa's software OpenGL.
 #include "core/Linux/Gfx/GfxRenderer.h"
 
 #include <SDL.h>
@@ -51,7 +51,9 @@ private:
     GfxScreen screen_;
 };
 
-void DrawQuads(benchmark::State& state, bool alternateBlend)
+enum class Alternate { Nothing, Blend, Texture };
+
+void DrawQuads(benchmark::State& state, Alternate alternate)
 {
     BenchWindow window;
     if (!window.Usable()) {
@@ -65,12 +67,12 @@ void DrawQuads(benchmark::State& state, bool alternateBlend)
         state.SkipWithError("no GL device");
         return;
     }
-    nreTexture tex = renderer.Textures().Create(32, 32);
+    nreTexture textures[2] = {renderer.Textures().Create(32, 32), renderer.Textures().Create(32, 32)};
     nreQuad quad;
-    quad.tex = tex;
     const float us[4] = {0, 1, 1, 0};
     const float vs[4] = {0, 0, 1, 1};
-    for (auto _ : state) {
+    // The first frame compiles Mesa's shader variants for each state; it is not measured.
+    auto frame = [&] {
         renderer.BeginScene(nullptr);
         renderer.Clear(0xFF000000, nullptr);
         for (int i = 0; i < QuadsPerFrame; ++i) {
@@ -84,29 +86,43 @@ void DrawQuads(benchmark::State& state, bool alternateBlend)
                 quad.v[c].tx = us[c];
                 quad.v[c].ty = vs[c];
             }
-            quad.blend = alternateBlend && (i & 1) ? 0 : NRE_BLEND_DEFAULT;
+            const bool odd = (i & 1) != 0;
+            quad.blend = alternate == Alternate::Blend && odd ? 0 : NRE_BLEND_DEFAULT;
+            quad.tex = textures[alternate == Alternate::Texture && odd ? 1 : 0];
             batch.RenderQuad(quad);
         }
         renderer.EndScene();
-    }
+    };
+    frame();
+    glFinish();
+    const long warmUpDraws = renderer.Device().DrawCalls();
+    for (auto _ : state)
+        frame();
     glFinish();
     state.SetItemsProcessed(state.iterations() * QuadsPerFrame);
     state.counters["draws/frame"] =
-        benchmark::Counter(double(renderer.Device().DrawCalls()) / double(state.iterations()));
+        benchmark::Counter(double(renderer.Device().DrawCalls() - warmUpDraws) / double(state.iterations()));
     renderer.Done();
 }
 
 void BM_QuadsOneBlend(benchmark::State& state)
 {
-    DrawQuads(state, false);
+    DrawQuads(state, Alternate::Nothing);
 }
 
 void BM_QuadsAlternatingBlend(benchmark::State& state)
 {
-    DrawQuads(state, true);
+    DrawQuads(state, Alternate::Blend);
+}
+
+// For comparison: as many draw calls, with the texture changing instead of the blend.
+void BM_QuadsAlternatingTexture(benchmark::State& state)
+{
+    DrawQuads(state, Alternate::Texture);
 }
 
 BENCHMARK(BM_QuadsOneBlend)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QuadsAlternatingBlend)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuadsAlternatingTexture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

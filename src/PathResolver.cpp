@@ -55,15 +55,7 @@ CPathResolver& CPathResolver::GetInstance() {
 }
 
 std::string CPathResolver::FoldCase(const std::string& name) {
-    std::string folded = ToLowerUtf8(name);
-    // ASCII letters are folded here as well, so names stay matched even where the Unicode
-    // tables cannot be used; bytes of multi-byte sequences are never in this range.
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return folded;
+    return ToLowerUtf8(name);
 }
 
 bool CPathResolver::ListingOrder(const std::string& a, const std::string& b) {

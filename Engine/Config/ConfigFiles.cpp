@@ -1,8 +1,6 @@
 #include "Engine/Config/ConfigFiles.h"
 
-#include "src/FileSystem.h"
-
-#include <mutex>
+#include "Helpers/FileUtils.h"
 
 namespace ZAV {
 
@@ -10,41 +8,20 @@ namespace {
 
 constexpr const char* kModelSuffix = ".model";
 
-std::mutex packAccessMutex;
-SConfigPackAccess packAccess;
-
-SConfigPackAccess CurrentPackAccess() {
-    std::lock_guard lock(packAccessMutex);
-    return packAccess;
-}
-
 } // namespace
 
-void SetConfigPackAccess(SConfigPackAccess access) {
-    std::lock_guard lock(packAccessMutex);
-    packAccess = std::move(access);
-}
-
 boost::filesystem::path ChooseConfigFile(const boost::filesystem::path& name) {
-    if (FS::Exists(name)) {
-        return name;
-    }
-    const SConfigPackAccess access = CurrentPackAccess();
-    if (access.exists && access.exists(name)) {
+    if (ExistsOnDiskOrInPack(name)) {
         return name;
     }
     return boost::filesystem::path(name.string() + kModelSuffix);
 }
 
 std::optional<std::string> ReadConfigFile(const boost::filesystem::path& name) {
-    if (FS::Exists(name)) {
-        return FS::ReadFileToString(name);
+    if (!ExistsOnDiskOrInPack(name)) {
+        return std::nullopt;
     }
-    const SConfigPackAccess access = CurrentPackAccess();
-    if (access.exists && access.load && access.exists(name)) {
-        return access.load(name);
-    }
-    return std::nullopt;
+    return LoadFileToString(name);
 }
 
 } // namespace ZAV

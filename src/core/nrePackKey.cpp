@@ -22,10 +22,13 @@ std::string NRE_NormalizePackName(std::string_view utf8Name) {
     return normalized;
 }
 
-std::string NRE_MakePackKey(std::string_view utf8Name) {
-    const std::string normalized = NRE_NormalizePackName(utf8Name);
+std::string NRE_PackKeyOfNormalizedName(std::string_view normalizedName) {
     const boost::uuids::name_generator_sha1 generator(kPackNamespace);
-    return boost::uuids::to_string(generator(normalized.data(), normalized.size()));
+    return boost::uuids::to_string(generator(normalizedName.data(), normalizedName.size()));
+}
+
+std::string NRE_MakePackKey(std::string_view utf8Name) {
+    return NRE_PackKeyOfNormalizedName(NRE_NormalizePackName(utf8Name));
 }
 
 std::string NRE_MakePackKey(const std::wstring& name) {

@@ -12,4 +12,6 @@
 // builder and the engine must agree on the namespace, so it lives here only.
 std::string NRE_NormalizePackName(std::string_view utf8Name);
 std::string NRE_MakePackKey(std::string_view utf8Name);
+// The identifier alone, for a name that NRE_NormalizePackName has already normalised.
+std::string NRE_PackKeyOfNormalizedName(std::string_view normalizedName);
 std::string NRE_MakePackKey(const std::wstring& name);

@@ -70,12 +70,13 @@ bool ReadOpenEntry(unzFile archive, uint8_t* buffer, uint64_t size) {
     return true;
 }
 
-// The byte that an encrypted entry's header must end in: the high byte of the content's CRC,
-// or of the file time when the sizes follow the data (flag bit 3).
+// General-purpose flag bits of an entry, and the method of entries stored uncompressed.
 constexpr uLong kEncryptedFlag = 1;
 constexpr uLong kDataDescriptorFlag = 8;
 constexpr int kStored = 0;
 
+// The byte that an encrypted entry's header must end in: the high byte of the content's CRC,
+// or of the file time when the sizes follow the data.
 uint8_t PasswordCheckByte(const unz_file_info64& info) {
     return static_cast<uint8_t>((info.flag & kDataDescriptorFlag) != 0 ? info.dosDate >> 8 : info.crc >> 24);
 }
@@ -219,7 +220,7 @@ const std::string& nrePackSet::KeyOf(const std::wstring& name) {
     if (cached != keyCache_.end()) {
         return cached->second;
     }
-    std::string key = NRE_MakePackKey(normalized);
+    std::string key = NRE_PackKeyOfNormalizedName(normalized);
     return keyCache_.emplace(normalized, std::move(key)).first->second;
 }
 

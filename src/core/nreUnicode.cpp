@@ -106,15 +106,15 @@ size_t DecodeUtf8Into(std::string_view text, Unit* out, Put put) {
     while (p < end) {
         const uint32_t a = *p;
         if (a < 0x80) {
-            // ASCII runs are the bulk of game text: eight bytes per test.
-            if (end - p >= 8) {
-                uint64_t word;
-                std::memcpy(&word, p, sizeof word);
-                if ((word & kAsciiMask8) == 0) {
-                    for (int i = 0; i < 8; ++i)
+            // ASCII runs are the bulk of game text: sixteen bytes per test.
+            if (end - p >= 16) {
+                uint64_t words[2];
+                std::memcpy(words, p, sizeof words);
+                if (((words[0] | words[1]) & kAsciiMask8) == 0) {
+                    for (int i = 0; i < 16; ++i)
                         out[i] = static_cast<Unit>(p[i]);
-                    p += 8;
-                    out += 8;
+                    p += 16;
+                    out += 16;
                     continue;
                 }
             }
@@ -273,14 +273,14 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     while (p < end) {
         const uint32_t unit = *p;
         if (unit < 0x80) {
-            if (end - p >= 4) {
-                uint64_t word;
-                std::memcpy(&word, p, sizeof word);
-                if ((word & kAsciiMask16) == 0) {
-                    for (int i = 0; i < 4; ++i)
+            if (end - p >= 8) {
+                uint64_t words[2];
+                std::memcpy(words, p, sizeof words);
+                if (((words[0] | words[1]) & kAsciiMask16) == 0) {
+                    for (int i = 0; i < 8; ++i)
                         out[i] = static_cast<char>(p[i]);
-                    p += 4;
-                    out += 4;
+                    p += 8;
+                    out += 8;
                     continue;
                 }
             }

@@ -11,8 +11,19 @@ constexpr int RequiredGLVersion = 33;
 
 } // namespace
 
+
+
+void KeepVideoForTheWholeProgram()
+{
+    // Quitting SDL's video unloads Mesa's driver, whose leftover allocations the leak checker
+    // can no longer name or suppress; one reference that is never given back keeps it loaded.
+    static const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    (void)started;
+}
+
 GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(height)
 {
+    KeepVideoForTheWholeProgram();
     screen.windowed = true;
     screen.windowWidth = screen.displayWidth = screen.virtualWidth = width;
     screen.windowHeight = screen.displayHeight = screen.virtualHeight = height;

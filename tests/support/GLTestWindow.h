@@ -38,6 +38,10 @@ private:
     std::string failure_;
 };
 
+// Holds SDL's video subsystem for the rest of the test program (see the .cpp); tests that open
+// a window another way call it first.
+void KeepVideoForTheWholeProgram();
+
 // Skips the current test when no window with a GL 3.3 context can be made.
 #define SKIP_WITHOUT_GL(window)                                   \
     do {                                                          \

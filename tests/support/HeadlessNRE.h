@@ -12,6 +12,8 @@ namespace ZAV::Test {
 // The platform instance without a window or a device: the common part as it is, every window,
 // timer, input and drawing operation answering "nothing there". Lets tests create and release
 // the instance, set its states, attach packs and read the settings file on a headless machine.
+// It overrides only what NRE_ImplCommon leaves open; an override goes once the common part
+// implements that operation, so that tests run the real one.
 class CHeadlessNRE : public NRE_ImplCommon {
 public:
     explicit CHeadlessNRE(std::wstring programFolder);

@@ -136,6 +136,7 @@ public:
 
 private:
     // Window (NRE_ImplWindow.cpp).
+    void FollowDesktopSize();
     bool CreateOwnWindow();
     void ComputeWindowedRect();
     void ApplyWindowPlacement();

@@ -21,7 +21,11 @@ void NRE_Impl::HandleEvent(const SDL_Event& event)
         FlushPendingKeyDown();
     switch (event.type) {
     case SDL_QUIT: quitRequested_ = true; break;
-    case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
+    case SDL_WINDOWEVENT:
+        // Another window of the process (a message box) has events of its own.
+        if (event.window.windowID == 0 || window_ == nullptr || event.window.windowID == SDL_GetWindowID(window_))
+            OnWindowEvent(event.window);
+        break;
     case SDL_DISPLAYEVENT:
         if (listener_ != nullptr)
             listener_->DisplayChangedFunc();

@@ -31,7 +31,8 @@ void SetHints()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The screen saver is ours to hold off, and only in full screen.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // The click that activates the window is a click in the game, as players expect.
+    // The click that activates the window is a click in the game (SDL would drop a click that
+    // comes right after the focus).
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
@@ -72,6 +73,7 @@ bool NRE_Impl::System_Initiate()
         return false;
     }
     videoStarted_ = true;
+    FollowDesktopSize();
 
     if (IsHosted()) {
         // The host's window, made with SDL_WINDOW_OPENGL; the host pumps its events.
@@ -115,6 +117,20 @@ bool NRE_Impl::System_Initiate()
     frameClock_.Start(clock_->NowMs());
     ApplyCursor();
     return true;
+}
+
+void NRE_Impl::FollowDesktopSize()
+{
+    // Full screen keeps the desktop's mode, so the display the game maps onto is the desktop.
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(kPrimaryDisplay, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0)
+        return;
+    if (desktop.w == displayWidth_ && desktop.h == displayHeight_)
+        return;
+    ZAV::CLog::GetInstance().Info("Display size follows the desktop: " + std::to_string(desktop.w) + " x "
+                                  + std::to_string(desktop.h));
+    NRE_ImplCommon::System_SetStateInt(nreIntState::DisplayWidth, desktop.w);
+    NRE_ImplCommon::System_SetStateInt(nreIntState::DisplayHeight, desktop.h);
 }
 
 bool NRE_Impl::CreateOwnWindow()

@@ -9,10 +9,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
 constexpr int IndicesPerQuad = 6;
+constexpr int BatchesPerBuffer = 16;
+constexpr int BufferVertices = nreBatch::VertexCapacity * BatchesPerBuffer;
 constexpr float ColourScale = 1.0f / 255.0f;
 
 std::array<uint16_t, nreBatch::QuadCapacity * IndicesPerQuad> QuadIndices()
@@ -58,8 +61,8 @@ bool GfxDevice::Create(bool textureFilter, int addressMode)
     glBindVertexArray(vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(nreVertex) * nreBatch::VertexCapacity, nullptr,
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(nreVertex) * BufferVertices, nullptr, GL_STREAM_DRAW);
+    bufferCursor_ = 0;
     const GLsizei stride = sizeof(nreVertex);
     glEnableVertexAttribArray(GfxProgram::PositionAttribute);
     glVertexAttribPointer(GfxProgram::PositionAttribute, 3, GL_FLOAT, GL_FALSE, stride,
@@ -165,20 +168,34 @@ void GfxDevice::Draw(int primType, const nreVertex* vertices, int count)
     // pixels written since then reach GL here.
     if (boundTexture_ && boundTexture_->stale)
         textures_.Upload(boundTexture_);
-    // Fresh storage of just the batch's size for every draw: writing into storage that an
-    // earlier draw still reads would make the driver wait for it (Mesa flushes its whole scene).
+    // Draws are appended to a buffer of several batches through unsynchronised maps: no draw
+    // waits for an earlier one, and the storage is renewed only when the buffer is full.
+    const int vertexCount = primType * count;
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(nreVertex)) * primType * count,
-                 vertices, GL_STREAM_DRAW);
+    if (bufferCursor_ + vertexCount > BufferVertices) {
+        glBufferData(GL_ARRAY_BUFFER, sizeof(nreVertex) * BufferVertices, nullptr, GL_STREAM_DRAW);
+        bufferCursor_ = 0;
+    }
+    const GLint first = bufferCursor_;
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(nreVertex)) * vertexCount;
+    void* target = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(sizeof(nreVertex)) * first,
+                                    bytes, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
+                                               GL_MAP_INVALIDATE_RANGE_BIT);
+    if (!target)
+        return;
+    std::memcpy(target, vertices, static_cast<size_t>(bytes));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    bufferCursor_ += vertexCount;
     switch (primType) {
     case NRE_PRIM_QUADS:
-        glDrawElements(GL_TRIANGLES, count * IndicesPerQuad, GL_UNSIGNED_SHORT, nullptr);
+        glDrawElementsBaseVertex(GL_TRIANGLES, count * IndicesPerQuad, GL_UNSIGNED_SHORT, nullptr,
+                                 first);
         break;
     case NRE_PRIM_TRIANGLES:
-        glDrawArrays(GL_TRIANGLES, 0, count * 3);
+        glDrawArrays(GL_TRIANGLES, first, count * 3);
         break;
     case NRE_PRIM_LINES:
-        glDrawArrays(GL_LINES, 0, count * 2);
+        glDrawArrays(GL_LINES, first, count * 2);
         break;
     default:
         return;

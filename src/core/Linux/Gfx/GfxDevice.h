@@ -56,6 +56,7 @@ private:
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     unsigned sampler_ = 0;
+    int bufferCursor_ = 0; // first free vertex of the vertex buffer
     GfxMatrix projection_ = GfxMatrix::Identity();
     GfxMatrix view_ = GfxMatrix::Identity();
     long drawCalls_ = 0;

@@ -3,6 +3,7 @@
 #include "core/Linux/NRE_Impl.h"
 #include "core/nreMath.h"
 #include "core/nreQuad.h"
+#include "support/GLTestWindow.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ uint32_t PixelOf(const ImageData& image, int x, int y)
 // The platform instance with its window, drawing through the GL renderer, as the engine uses it.
 TEST(nreGLRenderer, PlatformFrameDrawsAndNumberedScreenshotsKeepWhatWasDrawn)
 {
+    KeepVideoForTheWholeProgram();
     CTempFolder folder;
     NRE_Impl nre(folder.Path().wstring() + L"/");
     nre.SetRenderer(nreGLRenderer::Create(nre));

@@ -1,0 +1,293 @@
+#include "Helpers/Log.h"
+
+#include "src/ZAVException.h"
+#include "support/TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace ZAV;
+using ZAV::Test::CTempFolder;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+constexpr const char* kStamp = "[0-2][0-9]:[0-5][0-9]:[0-6][0-9]: ";
+const std::string kSlashes(74, '/');
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The text after the time stamp, or the whole line when it has none.
+std::vector<std::string> Texts(const std::string& text) {
+    static const std::regex stamp(kStamp);
+    std::vector<std::string> texts;
+    for (const std::string& line : Lines(text)) {
+        const bool stamped = std::regex_match(line.substr(0, 10), stamp);
+        texts.push_back(stamped ? line.substr(10) : line);
+    }
+    return texts;
+}
+
+std::string Records(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += std::string(CLog::kRecordMarker) + "\n12:00:00: Info:    run " +
+                std::to_string(i) + "\n";
+    }
+    return text;
+}
+
+int CountMarkers(const std::string& text) {
+    int count = 0;
+    for (std::size_t at = text.find(CLog::kRecordMarker); at != std::string::npos;
+         at = text.find(CLog::kRecordMarker, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(Log, LevelDecidesWhichTaggedLinesAreWritten) {
+    struct Case {
+        int level;
+        std::vector<std::string> written;
+    };
+    const std::vector<Case> cases = {
+        {-1, {}},
+        {0, {}},
+        {1, {"Error:   e"}},
+        {2, {"Error:   e", "Warning: w"}},
+        {3, {"Error:   e", "Warning: w", "Info:    i"}},
+        {4, {"Error:   e", "Warning: w", "Info:    i", "Debug:   d"}},
+        {CLog::kInitialLevel, {"Error:   e", "Warning: w", "Info:    i", "Debug:   d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        CTempFolder folder;
+        CLog log;
+        log.level_ = c.level;
+        log.Open(folder / "Log.log");
+        log.Error("e");
+        log.Warning("w");
+        log.Info("i");
+        log.Debug("d");
+        log.WriteLine("plain");
+        const std::vector<std::string> texts = Texts(folder.Read("Log.log"));
+        std::vector<std::string> expected = {CLog::kRecordMarker};
+        expected.insert(expected.end(), c.written.begin(), c.written.end());
+        expected.push_back("plain");
+        EXPECT_EQ(texts, expected);
+    }
+}
+
+TEST(Log, LinesAreTimeStampedAndRecordMarkerIsNot) {
+    CTempFolder folder;
+    CLog log;
+    log.Open(folder / "Log.log");
+    log.Info("hello");
+    const std::vector<std::string> lines = Lines(folder.Read("Log.log"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], CLog::kRecordMarker);
+    EXPECT_THAT(lines[1], MatchesRegex(std::string(kStamp) + "Info:    hello"));
+}
+
+TEST(Log, ClosingWritesTheInfoLineOnlyFromLevelThreeAndAlwaysTheSlashes) {
+    for (const int level : {0, 2, 3}) {
+        SCOPED_TRACE(level);
+        CTempFolder folder;
+        CLog log;
+        log.level_ = level;
+        log.Open(folder / "Log.log");
+        log.Close();
+        std::vector<std::string> expected = {CLog::kRecordMarker};
+        if (level >= CLog::kInfoLevel) {
+            expected.push_back("Info:    Log is closed.");
+        }
+        expected.push_back(kSlashes);
+        expected.push_back("");
+        EXPECT_EQ(Texts(folder.Read("Log.log")), expected);
+        EXPECT_TRUE(folder.Read("Log.log").ends_with(kSlashes + "\n\n"));
+    }
+}
+
+TEST(Log, OpeningCutsTheFileBackToItsLastFourteenRecords) {
+    struct Case {
+        int before;
+        int after;
+        int firstKept;
+    };
+    const Case cases[] = {{0, 1, -1}, {13, 14, 0}, {14, 15, 0}, {15, 15, 1}, {20, 15, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        CTempFolder folder;
+        if (c.before > 0) {
+            folder.Write("Log.log", Records(c.before));
+        }
+        CLog log;
+        log.Open(folder / "Log.log");
+        const std::string text = folder.Read("Log.log");
+        EXPECT_EQ(CountMarkers(text), c.after);
+        if (c.firstKept >= 0) {
+            EXPECT_TRUE(text.starts_with(std::string(CLog::kRecordMarker) + "\n12:00:00: Info:    run " +
+                                         std::to_string(c.firstKept) + "\n"));
+        }
+        EXPECT_FALSE(folder.Has("Log.log.tmp"));
+    }
+}
+
+TEST(Log, MarkerTextInsideAMessageCountsAsARecordStart) {
+    CTempFolder folder;
+    folder.Write("Log.log", Records(13));
+    {
+        CLog log;
+        log.Open(folder / "Log.log");
+        log.Info("quoting New Record Started. in a message");
+    }
+    CLog log;
+    log.Open(folder / "Log.log");
+    // 13 + 1 run + 1 quoted = 15 starts found at opening, so the oldest record went.
+    EXPECT_EQ(CountMarkers(folder.Read("Log.log")), 15);
+    EXPECT_THAT(folder.Read("Log.log"), ::testing::Not(HasSubstr("run 0\n")));
+}
+
+TEST(Log, LinesOutsideAnOpenLogAreDropped) {
+    CTempFolder folder;
+    CLog log;
+    log.Error("before");
+    log.Open(folder / "Log.log");
+    log.Close();
+    log.Error("after");
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_THAT(folder.Read("Log.log"), ::testing::Not(HasSubstr("before")));
+    EXPECT_THAT(folder.Read("Log.log"), ::testing::Not(HasSubstr("after")));
+}
+
+TEST(Log, ReopeningEndsTheFirstRecordNormally) {
+    CTempFolder folder;
+    CLog log;
+    log.Open(folder / "first.log");
+    log.Open(folder / "second.log");
+    EXPECT_EQ(log.GetPath(), folder / "second.log");
+    EXPECT_TRUE(folder.Read("first.log").ends_with(kSlashes + "\n\n"));
+    EXPECT_EQ(Texts(folder.Read("second.log")), std::vector<std::string>{CLog::kRecordMarker});
+}
+
+TEST(Log, UnreadableFileMakesOpenThrowAndLeavesTheLogClosed) {
+    CTempFolder folder;
+    folder.Write("Log.log/inside", "a folder where the file should be");
+    CLog log;
+    EXPECT_THROW(log.Open(folder / "Log.log"), ZAVException);
+    EXPECT_FALSE(log.IsOpen());
+}
+
+TEST(Log, LinesFromSeveralThreadsNeverInterleave) {
+    constexpr int kLinesPerThread = 200;
+    CTempFolder folder;
+    CLog log;
+    log.Open(folder / "Log.log");
+    const std::string longText(300, 'x');
+    std::vector<std::thread> threads;
+    for (char tag : {'a', 'b', 'c', 'd'}) {
+        threads.emplace_back([&, tag] {
+            for (int i = 0; i < kLinesPerThread; ++i) {
+                log.Info(std::string(1, tag) + longText);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const std::vector<std::string> texts = Texts(folder.Read("Log.log"));
+    ASSERT_EQ(texts.size(), 1u + 4 * kLinesPerThread);
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        ASSERT_EQ(texts[i].size(), 9 + 1 + longText.size()) << texts[i];
+        EXPECT_TRUE(texts[i].starts_with("Info:    ")) << texts[i];
+        EXPECT_TRUE(texts[i].ends_with(longText)) << texts[i];
+    }
+}
+
+class LocatedReports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CLog& log = CLog::GetInstance();
+        log.level_ = CLog::kInitialLevel;
+        log.Open(folder_ / "Log.log");
+        log.errorHook_ = [this] { ++hookCalls_; };
+    }
+    void TearDown() override {
+        CLog::GetInstance().errorHook_ = nullptr;
+        CLog::GetInstance().Close();
+    }
+    std::vector<std::string> Texts() { return ::Texts(folder_.Read("Log.log")); }
+
+    CTempFolder folder_;
+    int hookCalls_ = 0;
+};
+
+TEST_F(LocatedReports, ErrorsAndFailedChecksCarryTheirLocationAndCallTheHook) {
+    constexpr std::string_view kModule = "..\\..\\Engine\\Console\\Console";
+    const int line = __LINE__ + 1;
+    ReportError(kModule, "Console - font is missing.");
+    const int value = 2;
+    EXPECT_TRUE(ZAV_CHECK(kModule, value == 2));
+    const int checkLine = __LINE__ + 1;
+    EXPECT_FALSE(ZAV_CHECK(kModule, value == 3));
+
+    EXPECT_EQ(hookCalls_, 2);
+    EXPECT_THAT(Texts(), ElementsAre(CLog::kRecordMarker,
+                                     "Error:   ..\\..\\Engine\\Console\\Console(" +
+                                         std::to_string(line) + "): Console - font is missing.",
+                                     "Error:   ..\\..\\Engine\\Console\\Console(" +
+                                         std::to_string(checkLine) +
+                                         "): Assertion failed: (value == 3) "));
+}
+
+TEST_F(LocatedReports, HookIsCalledEvenWhenTheLevelHidesTheLine) {
+    CLog::GetInstance().level_ = 0;
+    ReportError("module", "quiet");
+    EXPECT_EQ(hookCalls_, 1);
+    EXPECT_EQ(Texts(), std::vector<std::string>{CLog::kRecordMarker});
+}
+
+TEST_F(LocatedReports, ThrownLocatedErrorsUseTheSameForm) {
+    try {
+        ThrowLocated("..\\..\\src\\FileSystem", "Error. x file doesn't exists.");
+        FAIL();
+    } catch (const ZAVException& error) {
+        EXPECT_THAT(error.what(),
+                    MatchesRegex("\\.\\.\\\\\\.\\.\\\\src\\\\FileSystem\\([0-9]+\\): Error\\. x file "
+                                 "doesn't exists\\."));
+    }
+    EXPECT_EQ(hookCalls_, 0);
+}
+
+TEST(LogDebugOutput, GoesToStandardErrorOnlyWhenSwitchedOn) {
+    for (const char* value : {"0", "1"}) {
+        ::setenv("ZAV_LOG_STDERR", value, 1);
+        ::testing::internal::CaptureStderr();
+        CLog::DebugOutputSink("clip opened");
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, std::string(value) == "1" ? "clip opened\n" : "") << value;
+    }
+    ::unsetenv("ZAV_LOG_STDERR");
+}
+
+TEST(LogErrorHook, EmptyHookIsSkipped) {
+    CLog log;
+    EXPECT_NO_THROW(log.CallErrorHook());
+}
+
+} // namespace

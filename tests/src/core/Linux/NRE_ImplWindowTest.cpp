@@ -1,0 +1,331 @@
+#include "core/Linux/NRE_Impl.h"
+#include "core/Linux/nreNullRenderer.h"
+#include "core/NRE_Instance.h"
+#include "Strings/StringUtils.h"
+#include "support/SdlEvents.h"
+#include "support/TempFolder.h"
+#include "support/WindowHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ZAV::Test;
+
+// What the renderer saw of the window's life.
+struct RendererRecord {
+    std::vector<std::string> calls;
+    bool initResult = true;
+    bool sceneOpen = false;
+    bool hasDevice = false;
+    bool contextCurrentAtInit = false;
+    bool windowAliveAtDone = false;
+};
+
+class CRecordingRenderer : public nreNullRenderer {
+public:
+    CRecordingRenderer(NRE_Impl& owner, RendererRecord& record) : owner_(owner), record_(record) {}
+
+    bool Gfx_Init() override
+    {
+        record_.calls.push_back("Init");
+        record_.contextCurrentAtInit =
+            owner_.GetSdlWindow() != nullptr && owner_.GetGlContext() != nullptr
+            && SDL_GL_GetCurrentContext() == owner_.GetGlContext();
+        return record_.initResult;
+    }
+    void Gfx_Done() override
+    {
+        record_.calls.push_back("Done");
+        record_.windowAliveAtDone = owner_.GetSdlWindow() != nullptr;
+    }
+    bool IsSceneOpen() override { return record_.sceneOpen; }
+    void OnWindowModeChanged() override { record_.calls.push_back("ModeChanged"); }
+    void OnSamplerStateChanged() override { record_.calls.push_back("SamplerChanged"); }
+    bool Gfx_HasDevice() override { return record_.hasDevice; }
+
+private:
+    NRE_Impl& owner_;
+    RendererRecord& record_;
+};
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZAV_REQUIRE_DISPLAY();
+        h_.Nre().SetRenderer(std::make_unique<CRecordingRenderer>(h_.Nre(), record_));
+    }
+
+    Uint32 Flags() { return SDL_GetWindowFlags(h_.Nre().GetSdlWindow()); }
+
+    RendererRecord record_;
+    CWindowHarness h_;
+};
+
+using GetIntegerv = void (*)(unsigned int, int*);
+constexpr unsigned int kGlMajorVersion = 0x821B;
+constexpr unsigned int kGlMinorVersion = 0x821C;
+constexpr unsigned int kGlContextProfileMask = 0x9126;
+constexpr int kGlCoreProfileBit = 0x1;
+
+TEST_F(Window, OpensWithAnOpenGL33CoreContext)
+{
+    ASSERT_TRUE(h_.Open());
+    SDL_Window* window = h_.Nre().GetSdlWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(h_.Nre().System_GetStateHwnd(nreHwndState::Window), window);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, 683);
+    EXPECT_EQ(height, 384);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "NRE");
+    EXPECT_TRUE(Flags() & SDL_WINDOW_OPENGL);
+    EXPECT_TRUE(Flags() & SDL_WINDOW_SHOWN);
+
+    ASSERT_EQ(SDL_GL_GetCurrentContext(), h_.Nre().GetGlContext());
+    auto getIntegerv = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    ASSERT_NE(getIntegerv, nullptr);
+    int major = 0;
+    int minor = 0;
+    int profile = 0;
+    getIntegerv(kGlMajorVersion, &major);
+    getIntegerv(kGlMinorVersion, &minor);
+    getIntegerv(kGlContextProfileMask, &profile);
+    EXPECT_GE(major * 10 + minor, 33);
+    EXPECT_TRUE(profile & kGlCoreProfileBit);
+    int alpha = 0;
+    int doubleBuffer = 0;
+    SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alpha);
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
+    EXPECT_EQ(alpha, 8);
+    EXPECT_EQ(doubleBuffer, 1);
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    h_.Nre().GetDrawableSize(drawableWidth, drawableHeight);
+    EXPECT_EQ(drawableWidth, 683);
+    EXPECT_EQ(drawableHeight, 384);
+}
+
+TEST_F(Window, TheDisplaySizeIsTheDesktopSize)
+{
+    h_.Nre().System_SetStateInt(nreIntState::DisplayWidth, 800);
+    h_.Nre().System_SetStateInt(nreIntState::DisplayHeight, 600);
+    ASSERT_TRUE(h_.Open());
+    SDL_DisplayMode desktop{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    EXPECT_EQ(h_.Nre().System_GetStateInt(nreIntState::DisplayWidth), desktop.w);
+    EXPECT_EQ(h_.Nre().System_GetStateInt(nreIntState::DisplayHeight), desktop.h);
+    // The mapping follows: the desktop's corner is the virtual screen's (plain scaling).
+    h_.Nre().System_SetStateBool(nreBoolState::Windowed, false);
+    int x = desktop.w;
+    int y = desktop.h;
+    h_.Nre().Screen_DisplayToVirtual(x, y);
+    EXPECT_EQ(x, 1366);
+    EXPECT_EQ(y, 768);
+}
+
+TEST_F(Window, TheRendererStartsOnTheLiveContextAndStopsBeforeTheWindowGoes)
+{
+    ASSERT_TRUE(h_.Open());
+    EXPECT_TRUE(record_.contextCurrentAtInit);
+    h_.Nre().System_Shutdown();
+    EXPECT_EQ(record_.calls, (std::vector<std::string>{"Init", "Done"}));
+    EXPECT_TRUE(record_.windowAliveAtDone);
+    EXPECT_EQ(h_.Nre().GetSdlWindow(), nullptr);
+    EXPECT_EQ(h_.Nre().GetGlContext(), nullptr);
+}
+
+TEST_F(Window, ARendererThatCannotStartFailsTheInitiationAndClosesTheWindow)
+{
+    record_.initResult = false;
+    EXPECT_FALSE(h_.Open());
+    EXPECT_EQ(record_.calls, (std::vector<std::string>{"Init", "Done"}));
+    EXPECT_EQ(h_.Nre().GetSdlWindow(), nullptr);
+    EXPECT_EQ(h_.Nre().System_GetStateHwnd(nreHwndState::Window), nullptr);
+}
+
+TEST_F(Window, FullScreenIsTheDesktopModeAndWindowedComesBackAtItsSize)
+{
+    ASSERT_TRUE(h_.Open());
+    h_.Nre().System_SetStateBool(nreBoolState::Windowed, false);
+    EXPECT_FALSE(h_.Nre().System_GetStateBool(nreBoolState::Windowed));
+    EXPECT_EQ(Flags() & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    h_.Nre().System_SetStateBool(nreBoolState::Windowed, true);
+    EXPECT_EQ(Flags() & SDL_WINDOW_FULLSCREEN, 0u);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(h_.Nre().GetSdlWindow(), &width, &height);
+    EXPECT_EQ(width, 683);
+    EXPECT_EQ(height, 384);
+    EXPECT_EQ(record_.calls, (std::vector<std::string>{"Init", "ModeChanged", "ModeChanged"}));
+}
+
+TEST_F(Window, AModeSwitchIsIgnoredWhileASceneIsOpen)
+{
+    ASSERT_TRUE(h_.Open());
+    record_.sceneOpen = true;
+    h_.Nre().System_SetStateBool(nreBoolState::Windowed, false);
+    h_.Nre().System_SetStateInt(nreIntState::Fps, 30);
+    EXPECT_TRUE(h_.Nre().System_GetStateBool(nreBoolState::Windowed));
+    EXPECT_EQ(h_.Nre().System_GetStateInt(nreIntState::Fps), 0);
+    EXPECT_EQ(Flags() & SDL_WINDOW_FULLSCREEN, 0u);
+}
+
+TEST_F(Window, AltEnterAsksAndTogglesFullScreenOncePerPress)
+{
+    ASSERT_TRUE(h_.Open());
+    h_.GiveFocus();
+    h_.Feed({KeyDownEvent(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT), KeyDownEvent(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
+             KeyDownEvent(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, true)});
+    std::vector<nreInputEvent> queued;
+    h_.RunFrames(1, 16, [&](int) { queued = h_.TakeEvents(); });
+    EXPECT_EQ(h_.Listener().Count("ToggleFullscreenRequest"), 1);
+    EXPECT_EQ(h_.Listener().Count("FullscreenChanged"), 1);
+    EXPECT_FALSE(h_.Nre().System_GetStateBool(nreBoolState::Windowed));
+    ASSERT_EQ(queued.size(), 1u); // Alt alone
+    EXPECT_EQ(queued[0].keyCode, 18);
+
+    h_.Listener().allowToggle = false;
+    h_.Feed({KeyUpEvent(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
+             KeyDownEvent(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)});
+    h_.RunFrames(1, 16);
+    EXPECT_EQ(h_.Listener().Count("ToggleFullscreenRequest"), 2);
+    EXPECT_EQ(h_.Listener().Count("FullscreenChanged"), 1);
+    EXPECT_FALSE(h_.Nre().System_GetStateBool(nreBoolState::Windowed));
+}
+
+TEST_F(Window, TitleAndSamplerStatesTakeEffectAtOnce)
+{
+    ASSERT_TRUE(h_.Open());
+    h_.Nre().System_SetStateString(nreStringState::Title, "Zav \xC3\xA9t\xC3\xA9");
+    EXPECT_STREQ(SDL_GetWindowTitle(h_.Nre().GetSdlWindow()), "Zav \xC3\xA9t\xC3\xA9");
+
+    h_.Nre().System_SetStateBool(nreBoolState::TextureFilter, false);
+    h_.Nre().System_SetStateInt(nreIntState::TextureAddressMode, 1); // unchanged: nothing to do
+    h_.Nre().System_SetStateInt(nreIntState::TextureAddressMode, 3);
+    EXPECT_EQ(record_.calls, (std::vector<std::string>{"Init", "SamplerChanged", "SamplerChanged"}));
+}
+
+TEST_F(Window, TheCursorIsHiddenOverTheActiveWindowWhenAsked)
+{
+    ASSERT_TRUE(h_.Open());
+    h_.GiveFocus();
+    std::vector<int> shown;
+    h_.RunFrames(3, 16, [&](int frame) {
+        shown.push_back(SDL_ShowCursor(SDL_QUERY));
+        if (frame == 0)
+            h_.Nre().System_SetStateBool(nreBoolState::HideMouse, false);
+        if (frame == 1)
+            h_.Nre().Input_SetSystemCursor(nullptr);
+    });
+    EXPECT_EQ(shown, (std::vector<int>{SDL_DISABLE, SDL_ENABLE, SDL_DISABLE}));
+    h_.Nre().Input_SetSystemCursor(SDL_GetDefaultCursor());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(Window, AnExposedWindowIsRedrawnWhenThereIsADevice)
+{
+    ASSERT_TRUE(h_.Open());
+    h_.GiveFocus();
+    h_.Feed({WindowEvent(SDL_WINDOWEVENT_EXPOSED)});
+    h_.RunFrames(1, 16);
+    EXPECT_EQ(h_.Listener().Count("Render"), 0); // no device, nothing to draw with
+
+    record_.hasDevice = true;
+    h_.Feed({WindowEvent(SDL_WINDOWEVENT_EXPOSED)});
+    h_.RunFrames(1, 16);
+    EXPECT_EQ(h_.Listener().Count("Render"), 1);
+}
+
+TEST_F(Window, ThePositionComesFromTheSettingsFileAndGoesBackWhenWindowed)
+{
+    CTempFolder folder;
+    const std::wstring settings = ZAV::ToWideString((folder / "config.json").string());
+    h_.Nre().System_SetStateWString(nreWStringState::IniFile, settings);
+    h_.Nre().Ini_SetInt("Layout", "x", 100);
+    h_.Nre().Ini_SetInt("Layout", "y", 60);
+    ASSERT_TRUE(h_.Open());
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(h_.Nre().GetSdlWindow(), &x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 60);
+
+    h_.GiveFocus();
+    SDL_Event moved = WindowEvent(SDL_WINDOWEVENT_MOVED);
+    moved.window.data1 = 150;
+    moved.window.data2 = 90;
+    h_.Feed({moved});
+    h_.RunFrames(1, 16);
+    h_.Nre().System_Shutdown();
+    EXPECT_EQ(h_.Nre().Ini_GetInt("Layout", "x", 0), 150);
+    EXPECT_EQ(h_.Nre().Ini_GetInt("Layout", "y", 0), 90);
+}
+
+TEST_F(Window, AStoredPositionOffTheScreenFallsBackToTheCentre)
+{
+    CTempFolder folder;
+    h_.Nre().System_SetStateWString(nreWStringState::IniFile, ZAV::ToWideString((folder / "config.json").string()));
+    h_.Nre().Ini_SetInt("Layout", "x", 5000);
+    h_.Nre().Ini_SetInt("Layout", "y", -1000);
+    ASSERT_TRUE(h_.Open());
+    SDL_Rect screen{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(h_.Nre().GetSdlWindow(), &x, &y);
+    EXPECT_EQ(x, screen.x + (screen.w - 683) / 2);
+    EXPECT_EQ(y, screen.y + (screen.h - 384) / 2);
+}
+
+TEST_F(Window, NothingIsWrittenBackFromFullScreen)
+{
+    CTempFolder folder;
+    h_.Nre().System_SetStateWString(nreWStringState::IniFile, ZAV::ToWideString((folder / "config.json").string()));
+    h_.Nre().System_SetStateBool(nreBoolState::Windowed, false);
+    ASSERT_TRUE(h_.Open());
+    EXPECT_EQ(Flags() & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    h_.Nre().System_Shutdown();
+    EXPECT_EQ(h_.Nre().Ini_GetInt("Layout", "x", -7), -7);
+}
+
+TEST(WindowClock, TicksAreTheTimeOfDay)
+{
+    NRE_Impl nre(L"/opt/game/");
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    EXPECT_NEAR(static_cast<double>(nre.Timer_GetTicks()), static_cast<double>(now), 60'000.0);
+}
+
+RendererRecord* g_factoryRecord = nullptr;
+
+std::unique_ptr<InreRenderer> MakeRecordingRenderer(NRE_Impl& owner)
+{
+    return std::make_unique<CRecordingRenderer>(owner, *g_factoryRecord);
+}
+
+TEST(WindowInstance, NRE_CreateBuildsTheLinuxInstanceWithTheInstalledRenderer)
+{
+    RendererRecord record;
+    record.hasDevice = true;
+    g_factoryRecord = &record;
+    NRE_Impl::InstallFactory(&MakeRecordingRenderer);
+    NRE* nre = NRE_Create();
+    ASSERT_NE(dynamic_cast<NRE_Impl*>(nre), nullptr);
+    EXPECT_TRUE(nre->Gfx_HasDevice());
+    nre->System_Release();
+    NRE_Impl::InstallFactory(nullptr);
+    NRE_SetImplFactory(nullptr);
+    g_factoryRecord = nullptr;
+}
+
+} // namespace

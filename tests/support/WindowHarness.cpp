@@ -1,0 +1,71 @@
+#include "support/WindowHarness.h"
+
+#include "support/SdlEvents.h"
+
+#include <cstdlib>
+
+namespace ZAV::Test {
+
+namespace {
+constexpr int kTestWindowWidth = 683;
+constexpr int kTestWindowHeight = 384;
+} // namespace
+
+bool CWindowHarness::HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+CWindowHarness::CWindowHarness()
+{
+    nre_.SetClock(&clock_);
+    nre_.SetEventSource(&events_);
+    nre_.System_SetStateListener(nreListenerState::Listener, &listener_);
+    nre_.System_SetStateBool(nreBoolState::Windowed, true);
+    nre_.System_SetStateInt(nreIntState::WindowWidth, kTestWindowWidth);
+    nre_.System_SetStateInt(nreIntState::WindowHeight, kTestWindowHeight);
+}
+
+CWindowHarness::~CWindowHarness()
+{
+    nre_.System_Shutdown();
+}
+
+bool CWindowHarness::Open()
+{
+    return nre_.System_Initiate();
+}
+
+void CWindowHarness::GiveFocus()
+{
+    events_.Feed({WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
+}
+
+bool CWindowHarness::RunFrames(int frames, int stepMs, const std::function<void(int frame)>& inFrame)
+{
+    int frame = 0;
+    listener_.onFrame = [&]() {
+        if (inFrame)
+            inFrame(frame);
+        if (++frame >= frames)
+            return true;
+        clock_.Advance(stepMs);
+        return false;
+    };
+    clock_.Advance(stepMs);
+    const bool started = nre_.System_Start();
+    listener_.onFrame = nullptr;
+    return started;
+}
+
+std::vector<nreInputEvent> CWindowHarness::TakeEvents()
+{
+    std::vector<nreInputEvent> taken;
+    nreInputEvent event;
+    while (nre_.Input_GetEvent(event))
+        taken.push_back(event);
+    return taken;
+}
+
+} // namespace ZAV::Test
