@@ -1,6 +1,7 @@
 #include "support/GLPlatformRig.h"
 
 #include "core/Linux/Gfx/nreGLRenderer.h"
+#include "support/GLTestWindow.h"
 
 #include <epoxy/gl.h>
 
@@ -10,6 +11,7 @@ namespace ZAV::Test {
 
 CGLPlatformRig::CGLPlatformRig(int width, int height) : width_(width), height_(height)
 {
+    KeepVideoForTheWholeProgram();
     previousImpl_ = NRE_SetImplFactory(nullptr);
     previousRenderer_ = NRE_Impl::InstallFactory(&nreGLRenderer::Create);
     nre_ = NRE_Create();
