@@ -156,6 +156,8 @@ TEST_F(nreGLShaders, MatrixUniformMovesTheQuadAsOnDirect3D)
         {"row_major", OffsetVertex("row_major float4x4 offset;", "mul(position, offset)"), false},
         {"column_major", OffsetVertex("column_major float4x4 offset;", "mul(position, offset)"), false},
         {"column vector", OffsetVertex("float4x4 offset;", "mul(offset, position)"), true},
+        {"pack_matrix pragma", OffsetVertex("#pragma pack_matrix(row_major)\nfloat4x4 offset;", "mul(position, offset)"),
+         false},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -221,6 +223,30 @@ TEST_F(nreGLShaders, PixelOnlyShaderKeepsTheVertexStageMadeCurrentBeforeIt)
     EXPECT_EQ(rig_.Pixel(25, 5), Red);
     EXPECT_EQ(rig_.Pixel(25, 25), Green);
     EXPECT_EQ(rig_.Pixel(5, 25), Blue);
+}
+
+// Direct3D matched the stages by register and let each side declare its own width; a value the
+// vertex stage does not write reads as (0, 0, 0, 1).
+TEST_F(nreGLShaders, StagesMatchBySemanticWhateverWidthEachSideDeclares)
+{
+    SKIP_WITHOUT_GL();
+    ZAV::IShaderHandle* shader = Load("widths", R"(
+float4x4 modelview;
+float4x4 projection;
+void main(float4 position : POSITION, out float4 oPosition : POSITION, out float4 oUv : TEXCOORD0)
+{
+    oPosition = mul(mul(position, modelview), projection);
+    oUv = float4(1, 0, 0, 0);
+}
+)",
+                                      R"(
+float4 main(float4 unwritten : TEXCOORD3, float2 uv : TEXCOORD0) : COLOR
+{
+    return float4(unwritten.w, unwritten.x, uv.x, 1);
+}
+)");
+    rig_.Frame(Black, [&] { Draw(WhiteQuad(0, 0, 10, 10, shader)); });
+    EXPECT_EQ(rig_.Pixel(5, 5), 0xFFFF00FFu);
 }
 
 TEST_F(nreGLShaders, UniformValuesConvertToTheTypeTheShaderDeclares)
