@@ -126,6 +126,8 @@ void GfxDevice::BindTexture(nreTexture tex)
     const bool usable = tex && textures_.Upload(tex);
     glBindTexture(GL_TEXTURE_2D, usable ? tex->glName : 0);
     program_.SetTextured(usable);
+    if (binder_)
+        binder_->SetTextured(usable);
     boundTexture_ = usable ? tex : nullptr;
 }
 
@@ -142,7 +144,7 @@ void GfxDevice::ApplyBlend(int previous, int blend)
     if ((previous ^ blend) & NRE_BLEND_ADD_COLOR) {
         const bool add = (blend & NRE_BLEND_ADD_COLOR) != 0;
         program_.SetColorIsAdd(add);
-        if (shader_ && binder_)
+        if (binder_)
             binder_->SetColorIsAdd(shader_, add ? 1 : 0);
     }
 }

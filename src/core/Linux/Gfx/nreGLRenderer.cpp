@@ -17,8 +17,9 @@ constexpr float AspectPrecision = 1000.0f;
 } // namespace
 
 nreGLRenderer::nreGLRenderer(NRE_Impl& owner)
-    : owner_(owner), renderer_(*this, batch_, owner.Texture_GetMutex())
+    : owner_(owner), shaders_(owner), renderer_(*this, batch_, owner.Texture_GetMutex())
 {
+    renderer_.Device().SetShaderBinder(&shaders_);
 }
 
 nreGLRenderer::~nreGLRenderer() = default;
@@ -56,12 +57,16 @@ void nreGLRenderer::Present()
 
 bool nreGLRenderer::Gfx_Init()
 {
-    return renderer_.Init(owner_.System_GetStateBool(nreBoolState::TextureFilter),
-                          owner_.System_GetStateInt(nreIntState::TextureAddressMode));
+    const bool ok = renderer_.Init(owner_.System_GetStateBool(nreBoolState::TextureFilter),
+                                   owner_.System_GetStateInt(nreIntState::TextureAddressMode));
+    if (ok)
+        shaders_.OnDeviceCreated();
+    return ok;
 }
 
 void nreGLRenderer::Gfx_Done()
 {
+    shaders_.OnDeviceDestroyed();
     renderer_.Done();
 }
 
@@ -224,9 +229,10 @@ void nreGLRenderer::Texture_Unlock(nreTexture tex)
     renderer_.Textures().Unlock(tex);
 }
 
-ZAV::IShaderHandle* nreGLRenderer::Shader_Load(const std::wstring&, const std::wstring&)
+ZAV::IShaderHandle* nreGLRenderer::Shader_Load(const std::wstring& vertexBase,
+                                               const std::wstring& pixelBase)
 {
-    return nullptr;
+    return shaders_.Load(vertexBase, pixelBase);
 }
 
 void nreGLRenderer::Shader_Free(ZAV::IShaderHandle* shader)
@@ -238,12 +244,31 @@ void nreGLRenderer::Shader_Free(ZAV::IShaderHandle* shader)
         batch_.Flush(false);
         batch_.SetShader(nullptr);
     }
+    shaders_.Free(shader);
 }
 
 void nreGLRenderer::Shader_SetDefault(ZAV::IShaderHandle* shader)
 {
     batch_.SetDefaultShader(shader);
     batch_.SetShader(shader);
+}
+
+void nreGLRenderer::Shader_SetUniformInt(ZAV::IShaderHandle* shader, const std::string& name,
+                                         int value, int second)
+{
+    shaders_.SetUniformInt(shader, name, value, second);
+}
+
+void nreGLRenderer::Shader_SetUniformFloat(ZAV::IShaderHandle* shader, const std::string& name,
+                                           float value)
+{
+    shaders_.SetUniformFloat(shader, name, value);
+}
+
+void nreGLRenderer::Shader_SetUniformMatrix(ZAV::IShaderHandle* shader, const std::string& name,
+                                            const float* matrix)
+{
+    shaders_.SetUniformMatrix(shader, name, matrix);
 }
 
 void nreGLRenderer::Shader_ResetRegisteredQuads()

@@ -2,6 +2,7 @@
 
 #include "core/Linux/Gfx/GfxRenderer.h"
 #include "core/Linux/InreRenderer.h"
+#include "core/Linux/Shader/nreGLShaders.h"
 #include "core/nreBatch.h"
 
 #include <memory>
@@ -67,16 +68,18 @@ public:
                            int height, int* pitch) override;
     void Texture_Unlock(nreTexture tex) override;
 
-    // Compiling content shaders is the shader module's (seam: IGfxShaderBinder). Until it is
-    // installed, Shader_Load gives no handle and every quad draws with the built-in program.
+    // Content shaders are the shader module's (nreGLShaders, the device's IGfxShaderBinder).
     ZAV::IShaderHandle* Shader_Load(const std::wstring& vertexBase,
                                     const std::wstring& pixelBase) override;
     void Shader_Free(ZAV::IShaderHandle* shader) override;
     void Shader_Set(ZAV::IShaderHandle* shader) override { batch_.SetShader(shader); }
     void Shader_SetDefault(ZAV::IShaderHandle* shader) override;
-    void Shader_SetUniformInt(ZAV::IShaderHandle*, const std::string&, int, int) override {}
-    void Shader_SetUniformFloat(ZAV::IShaderHandle*, const std::string&, float) override {}
-    void Shader_SetUniformMatrix(ZAV::IShaderHandle*, const std::string&, const float*) override {}
+    void Shader_SetUniformInt(ZAV::IShaderHandle* shader, const std::string& name, int value,
+                              int second) override;
+    void Shader_SetUniformFloat(ZAV::IShaderHandle* shader, const std::string& name,
+                                float value) override;
+    void Shader_SetUniformMatrix(ZAV::IShaderHandle* shader, const std::string& name,
+                                 const float* matrix) override;
     void Shader_RegisterQuad(nreQuad* quad) override { registeredQuads_.insert(quad); }
     void Shader_UnregisterQuad(nreQuad* quad) override { registeredQuads_.erase(quad); }
     void Shader_ResetRegisteredQuads() override;
@@ -89,6 +92,7 @@ private:
 
     NRE_Impl& owner_;
     nreBatch batch_;
+    nreGLShaders shaders_; // outlives the renderer, whose device calls it
     GfxRenderer renderer_;
     std::set<nreQuad*> registeredQuads_; // not owned: the sprites' quads
 };

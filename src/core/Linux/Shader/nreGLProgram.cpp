@@ -1,0 +1,139 @@
+#include "core/Linux/Shader/nreGLProgram.h"
+
+#include "core/Linux/Shader/nreGlslProgram.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::string ShaderLog(GLuint shader)
+{
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return log.data();
+}
+
+std::string ProgramLog(GLuint program)
+{
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(std::max(length, 1)), '\0');
+    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return log.data();
+}
+
+GLuint Compile(GLenum kind, const std::string& source, std::string& error)
+{
+    const GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok)
+        return shader;
+    error = ShaderLog(shader);
+    glDeleteShader(shader);
+    return 0;
+}
+
+std::string SourceOf(const nreGlslStage& stage)
+{
+    static const nreGlslStage noPartner;
+    return stage.stage == nreShaderStage::Vertex ? nreVertexSource(stage, noPartner)
+                                                 : nrePixelSource(stage);
+}
+
+unsigned TypeOf(GLuint program, const std::string& name)
+{
+    for (const std::string& candidate : {name, name + "[0]"}) {
+        const char* text = candidate.c_str();
+        GLuint index = GL_INVALID_INDEX;
+        glGetUniformIndices(program, 1, &text, &index);
+        if (index == GL_INVALID_INDEX)
+            continue;
+        GLint type = 0;
+        glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_TYPE, &type);
+        return static_cast<unsigned>(type);
+    }
+    return 0;
+}
+
+} // namespace
+
+bool nreGLProgram::CompileCheck(const nreGlslStage& stage, std::string& error)
+{
+    const GLenum kind = stage.stage == nreShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
+    const GLuint shader = Compile(kind, SourceOf(stage), error);
+    glDeleteShader(shader);
+    return shader != 0;
+}
+
+std::unique_ptr<nreGLProgram> nreGLProgram::Link(const nreGlslStage& vertex,
+                                                 const nreGlslStage& pixel, std::string& error)
+{
+    const GLuint vs = Compile(GL_VERTEX_SHADER, nreVertexSource(vertex, pixel), error);
+    if (!vs)
+        return nullptr;
+    const GLuint ps = Compile(GL_FRAGMENT_SHADER, nrePixelSource(pixel), error);
+    if (!ps) {
+        glDeleteShader(vs);
+        return nullptr;
+    }
+    const GLuint name = glCreateProgram();
+    glAttachShader(name, vs);
+    glAttachShader(name, ps);
+    glLinkProgram(name);
+    glDeleteShader(vs);
+    glDeleteShader(ps);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(name, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        error = ProgramLog(name);
+        glDeleteProgram(name);
+        return nullptr;
+    }
+    std::unique_ptr<nreGLProgram> program(new nreGLProgram(name));
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    glUseProgram(name);
+    program->Reflect(VertexSlot, vertex);
+    program->Reflect(PixelSlot, pixel);
+    glUseProgram(static_cast<GLuint>(previous));
+    return program;
+}
+
+nreGLProgram::~nreGLProgram()
+{
+    if (program_)
+        glDeleteProgram(program_);
+}
+
+// Samplers get their units once: they never change afterwards.
+void nreGLProgram::Reflect(int slot, const nreGlslStage& stage)
+{
+    for (const nreGlslUniform& u : stage.uniforms) {
+        nreGLUniform uniform;
+        uniform.location = glGetUniformLocation(program_, u.glslName.c_str());
+        if (uniform.location < 0)
+            continue;
+        uniform.type = TypeOf(program_, u.glslName);
+        uniforms_[slot][u.hlslName] = uniform;
+    }
+    for (const nreGlslSampler& s : stage.samplers) {
+        const GLint location = glGetUniformLocation(program_, s.glslName.c_str());
+        if (location >= 0)
+            glUniform1i(location, s.unit);
+    }
+}
+
+const nreGLUniform* nreGLProgram::Find(int slot, const std::string& hlslName) const
+{
+    const auto found = uniforms_[slot].find(hlslName);
+    return found == uniforms_[slot].end() ? nullptr : &found->second;
+}

@@ -1,0 +1,362 @@
+#include "core/Linux/Shader/nreGLShaders.h"
+
+#include "core/Linux/Gfx/GfxLog.h"
+#include "core/Linux/Shader/nreGlslProgram.h"
+#include "core/Linux/Shader/nreHlslCompiler.h"
+#include "core/Linux/Shader/nreHlslSource.h"
+#include "core/Linux/Shader/nreSpirvToGlsl.h"
+#include "core/NRE.h"
+#include "Strings/StringUtils.h"
+#include "src/FileSystem.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <span>
+
+namespace {
+
+using ZAV::CGLShaderHandle;
+using ZAV::SShaderUniformValue;
+
+constexpr const char* VertexProfiles[] = {"vs_3_0", "vs_2_a", "vs_2_0"};
+constexpr const char* PixelProfiles[] = {"ps_3_0", "ps_2_b", "ps_2_a", "ps_2_0"};
+// The result codes the Direct3D calls gave: E_FAIL and D3DERR_INVALIDCALL.
+constexpr unsigned CompileFailed = 0x80004005u;
+constexpr unsigned CreateFailed = 0x8876086Cu;
+
+constexpr const char* ColorIsAdd = "color_is_add";
+constexpr const char* ModelView = "modelview";
+constexpr const char* Projection = "projection";
+
+// Uniforms that stand for the device's state rather than a shader's own values.
+bool IsDeviceUniform(const std::string& name)
+{
+    return name == ColorIsAdd || name == ModelView || name == Projection;
+}
+
+SShaderUniformValue IntValue(int value, int second)
+{
+    SShaderUniformValue v;
+    v.type = SShaderUniformValue::Int;
+    v.intValue = value;
+    v.second = second;
+    return v;
+}
+
+SShaderUniformValue MatrixValue(const float* matrix)
+{
+    SShaderUniformValue v;
+    v.type = SShaderUniformValue::Matrix;
+    std::copy(matrix, matrix + v.matrix.size(), v.matrix.begin());
+    return v;
+}
+
+void LogCompileFailure(const std::string& stem, const char* profile, const std::string& messages)
+{
+    std::string line = stem + ": D3DXCompileShader. Profile: " + profile + ". Reason: " +
+                       ZAV::IntToHexString(CompileFailed) + ".";
+    const std::string trimmed = ZAV::TrimNewLines(messages);
+    if (!trimmed.empty())
+        line += " Shader: " + trimmed;
+    GfxLogError(line);
+}
+
+void LogCreateFailure(const std::string& stem, nreShaderStage stage, const char* profile)
+{
+    const char* call = stage == nreShaderStage::Vertex ? ": CreateVertexShader. Profile: "
+                                                       : ": CreatePixelShader. Profile: ";
+    GfxLogError(stem + call + profile + ".  Reason: " + ZAV::IntToHexString(CreateFailed) + ".");
+}
+
+} // namespace
+
+nreGLShaders::nreGLShaders(NRE& platform) : platform_(platform)
+{
+}
+
+nreGLShaders::~nreGLShaders()
+{
+    if (deviceReady_)
+        OnDeviceDestroyed();
+    for (ZAV::IShaderHandle* handle : handles_)
+        delete handle;
+}
+
+void nreGLShaders::OnDeviceCreated()
+{
+    deviceReady_ = true;
+    colorIsAdd_ = 0;
+    textured_ = false;
+}
+
+void nreGLShaders::OnDeviceDestroyed()
+{
+    programs_.clear();
+    ForgetDeviceStages();
+    deviceReady_ = false;
+}
+
+void nreGLShaders::ForgetDeviceStages()
+{
+    vertex_ = {};
+    pixel_ = {};
+    current_ = nullptr;
+    currentProgram_ = nullptr;
+}
+
+CGLShaderHandle* nreGLShaders::Known(ZAV::IShaderHandle* shader) const
+{
+    return shader && handles_.count(shader) ? static_cast<CGLShaderHandle*>(shader) : nullptr;
+}
+
+bool nreGLShaders::Exists(const std::string& path)
+{
+    const std::wstring wide = ZAV::ToWideString(path);
+    return FS::Exists(FS::ToPath(ZAV::WideToUtf8(platform_.Resource_MakePath(wide)))) ||
+           FS::Exists(FS::ToPath(path)) || platform_.Resource_ExistsInPack(wide);
+}
+
+std::optional<std::string> nreGLShaders::Read(const std::string& path)
+{
+    if (!Exists(path))
+        return std::nullopt;
+    uint64_t size = 0;
+    uint8_t* bytes = nullptr;
+    try {
+        bytes = platform_.Resource_Load(ZAV::ToWideString(path), &size);
+    } catch (const std::exception& e) {
+        GfxLogError(e.what());
+        return std::nullopt;
+    }
+    if (!bytes)
+        return std::nullopt;
+    std::string data(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+    platform_.Resource_Free(bytes);
+    return data;
+}
+
+// Every Direct3D profile is the same compile here: the source is compiled once and its outcome
+// reported for each profile in the order they were tried.
+std::unique_ptr<nreGlslStage> nreGLShaders::LoadStage(nreShaderStage stage, const std::wstring& file)
+{
+    const std::string path = ZAV::WideToUtf8(file);
+    const std::optional<std::string> bytes = Read(path);
+    if (!bytes)
+        return nullptr;
+    const std::string source =
+        nreHlslSourceToUtf8(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+    const nreSpirvResult spirv =
+        nreCompileHlsl(stage, source, path, [this](const std::string& header) { return Read(header); });
+
+    auto glsl = std::make_unique<nreGlslStage>();
+    std::string messages = spirv.messages;
+    bool compiled = spirv.ok;
+    if (compiled && !nreSpirvToGlsl(stage, spirv.words, *glsl, messages))
+        compiled = false;
+    const std::string stem = FS::ToString(FS::GetStem(FS::ToPath(path)));
+    bool created = false;
+    if (compiled && deviceReady_) {
+        std::string glError;
+        created = nreGLProgram::CompileCheck(*glsl, glError);
+        if (!created)
+            GfxLogError(stem + ": GLSL: " + ZAV::TrimNewLines(glError));
+    }
+
+    const std::span<const char* const> profiles = stage == nreShaderStage::Vertex
+                                                      ? std::span<const char* const>(VertexProfiles)
+                                                      : std::span<const char* const>(PixelProfiles);
+    for (const char* profile : profiles) {
+        if (!compiled) {
+            LogCompileFailure(stem, profile, messages);
+            continue;
+        }
+        if (!created) {
+            LogCreateFailure(stem, stage, profile);
+            continue;
+        }
+        return glsl;
+    }
+    return nullptr;
+}
+
+ZAV::IShaderHandle* nreGLShaders::Load(const std::wstring& vertexBase, const std::wstring& pixelBase)
+{
+    auto handle = std::make_unique<CGLShaderHandle>();
+    handle->vertex = LoadStage(nreShaderStage::Vertex, vertexBase + L".hlsl");
+    handle->pixel = LoadStage(nreShaderStage::Pixel, pixelBase + L".hlsl");
+    handles_.insert(handle.get());
+    return handle.release();
+}
+
+void nreGLShaders::Free(ZAV::IShaderHandle* shader)
+{
+    CGLShaderHandle* handle = Known(shader);
+    if (!handle)
+        return;
+    if (current_ == handle) {
+        current_ = nullptr;
+        currentProgram_ = nullptr;
+    }
+    if (vertex_.owner == handle || pixel_.owner == handle) {
+        // The other stage may still be in use by a program about to be deleted.
+        ForgetDeviceStages();
+    }
+    for (auto it = programs_.begin(); it != programs_.end();) {
+        const bool uses = (handle->vertex && it->first.first == handle->vertex.get()) ||
+                          (handle->pixel && it->first.second == handle->pixel.get());
+        if (uses && it->second.get() == currentProgram_)
+            ForgetDeviceStages();
+        it = uses ? programs_.erase(it) : std::next(it);
+    }
+    handles_.erase(handle);
+    delete handle;
+}
+
+nreGLProgram* nreGLShaders::ProgramFor(const nreGlslStage& vertex, const nreGlslStage& pixel)
+{
+    const ProgramKey key(&vertex, &pixel);
+    const auto found = programs_.find(key);
+    if (found != programs_.end())
+        return found->second.get();
+    std::string error;
+    std::unique_ptr<nreGLProgram> program = nreGLProgram::Link(vertex, pixel, error);
+    if (!program)
+        GfxLogError("Shader_Set: Can't link the shader stages: " + ZAV::TrimNewLines(error));
+    return (programs_[key] = std::move(program)).get();
+}
+
+// Between our programs the device may have drawn with its built-in one; it tells us nothing
+// then, so GL is asked.
+bool nreGLShaders::IsProgramInUse() const
+{
+    if (!currentProgram_)
+        return false;
+    GLint inUse = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
+    return static_cast<unsigned>(inUse) == currentProgram_->Name();
+}
+
+void nreGLShaders::Store(CGLShaderHandle* shader, const std::string& name, const SShaderUniformValue& value)
+{
+    shader->uniforms[name] = value;
+    if (shader == current_ && IsProgramInUse())
+        Apply(shader, name, value, false);
+}
+
+// A shader's value reaches its own stages and the stand-ins; of a stage borrowed from another
+// shader only the device's uniforms (matrices and "color_is_add"), which belong to whatever is
+// current.
+void nreGLShaders::Apply(CGLShaderHandle* from, const std::string& name, const SShaderUniformValue& value,
+                         bool ownStagesOnly)
+{
+    const DeviceStage slots[2] = {vertex_, pixel_};
+    for (int slot = nreGLProgram::VertexSlot; slot <= nreGLProgram::PixelSlot; ++slot) {
+        const CGLShaderHandle* owner = slots[slot].owner;
+        const bool reaches = owner == from || (!ownStagesOnly && (!owner || IsDeviceUniform(name)));
+        if (!reaches)
+            continue;
+        if (const nreGLUniform* uniform = currentProgram_->Find(slot, name))
+            nreWriteUniform(*uniform, value);
+    }
+}
+
+void nreGLShaders::ApplyStored()
+{
+    for (const DeviceStage& borrowed : {vertex_, pixel_})
+        if (borrowed.owner && borrowed.owner != current_)
+            for (const auto& [name, value] : borrowed.owner->uniforms)
+                Apply(borrowed.owner, name, value, true);
+    for (const auto& [name, value] : current_->uniforms)
+        Apply(current_, name, value, false);
+}
+
+bool nreGLShaders::Use(ZAV::IShaderHandle* shader, const GfxMatrix& view, const GfxMatrix& projection)
+{
+    CGLShaderHandle* handle = Known(shader);
+    if (!handle)
+        return false;
+    // What making a shader current sets on it; "color_is_add" follows the blend the device is
+    // set to, so a shader made current under additive colour does not draw multiplied.
+    handle->uniforms[ColorIsAdd] = IntValue(colorIsAdd_, 0);
+    handle->uniforms[ModelView] = MatrixValue(view.m);
+    handle->uniforms[Projection] = MatrixValue(projection.m);
+    if (!deviceReady_)
+        return false;
+    if (currentProgram_ && !IsProgramInUse())
+        ForgetDeviceStages();
+    if (handle->vertex)
+        vertex_ = {handle, handle->vertex.get()};
+    if (handle->pixel)
+        pixel_ = {handle, handle->pixel.get()};
+    if (!vertex_.stage && !pixel_.stage) {
+        current_ = nullptr;
+        currentProgram_ = nullptr;
+        return false;
+    }
+    nreGLProgram* program = ProgramFor(vertex_.stage ? *vertex_.stage : nreBuiltinVertexStage(),
+                                       pixel_.stage ? *pixel_.stage : nreBuiltinPixelStage());
+    if (!program) {
+        ForgetDeviceStages();
+        return false;
+    }
+    glUseProgram(program->Name());
+    current_ = handle;
+    currentProgram_ = program;
+    ApplyStored();
+    ApplyTextured();
+    return true;
+}
+
+void nreGLShaders::SetMatrices(ZAV::IShaderHandle* shader, const GfxMatrix& view, const GfxMatrix& projection)
+{
+    SetUniformMatrix(shader, ModelView, view.m);
+    SetUniformMatrix(shader, Projection, projection.m);
+}
+
+void nreGLShaders::SetColorIsAdd(ZAV::IShaderHandle* shader, int value)
+{
+    colorIsAdd_ = value;
+    if (shader)
+        SetUniformInt(shader, ColorIsAdd, value, 0);
+}
+
+void nreGLShaders::SetTextured(bool textured)
+{
+    textured_ = textured;
+    // Only the stand-in pixel stage reads it; textures change often, programs seldom.
+    if (currentProgram_ && !pixel_.stage && IsProgramInUse())
+        ApplyTextured();
+}
+
+void nreGLShaders::ApplyTextured()
+{
+    if (const nreGLUniform* uniform = currentProgram_->Find(nreGLProgram::PixelSlot, nreTexturedUniform))
+        nreWriteUniform(*uniform, IntValue(textured_ ? 1 : 0, 0));
+}
+
+void nreGLShaders::SetUniformInt(ZAV::IShaderHandle* shader, const std::string& name, int value, int second)
+{
+    if (CGLShaderHandle* handle = Known(shader))
+        Store(handle, name, IntValue(value, second));
+}
+
+void nreGLShaders::SetUniformFloat(ZAV::IShaderHandle* shader, const std::string& name, float value)
+{
+    CGLShaderHandle* handle = Known(shader);
+    if (!handle)
+        return;
+    SShaderUniformValue v;
+    v.type = SShaderUniformValue::Float;
+    v.floatValue = value;
+    Store(handle, name, v);
+}
+
+void nreGLShaders::SetUniformMatrix(ZAV::IShaderHandle* shader, const std::string& name, const float* matrix)
+{
+    CGLShaderHandle* handle = Known(shader);
+    if (handle && matrix)
+        Store(handle, name, MatrixValue(matrix));
+}
