@@ -1,5 +1,6 @@
 #include "Scripting/ScriptRegistration.h"
 
+#include "Engine/Shader/ShaderScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
 #include "Management/Timer/TimerScript.h"
@@ -48,8 +49,8 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterSoundScript", nullptr},
         {"RegisterMusicScript", nullptr},
         {"RegisterAmbientSoundScript", nullptr},
-        {"RegisterShaderScript", nullptr},
-        {"RegisterShaderManagerScript", nullptr},
+        {"RegisterShaderScript", &RegisterShaderScript},
+        {"RegisterShaderManagerScript", &RegisterShaderManagerScript},
     }};
     return registrations;
 }

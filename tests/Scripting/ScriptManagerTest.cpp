@@ -247,9 +247,9 @@ TEST_F(ScriptManagerTest, InitScriptsRegistersTheInterfaceReplacesDofileAndSetsT
 
     RunScript(State(), R"(screen = SCR_W .. "x" .. SCR_H
                           types = type(CTimer) .. type(CExecutionTimer) .. type(CScriptInvokeProvider)
-                                  .. type(CreateScriptInvokeProvider))");
+                                  .. type(CreateScriptInvokeProvider) .. type(CShader) .. type(CShaderManager))");
     EXPECT_EQ(GlobalText(State(), "screen"), "1366x768");
-    EXPECT_EQ(GlobalText(State(), "types"), "tabletabletablefunction");
+    EXPECT_EQ(GlobalText(State(), "types"), "tabletabletablefunctiontabletable");
     EXPECT_EQ(GlobalText(State(), "ENGINE"), "the engine");
     lua_getfield(State(), LUA_GLOBALSINDEX, "dofile");
     EXPECT_NE(lua_topointer(State(), -1), libraryDofile);
@@ -259,7 +259,8 @@ TEST_F(ScriptManagerTest, InitScriptsRegistersTheInterfaceReplacesDofileAndSetsT
 TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
     const auto& list = GetScriptRegistrations();
     const std::vector<std::pair<size_t, const char*>> built = {
-        {1, "RegisterExecutionTimerScript"}, {3, "RegisterTimerScript"}, {26, "RegisterScriptInvokeProviderScript"}};
+        {1, "RegisterExecutionTimerScript"}, {3, "RegisterTimerScript"}, {26, "RegisterScriptInvokeProviderScript"},
+        {40, "RegisterShaderScript"}, {41, "RegisterShaderManagerScript"}};
     for (const auto& [index, name] : built) {
         EXPECT_STREQ(list[index].name, name);
         EXPECT_NE(list[index].routine, nullptr) << name;
