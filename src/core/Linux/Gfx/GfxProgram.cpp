@@ -1,5 +1,6 @@
 #include "core/Linux/Gfx/GfxProgram.h"
 
+#include "core/Linux/Gfx/GfxGlsl.h"
 #include "core/Linux/Gfx/GfxLog.h"
 
 #include <epoxy/gl.h>
@@ -46,23 +47,6 @@ void main()
 }
 )";
 
-unsigned Compile(GLenum stage, const char* source)
-{
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        GfxLogError(std::string("Can't compile the built-in shader: ") + log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 } // namespace
 
 GfxProgram::~GfxProgram()
@@ -72,26 +56,10 @@ GfxProgram::~GfxProgram()
 
 bool GfxProgram::Create()
 {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, VertexSource);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, FragmentSource);
-    if (!vertex || !fragment) {
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vertex);
-    glAttachShader(program_, fragment);
-    glLinkProgram(program_);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program_, sizeof(log), nullptr, log);
-        GfxLogError(std::string("Can't link the built-in shader: ") + log);
-        Destroy();
+    std::string error;
+    program_ = GfxLinkGlsl(VertexSource, FragmentSource, error);
+    if (!program_) {
+        GfxLogError("Can't build the built-in shader: " + error);
         return false;
     }
     projection_ = glGetUniformLocation(program_, "projection");

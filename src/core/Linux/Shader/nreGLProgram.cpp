@@ -1,5 +1,6 @@
 #include "core/Linux/Shader/nreGLProgram.h"
 
+#include "core/Linux/Gfx/GfxGlsl.h"
 #include "core/Linux/Shader/nreGlslProgram.h"
 
 #include <epoxy/gl.h>
@@ -8,39 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::string ShaderLog(GLuint shader)
-{
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<size_t>(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    return log.data();
-}
-
-std::string ProgramLog(GLuint program)
-{
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<size_t>(std::max(length, 1)), '\0');
-    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    return log.data();
-}
-
-GLuint Compile(GLenum kind, const std::string& source, std::string& error)
-{
-    const GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok)
-        return shader;
-    error = ShaderLog(shader);
-    glDeleteShader(shader);
-    return 0;
-}
 
 std::string SourceOf(const nreGlslStage& stage)
 {
@@ -69,7 +37,7 @@ unsigned TypeOf(GLuint program, const std::string& name)
 bool nreGLProgram::CompileCheck(const nreGlslStage& stage, std::string& error)
 {
     const GLenum kind = stage.stage == nreShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
-    const GLuint shader = Compile(kind, SourceOf(stage), error);
+    const GLuint shader = GfxCompileGlsl(kind, SourceOf(stage), error);
     glDeleteShader(shader);
     return shader != 0;
 }
@@ -77,27 +45,9 @@ bool nreGLProgram::CompileCheck(const nreGlslStage& stage, std::string& error)
 std::unique_ptr<nreGLProgram> nreGLProgram::Link(const nreGlslStage& vertex,
                                                  const nreGlslStage& pixel, std::string& error)
 {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, nreVertexSource(vertex, pixel), error);
-    if (!vs)
+    const GLuint name = GfxLinkGlsl(nreVertexSource(vertex, pixel), nrePixelSource(pixel), error);
+    if (!name)
         return nullptr;
-    const GLuint ps = Compile(GL_FRAGMENT_SHADER, nrePixelSource(pixel), error);
-    if (!ps) {
-        glDeleteShader(vs);
-        return nullptr;
-    }
-    const GLuint name = glCreateProgram();
-    glAttachShader(name, vs);
-    glAttachShader(name, ps);
-    glLinkProgram(name);
-    glDeleteShader(vs);
-    glDeleteShader(ps);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(name, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        error = ProgramLog(name);
-        glDeleteProgram(name);
-        return nullptr;
-    }
     std::unique_ptr<nreGLProgram> program(new nreGLProgram(name));
     GLint previous = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
