@@ -5,8 +5,6 @@
 
 #include <epoxy/gl.h>
 
-#include <algorithm>
-#include <vector>
 
 namespace {
 
