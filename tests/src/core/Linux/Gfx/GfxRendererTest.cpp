@@ -1,6 +1,7 @@
 #include "core/Linux/Gfx/GfxRenderer.h"
 #include "core/Linux/Gfx/GfxScreenshot.h"
 #include "core/Linux/LoadImage/LoadImage.h"
+#include "support/GLPlatformRig.h"
 #include "support/GLTestWindow.h"
 
 #include <gtest/gtest.h>
@@ -18,26 +19,7 @@ constexpr uint32_t Green = 0xFF00FF00;
 constexpr uint32_t Blue = 0xFF0000FF;
 constexpr uint32_t Black = 0xFF000000;
 
-nreQuad Rect(float x1, float y1, float x2, float y2, uint32_t colour, nreTexture tex = nullptr,
-             int blend = NRE_BLEND_DEFAULT)
-{
-    nreQuad q;
-    const float xs[4] = {x1, x2, x2, x1};
-    const float ys[4] = {y1, y1, y2, y2};
-    const float us[4] = {0, 1, 1, 0};
-    const float vs[4] = {0, 0, 1, 1};
-    for (int i = 0; i < 4; ++i) {
-        q.v[i].x = xs[i];
-        q.v[i].y = ys[i];
-        q.v[i].z = 0.5f;
-        q.v[i].col = colour;
-        q.v[i].tx = us[i];
-        q.v[i].ty = vs[i];
-    }
-    q.tex = tex;
-    q.blend = blend;
-    return q;
-}
+using ZAV::Test::RigQuad;
 
 // A renderer on a test window of its own.
 struct Rig {
@@ -80,7 +62,7 @@ struct Rig {
 TEST(GfxRenderer, RedQuadFromOriginLightsExactlyPixelsZeroToNine)
 {
     START_RIG(rig, 64, 64);
-    rig.Frame(Blue, [&] { rig.batch.RenderQuad(Rect(0, 0, 10, 10, Red)); });
+    rig.Frame(Blue, [&] { rig.batch.RenderQuad(RigQuad(0, 0, 10, 10, Red)); });
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
             ASSERT_EQ(rig.window.Pixel(x, y), (x < 10 && y < 10) ? Red : Blue) << x << "," << y;
@@ -92,7 +74,7 @@ TEST(GfxRenderer, TexturedQuadShowsTexelsOneToOneAndFollowsWrites)
 {
     START_RIG(rig, 32, 32);
     nreTexture tex = rig.Texture(2, 2, {Red, Green, Blue, 0xFFFFFFFF});
-    auto draw = [&] { rig.batch.RenderQuad(Rect(4, 4, 6, 6, 0xFFFFFFFF, tex)); };
+    auto draw = [&] { rig.batch.RenderQuad(RigQuad(4, 4, 6, 6, 0xFFFFFFFF, tex)); };
     rig.Frame(Black, draw);
     EXPECT_EQ(rig.window.Pixel(4, 4), Red);
     EXPECT_EQ(rig.window.Pixel(5, 4), Green);
@@ -126,7 +108,7 @@ TEST(GfxRenderer, BlendBitsPickColourOperationAndDestinationFactor)
     nreTexture tex = rig.Texture(1, 1, {0xFF646464});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rig.Frame(Blue, [&] { rig.batch.RenderQuad(Rect(0, 0, 4, 4, c.vertex, tex, c.blend)); });
+        rig.Frame(Blue, [&] { rig.batch.RenderQuad(RigQuad(0, 0, 4, 4, c.vertex, tex, c.blend)); });
         const uint32_t got = rig.window.Pixel(1, 1);
         for (int shift : {0, 8, 16})
             EXPECT_NEAR(int(got >> shift & 0xFF), int(c.expected >> shift & 0xFF), 1) << std::hex << got;
@@ -138,7 +120,7 @@ TEST(GfxRenderer, ClippingKeepsDrawingInsideTheRectangle)
     START_RIG(rig, 64, 64);
     rig.Frame(Blue, [&] {
         rig.renderer.SetClipping(10, 20, 30, 5, false);
-        rig.batch.RenderQuad(Rect(0, 0, 64, 64, Green));
+        rig.batch.RenderQuad(RigQuad(0, 0, 64, 64, Green));
         rig.renderer.SetClipping(0, 0, 0, 0, false);
         rig.batch.RenderLine(0, 60.5f, 64, 60.5f, Red, NRE_BLEND_DEFAULT, 0.5f);
     });
@@ -166,7 +148,7 @@ TEST(GfxRenderer, FullScreenLetterboxAt1280x1024)
     s.scaleY = 1024.0f / 768;
     rig.Frame(Blue, [&] {
         rig.renderer.SetClipping(0, 0, 0, 0, false);
-        rig.batch.RenderQuad(Rect(0, 0, 1366, 768, Red));
+        rig.batch.RenderQuad(RigQuad(0, 0, 1366, 768, Red));
     });
     EXPECT_EQ(rig.renderer.ViewportRect(), (GfxIntRect{0, 151, 1280, 720}));
     for (int x : {0, 640, 1279}) {
@@ -184,12 +166,12 @@ TEST(GfxRenderer, RenderTargetDrawnBackKeepsItsOrientation)
     ASSERT_NE(target, nullptr);
     ASSERT_TRUE(rig.renderer.BeginScene(target));
     rig.renderer.Clear(Green, nullptr);
-    rig.batch.RenderQuad(Rect(0, 0, 4, 2, Red));
+    rig.batch.RenderQuad(RigQuad(0, 0, 4, 2, Red));
     rig.renderer.EndScene();
     EXPECT_EQ(rig.window.presents, 0);
 
     nreTexture tex = rig.renderer.TargetGetTexture(target);
-    rig.Frame(Blue, [&] { rig.batch.RenderQuad(Rect(10, 20, 26, 36, 0xFFFFFFFF, tex)); });
+    rig.Frame(Blue, [&] { rig.batch.RenderQuad(RigQuad(10, 20, 26, 36, 0xFFFFFFFF, tex)); });
     for (int y = 18; y < 38; ++y)
         for (int x = 8; x < 28; ++x) {
             const bool inTarget = x >= 10 && x < 26 && y >= 20 && y < 36;
@@ -231,8 +213,8 @@ TEST(GfxRenderer, ScreenshotInsideASceneEqualsWhatWasDrawn)
     START_RIG(rig, 40, 30);
     ScreenshotFile file;
     rig.Frame(Blue, [&] {
-        rig.batch.RenderQuad(Rect(3, 5, 20, 9, Red));
-        rig.batch.RenderQuad(Rect(30, 20, 40, 30, 0xFF123456));
+        rig.batch.RenderQuad(RigQuad(3, 5, 20, 9, Red));
+        rig.batch.RenderQuad(RigQuad(30, 20, 40, 30, 0xFF123456));
         rig.renderer.SaveScreenshot(file.path.string());
         ASSERT_TRUE(boost::filesystem::exists(file.path));
     });
@@ -249,7 +231,7 @@ TEST(GfxRenderer, ScreenshotOutsideASceneIsTakenBeforeTheNextPresent)
     rig.renderer.SaveScreenshot(file.path.string());
     EXPECT_FALSE(boost::filesystem::exists(file.path));
     EXPECT_TRUE(rig.renderer.IsScreenshotPending(file.path.string()));
-    rig.Frame(Green, [&] { rig.batch.RenderQuad(Rect(0, 0, 5, 5, Red)); });
+    rig.Frame(Green, [&] { rig.batch.RenderQuad(RigQuad(0, 0, 5, 5, Red)); });
     EXPECT_FALSE(rig.renderer.IsScreenshotPending(file.path.string()));
     ExpectFileEqualsFrame(file.Decode(), rig.window);
 }
@@ -259,11 +241,11 @@ TEST(GfxRenderer, FreedTextureNeverDrawsInPlaceOfANewOne)
     START_RIG(rig, 16, 16);
     rig.Frame(Black, [&] {
         nreTexture first = rig.Texture(1, 1, {Red});
-        rig.batch.RenderQuad(Rect(0, 0, 4, 4, 0xFFFFFFFF, first));
+        rig.batch.RenderQuad(RigQuad(0, 0, 4, 4, 0xFFFFFFFF, first));
         rig.renderer.Textures().Free(first);
         // Often at the very same address as the freed one.
         nreTexture second = rig.Texture(1, 1, {Green});
-        rig.batch.RenderQuad(Rect(8, 0, 12, 4, 0xFFFFFFFF, second));
+        rig.batch.RenderQuad(RigQuad(8, 0, 12, 4, 0xFFFFFFFF, second));
     });
     EXPECT_EQ(rig.window.Pixel(1, 1), Red);
     EXPECT_EQ(rig.window.Pixel(9, 1), Green);
@@ -273,7 +255,7 @@ TEST(GfxRenderer, TextureFreedOnAnotherThreadIsReleasedByTheMainThread)
 {
     START_RIG(rig, 16, 16);
     nreTexture tex = rig.Texture(1, 1, {Red});
-    rig.Frame(Black, [&] { rig.batch.RenderQuad(Rect(0, 0, 4, 4, 0xFFFFFFFF, tex)); });
+    rig.Frame(Black, [&] { rig.batch.RenderQuad(RigQuad(0, 0, 4, 4, 0xFFFFFFFF, tex)); });
     std::thread([&] { rig.renderer.Textures().Free(tex); }).join();
     EXPECT_EQ(rig.renderer.Textures().TableSize(), 0u);
     rig.Frame(Black, [&] {});
@@ -307,7 +289,7 @@ TEST(GfxRenderer, AddressModesRepeatMirrorOrClampTexturesBeyondTheirEdge)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         rig.renderer.SetTextureAddressMode(c.mode);
-        nreQuad q = Rect(0, 0, 6, 1, 0xFFFFFFFF, tex);
+        nreQuad q = RigQuad(0, 0, 6, 1, 0xFFFFFFFF, tex);
         q.v[1].tx = q.v[2].tx = 3; // three texture widths across six pixels
         rig.Frame(Black, [&] { rig.batch.RenderQuad(q); });
         for (int x = 0; x < 6; ++x)
@@ -336,7 +318,7 @@ TEST(GfxRenderer, TransformMovesAndScalesAboutItsPoint)
     START_RIG(rig, 64, 64);
     rig.Frame(Blue, [&] {
         rig.renderer.SetTransform(10, 10, 20, 0, 0, 2, 2);
-        rig.batch.RenderQuad(Rect(10, 10, 15, 15, Red)); // becomes (30,10)-(40,20)
+        rig.batch.RenderQuad(RigQuad(10, 10, 15, 15, Red)); // becomes (30,10)-(40,20)
         rig.renderer.SetTransform(0, 0, 0, 0, 0, 0, 0);
     });
     EXPECT_EQ(rig.window.Pixel(30, 10), Red);

@@ -3,6 +3,7 @@
 #include "core/Linux/NRE_Impl.h"
 #include "core/nreMath.h"
 #include "core/nreQuad.h"
+#include "support/GLPlatformRig.h"
 #include "support/GLTestWindow.h"
 #include "support/TempFolder.h"
 
@@ -13,20 +14,6 @@
 namespace {
 
 using namespace ZAV::Test;
-
-nreQuad Square(float x1, float y1, float x2, float y2, uint32_t colour)
-{
-    nreQuad q;
-    const float xs[4] = {x1, x2, x2, x1};
-    const float ys[4] = {y1, y1, y2, y2};
-    for (int i = 0; i < 4; ++i) {
-        q.v[i].x = xs[i];
-        q.v[i].y = ys[i];
-        q.v[i].z = 0.5f;
-        q.v[i].col = colour;
-    }
-    return q;
-}
 
 uint32_t PixelOf(const ImageData& image, int x, int y)
 {
@@ -54,7 +41,7 @@ TEST(nreGLRenderer, PlatformFrameDrawsAndNumberedScreenshotsKeepWhatWasDrawn)
     for (int frame = 0; frame < 2; ++frame) {
         ASSERT_TRUE(nre.Gfx_BeginScene());
         nre.Gfx_Clear(0xFF0000FF);
-        const nreQuad red = Square(0, 0, 10, 10, 0xFFFF0000);
+        const nreQuad red = RigQuad(0, 0, 10, 10, 0xFFFF0000);
         nre.Gfx_RenderQuad(&red);
         EXPECT_EQ(nre.Gfx_GetRenderedQuadCount(), 1);
         nre.System_SaveScreenshot(L"");
