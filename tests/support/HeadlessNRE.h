@@ -35,27 +35,8 @@ public:
     int Timer_GetFPS() override { return 0; }
     int64_t Timer_GetTicks() override { return 0; }
 
-    void Screen_ClientToVirtual(int&, int&) override {}
-    void Screen_VirtualToClient(int&, int&) override {}
-    void Screen_WindowToVirtual(int&, int&) override {}
-    void Screen_VirtualToWindow(int&, int&) override {}
-    void Screen_DisplayToVirtual(int&, int&) override {}
-    void Screen_VirtualToDisplay(int&, int&) override {}
-    void Screen_VirtualToClientCorrected(int&, int&) override {}
-    void Screen_ClientToVirtualCorrected(int&, int&) override {}
-
-    void Input_GetMousePos(float& x, float& y) override { x = y = 0.0f; }
     void Input_SetMousePos(float, float) override {}
-    int Input_GetMouseWheel() override { return 0; }
-    bool Input_IsMouseOver() override { return false; }
-    bool Input_IsMouseCaptured() override { return false; }
-    bool Input_KeyDown(int) override { return false; }
-    bool Input_KeyUp(int) override { return false; }
     bool Input_GetKeyState(int) override { return false; }
-    int Input_GetKey() override { return 0; }
-    int Input_GetChar() override { return 0; }
-    bool Input_GetEvent(nreInputEvent&) override { return false; }
-    void Input_SetSystemCursor(nreCursorHandle) override {}
 
     bool Gfx_BeginScene(nreRenderTarget*) override { return false; }
     void Gfx_EndScene() override {}
