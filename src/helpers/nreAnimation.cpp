@@ -32,6 +32,17 @@ int64_t IntegerPart(float value)
     return static_cast<int64_t>(value);
 }
 
+// How many whole frames fit side by side in a span of pixels. A frame counts as fitting when its
+// right edge passes the span by no more than the rounding of the float products, so 7 frames of
+// 1024 / 7 pixels fill a 1024-pixel row. Frames narrower than a pixel (or NaN) count as 1 pixel.
+int64_t FramesFitting(float span, float frameWidth)
+{
+    constexpr double kRoundingSlack = 1.0 / 64.0;
+    const double width = frameWidth >= 1.0f ? static_cast<double>(frameWidth) : 1.0;
+    const double fitting = std::floor((static_cast<double>(span) + kRoundingSlack) / width);
+    return std::max<int64_t>(IntegerPart(static_cast<float>(fitting)), 0);
+}
+
 } // namespace
 
 nreAnimation::nreAnimation(nreTexture texture, int frames, float fps, float x, float y, float width,
@@ -95,19 +106,20 @@ void nreAnimation::SetFrame(int frame)
     float width;
     float height;
     StoredTextureRect(rectX, rectY, width, height);
-    const int64_t frameWidth = std::max<int64_t>(IntegerPart(width), 1);
-    const int64_t perRow = std::max<int64_t>(imageWidth_ / frameWidth, 1);
 
     int selected = frame % frames_;
     if (selected < 0)
         selected += frames_;
     frame_ = selected;
 
+    // Frames are placed by whole columns: the first row holds the frames that fit right of the
+    // rectangle, every further row starts at x 0 and holds as many as fit the image width.
+    const int64_t firstRow = FramesFitting(static_cast<float>(imageWidth_) - rectX, width);
     float x = static_cast<float>(selected) * width + rectX;
     float y = rectY;
-    if (x > static_cast<float>(imageWidth_) - width) {
-        // The first row holds what fits right of the rectangle; every further row starts at x 0.
-        const int64_t k = selected - IntegerPart(static_cast<float>(imageWidth_) - rectX) / frameWidth;
+    if (selected >= firstRow) {
+        const int64_t perRow = std::max<int64_t>(FramesFitting(static_cast<float>(imageWidth_), width), 1);
+        const int64_t k = selected - firstRow;
         x = static_cast<float>(k % perRow) * width;
         y = static_cast<float>(k / perRow + 1) * height + rectY;
     }
@@ -159,7 +171,8 @@ bool nreAnimation::Advances() const
 
 void nreAnimation::Update(float dt)
 {
-    if (!playing_)
+    // A held animation gathers no time, so it does not jump ahead when its speed returns.
+    if (!playing_ || !Advances())
         return;
     // A freshly played animation shows its first frame for a whole frame time, however long
     // the step that follows Play was.
@@ -167,8 +180,6 @@ void nreAnimation::Update(float dt)
         time_ = 0.0f;
     else if (std::isfinite(dt))
         time_ += dt;
-    if (!Advances())
-        return;
 
     const SEndRules rules = RulesOf(mode_);
     int steps = 0;

@@ -107,6 +107,25 @@ TEST_F(AnimationTest, FramesWrapAtTheImageWidthOntoFurtherRows)
     }
 }
 
+TEST_F(AnimationTest, FramesOfAWidthThatIsNoWholeNumberAreLaidOutByWholeColumns)
+{
+    // Seven frames over 1024 pixels, twice: the first row holds seven, the second row the rest.
+    const nreTexture sheet = nre.AddTexture(1024, 256, 1024, 256);
+    const float width = 1024.0f / 7.0f;
+    nreAnimation animation(sheet, 14, kFps, 0, 0, width, 64);
+    for (int frame = 0; frame < 14; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        animation.SetFrame(frame);
+        float x;
+        float y;
+        float w;
+        float h;
+        animation.GetFrameRect(x, y, w, h);
+        EXPECT_NEAR(x, static_cast<float>(frame % 7) * width, 0.01f);
+        EXPECT_FLOAT_EQ(y, frame < 7 ? 0.0f : 64.0f);
+    }
+}
+
 TEST_F(AnimationTest, FrameNumbersAreTakenModuloTheFrameCount)
 {
     nreAnimation animation(strip, 3, kFps, 0, 0, 10, 10);
@@ -160,6 +179,26 @@ TEST_F(AnimationTest, SpeedsThatGiveNoFrameTimeHoldTheFrame)
     }
     nreAnimation still(strip, 3, 0.0f, 0, 0, 10, 10);
     EXPECT_EQ(still.GetSpeed(), 0.0f);
+}
+
+TEST_F(AnimationTest, HeldAnimationGathersNoTimeAndGoesOnWhereItWasWhenItsSpeedReturns)
+{
+    const float held[] = {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()};
+    for (float fps : held) {
+        SCOPED_TRACE(testing::Message() << "fps " << fps);
+        nreAnimation animation(strip, 3, kFps, 0, 0, 10, 10);
+        animation.Play();
+        animation.Update(0.0f);
+        animation.SetSpeed(fps);
+        for (int i = 0; i < 5; ++i)
+            animation.Update(1.0f);
+        animation.SetSpeed(kFps);
+        animation.Update(kFrameTime / 2);
+        EXPECT_EQ(animation.GetFrame(), 0);
+        animation.Update(kFrameTime / 2);
+        EXPECT_EQ(animation.GetFrame(), 1);
+        EXPECT_TRUE(animation.IsPlaying());
+    }
 }
 
 TEST_F(AnimationTest, AbsurdlyFastAnimationStillFinishesItsUpdate)
