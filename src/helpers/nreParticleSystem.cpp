@@ -70,6 +70,8 @@ nreParticleSystem::nreParticleSystem(const std::wstring& fileName, nreSprite* sp
                                  " expected.");
     } else if (info.ReadFile(bytes, static_cast<std::size_t>(size))) {
         info.sprite = sprite;
+    } else {
+        ReportError(kModule, WideToUtf8(fileName) + " - particle system file has a life span that is not a number.");
     }
     platform_->Resource_Free(bytes);
 }
@@ -118,9 +120,13 @@ void nreParticleSystem::SetEmitterPosition(float x, float y)
 
 void nreParticleSystem::Update(float dt)
 {
+    // One step that is not a number would make every age and position one for good.
+    if (!std::isfinite(dt))
+        return;
     if (age_ >= 0.0f) {
         age_ += dt;
-        if (age_ >= info.lifetime)
+        // Written so that a lifetime that is not a number ends the emission too.
+        if (!(age_ < info.lifetime))
             age_ = NotEmitting;
     }
     if (updateBoundingBox_)
@@ -136,7 +142,8 @@ void nreParticleSystem::UpdateParticles(float dt)
     for (int i = 0; i < particlesAlive_;) {
         nreParticle& p = particles_[i];
         p.age += dt;
-        if (p.age >= p.terminalAge) {
+        // A life span that is not a number ends at once instead of never.
+        if (!(p.age < p.terminalAge)) {
             // The last live particle takes this place and is updated in this same pass.
             --particlesAlive_;
             p = particles_[particlesAlive_];
@@ -159,6 +166,9 @@ void nreParticleSystem::UpdateParticles(float dt)
 
 void nreParticleSystem::Emit(float dt)
 {
+    // Life spans set by a script are refused here as a file's are when it is read.
+    if (!std::isfinite(info.particleLifeMin) || !std::isfinite(info.particleLifeMax))
+        return;
     const float needed = static_cast<float>(info.emission) * dt + emissionResidue_;
     if (!std::isfinite(needed)) {
         emissionResidue_ = 0.0f;

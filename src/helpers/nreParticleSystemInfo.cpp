@@ -1,6 +1,8 @@
 #include "helpers/nreParticleSystemInfo.h"
 
 #include <bit>
+#include <cmath>
+#include <initializer_list>
 
 namespace ZAV {
 
@@ -59,6 +61,10 @@ bool nreParticleSystemInfo::ReadFile(const uint8_t* bytes, std::size_t size)
 {
     if (bytes == nullptr || size < FileSize)
         return false;
+    // Particles that never die would keep the pool full for good.
+    for (const std::size_t lifeSpan : {kLifetime, kParticleLifeMin, kParticleLifeMax})
+        if (!std::isfinite(Float(bytes, lifeSpan)))
+            return false;
     emission = std::bit_cast<int32_t>(Word(bytes, kEmission));
     lifetime = Float(bytes, kLifetime);
     particleLifeMin = Float(bytes, kParticleLifeMin);

@@ -46,7 +46,8 @@ struct nreParticleSystemInfo {
     float alphaVar = 0.0f;
 
     // Takes every field but the sprite from the bytes of a particle file (little-endian, at the
-    // file's offsets). Fewer than FileSize bytes change nothing and give false.
+    // file's offsets). Fewer than FileSize bytes, or a lifetime or particle life span that is not
+    // a finite number, change nothing and give false.
     bool ReadFile(const uint8_t* bytes, std::size_t size);
 };
 

@@ -200,6 +200,60 @@ TEST_F(ParticleSystemTest, MalformedFilesNeitherCrashNorHangNorOverfillThePool)
     }
 }
 
+TEST_F(ParticleSystemTest, FileWithALifeSpanThatIsNoNumberIsRefusedAndReported)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const std::pair<std::size_t, float> faults[] = {{8, kNaN}, {12, kNaN}, {16, kNaN}, {16, kInf}, {8, -kInf}};
+    for (const auto& [offset, value] : faults) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset << " value " << value);
+        CLogCapture log;
+        CParticleFile file;
+        file.Word(4, 1000).Float(8, -1.0f).Float(12, 1.0f).Float(16, 2.0f).Float(offset, value);
+        nreParticleSystem system(Write("nan.psi", file.Bytes()), &sprite);
+        EXPECT_TRUE(log.Contains("nan.psi - particle system file has a life span that is not a number."));
+        EXPECT_EQ(system.info.sprite, nullptr);
+        EXPECT_EQ(system.info.emission, 0);
+    }
+}
+
+TEST_F(ParticleSystemTest, LifeSpansAndStepsThatAreNoNumberNeitherFillThePoolNorEmitForever)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    // Set by a script: such particles are not made.
+    nreParticleSystemInfo immortal = Steady(1000, &sprite);
+    immortal.particleLifeMax = kNaN;
+    nreParticleSystem refused(immortal);
+    refused.Fire();
+    refused.Update(0.1f);
+    EXPECT_EQ(refused.GetParticlesAlive(), 0);
+
+    // A step that is not a number changes nothing; the emission still ends after its lifetime.
+    nreParticleSystemInfo oneSecond = Steady(10, &sprite);
+    oneSecond.lifetime = 1.0f;
+    oneSecond.particleLifeMin = oneSecond.particleLifeMax = 0.5f;
+    nreParticleSystem system(oneSecond);
+    system.Fire();
+    system.Update(0.25f);
+    system.Update(kNaN);
+    system.Update(std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(system.GetAge(), 0.25f);
+    for (int i = 0; i < 4; ++i)
+        system.Update(0.25f);
+    EXPECT_EQ(system.GetAge(), nreParticleSystem::NotEmitting);
+    for (int i = 0; i < 4; ++i)
+        system.Update(0.25f);
+    EXPECT_EQ(system.GetParticlesAlive(), 0);
+
+    // A lifetime that is not a number ends the emission at the first update.
+    nreParticleSystemInfo noLifetime = Steady(10, &sprite);
+    noLifetime.lifetime = kNaN;
+    nreParticleSystem ended(noLifetime);
+    ended.Fire();
+    ended.Update(0.1f);
+    EXPECT_EQ(ended.GetAge(), nreParticleSystem::NotEmitting);
+}
+
 TEST_F(ParticleSystemTest, EmissionCarriesFractionsOfAParticleToTheNextUpdate)
 {
     nreParticleSystem system(Steady(10, &sprite));
