@@ -16,11 +16,12 @@ constexpr std::u16string_view kNotAtLineStart =
     u"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E\u3095\u3096"
     u"\u31F0\u31F1\u31F2\u31F3\u31F4\u31F5\u31F6\u31F7\u31F8\u31F9\u31FA\u31FB\u31FC\u31FD\u31FE\u31FF"
     u"\u3005\u303B\u2010\u30A0\u2013\u301C?!\u203C\u2047\u2048\u2049\u30FB\u3001:;,\u3002."
-    u"\u2014\u2026\u2025\u3033\u3034\u3035";
+    u"\u2014\u2026\u2025\u3033\u3034\u3035"
+    u"\uFF09\uFF0C\uFF01\uFF1F\uFF1A\uFF1B";
 
 // Opening brackets and quotes, and the marks that must not be split from what follows.
 constexpr std::u16string_view kNotAtLineEnd =
-    u"([\uFF5B\u3014\u3008\u300A\u300C\u300E\u3010\u3018\u3016\u301D\u2018\u201C\uFF5F\u00AB"
+    u"([\uFF08\uFF5B\u3014\u3008\u300A\u300C\u300E\u3010\u3018\u3016\u301D\u2018\u201C\uFF5F\u00AB"
     u"\u2014\u2026\u2025\u3033\u3034\u3035";
 
 struct SRange {
@@ -59,34 +60,41 @@ bool IsCJK(char16_t unit)
 
 std::vector<std::string> SplitTextToWords(const std::string& text)
 {
-    const std::u16string units = Utf8ToUtf16(text);
+    // The classes work on UTF-16 units; characters beyond U+FFFF belong to none of the sets, and
+    // an invalid byte decodes as U+FFFD, which does not either. Units are cut from the text's own
+    // bytes, so nothing is re-encoded.
+    const auto inBmp = [](int32_t code) { return code >= 0 && code <= 0xFFFF; };
+    const auto cjk = [&](int32_t code) { return inBmp(code) && IsCJK(static_cast<char16_t>(code)); };
+    const auto canStart = [&](int32_t code) { return !inBmp(code) || CanStartLine(static_cast<char16_t>(code)); };
+    const auto canEnd = [&](int32_t code) { return !inBmp(code) || CanEndLine(static_cast<char16_t>(code)); };
+
     std::vector<std::string> words;
-    std::u16string current;
-    const auto emit = [&words](std::u16string& unit) {
-        words.push_back(Utf16ToUtf8(unit));
-        unit.clear();
+    size_t unitStart = 0;
+    const auto cutAt = [&](size_t end) {
+        if (end > unitStart)
+            words.emplace_back(text, unitStart, end - unitStart);
+        unitStart = end;
     };
-    for (size_t i = 0; i < units.size(); ++i) {
-        const char16_t unit = units[i];
-        const char16_t next = i + 1 < units.size() ? units[i + 1] : u'\0';
-        if (unit == kLineFeed || unit == kSpace) {
-            if (!current.empty())
-                emit(current);
-            std::u16string alone(1, unit);
-            emit(alone);
+    for (size_t offset = 0; offset < text.size();) {
+        const size_t begin = offset;
+        const int32_t code = Utf8NextCodePoint(text, offset);
+        size_t after = offset;
+        const int32_t next = offset < text.size() ? Utf8NextCodePoint(text, after) : 0;
+        if (code == kLineFeed || code == kSpace) {
+            cutAt(begin);
+            cutAt(offset);
             continue;
         }
-        current.push_back(unit);
-        if (IsCJK(unit)) {
-            // A closing mark after the character joins it on the next round.
-            if (CanEndLine(unit) && !(IsCJK(next) && !CanStartLine(next)))
-                emit(current);
-        } else if (IsCJK(next) && CanStartLine(next)) {
-            emit(current);
+        // A mark that cannot start a line joins the character before it, whatever its script;
+        // one that cannot end a line joins the CJK character after it.
+        if (cjk(code)) {
+            if (canEnd(code) && canStart(next))
+                cutAt(offset);
+        } else if (cjk(next) && canStart(next) && canEnd(code)) {
+            cutAt(offset);
         }
     }
-    if (!current.empty())
-        emit(current);
+    cutAt(text.size());
     return words;
 }
 

@@ -22,7 +22,11 @@ using Strings = std::vector<std::string>;
 #define IDEOGRAPHIC_SPACE "\xE3\x80\x80"      // U+3000
 #define FULLWIDTH_A "\xEF\xBC\xA1"            // U+FF21
 #define EMOJI "\xF0\x9F\x98\x80"              // U+1F600
-#define REPLACEMENT "\xEF\xBF\xBD"            // U+FFFD
+#define FULLWIDTH_COMMA "\xEF\xBC\x8C"        // U+FF0C
+#define FULLWIDTH_EXCLAMATION "\xEF\xBC\x81"  // U+FF01
+#define FULLWIDTH_QUESTION "\xEF\xBC\x9F"     // U+FF1F
+#define FULLWIDTH_CLOSE_PAREN "\xEF\xBC\x89"  // U+FF09
+#define FULLWIDTH_OPEN_PAREN "\xEF\xBC\x88"   // U+FF08
 
 TEST(LineSplitting, TextIsCutIntoWrapUnits)
 {
@@ -43,11 +47,17 @@ TEST(LineSplitting, TextIsCutIntoWrapUnits)
         {"a Latin word and a following ideograph are two units", "ab" ONE, {"ab", ONE}},
         {"a Latin word keeps the ideographic comma after it", "ab" COMMA "cd", {"ab" COMMA, "cd"}},
         {"a Latin word after an ideograph joins no ideograph", ONE "ab", {ONE, "ab"}},
-        {"ASCII punctuation after an ideograph is not CJK and stands alone", ONE "." TWO, {ONE, ".", TWO}},
+        {"ASCII punctuation stays with the ideograph before it", ONE "." TWO "?!" THREE ")," ONE,
+         {ONE ".", TWO "?!", THREE ")," , ONE}},
+        {"fullwidth punctuation stays with the ideograph before it",
+         ONE FULLWIDTH_COMMA TWO FULLWIDTH_EXCLAMATION THREE FULLWIDTH_QUESTION ONE FULLWIDTH_CLOSE_PAREN,
+         {ONE FULLWIDTH_COMMA, TWO FULLWIDTH_EXCLAMATION, THREE FULLWIDTH_QUESTION, ONE FULLWIDTH_CLOSE_PAREN}},
+        {"opening brackets stay with the ideograph after them", ONE FULLWIDTH_OPEN_PAREN TWO "(" THREE,
+         {ONE, FULLWIDTH_OPEN_PAREN TWO, "(" THREE}},
         {"the ideographic space and fullwidth letters are CJK", IDEOGRAPHIC_SPACE FULLWIDTH_A,
          {IDEOGRAPHIC_SPACE, FULLWIDTH_A}},
         {"surrogate pairs stay whole", "a" EMOJI "b" ONE EMOJI, {"a" EMOJI "b", ONE, EMOJI}},
-        {"invalid bytes come back as replacement characters", "a\xFF" "b", {"a" REPLACEMENT "b"}},
+        {"invalid bytes stay bytes", "a\xFF" "b \xE4\xB8 " ONE "\x85", {"a\xFF" "b", " ", "\xE4\xB8", " ", ONE, "\x85"}},
     };
     for (const Case& c : cases) {
         const Strings units = SplitTextToWords(c.text);
@@ -55,9 +65,7 @@ TEST(LineSplitting, TextIsCutIntoWrapUnits)
         std::string joined;
         for (const std::string& unit : units)
             joined += unit;
-        if (c.text.find('\xFF') == std::string::npos) {
-            EXPECT_EQ(joined, c.text) << c.name << ": the units join to the text";
-        }
+        EXPECT_EQ(joined, c.text) << c.name << ": the units join to the text";
     }
 }
 
@@ -78,11 +86,12 @@ TEST(LineSplitting, CjkRangesIncludeTheirBounds)
 
 TEST(LineSplitting, ClassesTellClosingFromOpeningMarks)
 {
-    for (char16_t closing : {u')', u']', u'\u3002', u'\u3001', u'\u300D', u'\u30FC', u'\u3041', u'\u31FF', u'?', u'!'}) {
+    for (char16_t closing : {u')', u']', u'\u3002', u'\u3001', u'\u300D', u'\u30FC', u'\u3041', u'\u31FF', u'?', u'!',
+                             u'\uFF09', u'\uFF0C', u'\uFF01', u'\uFF1F', u'\uFF1A', u'\uFF1B'}) {
         EXPECT_FALSE(CanStartLine(closing)) << std::hex << static_cast<int>(closing);
         EXPECT_TRUE(CanEndLine(closing)) << std::hex << static_cast<int>(closing);
     }
-    for (char16_t opening : {u'(', u'[', u'\u300C', u'\u3010', u'\u201C', u'\u00AB'}) {
+    for (char16_t opening : {u'(', u'[', u'\u300C', u'\u3010', u'\u201C', u'\u00AB', u'\uFF08'}) {
         EXPECT_TRUE(CanStartLine(opening)) << std::hex << static_cast<int>(opening);
         EXPECT_FALSE(CanEndLine(opening)) << std::hex << static_cast<int>(opening);
     }
