@@ -74,6 +74,10 @@ public:
     size_t GetPageCount() const { return pageTextures_.size(); }
     nreTexture GetPageTexture(size_t page) const { return pageTextures_.at(page); }
 
+protected:
+    int32_t NextCharacter(std::string_view text, size_t& offset) const override;
+    bool PrepareGlyph(int32_t& code, int32_t previous, SGlyphDraw& glyph) override;
+
 private:
     // The glyph drawn for a code point: its own, else the one of "?" (the code then becomes "?"),
     // else none.

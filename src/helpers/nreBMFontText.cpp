@@ -13,11 +13,9 @@ namespace ZAV {
 namespace {
 
 constexpr const char* kModule = "..\\..\\src\\helpers\\nreFont";
-constexpr int32_t kNoCharacter = -1;
 constexpr int32_t kLineFeed = '\n';
 constexpr int32_t kCarriageReturn = '\r';
 constexpr int32_t kSpace = ' ';
-constexpr int kMeshNodes = 2;
 
 size_t CountCodePoints(std::string_view text)
 {
@@ -67,57 +65,41 @@ void nreBMFont::Render(float x, float y, int align, const std::string& text)
 
 void nreBMFont::RenderText(float x, float y, int align, const std::string& text, const nreJustificationPadding& padding)
 {
-    const int horizontal = align & ALIGN_HORIZONTAL_MASK;
-    const bool justify = horizontal == ALIGN_JUSTIFY;
-    const bool measuresLines = horizontal == ALIGN_RIGHT || horizontal == ALIGN_CENTER;
-    const auto lineStart = [&](size_t from) {
-        return measuresLines ? LineStart(horizontal, x, GetStringWidth(text.substr(from), false)) : x;
-    };
-    if (justify)
-        ReportCheck(!padding.empty(), kModule, "!justificationPaddingForLetterPerLine.empty()");
+    DrawText(x, y, align, text, padding, rotation_, incline_);
+}
 
-    size_t line = 0;
-    std::pair<float, float> pads = justify ? LinePads(padding, line) : std::pair<float, float>{};
-    float pen = lineStart(0);
-    float penY = y;
-    int32_t previous = kNoCharacter;
-    for (size_t offset = 0; offset < text.size();) {
-        bool replacementFlag = false;
-        int32_t code = Utf8NextCodePoint(text, offset, &replacementFlag);
-        if (replacementFlag)
-            ZAV_CHECK(kModule, !replacementFlag);
-        if (code == kLineFeed) {
-            penY += static_cast<float>(lineHeight_) * scale_ * spacing_;
-            pen = lineStart(offset);
-            if (justify)
-                pads = LinePads(padding, ++line);
-            previous = code;
-            continue;
-        }
-        const nreGlyph* glyph = GlyphFor(code);
-        if (glyph == nullptr)
-            continue;
-        if (previous != kNoCharacter)
-            pen += static_cast<float>(GetKerning(previous, code)) * scale_;
+int32_t nreBMFont::NextCharacter(std::string_view text, size_t& offset) const
+{
+    bool replacementFlag = false;
+    const int32_t code = Utf8NextCodePoint(text, offset, &replacementFlag);
+    if (replacementFlag)
+        ZAV_CHECK(kModule, !replacementFlag);
+    return code;
+}
 
-        nreSprite& sprite = *pageSprites_[static_cast<size_t>(glyph->page)];
-        sprite.SetTextureRect(static_cast<float>(glyph->x), static_cast<float>(glyph->y),
-                              static_cast<float>(glyph->width), static_cast<float>(glyph->height));
-        // A glyph without pixels has nothing to slant (and is too small for a mesh).
-        const bool slanted = incline_ != 0.0f && glyph->width >= kMeshNodes && glyph->height >= kMeshNodes;
-        if (slanted) {
-            sprite.CreateDistortionMesh(kMeshNodes, kMeshNodes);
-            sprite.SetDistortionMeshDisplacement(0, 0, incline_, 0.0f);
-            sprite.SetDistortionMeshDisplacement(0, 1, incline_, 0.0f);
-        }
-        sprite.RenderEx(pen + static_cast<float>(glyph->xoffset) * scale_,
-                        penY + static_cast<float>(glyph->yoffset) * scale_, rotation_, scale_, scale_);
-        if (slanted)
-            sprite.RemoveDistortionMesh();
-
-        pen += (static_cast<float>(glyph->xadvance) + tracking_) * scale_ + (code == kSpace ? pads.first : pads.second);
-        previous = code;
-    }
+bool nreBMFont::PrepareGlyph(int32_t& code, int32_t previous, SGlyphDraw& draw)
+{
+    const nreGlyph* glyph = GlyphFor(code);
+    if (glyph == nullptr)
+        return false;
+    if (previous != kNoCharacter)
+        draw.kerning = static_cast<float>(GetKerning(previous, code)) * scale_;
+    draw.offsetX = static_cast<float>(glyph->xoffset) * scale_;
+    draw.offsetY = static_cast<float>(glyph->yoffset) * scale_;
+    draw.scaleX = scale_;
+    draw.scaleY = scale_;
+    draw.advance = (static_cast<float>(glyph->xadvance) + tracking_) * scale_;
+    draw.space = code == kSpace;
+    // The glyphs of a page whose image is missing take their room but draw nothing; the page was
+    // reported once when it was loaded.
+    const auto page = static_cast<size_t>(glyph->page);
+    if (pageTextures_[page] == nullptr)
+        return true;
+    nreSprite& sprite = *pageSprites_[page];
+    sprite.SetTextureRect(static_cast<float>(glyph->x), static_cast<float>(glyph->y),
+                          static_cast<float>(glyph->width), static_cast<float>(glyph->height));
+    draw.sprite = &sprite;
+    return true;
 }
 
 void nreBMFont::RenderInRect(float x, float y, float width, float height, int align, std::string text,

@@ -64,6 +64,11 @@ public:
     float GetPost(uint8_t byte) const { return post_[byte]; }
     nreTexture GetTexture() const { return texture_; }
 
+protected:
+    std::string_view DrawnText(const std::string& text) const override;
+    int32_t NextCharacter(std::string_view text, size_t& offset) const override;
+    bool PrepareGlyph(int32_t& code, int32_t previous, SGlyphDraw& glyph) override;
+
 private:
     // The byte whose glyph is drawn: its own, else "?", else none (-1).
     int GlyphFor(uint8_t byte) const;

@@ -12,12 +12,11 @@ namespace ZAV {
 namespace {
 
 constexpr const char* kModule = "..\\..\\src\\helpers\\nreFont";
-constexpr uint8_t kLineFeed = '\n';
-constexpr uint8_t kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
 constexpr uint8_t kSpace = ' ';
 constexpr uint8_t kFallback = '?';
 constexpr int kNoGlyph = -1;
-constexpr int kMeshNodes = 2;
 
 // The text ends at its first zero byte.
 std::string_view Bytes(const std::string& text)
@@ -47,7 +46,8 @@ float nreByteFont::GetStringWidth(const std::string& text, bool allLines) const
     size_t i = 0;
     for (;;) {
         float line = 0.0f;
-        for (; i < bytes.size() && static_cast<uint8_t>(bytes[i]) != kLineFeed; ++i) {
+        // "\r" ends a line as "\n" does, in drawing too.
+        for (; i < bytes.size() && bytes[i] != kLineFeed && bytes[i] != kCarriageReturn; ++i) {
             const int glyph = GlyphFor(static_cast<uint8_t>(bytes[i]));
             if (glyph != kNoGlyph)
                 line += Advance(glyph);
@@ -75,47 +75,33 @@ void nreByteFont::Render(float x, float y, int align, const std::string& text)
 void nreByteFont::RenderText(float x, float y, int align, const std::string& text,
                              const nreJustificationPadding& padding)
 {
-    const std::string_view bytes = Bytes(text);
-    const int horizontal = align & ALIGN_HORIZONTAL_MASK;
-    const bool justify = horizontal == ALIGN_JUSTIFY;
-    const bool measuresLines = horizontal == ALIGN_RIGHT || horizontal == ALIGN_CENTER;
-    const auto lineStart = [&](size_t from) {
-        return measuresLines ? LineStart(horizontal, x, GetStringWidth(std::string(bytes.substr(from)), false)) : x;
-    };
-    if (justify)
-        ReportCheck(!padding.empty(), kModule, "!justificationPaddingForLetterPerLine.empty()");
+    DrawText(x, y, align, text, padding, rotation_, incline_);
+}
 
-    size_t line = 0;
-    std::pair<float, float> pads = justify ? LinePads(padding, line) : std::pair<float, float>{};
+std::string_view nreByteFont::DrawnText(const std::string& text) const
+{
+    return Bytes(text);
+}
+
+int32_t nreByteFont::NextCharacter(std::string_view text, size_t& offset) const
+{
+    return static_cast<uint8_t>(text[offset++]);
+}
+
+bool nreByteFont::PrepareGlyph(int32_t& code, int32_t /*previous*/, SGlyphDraw& draw)
+{
+    const int glyph = GlyphFor(static_cast<uint8_t>(code));
+    if (glyph == kNoGlyph)
+        return false;
+    const auto index = static_cast<size_t>(glyph);
     const float horizontalScale = scale_ * proportion_;
-    float pen = lineStart(0);
-    float penY = y;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<uint8_t>(bytes[i]);
-        if (byte == kLineFeed) {
-            penY += static_cast<float>(height_) * scale_ * spacing_;
-            pen = lineStart(i + 1);
-            if (justify)
-                pads = LinePads(padding, ++line);
-            continue;
-        }
-        const int glyph = GlyphFor(byte);
-        if (glyph == kNoGlyph)
-            continue;
-        nreSprite& sprite = *sprites_[static_cast<size_t>(glyph)];
-        // A glyph without pixels has nothing to slant (and is too small for a mesh).
-        const bool slanted = incline_ != 0.0f && sprite.GetWidth() >= kMeshNodes && sprite.GetHeight() >= kMeshNodes;
-        if (slanted) {
-            sprite.CreateDistortionMesh(kMeshNodes, kMeshNodes);
-            sprite.SetDistortionMeshDisplacement(0, 0, incline_, 0.0f);
-            sprite.SetDistortionMeshDisplacement(0, 1, incline_, 0.0f);
-        }
-        sprite.RenderEx(pen + pre_[static_cast<size_t>(glyph)] * horizontalScale, penY, rotation_, horizontalScale,
-                        scale_);
-        if (slanted)
-            sprite.RemoveDistortionMesh();
-        pen += Advance(glyph) + (byte == kSpace ? pads.first : pads.second);
-    }
+    draw.sprite = sprites_[index].get();
+    draw.offsetX = pre_[index] * horizontalScale;
+    draw.scaleX = horizontalScale;
+    draw.scaleY = scale_;
+    draw.advance = Advance(glyph);
+    draw.space = code == kSpace;
+    return true;
 }
 
 void nreByteFont::RenderInRect(float x, float y, float width, float height, int align, std::string text,

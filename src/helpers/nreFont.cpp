@@ -1,5 +1,7 @@
 #include "helpers/nreFont.h"
 
+#include "Helpers/Log.h"
+#include "helpers/nreSprite.h"
 #include "helpers/nreTextLayout.h"
 
 #include <algorithm>
@@ -14,6 +16,20 @@ constexpr float kPi = 3.1415927f;
 constexpr float kHalf = 0.5f;
 constexpr uint32_t kAlphaMask = 0xFF000000;
 constexpr float kShadowOffset = 1.0f;
+constexpr const char* kModule = "..\\..\\src\\helpers\\nreFont";
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+constexpr int kMeshNodes = 2;
+
+// The length of the line end at offset ("\r\n" counts as one), 0 when there is none.
+size_t LineEndLength(std::string_view text, size_t offset)
+{
+    if (text[offset] == kLineFeed)
+        return 1;
+    if (text[offset] != kCarriageReturn)
+        return 0;
+    return offset + 1 < text.size() && text[offset + 1] == kLineFeed ? 2 : 1;
+}
 
 } // namespace
 
@@ -38,7 +54,12 @@ float nreFont::RadiansToDegrees(float radians)
 
 float nreFont::TextHeight(const std::string& text, float lineHeight, float scale, float spacing)
 {
-    const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
+    size_t lines = 1;
+    for (size_t offset = 0; offset < text.size();) {
+        const size_t end = LineEndLength(text, offset);
+        lines += end != 0 ? 1 : 0;
+        offset += end != 0 ? end : 1;
+    }
     const float height = lineHeight * scale;
     if (lines == 1)
         return height;
@@ -60,6 +81,59 @@ float nreFont::LineStart(int align, float x, float lineWidth)
 std::pair<float, float> nreFont::LinePads(const nreJustificationPadding& padding, size_t line)
 {
     return line < padding.size() ? padding[line] : std::pair<float, float>{0.0f, 0.0f};
+}
+
+void nreFont::DrawText(float x, float y, int align, const std::string& whole, const nreJustificationPadding& padding,
+                       float rotation, float incline)
+{
+    const std::string_view text = DrawnText(whole);
+    const int horizontal = align & ALIGN_HORIZONTAL_MASK;
+    const bool justify = horizontal == ALIGN_JUSTIFY;
+    const bool measuresLines = horizontal == ALIGN_RIGHT || horizontal == ALIGN_CENTER;
+    const auto lineStart = [&](size_t from) {
+        return measuresLines ? LineStart(horizontal, x, GetStringWidth(std::string(text.substr(from)), false)) : x;
+    };
+    if (justify)
+        ReportCheck(!padding.empty(), kModule, "!justificationPaddingForLetterPerLine.empty()");
+
+    const float lineAdvance = static_cast<float>(GetHeight()) * GetScale() * GetSpacing();
+    size_t line = 0;
+    std::pair<float, float> pads = justify ? LinePads(padding, line) : std::pair<float, float>{};
+    float pen = lineStart(0);
+    float penY = y;
+    int32_t previous = kNoCharacter;
+    for (size_t offset = 0; offset < text.size();) {
+        const size_t lineEnd = LineEndLength(text, offset);
+        if (lineEnd != 0) {
+            offset += lineEnd;
+            penY += lineAdvance;
+            pen = lineStart(offset);
+            if (justify)
+                pads = LinePads(padding, ++line);
+            previous = kNoCharacter;
+            continue;
+        }
+        int32_t code = NextCharacter(text, offset);
+        SGlyphDraw glyph;
+        if (!PrepareGlyph(code, previous, glyph))
+            continue;
+        pen += glyph.kerning;
+        if (nreSprite* sprite = glyph.sprite) {
+            // A glyph without pixels has nothing to slant (and is too small for a mesh).
+            const bool slanted =
+                incline != 0.0f && sprite->GetWidth() >= kMeshNodes && sprite->GetHeight() >= kMeshNodes;
+            if (slanted) {
+                sprite->CreateDistortionMesh(kMeshNodes, kMeshNodes);
+                sprite->SetDistortionMeshDisplacement(0, 0, incline, 0.0f);
+                sprite->SetDistortionMeshDisplacement(0, 1, incline, 0.0f);
+            }
+            sprite->RenderEx(pen + glyph.offsetX, penY + glyph.offsetY, rotation, glyph.scaleX, glyph.scaleY);
+            if (slanted)
+                sprite->RemoveDistortionMesh();
+        }
+        pen += glyph.advance + (glyph.space ? pads.first : pads.second);
+        previous = code;
+    }
 }
 
 void nreFont::RenderBlockInRect(float x, float y, float width, float height, int align, const nreTextBlock& block,

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace ZAV {
 
+class nreSprite;
 struct nreTextBlock;
 
 // Alignment flags: the low four bits hold the horizontal value, bits 4 to 6 the vertical one.
@@ -76,11 +79,35 @@ public:
 protected:
     nreFont() = default;
 
+    static constexpr int32_t kNoCharacter = -1;
+
+    // One character of a text as the drawing loop sees it; lengths are screen pixels.
+    struct SGlyphDraw {
+        nreSprite* sprite = nullptr; // its rectangle selected; null draws nothing but still advances
+        float kerning = 0.0f;        // pen movement before the glyph
+        float offsetX = 0.0f;        // from the pen to where the sprite is drawn
+        float offsetY = 0.0f;
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+        float advance = 0.0f; // pen movement after the glyph, before the justification pads
+        bool space = false;   // takes the pad of spaces instead of the pad of other characters
+    };
+    // What the drawing loop asks of a font: the part of a text that is drawn, the next character
+    // (moving offset past it), and how a character is drawn after the previous one of its line
+    // (kNoCharacter at a line start). PrepareGlyph is false for a character with nothing to draw
+    // in its place; it may change code to the fallback character drawn instead.
+    virtual std::string_view DrawnText(const std::string& text) const { return text; }
+    virtual int32_t NextCharacter(std::string_view text, size_t& offset) const = 0;
+    virtual bool PrepareGlyph(int32_t& code, int32_t previous, SGlyphDraw& glyph) = 0;
+    // The drawing loop of both fonts. Lines end at "\n", "\r" and "\r\n", as when measuring.
+    void DrawText(float x, float y, int align, const std::string& text, const nreJustificationPadding& padding,
+                  float rotation, float incline);
+
     // What both fonts share of their settings' meaning.
     static float DegreesToRadians(float degrees);
     static float RadiansToDegrees(float radians);
-    // Lines are counted by "\n" alone: lineHeight x scale for one line, plus spacing times that
-    // for every further line.
+    // Lines are counted by their ends ("\n", "\r" or "\r\n"): lineHeight x scale for one line, plus
+    // spacing times that for every further line.
     static float TextHeight(const std::string& text, float lineHeight, float scale, float spacing);
     // The pen's start for a line of the given width.
     static float LineStart(int align, float x, float lineWidth);

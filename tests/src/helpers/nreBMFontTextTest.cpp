@@ -91,6 +91,40 @@ TEST_F(BMFontTextTest, HeightCountsLineFeedsWhileRectLayoutCountsSpacingOnEveryL
     EXPECT_FLOAT_EQ(font.GetStringHeight("A\nA"), 40.0f) << "line spacing counts by its size";
 }
 
+TEST_F(BMFontTextTest, CarriageReturnsEndLinesAlikeWhenMeasuringAndDrawing)
+{
+    // "\r", "\n" and "\r\n" each end one line: no "?" is drawn for them, the lines sit where the
+    // height says, and a right-aligned line starts where its measured width puts it.
+    for (const char* text : {"AB\rAB", "AB\nAB", "AB\r\nAB"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        nre.quads.clear();
+        EXPECT_FLOAT_EQ(font.GetStringHeight(text), 40.0f);
+        EXPECT_FLOAT_EQ(font.GetStringWidth(text, false), 16.0f);
+        font.Render(100, 0, ALIGN_RIGHT, text);
+        ASSERT_EQ(quads.size(), 4u);
+        for (const nreQuad& quad : quads)
+            EXPECT_NE(RectLeft(quad), kRectFallback);
+        EXPECT_FLOAT_EQ(Top(quads[2]) - Top(quads[0]), 20.0f);
+        EXPECT_FLOAT_EQ(Left(quads[2]), Left(quads[0]));
+    }
+    EXPECT_FLOAT_EQ(font.GetStringHeight("A\r\rA\r\n"), 80.0f);
+}
+
+TEST_F(BMFontTextTest, PageWhoseFileIsMissingDrawsNothingForItsGlyphsAndIsReportedOnce)
+{
+    // This platform loads no texture from a file, so the page of a descriptor read from disk is
+    // missing.
+    CLogCapture log;
+    const auto path = folder.Write("fonts/font.fnt", BMFontFixture("gone.png"));
+    CBMFont fromFile(path.wstring());
+    EXPECT_EQ(Occurrences(log.Text(), "gone.png - texture not found."), 1u);
+    fromFile.Render(0, 0, ALIGN_LEFT, "AB AB");
+    fromFile.RenderInRect(0, 0, 100, 100, ALIGN_JUSTIFY, "AB AB");
+    EXPECT_TRUE(quads.empty());
+    EXPECT_FLOAT_EQ(fromFile.GetStringWidth("AB", false), 16.0f) << "the glyphs still take their room";
+    EXPECT_EQ(Occurrences(log.Text(), "gone.png - texture not found."), 1u);
+}
+
 TEST_F(BMFontTextTest, GlyphsArePlacedByOffsetAdvanceAndKerning)
 {
     font.Render(100, 50, ALIGN_LEFT, "AB");

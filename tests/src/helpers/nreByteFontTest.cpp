@@ -2,6 +2,7 @@
 
 #include "Strings/StringUtils.h"
 #include "helpers/nreSprite.h"
+#include "helpers/nreTextLayout.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/TextureFileNRE.h"
@@ -209,7 +210,7 @@ TEST_F(ByteFontTextTest, WidthAddsSpaceBeforeAndAfterEveryByte)
     const Case cases[] = {
         {"pre, width and post", "AB", false, 1, 0, 13 + 9},
         {"tracking after every byte, everything scaled", "AB", false, 2, 1, (14 + 10) * 2},
-        {"a carriage return is measured as a character", "A\rB", false, 1, 0, 13 + 6 + 9},
+        {"a carriage return ends the line, as in drawing", "A\rB", false, 1, 0, 13},
         {"first line only", "A\nAB", false, 1, 0, 13},
         {"widest line, empty lines skipped", "AB\n\n\r\nA", true, 1, 0, 22},
         {"bytes of UTF-8 text are characters of their own", "\xC3\xA9", false, 1, 0, 12},
@@ -220,6 +221,21 @@ TEST_F(ByteFontTextTest, WidthAddsSpaceBeforeAndAfterEveryByte)
         font.SetTracking(c.tracking);
         EXPECT_FLOAT_EQ(font.GetStringWidth(c.text, c.allLines), c.width) << c.name;
     }
+}
+
+TEST_F(ByteFontTextTest, LineSplittingKeepsTheBytesOfTextThatIsNoUtf8)
+{
+    // Latin-1 text as a byte font's content has it: no byte may come back as U+FFFD. The engine's
+    // byte font splits lines with this very function.
+    const std::string text = "A\xE9" "B \xFF\x80 AB\xE4\xB8";
+    for (float maxWidth : {1000.0f, 30.0f, 1.0f}) {
+        SCOPED_TRACE(testing::Message() << "width " << maxWidth);
+        std::string joined;
+        for (const std::string& line : SplitTextToLinesByWidth(font, text, maxWidth))
+            joined += line;
+        EXPECT_EQ(joined, text);
+    }
+    EXPECT_EQ(SplitTextToLinesByWidth(font, text, 1000), std::vector<std::string>{text});
 }
 
 TEST_F(ByteFontTextTest, HeightIsTheTallestGlyph)

@@ -18,9 +18,6 @@ using namespace ZAV;
 using namespace ZAV::Test;
 using Strings = std::vector<std::string>;
 
-constexpr float kPageWidth = 256.0f;
-constexpr float kRectFallback = 30.0f;
-
 // The fixture's ideographs and marks, 20 pixels wide each.
 #define ONE "\xE4\xB8\x80"          // U+4E00
 #define TWO "\xE4\xBA\x8C"          // U+4E8C
@@ -88,8 +85,8 @@ TEST_F(TextLayoutTest, CarriageReturnBreaksTheLineAndIsWidenedWhenJustified)
 
     nre.quads.clear();
     font.Render(0, 0, ALIGN_LEFT, "AB\rAB");
-    ASSERT_EQ(quads.size(), 5u) << "drawn directly, the carriage return is a character";
-    EXPECT_FLOAT_EQ(quads[2].v[0].tx * kPageWidth, kRectFallback);
+    ASSERT_EQ(quads.size(), 4u) << "drawn directly, the carriage return ends the line too";
+    EXPECT_FLOAT_EQ(Top(quads[2]), 22);
 }
 
 TEST_F(TextLayoutTest, LineFeedEndsALineThatIsNotWidened)
