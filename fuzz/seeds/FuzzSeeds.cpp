@@ -1,0 +1,261 @@
+// Writes the seed corpus of every fuzz target: small valid inputs made with the engine's own
+// writers and the test fixtures, so the fuzzers start from files that reach deep into each
+// parser. Run from the repository root: build/fuzz/fuzz_seeds fuzz/corpus
+#include "Helpers/FileUtils.h"
+#include "core/nrePackWriter.h"
+#include "support/FontFixtures.h"
+#include "support/ImageFixtures.h"
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace fs = boost::filesystem;
+using ImageFixtures::Bytes;
+
+namespace {
+
+fs::path gCorpus;
+
+void Write(const std::string& target, const std::string& name, const void* data, size_t size)
+{
+    const fs::path folder = gCorpus / target;
+    fs::create_directories(folder);
+    fs::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void Write(const std::string& target, const std::string& name, const std::string& text)
+{
+    Write(target, name, text.data(), text.size());
+}
+
+void Write(const std::string& target, const std::string& name, const Bytes& bytes)
+{
+    Write(target, name, bytes.data(), bytes.size());
+}
+
+Bytes Ramp(size_t count)
+{
+    Bytes bytes(count);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+    return bytes;
+}
+
+void Images()
+{
+    ImageFixtures::PngSpec rgba;
+    rgba.width = 4;
+    rgba.height = 3;
+    rgba.samples = Ramp(4 * 3 * 4);
+    Write("png", "rgba8.png", ImageFixtures::EncodePNG(rgba));
+
+    ImageFixtures::PngSpec grey16;
+    grey16.width = 3;
+    grey16.height = 2;
+    grey16.colourType = 0;
+    grey16.bitDepth = 16;
+    grey16.samples = Ramp(3 * 2 * 2);
+    grey16.transparency = {0x00, 0x0B};
+    Write("png", "grey16-key.png", ImageFixtures::EncodePNG(grey16));
+
+    ImageFixtures::PngSpec palette;
+    palette.width = 5;
+    palette.height = 2;
+    palette.colourType = 3;
+    palette.bitDepth = 4;
+    palette.palette = Ramp(3 * 4);
+    palette.transparency = {0x00, 0x80};
+    palette.samples = {0x01, 0x23, 0x30, 0x12, 0x30, 0x00};
+    Write("png", "palette4-trns.png", ImageFixtures::EncodePNG(palette));
+
+    ImageFixtures::PngSpec interlaced;
+    interlaced.width = 9;
+    interlaced.height = 9;
+    interlaced.colourType = 2;
+    interlaced.samples = Ramp(9 * 9 * 3);
+    interlaced.interlaced = true;
+    Write("png", "rgb8-interlaced.png", ImageFixtures::EncodePNG(interlaced));
+
+    Write("jpeg", "rgb.jpg", ImageFixtures::EncodeJPEG(8, 8, Ramp(8 * 8 * 3), 3));
+    Write("jpeg", "grey.jpg", ImageFixtures::EncodeJPEG(9, 5, Ramp(9 * 5), 1));
+    Write("jpeg", "cmyk.jpg", ImageFixtures::EncodeJPEG(4, 4, Ramp(4 * 4 * 4), 4));
+
+    Write("webp", "lossless.webp", ImageFixtures::EncodeWebPLossless(4, 3, Ramp(4 * 3 * 4)));
+    Write("webp", "lossless-1x1.webp", ImageFixtures::EncodeWebPLossless(1, 1, {1, 2, 3, 4}));
+}
+
+// A pack of the names the pack target reads, plain or encrypted.
+void Pack(const std::string& name, const std::string& password)
+{
+    const fs::path path = fs::temp_directory_path() / ("zav-fuzz-seed-" + name);
+    {
+        nrePackWriter writer(path, password);
+        writer.Add("a.txt", std::string("a small text entry\n"));
+        std::string repeated;
+        for (int i = 0; i < 40; ++i)
+            repeated += "compressible line " + std::to_string(i % 4) + "\n";
+        writer.Add("folder/b.bin", repeated);
+        const Bytes ramp = Ramp(64);
+        writer.Add("c.png", ramp.data(), ramp.size());
+        writer.Close();
+    }
+    Write("pack", name, ZAV::LoadFileToString(path));
+    fs::remove(path);
+}
+
+void Archives()
+{
+    Pack("plain.pak", "");
+    Pack("encrypted.pak", "fuzz-password");
+
+    const fs::path path = fs::temp_directory_path() / "zav-fuzz-seed-archive.zip";
+    {
+        nrePackWriter writer(path, "");
+        const std::string text = "unpacked text\n";
+        writer.AddEntry("readme.txt", text.data(), text.size());
+        writer.AddEntry("data/inner/values.bin", text.data(), text.size());
+        writer.AddEntry("data/", "", 0);
+        writer.Close();
+    }
+    Write("archive", "folders.zip", ZAV::LoadFileToString(path));
+    fs::remove(path);
+}
+
+void Fonts()
+{
+    Write("bmfont", "fixture.fnt", ZAV::Test::BMFontFixture());
+    Write("bmfont", "no-fallback.fnt", ZAV::Test::BMFontFixtureWithoutFallback());
+    Write("bmfont", "two-pages-crlf.fnt",
+          "info face=\"Seed\" size=16\r\ncommon lineHeight=18 base=14 scaleW=64 scaleH=64 pages=2\r\n"
+          "page id=0 file=\"a.png\"\r\npage id=1 file=\"b.png\"\r\nchars count=3\r\n"
+          "char id=72 x=0 y=0 width=8 height=12 xoffset=0 yoffset=2 xadvance=9 page=0 chnl=15\r\n"
+          "char id=105 x=8 y=0 width=3 height=12 xoffset=1 yoffset=2 xadvance=4 page=1 chnl=15\r\n"
+          "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=15\r\n"
+          "kernings count=1\r\nkerning first=72 second=105 amount=-1\r\n");
+
+    Write("bytefont", "fixture.txt",
+          "[FONT]\nBitmap = bytes.png\n"
+          "inputChar_A = \"A\", 0, 0, 10, 12, 1, 2\n"
+          "inputChar_B = 42 , 10 , 0 , 8 , 14 , 0 , 1\n"
+          "inputChar_space = 20, 20, 0, 4, 2, 1, 1\n"
+          "inputChar_question = 3f, 30, 0, 6, 12, 0, 0\n");
+    Write("bytefont", "latin1-crlf.txt",
+          "[FONT]\r\nBitmap = \"latin 1.png\"\r\n"
+          "inputChar_e = e9, 0, 0, 7, 9, 0, 1\r\n"
+          "inputChar_q = \"?\", 7, 0, 6, 9, 1, 1\r\n"
+          "inputChar_x = 1FF, 0, 0, 1, 1, 0, 0\r\n");
+}
+
+void Particles()
+{
+    struct SField {
+        size_t offset;
+        float value;
+    };
+    const auto file = [](int32_t emission, std::initializer_list<SField> fields) {
+        Bytes bytes(128, 0);
+        const auto put = [&bytes](size_t offset, uint32_t word) {
+            for (size_t i = 0; i < 4; ++i)
+                bytes[offset + i] = static_cast<uint8_t>(word >> (8 * i));
+        };
+        put(0, std::bit_cast<uint32_t>(1.0f / 60.0f)); // the target's time step
+        put(4, static_cast<uint32_t>(emission));
+        for (const SField& field : fields)
+            put(field.offset, std::bit_cast<uint32_t>(field.value));
+        return bytes;
+    };
+    Write("particles", "fountain.psi",
+          file(200, {{8, -1.0f}, {12, 0.5f}, {16, 1.5f}, {24, 0.6f}, {32, 80.0f}, {36, 120.0f}, {40, 50.0f},
+                     {44, 90.0f}, {64, 1.0f}, {68, 0.2f}, {72, 0.5f}, {88, 1.0f}, {92, 0.8f}, {96, 0.2f},
+                     {100, 1.0f}, {104, 0.2f}, {108, 0.1f}, {112, 0.8f}, {116, 0.0f}, {120, 0.3f}, {124, 0.5f}}));
+    Write("particles", "burst-relative.psi",
+          file(1000, {{8, 0.2f}, {12, 0.1f}, {16, 0.3f}, {20, 3.1f}, {24, 6.28f}, {32, 10.0f}, {36, 300.0f},
+                      {48, -20.0f}, {52, 20.0f}, {56, -5.0f}, {60, 5.0f}, {76, 0.0f}, {80, 12.0f}, {84, 1.0f},
+                      {88, -1.0f}, {100, 1.0f}, {116, 0.0f}}));
+}
+
+void Texts()
+{
+    Write("stringtable", "basic.txt",
+          "[ZAV_STRINGS]\nTITLE=The Lighthouse\nGREETING=Welcome to $(TITLE)!\\nPress a key.\n"
+          "ESCAPED=A \\$(TITLE) and a tab\\t\n"
+          "VOICE_VO=spoken\nLOOP_A=$(LOOP_B)\nLOOP_B=$(LOOP_A)\n"
+          "\xE4\xBD\xA0\xE5\xA5\xBD=\xE4\xB8\x96\xE7\x95\x8C\n");
+    Write("stringtable", "two-tables.txt",
+          "[ZAV_STRINGS]\r\nTITLE=First\r\nMISSING=$(NOWHERE)\r\n\n#--next table--\n"
+          "[ZAV_STRINGS]\nGREETING=$(TITLE) again\nTITLE=Second\n");
+
+    boost::property_tree::ptree settings;
+    settings.put("Game.Volume", 80);
+    settings.put("Game.Gamma", 1.25);
+    settings.put("Game.Language", "EN");
+    settings.put("Log.Level", 3);
+    settings.put("Window.Mode", "windowed");
+    Write("settings", "settings.json", ZAV::JsonToString(settings));
+    Write("settings", "nested.json",
+          "{\"Game\": {\"Volume\": \"100\", \"Profiles\": [\"a\", \"b\"], \"Escapes\": \"\\u00e9\\n\\\"\"}, \"Log\": {}}");
+
+    Write("config_json", "config.json",
+          "{\n  \"application_folder_name\": \"Seed Game\",\n  \"studio_folder_name\": \"Seed Studio\",\n"
+          "  \"localization_string\": \"DE\",\n  \"is_portal_build\": \"true\",\n  \"is_survey_mode\": false,\n"
+          "  \"is_demo_mode\": 1,\n  \"is_ve\": \"false\",\n  \"is_hide_ve_branding\": \"true\"\n}\n");
+    Write("config_xml", "streaming.xml",
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<StreamingServiceConfiguration>\n"
+          "  <!-- a comment -->\n  <LogFilePath>logs/game.log</LogFilePath>\n"
+          "  <SplashScreens><Screen>a.png</Screen><Screen attr=\"1\">b.png</Screen></SplashScreens>\n"
+          "  <FPS>60</FPS>\n  <UserInterfaceConfiguration>\n"
+          "    <OptionsMenuButtonEnabled>true</OptionsMenuButtonEnabled>\n"
+          "    <FullscreenEnabled>false</FullscreenEnabled>\n  </UserInterfaceConfiguration>\n"
+          "</StreamingServiceConfiguration>\n");
+}
+
+// The shader first, then its headers, each after a zero byte.
+void Shaders()
+{
+    const std::string shader = "#include \"common.hlsli\"\n#include <lib/../colour.hlsli>\n"
+                               "float4 main(float2 uv : TEXCOORD0) : COLOR0 { return Tint(tex2D(s0, uv)); }\n";
+    const std::string headers[] = {"#include \"colour.hlsli\"\nsampler2D s0 : register(s0);\n",
+                                   "float4 Tint(float4 c) { return c * 0.5; }\n"};
+    std::string utf8 = shader;
+    for (const std::string& header : headers)
+        utf8 += std::string(1, '\0') + header;
+    Write("hlsl", "utf8.hlsl", utf8);
+    Write("hlsl", "utf8-bom.hlsl", "\xEF\xBB\xBF" + shader);
+
+    std::string utf16le = "\xFF\xFE";
+    std::string utf16be = "\xFE\xFF";
+    for (const char c : shader) {
+        utf16le += c;
+        utf16le += '\0';
+        utf16be += '\0';
+        utf16be += c;
+    }
+    Write("hlsl", "utf16le.hlsl", utf16le);
+    Write("hlsl", "utf16be.hlsl", utf16be);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    gCorpus = argv[1];
+    Images();
+    Archives();
+    Fonts();
+    Particles();
+    Texts();
+    Shaders();
+    return 0;
+}

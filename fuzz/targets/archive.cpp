@@ -1,0 +1,46 @@
+// Unpacking a ZIP archive into a folder, under both naming rules: entries must land only below
+// the destination, whatever their names say.
+#include "src/ArchiveHelpers.h"
+#include "src/ZAVException.h"
+#include "support/FuzzInput.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+// Everything the unpacking wrote must be inside the destination: the scratch folder holds
+// nothing else but the archive.
+void CheckNothingOutside(const fs::path& scratch, const fs::path& archive, const fs::path& destination)
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) {
+        if (entry.path() != archive && entry.path() != destination) {
+            std::fprintf(stderr, "unpacking wrote %s outside its destination\n", entry.path().string().c_str());
+            std::abort();
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const fs::path& scratch = ZAV::Fuzz::ScratchFolder();
+    const fs::path archive = ZAV::Fuzz::WriteScratchFile("input.zip", data, size);
+    const fs::path destination = scratch / "unpacked";
+    for (const bool nameAfterArchive : {false, true}) {
+        fs::remove_all(destination);
+        fs::create_directories(destination);
+        try {
+            ZAV::ExtractArchive(archive, destination, nameAfterArchive);
+        } catch (const ZAV::ZAVException&) {
+        } catch (const ZAV::CZAVException&) {
+        }
+        CheckNothingOutside(scratch, archive, destination);
+    }
+    return 0;
+}

@@ -1,0 +1,11 @@
+// PNG decoding of untrusted bytes.
+#include "core/Linux/LoadImage/LoadImage.h"
+#include "support/FuzzImage.h"
+#include "support/FuzzInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ZAV::Fuzz::LimitImageSides();
+    ZAV::Fuzz::CheckDecodedImage(DecodePNG(data, size));
+    return 0;
+}
