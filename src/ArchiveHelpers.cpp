@@ -3,6 +3,7 @@
 #include "Helpers/Log.h"
 #include "src/FileSystem.h"
 
+#include <boost/filesystem/exception.hpp>
 #include <boost/filesystem/fstream.hpp>
 
 #include <minizip/unzip.h>
@@ -71,6 +72,17 @@ bool StaysBelowDestination(const std::string& name) {
     return true;
 }
 
+// An entry's folder may clash with a file an earlier entry wrote: that is a bad archive, reported
+// as the engine's exception rather than the file system's.
+void CreateEntryFolder(const std::string& entryName, const FS::Path& folder) {
+    try {
+        FS::CreateDirectories(folder);
+    } catch (const boost::filesystem::filesystem_error& error) {
+        ThrowLocated(kModule, entryName + " - can't create folder " + FS::ToString(folder) + ": " +
+                                  error.code().message());
+    }
+}
+
 void WriteEntry(unzFile archive, const std::string& entryName, const FS::Path& target) {
     boost::filesystem::ofstream out(target, std::ios::out | std::ios::binary | std::ios::trunc);
     FS::ForgetCachedListing(target);
@@ -127,14 +139,14 @@ void ExtractArchive(const boost::filesystem::path& archive,
         }
         CEntryHolder entry(zip.get());
         if (name.back() == '/') {
-            FS::CreateDirectories(folder / name);
+            CreateEntryFolder(entryName, folder / name);
             continue;
         }
         const FS::Path target =
             nameAfterArchive ? folder / (archiveStem + FS::ToString(FS::GetExtension(name)))
                              : folder / name;
         if (!target.parent_path().empty()) {
-            FS::CreateDirectories(target.parent_path());
+            CreateEntryFolder(entryName, target.parent_path());
         }
         WriteEntry(zip.get(), entryName, target);
         if (!entry.Close()) {

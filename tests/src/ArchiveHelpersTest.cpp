@@ -133,4 +133,16 @@ TEST(ArchiveHelpers, UnwritableTargetPassesTheWriteErrorThrough) {
     EXPECT_THAT(ThrownMessage(zip, folder / "out"), HasSubstr("Can't open file for writing"));
 }
 
+TEST(ArchiveHelpers, FolderThatAnEarlierFileStandsInIsTheEnginesError) {
+    // Found by fuzzing: the file "data" first, then entries inside a folder of that name.
+    for (const char* inside : {"data/", "data/inner/values.bin"}) {
+        SCOPED_TRACE(inside);
+        CTempFolder folder;
+        const fs::path zip = MakeZip(folder / "a.zip", {{"data", "a file"}, {inside, "x"}});
+        EXPECT_THAT(ThrownMessage(zip, folder / "out"),
+                    MatchesRegex(Located(std::string(inside) + " - can't create folder .*")));
+        EXPECT_EQ(folder.Read("out/data"), "a file");
+    }
+}
+
 } // namespace
