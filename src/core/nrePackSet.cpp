@@ -6,6 +6,7 @@
 #include "core/nreZipCrypto.h"
 #include "src/FileSystem.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <minizip/unzip.h>
 #include <zlib.h>
 
@@ -79,6 +80,20 @@ constexpr int kStored = 0;
 // or of the file time when the sizes follow the data.
 uint8_t PasswordCheckByte(const unz_file_info64& info) {
     return static_cast<uint8_t>((info.flag & kDataDescriptorFlag) != 0 ? info.dosDate >> 8 : info.crc >> 24);
+}
+
+// Deflate cannot expand data by more than this factor.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// Whether the sizes the directory states could be true of an entry in a pack of that size. The
+// entry's buffer is allocated from them, so a forged size must not reserve gigabytes.
+bool PlausibleSizes(const unz_file_info64& info, uint64_t packSize) {
+    if (info.compressed_size > packSize) {
+        return false;
+    }
+    const uint64_t largest =
+        info.compression_method == kStored ? info.compressed_size : info.compressed_size * kMaxDeflateRatio;
+    return info.uncompressed_size <= largest;
 }
 
 bool Inflate(const std::vector<uint8_t>& compressed, uint8_t* out, uint64_t size) {
@@ -193,8 +208,11 @@ bool nrePackSet::Attach(const std::wstring& packPath, const std::string& passwor
         index_[entryName] = EntryPosition{position.pos_in_zip_directory, position.num_of_file};
     }
 
+    boost::system::error_code sizeError;
+    const uint64_t packSize = boost::filesystem::file_size(DiskPathOf(packPath), sizeError);
     // Only the derived ZIP password is kept; the pack's own password is never stored.
-    packs_.push_back(Pack{packPath, password.empty() ? std::string() : NRE_MakePackKey(password), archive});
+    packs_.push_back(Pack{packPath, password.empty() ? std::string() : NRE_MakePackKey(password), archive,
+                          sizeError ? 0 : packSize});
     return true;
 }
 
@@ -245,7 +263,11 @@ nrePackSet::ReadResult nrePackSet::Read(const std::wstring& name, uint8_t*& buff
         LogCantLoad(name);
         return ReadResult::Failed;
     }
-    // A damaged directory can claim any size: an allocation that fails is a failed read.
+    if (!PlausibleSizes(info, holder->size)) {
+        LogCantLoad(name);
+        return ReadResult::Failed;
+    }
+    // An allocation that fails is a failed read too.
     auto* data = new (std::nothrow) uint8_t[info.uncompressed_size];
     const bool encrypted = (info.flag & kEncryptedFlag) != 0 && !holder->password.empty();
     const bool read = data != nullptr && (encrypted ? ReadEncryptedEntry(archive, info, holder->password, data)

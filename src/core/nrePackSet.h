@@ -42,6 +42,7 @@ private:
         std::wstring path;
         std::string password;
         void* archive = nullptr; // the open minizip archive, owned
+        uint64_t size = 0;       // bytes of the pack file, the bound of every entry's sizes
     };
 
     const std::string& KeyOf(const std::wstring& name);

@@ -191,6 +191,32 @@ TEST_F(NREResources, DamagedEntryGivesNullNotACrash) {
     EXPECT_TRUE(log.Contains("Can't load resource: data.csv"));
 }
 
+TEST_F(NREResources, EntrySizesBeyondWhatThePackCanHoldAreRefusedBeforeAnyAllocation) {
+    // Found by fuzzing: a directory claiming gigabytes for an entry of a small pack.
+    WritePack(folder_ / "main.pak", "", {{"a.txt", std::string(800, 'a')}});
+    std::string bytes = folder_.Read("main.pak");
+    const size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    const auto setWord = [&bytes](size_t at, uint32_t value) {
+        for (size_t i = 0; i < 4; ++i) {
+            bytes[at + i] = static_cast<char>(value >> (8 * i));
+        }
+    };
+    constexpr size_t kCompressedSize = 20;
+    constexpr size_t kUncompressedSize = 24;
+    const std::string original = bytes;
+    for (const auto& [offset, value] : {std::pair{kUncompressedSize, 0xFFFFFFF0u}, {kCompressedSize, 0xFFFFFFF0u}}) {
+        bytes = original;
+        setWord(central + offset, value);
+        folder_.Write("forged.pak", bytes);
+        nre_.Resource_RemoveAllPacks();
+        ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "forged.pak"), ""));
+        CLogCapture log;
+        EXPECT_EQ(Load(L"a.txt"), std::nullopt);
+        EXPECT_TRUE(log.Contains("Can't load resource: a.txt"));
+    }
+}
+
 TEST_F(NREResources, TheResourceLockCanBeHeldAcrossOperations) {
     WritePack(folder_ / "main.pak", kPassword, {{"a.txt", "A"}});
     const std::lock_guard outer(nre_.Resource_GetMutex());
