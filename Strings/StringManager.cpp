@@ -94,13 +94,17 @@ void CStringManager::ParseStringTableFile(const boost::filesystem::path& path) {
 void CStringManager::ExpandReferences() {
     std::unordered_map<std::string, int> replacements;
     std::unordered_set<std::string> givenUp;
+    // No reference name is longer than the longest key: candidates beyond it need no lookup.
+    size_t longestName = 0;
+    for (const auto& entry : strings_)
+        longestName = std::max(longestName, entry.first.size());
     bool changed = true;
     while (changed) {
         changed = false;
         for (const auto& key : keysWithReferences_) {
             if (givenUp.count(key) != 0)
                 continue;
-            if (!ExpandValueOf(key, replacements[key], changed)) {
+            if (!ExpandValueOf(key, longestName, replacements[key], changed)) {
                 givenUp.insert(key);
                 ReportError(kModule, key + " - string references form a cycle; the reference is left unexpanded.");
             }
@@ -109,7 +113,7 @@ void CStringManager::ExpandReferences() {
     keysWithReferences_.clear();
 }
 
-bool CStringManager::ExpandValueOf(const std::string& key, int& replacements, bool& changed) {
+bool CStringManager::ExpandValueOf(const std::string& key, size_t longestName, int& replacements, bool& changed) {
     const auto stored = strings_.find(key);
     if (stored == strings_.end())
         return true;
@@ -119,7 +123,8 @@ bool CStringManager::ExpandValueOf(const std::string& key, int& replacements, bo
         bool replaced = false;
         const size_t nameBegin = start + kReferenceOpen.size();
         // The name ends at the first ")" that makes it a known key, so names may hold ")" too.
-        for (size_t close = value.find(kReferenceClose, nameBegin); close != std::string::npos;
+        for (size_t close = value.find(kReferenceClose, nameBegin);
+             close != std::string::npos && close - nameBegin <= longestName;
              close = value.find(kReferenceClose, close + 1)) {
             const std::string* target = FindWithVoiceOver(value.substr(nameBegin, close - nameBegin));
             if (target == nullptr)

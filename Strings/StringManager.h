@@ -44,8 +44,9 @@ public:
 private:
     void ParseStringTableFile(const boost::filesystem::path& path);
     void ExpandReferences();
-    // Expands the references of one key's value; false once the key has hit its limit.
-    bool ExpandValueOf(const std::string& key, int& replacements, bool& changed);
+    // Expands the references of one key's value; false once the key has hit its limit. Names
+    // longer than longestName (the longest key) are not looked up.
+    bool ExpandValueOf(const std::string& key, size_t longestName, int& replacements, bool& changed);
     void AddBuiltInTexts();
     // The value a reference or GetString stands for: the key's own, else the "_VO" one.
     const std::string* FindWithVoiceOver(const std::string& key) const;
