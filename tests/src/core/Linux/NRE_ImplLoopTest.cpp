@@ -15,6 +15,25 @@ namespace {
 
 using namespace ZAV::Test;
 
+SDL_Event DisplayEvent(SDL_DisplayEventID id)
+{
+    SDL_Event display{};
+    display.type = SDL_DISPLAYEVENT;
+    display.display.event = static_cast<Uint8>(id);
+    return display;
+}
+
+SDL_Event SizeChangedEvent(SDL_Window* window, int width, int height)
+{
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resized.window.windowID = SDL_GetWindowID(window);
+    resized.window.data1 = width;
+    resized.window.data2 = height;
+    return resized;
+}
+
 class FrameLoop : public ::testing::Test {
 protected:
     void Open(int fps)
@@ -221,12 +240,7 @@ TEST_F(FrameLoop, SeveralDisplayEventsInOnePumpAreOneDisplayChange)
 {
     Open(60);
     h_.GiveFocus();
-    SDL_Event connected{};
-    connected.type = SDL_DISPLAYEVENT;
-    connected.display.event = SDL_DISPLAYEVENT_CONNECTED;
-    SDL_Event turned = connected;
-    turned.display.event = SDL_DISPLAYEVENT_ORIENTATION;
-    h_.Feed({connected, turned});
+    h_.Feed({DisplayEvent(SDL_DISPLAYEVENT_CONNECTED), DisplayEvent(SDL_DISPLAYEVENT_ORIENTATION)});
     h_.RunFrames(2, 16);
     EXPECT_EQ(h_.Listener().Count("DisplayChanged"), 1);
 }
@@ -235,10 +249,7 @@ TEST_F(FrameLoop, APushedDisplayEventReachesTheListener)
 {
     Open(60);
     h_.GiveFocus();
-    SDL_Event display{};
-    display.type = SDL_DISPLAYEVENT;
-    display.display.event = SDL_DISPLAYEVENT_CONNECTED;
-    h_.Feed({display});
+    h_.Feed({DisplayEvent(SDL_DISPLAYEVENT_CONNECTED)});
     h_.RunFrames(1, 16);
     EXPECT_EQ(h_.Listener().Count("DisplayChanged"), 1);
 }
@@ -299,14 +310,8 @@ TEST_F(HostedFrameLoop, EachCallRunsOneFrameWhenFramesMayRunInactive)
 TEST_F(HostedFrameLoop, TheHostWindowsInputAndSizeChangesReachTheProgram)
 {
     h_.Nre().System_SetStateBool(nreBoolState::DontSuspend, true);
-    SDL_Event resized{};
-    resized.type = SDL_WINDOWEVENT;
-    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-    resized.window.windowID = SDL_GetWindowID(host_);
-    resized.window.data1 = 1366;
-    resized.window.data2 = 384;
     std::vector<nreInputEvent> events;
-    h_.Feed({ButtonEvent(true, SDL_BUTTON_LEFT, 10, 20), resized});
+    h_.Feed({ButtonEvent(true, SDL_BUTTON_LEFT, 10, 20), SizeChangedEvent(host_, 1366, 384)});
     EXPECT_TRUE(h_.RunFrames(1, 16, [&](int) { events = h_.TakeEvents(); }));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].eventType, nreEventType::ButtonDown);
@@ -326,13 +331,7 @@ TEST_F(FrameLoop, AWindowOfItsOwnIgnoresSizeEvents)
 {
     Open(60);
     h_.GiveFocus();
-    SDL_Event resized{};
-    resized.type = SDL_WINDOWEVENT;
-    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-    resized.window.windowID = SDL_GetWindowID(h_.Nre().GetSdlWindow());
-    resized.window.data1 = 100;
-    resized.window.data2 = 100;
-    h_.Feed({resized});
+    h_.Feed({SizeChangedEvent(h_.Nre().GetSdlWindow(), 100, 100)});
     h_.RunFrames(1, 16);
     EXPECT_EQ(h_.Nre().System_GetStateInt(nreIntState::WindowWidth), 683);
 }

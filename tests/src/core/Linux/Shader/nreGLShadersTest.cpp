@@ -109,6 +109,27 @@ protected:
         return q;
     }
 
+    // A shader moving its quads 20 pixels right, then a pixel-only tint (1.0) drawn after it,
+    // which borrows its vertex stage.
+    struct Borrowing {
+        ZAV::IShaderHandle* offset;
+        ZAV::IShaderHandle* tint;
+    };
+    Borrowing DrawTintAfterOffset()
+    {
+        Borrowing b;
+        b.offset = Load("offset", DefaultOffsetVertex, PlainPixel);
+        const std::array<float, 16> move = Translation(20, 0);
+        rig_.Nre().Shader_SetUniformMatrix(b.offset, "offset", move.data());
+        b.tint = Load("tint", "", TintPixel);
+        rig_.Nre().Shader_SetUniformFloat(b.tint, "tint", 1.0f);
+        rig_.Frame(Blue, [&] {
+            Draw(WhiteQuad(0, 0, 10, 10, b.offset, Red));
+            Draw(WhiteQuad(0, 20, 10, 30, b.tint, Green));
+        });
+        return b;
+    }
+
     void SetUp() override
     {
         if (!rig_.Failure().empty())
@@ -211,15 +232,7 @@ TEST_F(nreGLShaders, VertexOnlyShaderDrawsThroughTheBuiltInPixelStage)
 TEST_F(nreGLShaders, PixelOnlyShaderKeepsTheVertexStageMadeCurrentBeforeIt)
 {
     SKIP_WITHOUT_GL();
-    ZAV::IShaderHandle* offset = Load("offset", DefaultOffsetVertex, PlainPixel);
-    const std::array<float, 16> move = Translation(20, 0);
-    rig_.Nre().Shader_SetUniformMatrix(offset, "offset", move.data());
-    ZAV::IShaderHandle* tint = Load("tint", "", TintPixel);
-    rig_.Nre().Shader_SetUniformFloat(tint, "tint", 1.0f);
-    rig_.Frame(Blue, [&] {
-        Draw(WhiteQuad(0, 0, 10, 10, offset, Red));
-        Draw(WhiteQuad(0, 20, 10, 30, tint, Green));
-    });
+    DrawTintAfterOffset();
     EXPECT_EQ(rig_.Pixel(25, 5), Red);
     EXPECT_EQ(rig_.Pixel(25, 25), Green);
     EXPECT_EQ(rig_.Pixel(5, 25), Blue);
@@ -436,15 +449,7 @@ TEST_F(nreGLShaders, UniformSetWhileAnotherShaderIsCurrentWaitsForItsShader)
 TEST_F(nreGLShaders, FreeingTheShaderThatLendsTheVertexStageKeepsThePixelShaderWorking)
 {
     SKIP_WITHOUT_GL();
-    ZAV::IShaderHandle* offset = Load("offset", DefaultOffsetVertex, PlainPixel);
-    const std::array<float, 16> move = Translation(20, 0);
-    rig_.Nre().Shader_SetUniformMatrix(offset, "offset", move.data());
-    ZAV::IShaderHandle* tint = Load("tint", "", TintPixel);
-    rig_.Nre().Shader_SetUniformFloat(tint, "tint", 1.0f);
-    rig_.Frame(Blue, [&] {
-        Draw(WhiteQuad(0, 0, 10, 10, offset, Red));
-        Draw(WhiteQuad(0, 20, 10, 30, tint, Green));
-    });
+    const auto [offset, tint] = DrawTintAfterOffset();
     ASSERT_EQ(rig_.Pixel(25, 25), Green);
 
     rig_.Nre().Shader_Free(offset);
