@@ -206,6 +206,14 @@ void nreBatch::SetShader(ZAV::IShaderHandle* shader)
     shader_ = shader;
 }
 
+void nreBatch::ReapplyShader()
+{
+    if (!shader_)
+        shader_ = defaultShader_;
+    if (device_ && shader_)
+        device_->ApplyShader(shader_);
+}
+
 void nreBatch::ForgetTexture(nreTexture tex)
 {
     if (!tex || texture_ != tex)

@@ -61,6 +61,9 @@ public:
 
     void SetBlendMode(int blend);
     void SetShader(ZAV::IShaderHandle* shader);
+    // The device was made anew and draws with its built-in program: the current shader (the
+    // default one when none is current) is applied to it again.
+    void ReapplyShader();
     void SetDefaultShader(ZAV::IShaderHandle* shader) { defaultShader_ = shader; }
     // The texture may be going away: a batch that still uses it is drawn now and the device
     // forgets it, so a new texture at the same address can never join a stale batch.

@@ -2,6 +2,8 @@
 
 #include "support/SdlEvents.h"
 
+#include "core/Linux/nreNullRenderer.h"
+
 #include <cstdlib>
 
 namespace ZAV::Test {
@@ -19,6 +21,8 @@ bool CWindowHarness::HasDisplay()
 
 CWindowHarness::CWindowHarness()
 {
+    // Window tests run without a drawing device unless they install a renderer.
+    nre_.SetRenderer(std::make_unique<nreNullRenderer>());
     nre_.SetClock(&clock_);
     nre_.SetEventSource(&events_);
     nre_.System_SetStateListener(nreListenerState::Listener, &listener_);

@@ -1,6 +1,6 @@
 #include "core/Linux/NRE_Impl.h"
 
-#include "core/Linux/nreNullRenderer.h"
+#include "core/Linux/nreMissingRenderer.h"
 #include "core/NRE_Instance.h"
 
 #include <SDL_mouse.h>
@@ -23,10 +23,10 @@ std::unique_ptr<NRE_ImplCommon> NRE_Impl::Create()
     return impl;
 }
 
-NRE_Impl::NRE_Impl() : renderer_(std::make_unique<nreNullRenderer>()) {}
+NRE_Impl::NRE_Impl() : renderer_(std::make_unique<nreMissingRenderer>()) {}
 
 NRE_Impl::NRE_Impl(std::wstring programFolder)
-    : NRE_ImplCommon(std::move(programFolder)), renderer_(std::make_unique<nreNullRenderer>())
+    : NRE_ImplCommon(std::move(programFolder)), renderer_(std::make_unique<nreMissingRenderer>())
 {
 }
 
@@ -47,7 +47,7 @@ void NRE_Impl::SetEventSource(InreEventSource* events)
 
 void NRE_Impl::SetRenderer(std::unique_ptr<InreRenderer> renderer)
 {
-    renderer_ = renderer ? std::move(renderer) : std::make_unique<nreNullRenderer>();
+    renderer_ = renderer ? std::move(renderer) : std::make_unique<nreMissingRenderer>();
 }
 
 void NRE_Impl::PresentFrame()

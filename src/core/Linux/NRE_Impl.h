@@ -44,8 +44,9 @@ public:
     // is freed after use.
     using IconLoader = SDL_Surface* (*)(const char* name);
 
-    // Lets NRE_Create build this class, with the renderer that the factory makes (none: an
-    // instance without a drawing device). Returns the factory installed before.
+    // Lets NRE_Create build this class, with the renderer that the factory makes. Without one
+    // the instance has no renderer and System_Initiate fails (nreMissingRenderer). Returns the
+    // factory installed before.
     static RendererFactory InstallFactory(RendererFactory renderer);
 
     NRE_Impl();
@@ -53,7 +54,8 @@ public:
     ~NRE_Impl() override;
 
     // Seams, set before System_Initiate. Clock and event source are not owned; null selects
-    // the system's.
+    // the system's. A null renderer means none installed (System_Initiate fails); an instance
+    // without a drawing device installs nreNullRenderer.
     void SetClock(InreClock* clock);
     void SetEventSource(InreEventSource* events);
     void SetRenderer(std::unique_ptr<InreRenderer> renderer);
@@ -145,6 +147,8 @@ private:
     void ApplySwapInterval();
     void InitMouseState();
     bool PollDisplayChange();
+    // Fills the window black and shows it, so nothing undefined appears before the first frame.
+    void PaintBlack();
 
     // The window procedure (NRE_ImplEvents.cpp).
     void PumpEvents();
@@ -153,6 +157,7 @@ private:
     void RequestClose();
     void SyncActivation();
     void OnFocusChange(bool active);
+    void OnWindowResize(int width, int height);
     void UpdateMouseOver();
 
     // Input events (NRE_ImplInput.cpp).
@@ -192,6 +197,7 @@ private:
         bool operator==(const DisplaySignature&) const = default;
     };
     DisplaySignature display_;
+    bool displayEventSeen_ = false;
 
     nreFrameClock frameClock_;
     bool quitRequested_ = false;

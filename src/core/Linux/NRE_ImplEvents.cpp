@@ -2,6 +2,8 @@
 
 #include "core/InreListener.h"
 
+#include <SDL_keyboard.h>
+
 namespace {
 // A window that comes back while its return to full screen is armed goes back this much later.
 constexpr float kFullscreenReturnDelay = 0.5f;
@@ -10,9 +12,15 @@ constexpr float kFullscreenReturnDelay = 0.5f;
 void NRE_Impl::PumpEvents()
 {
     SDL_Event event;
+    displayEventSeen_ = false;
     while (!quitRequested_ && events_->Poll(event))
         HandleEvent(event);
     FlushPendingKeyDown();
+    // A display change arrives as several events (or, for a new desktop mode, as none): the
+    // application hears of it once.
+    const bool changed = PollDisplayChange();
+    if ((changed || displayEventSeen_) && !quitRequested_ && listener_ != nullptr)
+        listener_->DisplayChangedFunc();
 }
 
 void NRE_Impl::HandleEvent(const SDL_Event& event)
@@ -26,10 +34,7 @@ void NRE_Impl::HandleEvent(const SDL_Event& event)
         if (event.window.windowID == 0 || window_ == nullptr || event.window.windowID == SDL_GetWindowID(window_))
             OnWindowEvent(event.window);
         break;
-    case SDL_DISPLAYEVENT:
-        if (listener_ != nullptr)
-            listener_->DisplayChangedFunc();
-        break;
+    case SDL_DISPLAYEVENT: displayEventSeen_ = true; break;
     case SDL_KEYDOWN: OnKeyDown(event.key); break;
     case SDL_KEYUP: OnKeyUp(event.key); break;
     case SDL_TEXTINPUT: OnTextInput(event.text); break;
@@ -46,13 +51,12 @@ void NRE_Impl::OnWindowEvent(const SDL_WindowEvent& event)
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE: RequestClose(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        hasFocus_ = true;
-        SyncActivation();
-        break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        hasFocus_ = false;
+        // A program inside a host's window never counts as the foreground window.
+        hasFocus_ = event.event == SDL_WINDOWEVENT_FOCUS_GAINED && !IsHosted();
         SyncActivation();
         break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: OnWindowResize(event.data1, event.data2); break;
     case SDL_WINDOWEVENT_MINIMIZED:
         minimized_ = true;
         SyncActivation();
@@ -71,7 +75,9 @@ void NRE_Impl::OnWindowEvent(const SDL_WindowEvent& event)
         }
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        if (windowed_ && renderer_->Gfx_HasDevice() && listener_ != nullptr)
+        if (!renderer_->Gfx_HasDevice())
+            PaintBlack();
+        else if (windowed_ && listener_ != nullptr)
             listener_->RenderFunc();
         break;
     default: break;
@@ -110,6 +116,9 @@ void NRE_Impl::OnFocusChange(bool active)
     if (!active) {
         // Keys let go while another window has the focus never reach us.
         keyboard_.ReleaseAll();
+    } else {
+        // Nor do the lock keys toggled there.
+        keyboard_.SetToggles(static_cast<uint16_t>(SDL_GetModState()));
     }
     ApplyCursor();
     if (listener_ == nullptr)
@@ -123,4 +132,25 @@ void NRE_Impl::OnFocusChange(bool active)
 void NRE_Impl::UpdateMouseOver()
 {
     input_.SetMouseOver(input_.IsCaptured() || pointerInside_);
+}
+
+// A program inside a host's window follows the host's size: the window size states, the scale
+// factors and the back buffer take the new size. The application hears of it as of a restored
+// device. A window of our own keeps the size the states give it.
+void NRE_Impl::OnWindowResize(int width, int height)
+{
+    if (!IsHosted() || width <= 0 || height <= 0)
+        return;
+    if (width == windowWidth_ && height == windowHeight_)
+        return;
+    windowWidth_ = width;
+    windowHeight_ = height;
+    windowedRect_.w = width;
+    windowedRect_.h = height;
+    Screen_UpdateScales();
+    if (!renderer_->Gfx_HasDevice())
+        return;
+    renderer_->OnWindowModeChanged();
+    if (listener_ != nullptr)
+        listener_->DeviceRestoredFunc();
 }

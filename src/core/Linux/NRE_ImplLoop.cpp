@@ -23,13 +23,11 @@ bool NRE_Impl::System_Start()
     quitRequested_ = false;
     ApplyCursor();
     for (;;) {
-        if (!IsHosted()) {
-            PumpEvents();
-            if (quitRequested_)
-                break;
-            if (PollDisplayChange())
-                listener_->DisplayChangedFunc();
-        }
+        // A hosted program draws into its host's SDL window: nothing else delivers that
+        // window's input and size changes to us, so the pump runs in both modes.
+        PumpEvents();
+        if (quitRequested_)
+            break;
         SyncActivation();
         UpdateMouseOver();
 

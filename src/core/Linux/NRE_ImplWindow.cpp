@@ -2,7 +2,10 @@
 
 #include "Helpers/Log.h"
 
+#include <epoxy/gl.h>
+
 #include <SDL.h>
+#include <SDL_keyboard.h>
 #include <SDL_hints.h>
 #include <SDL_mouse.h>
 
@@ -76,7 +79,8 @@ bool NRE_Impl::System_Initiate()
     FollowDesktopSize();
 
     if (IsHosted()) {
-        // The host's window, made with SDL_WINDOW_OPENGL; the host pumps its events.
+        // The host's window, made with SDL_WINDOW_OPENGL. Our frame loop pumps its events:
+        // its input and size changes are ours.
         window_ = parentWindow_;
         ownsWindow_ = false;
         windowed_ = true;
@@ -104,8 +108,11 @@ bool NRE_Impl::System_Initiate()
         SDL_ShowWindow(window_);
         hasFocus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
     }
+    PaintBlack();
     minimized_ = false;
     InitMouseState();
+    // The lock keys' toggles are known before the first key event reports them.
+    keyboard_.SetToggles(static_cast<uint16_t>(SDL_GetModState()));
     display_ = {};
     PollDisplayChange();
 
@@ -114,6 +121,7 @@ bool NRE_Impl::System_Initiate()
         System_Shutdown();
         return false;
     }
+    PaintBlack();
     frameClock_.Start(clock_->NowMs());
     ApplyCursor();
     return true;
@@ -202,6 +210,31 @@ void NRE_Impl::System_Shutdown()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted_ = false;
     }
+}
+
+// Before the device draws its first frame the window would show whatever its buffers held:
+// both buffers are cleared to opaque black and one is presented. A window is painted after it
+// is mapped (what an unmapped window was given is not kept), and again once the device exists.
+// The device's state (scissor, clear colour) is left as it was.
+void NRE_Impl::PaintBlack()
+{
+    if (window_ == nullptr || glContext_ == nullptr)
+        return;
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLfloat clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
 }
 
 void NRE_Impl::ApplyWindowPlacement()

@@ -2,8 +2,9 @@
 
 #include "core/Linux/InreRenderer.h"
 
-// The renderer of an instance that has no drawing device: nothing is drawn, no scene opens, no
-// texture or target is made. The window and its frame loop work as usual.
+// The renderer of an instance that runs without a drawing device on purpose (installed
+// explicitly): nothing is drawn, no scene opens, no texture or target is made. The window and
+// its frame loop work as usual.
 class nreNullRenderer : public InreRenderer {
 public:
     bool Gfx_Init() override { return true; }

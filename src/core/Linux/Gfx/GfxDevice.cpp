@@ -1,5 +1,6 @@
 #include "core/Linux/Gfx/GfxDevice.h"
 
+#include "core/Linux/Gfx/GfxGlErrors.h"
 #include "core/Linux/Gfx/GfxLog.h"
 #include "core/Linux/Gfx/GfxShaderBinder.h"
 #include "core/Linux/Gfx/GfxTextures.h"
@@ -54,6 +55,7 @@ GfxDevice::~GfxDevice()
 
 bool GfxDevice::Create(bool textureFilter, int addressMode)
 {
+    GfxClearGlErrors();
     if (!program_.Create())
         return false;
 
@@ -123,12 +125,19 @@ void GfxDevice::Destroy()
 
 void GfxDevice::BindTexture(nreTexture tex)
 {
-    const bool usable = tex && textures_.Upload(tex);
-    glBindTexture(GL_TEXTURE_2D, usable ? tex->glName : 0);
-    program_.SetTextured(usable);
+    boundTexture_ = tex;
+    UseBoundTexture();
+}
+
+// A texture whose upload failed stays bound (the batch keeps it across frames) and draws
+// untextured until an upload succeeds.
+void GfxDevice::UseBoundTexture()
+{
+    boundUsable_ = boundTexture_ && textures_.Upload(boundTexture_);
+    glBindTexture(GL_TEXTURE_2D, boundUsable_ ? boundTexture_->glName : 0);
+    program_.SetTextured(boundUsable_);
     if (binder_)
-        binder_->SetTextured(usable);
-    boundTexture_ = usable ? tex : nullptr;
+        binder_->SetTextured(boundUsable_);
 }
 
 void GfxDevice::ForgetTexture(nreTexture tex)
@@ -157,6 +166,8 @@ void GfxDevice::ApplyShader(ZAV::IShaderHandle* shader)
         return;
     }
     shader_ = nullptr;
+    if (binder_)
+        binder_->Leave();
     program_.Use();
 }
 
@@ -166,8 +177,8 @@ void GfxDevice::Draw(int primType, const nreVertex* vertices, int count)
         return;
     // The batch binds a texture once for as long as it stays current, across frames too;
     // pixels written since then reach GL here.
-    if (boundTexture_ && boundTexture_->stale)
-        textures_.Upload(boundTexture_);
+    if (boundTexture_ && (boundTexture_->stale || !boundUsable_))
+        UseBoundTexture();
     // Draws are appended to a buffer of several batches through unsynchronised maps: no draw
     // waits for an earlier one, and the storage is renewed only when the buffer is full.
     const int vertexCount = primType * count;

@@ -51,7 +51,10 @@ private:
     GfxProgram program_;
     IGfxShaderBinder* binder_ = nullptr; // not owned
     ZAV::IShaderHandle* shader_ = nullptr; // the content shader in use, null: built-in
+    void UseBoundTexture();
+
     nreTexture boundTexture_ = nullptr;
+    bool boundUsable_ = false; // uploaded and bound in GL
     unsigned vertexArray_ = 0;
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;

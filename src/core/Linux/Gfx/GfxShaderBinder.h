@@ -14,6 +14,8 @@ public:
     // then its stored uniforms. False leaves the built-in program in use.
     virtual bool Use(ZAV::IShaderHandle* shader, const GfxMatrix& view,
                      const GfxMatrix& projection) = 0;
+    // The device made its built-in program current: no content program is in use any more.
+    virtual void Leave() = 0;
     virtual void SetMatrices(ZAV::IShaderHandle* shader, const GfxMatrix& view,
                              const GfxMatrix& projection) = 0;
     // The blend's add bit changed; shader is null while the built-in program is in use.

@@ -13,6 +13,9 @@ struct nreTextureData {
     // Null for a render target's texture, which lives in GL only.
     ImageData::Pixels pixels;
     unsigned glName = 0;
+    // The GL texture holds the whole image (an upload succeeded once); main thread only.
+    bool uploaded = false;
+    bool uploadFailing = false;
     bool mipmaps = false;
     bool renderTarget = false;
     // Locks may come from any thread; an unlock that wrote marks the GL copy stale.

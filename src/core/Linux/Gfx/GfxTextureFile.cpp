@@ -2,6 +2,7 @@
 
 #include "core/Linux/Gfx/GfxLog.h"
 #include "core/Linux/Gfx/GfxTextures.h"
+#include "core/Linux/LoadImage/ImageLog.h"
 #include "core/NRE.h"
 #include "Strings/StringUtils.h"
 
@@ -20,6 +21,7 @@ nreTexture GfxLoadTextureFile(NRE& nre, GfxTextures& textures, const std::wstrin
     }
     if (!data)
         return nullptr;
+    const ImageSourceScope source(ZAV::WideToUtf8(path));
     nreTexture tex = textures.LoadFromMemory(data, size, mipmaps);
     nre.Resource_Free(data);
     return tex;

@@ -1,6 +1,8 @@
 #include "core/Linux/Gfx/GfxTextures.h"
 
+#include "core/Linux/Gfx/GfxGlErrors.h"
 #include "core/Linux/Gfx/GfxLog.h"
+#include "core/Linux/LoadImage/ImageLog.h"
 #include "core/Linux/LoadImage/LoadImage.h"
 
 #include <epoxy/gl.h>
@@ -68,6 +70,9 @@ nreTexture GfxTextures::LoadFromMemory(const uint8_t* bytes, uint64_t size, bool
 {
     ImageData image = DecodeImage(bytes, static_cast<size_t>(size));
     if (!image.IsUsable()) {
+        // The decoder that refused said why; bytes no decoder took get their name here.
+        if (!DecodeImageRecognises(bytes, static_cast<size_t>(size)))
+            ImageLogRefusal("Image", "no decoder recognises its signature");
         GfxLogError("Unsupportable image format");
         return nullptr;
     }
@@ -165,6 +170,7 @@ nreTexture GfxTextures::CreateTargetTexture(int width, int height)
     data->height = height;
     data->renderTarget = true;
     data->stale = false;
+    GfxClearGlErrors();
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glGenTextures(1, &data->glName);
@@ -199,17 +205,25 @@ bool GfxTextures::Upload(nreTexture tex)
 {
     if (tex->renderTarget)
         return tex->glName != 0;
-    // A texture being written keeps its last upload; the unlock marks it stale again.
-    if (tex->glName && (!tex->stale || tex->locks > 0))
+    // The CPU copy is read under the texture lock: a loader thread may be locking it.
+    std::lock_guard lock(lock_);
+    // A texture being written keeps its last upload; the unlock marks it stale again. One that
+    // has none yet waits for the writer: half-written pixels are never read.
+    if (tex->uploaded && (!tex->stale || tex->locks > 0))
         return true;
+    if (tex->written)
+        return false;
+    // An error an earlier call left behind is not this upload's.
+    GfxClearGlErrors();
     const bool fresh = tex->glName == 0;
     if (fresh)
         glGenTextures(1, &tex->glName);
     glBindTexture(GL_TEXTURE_2D, tex->glName);
-    tex->stale = false;
-    if (fresh) {
-        if (!tex->mipmaps)
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (fresh && !tex->mipmaps)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    // Until an upload succeeds the whole image is (re)specified, so a failed first one is
+    // retried in full.
+    if (fresh || !tex->uploaded) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_BGRA,
                      GL_UNSIGNED_BYTE, tex->pixels.get());
     } else {
@@ -219,9 +233,15 @@ bool GfxTextures::Upload(nreTexture tex)
     if (tex->mipmaps)
         glGenerateMipmap(GL_TEXTURE_2D);
     if (glGetError() != GL_NO_ERROR) {
-        GfxLogError("Can't upload texture of " + SizeText(tex->width, tex->height));
+        // Stays stale: the next draw tries again (and reports only the first failure).
+        if (!tex->uploadFailing)
+            GfxLogError("Can't upload texture of " + SizeText(tex->width, tex->height));
+        tex->uploadFailing = true;
         return false;
     }
+    tex->uploadFailing = false;
+    tex->uploaded = true;
+    tex->stale = false;
     return true;
 }
 

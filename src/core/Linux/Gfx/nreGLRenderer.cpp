@@ -59,8 +59,12 @@ bool nreGLRenderer::Gfx_Init()
 {
     const bool ok = renderer_.Init(owner_.System_GetStateBool(nreBoolState::TextureFilter),
                                    owner_.System_GetStateInt(nreIntState::TextureAddressMode));
-    if (ok)
+    if (ok) {
         shaders_.OnDeviceCreated();
+        // A device made anew draws with its built-in program; the shader the batch holds
+        // current (or the default one) is made current on it again.
+        batch_.ReapplyShader();
+    }
     return ok;
 }
 
@@ -237,14 +241,20 @@ ZAV::IShaderHandle* nreGLRenderer::Shader_Load(const std::wstring& vertexBase,
 
 void nreGLRenderer::Shader_Free(ZAV::IShaderHandle* shader)
 {
-    // A freed handle must not stay current or default while drawing goes on.
+    // A freed handle must not stay current or default while drawing goes on. What was queued
+    // draws with the program it was queued under, before that program can go.
+    batch_.Flush(false);
     if (batch_.DefaultShader() == shader)
         batch_.SetDefaultShader(nullptr);
-    if (batch_.CurrentShader() == shader) {
-        batch_.Flush(false);
+    ZAV::IShaderHandle* const current = batch_.CurrentShader();
+    const bool programGoes = shaders_.IsInUse(shader);
+    if (current == shader || programGoes)
         batch_.SetShader(nullptr);
-    }
     shaders_.Free(shader);
+    // A pixel-only shader that borrowed the freed shader's vertex stage stays current, now with
+    // the stand-in vertex stage, so its uniforms keep reaching GL.
+    if (programGoes && current != shader)
+        batch_.SetShader(current);
 }
 
 void nreGLRenderer::Shader_SetDefault(ZAV::IShaderHandle* shader)

@@ -1,5 +1,7 @@
 #include "core/Linux/LoadImage/ImageData.h"
 
+#include "core/Linux/LoadImage/ImageLog.h"
+
 #include "core/Linux/Gfx/GfxLog.h"
 
 #include <algorithm>
@@ -44,8 +46,7 @@ bool ImageCheckSize(const char* decoder, size_t width, size_t height)
     const size_t limit = static_cast<size_t>(ImageGetMaxSide());
     if (width > 0 && height > 0 && width <= limit && height <= limit)
         return true;
-    GfxLogError(std::string(decoder) + ": image of " + std::to_string(width) + " x " +
-                std::to_string(height) + " pixels is outside the limit of 1 to " +
-                std::to_string(limit));
+    ImageLogRefusal(decoder, "image of " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " pixels is outside the limit of 1 to " + std::to_string(limit));
     return false;
 }

@@ -9,3 +9,8 @@ ImageData DecodeImage(const uint8_t* data, size_t size)
         image = DecodePNG(data, size);
     return image;
 }
+
+bool DecodeImageRecognises(const uint8_t* data, size_t size)
+{
+    return IsWebPSignature(data, size) || IsJPEGSignature(data, size) || IsPNGSignature(data, size);
+}

@@ -11,5 +11,12 @@ ImageData DecodeWebP(const uint8_t* data, size_t size);
 ImageData DecodeJPEG(const uint8_t* data, size_t size);
 ImageData DecodePNG(const uint8_t* data, size_t size);
 
+// The signatures the decoders take their bytes by.
+bool IsWebPSignature(const uint8_t* data, size_t size);
+bool IsJPEGSignature(const uint8_t* data, size_t size);
+bool IsPNGSignature(const uint8_t* data, size_t size);
+
 // WebP, then JPEG, then PNG: the first that yields pixels wins.
 ImageData DecodeImage(const uint8_t* data, size_t size);
+// Whether one of the decoders takes the bytes for its format (whatever the decoding then gives).
+bool DecodeImageRecognises(const uint8_t* data, size_t size);

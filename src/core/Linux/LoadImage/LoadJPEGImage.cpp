@@ -1,6 +1,8 @@
 #include "core/Linux/LoadImage/LoadImage.h"
 
 #include "core/Linux/Gfx/GfxLog.h"
+#include "core/Linux/LoadImage/ImageCmyk.h"
+#include "core/Linux/LoadImage/ImageLog.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -14,6 +16,11 @@ namespace {
 constexpr size_t JPEGSignatureBytes = 3;
 constexpr uint8_t JPEGSignature[JPEGSignatureBytes] = {0xFF, 0xD8, 0xFF};
 constexpr int BytesPerPixel = 4;
+// Even the flattest picture costs its encoder about a bit per 8 x 8 block (Huffman coding; a
+// progressive file codes at least each block's DC). A header that promises many times more
+// pixels than that belongs to a damaged or forged file, and decoding it would allocate and
+// fill a picture made up almost wholly of the missing data.
+constexpr uint64_t MaxPixelsPerFileByte = 4096;
 
 // Everything the decoding touches between setjmp and a longjmp out of libjpeg lives here, in
 // plain memory: no C++ object with a destructor is alive across the jump.
@@ -31,7 +38,7 @@ void OnError(j_common_ptr info)
 {
     char message[JMSG_LENGTH_MAX];
     info->err->format_message(info, message);
-    GfxLogError(std::string("JPEG: ") + message);
+    ImageLogRefusal("JPEG", message);
     auto* state = reinterpret_cast<JPEGDecodeState*>(info->err);
     std::longjmp(state->jump, 1);
 }
@@ -42,25 +49,19 @@ void OnMessage(j_common_ptr info)
 {
     char message[JMSG_LENGTH_MAX];
     info->err->format_message(info, message);
-    GfxLogError(std::string("JPEG: ") + message);
+    ImageLogRefusal("JPEG", message);
 }
 
-// Adobe writes CMYK inverted (0 is full ink); other writers store it plainly.
-void CMYKRowToBGRA(const uint8_t* cmyk, uint8_t* bgra, int width, bool inverted)
+bool FitsTheFileSize(uint64_t width, uint64_t height, size_t fileBytes)
 {
-    for (int x = 0; x < width; ++x, cmyk += 4, bgra += 4) {
-        unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
-        bgra[0] = static_cast<uint8_t>(y * k / 255);
-        bgra[1] = static_cast<uint8_t>(m * k / 255);
-        bgra[2] = static_cast<uint8_t>(c * k / 255);
-        bgra[3] = 255;
-    }
+    if (width * height <= MaxPixelsPerFileByte * fileBytes)
+        return true;
+    ImageLogRefusal("JPEG", "refused before decoding: " + std::to_string(width) + " x " +
+                                std::to_string(height) + " pixels from a file of " +
+                                std::to_string(fileBytes) + " bytes is more than " +
+                                std::to_string(MaxPixelsPerFileByte) +
+                                " pixels per byte (the file is damaged or forged)");
+    return false;
 }
 
 void ReadRows(JPEGDecodeState* state, bool cmyk)
@@ -73,7 +74,7 @@ void ReadRows(JPEGDecodeState* state, bool cmyk)
         if (jpeg_read_scanlines(d, &target, 1) != 1)
             break;
         if (cmyk)
-            CMYKRowToBGRA(state->cmykRow, row, state->width, d->saw_Adobe_marker);
+            ImageCmykRowToBgra(state->cmykRow, row, state->width, d->saw_Adobe_marker);
     }
 }
 
@@ -100,7 +101,8 @@ bool Decode(JPEGDecodeState* state, const uint8_t* data, size_t size)
     // libjpeg-turbo widens RGB and greyscale to BGRA with alpha 255 itself.
     d->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_calc_output_dimensions(d);
-    if (!ImageCheckSize("JPEG", d->output_width, d->output_height)) {
+    if (!ImageCheckSize("JPEG", d->output_width, d->output_height) ||
+        !FitsTheFileSize(d->output_width, d->output_height, size)) {
         jpeg_destroy_decompress(d);
         return false;
     }
@@ -124,11 +126,15 @@ bool Decode(JPEGDecodeState* state, const uint8_t* data, size_t size)
 
 } // namespace
 
+bool IsJPEGSignature(const uint8_t* data, size_t size)
+{
+    return data && size >= JPEGSignatureBytes && std::memcmp(data, JPEGSignature, JPEGSignatureBytes) == 0;
+}
+
 ImageData DecodeJPEG(const uint8_t* data, size_t size)
 {
     ImageData image;
-    if (!data || size < JPEGSignatureBytes ||
-        std::memcmp(data, JPEGSignature, JPEGSignatureBytes) != 0)
+    if (!IsJPEGSignature(data, size))
         return image;
 
     JPEGDecodeState state{};

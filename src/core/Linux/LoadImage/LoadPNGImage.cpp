@@ -1,6 +1,7 @@
 #include "core/Linux/LoadImage/LoadImage.h"
 
 #include "core/Linux/Gfx/GfxLog.h"
+#include "core/Linux/LoadImage/ImageLog.h"
 
 #include <csetjmp>
 #include <cstring>
@@ -16,6 +17,8 @@ constexpr uint8_t PNGSignature[PNGSignatureBytes] = {0x89, 0x50, 0x4E, 0x47,
                                                      0x0D, 0x0A, 0x1A, 0x0A};
 constexpr int BytesPerPixel = 4;
 constexpr png_byte OpaqueFiller = 0xFF;
+// The chunks still read (a palette, tRNS) are tiny; the image data is streamed, not held whole.
+constexpr png_alloc_size_t MaxChunkBytes = 64 * 1024;
 
 // Everything the decoding touches between setjmp and a longjmp out of libpng lives here, in
 // plain memory: no C++ object with a destructor is alive across the jump.
@@ -34,7 +37,7 @@ struct PNGDecodeState {
 
 void OnError(png_structp png, png_const_charp message)
 {
-    GfxLogError(std::string("PNG: ") + message);
+    ImageLogRefusal("PNG", message);
     png_longjmp(png, 1);
 }
 
@@ -98,6 +101,10 @@ bool Decode(PNGDecodeState* state)
 
     png_set_read_fn(state->png, state, ReadBytes);
     png_set_sig_bytes(state->png, static_cast<int>(PNGSignatureBytes));
+    // Only the pixels and their transparency are read: every ancillary chunk but tRNS is skipped
+    // unread, so a forged text or profile chunk cannot make libpng allocate its declared size.
+    png_set_keep_unknown_chunks(state->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_malloc_max(state->png, MaxChunkBytes);
     png_read_info(state->png, state->info);
     state->width = png_get_image_width(state->png, state->info);
     state->height = png_get_image_height(state->png, state->info);
@@ -124,10 +131,15 @@ bool Decode(PNGDecodeState* state)
 
 } // namespace
 
+bool IsPNGSignature(const uint8_t* data, size_t size)
+{
+    return data && size >= PNGSignatureBytes && std::memcmp(data, PNGSignature, PNGSignatureBytes) == 0;
+}
+
 ImageData DecodePNG(const uint8_t* data, size_t size)
 {
     ImageData image;
-    if (!data || size < PNGSignatureBytes || std::memcmp(data, PNGSignature, PNGSignatureBytes) != 0)
+    if (!IsPNGSignature(data, size))
         return image;
 
     PNGDecodeState state{};

@@ -47,12 +47,11 @@ std::unique_ptr<nreGLProgram> nreGLProgram::Link(const nreGlslStage& vertex,
     if (!name)
         return nullptr;
     std::unique_ptr<nreGLProgram> program(new nreGLProgram(name));
-    GLint previous = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    // The sampler units are set with the program in use; the caller links a program to make
+    // it current, so it stays in use.
     glUseProgram(name);
     program->Reflect(VertexSlot, vertex);
     program->Reflect(PixelSlot, pixel);
-    glUseProgram(static_cast<GLuint>(previous));
     return program;
 }
 

@@ -16,6 +16,7 @@ public:
     static constexpr int PixelSlot = 1;
 
     // Null with GL's messages in `error` when a stage does not compile or the two do not link.
+    // A linked program is left in use.
     static std::unique_ptr<nreGLProgram> Link(const nreGlslStage& vertex, const nreGlslStage& pixel,
                                               std::string& error);
     // Compiles one stage's source alone; false with GL's messages when it does not compile.

@@ -191,24 +191,24 @@ ZAV::IShaderHandle* nreGLShaders::Load(const std::wstring& vertexBase, const std
     return handle.release();
 }
 
+bool nreGLShaders::IsInUse(ZAV::IShaderHandle* shader) const
+{
+    CGLShaderHandle* handle = Known(shader);
+    return handle && (current_ == handle || vertex_.owner == handle || pixel_.owner == handle);
+}
+
 void nreGLShaders::Free(ZAV::IShaderHandle* shader)
 {
     CGLShaderHandle* handle = Known(shader);
     if (!handle)
         return;
-    if (current_ == handle) {
-        current_ = nullptr;
-        currentProgram_ = nullptr;
-    }
-    if (vertex_.owner == handle || pixel_.owner == handle) {
-        // The other stage may still be in use by a program about to be deleted.
+    // The program in use is about to be deleted: the stages it was made of are not the device's
+    // any more (the renderer makes its shader current again, which links anew).
+    if (IsInUse(handle))
         ForgetDeviceStages();
-    }
     for (auto it = programs_.begin(); it != programs_.end();) {
         const bool uses = (handle->vertex && it->first.first == handle->vertex.get()) ||
                           (handle->pixel && it->first.second == handle->pixel.get());
-        if (uses && it->second.get() == currentProgram_)
-            ForgetDeviceStages();
         it = uses ? programs_.erase(it) : std::next(it);
     }
     handles_.erase(handle);
@@ -228,21 +228,15 @@ nreGLProgram* nreGLShaders::ProgramFor(const nreGlslStage& vertex, const nreGlsl
     return (programs_[key] = std::move(program)).get();
 }
 
-// Between our programs the device may have drawn with its built-in one; it tells us nothing
-// then, so GL is asked.
-bool nreGLShaders::IsProgramInUse() const
+void nreGLShaders::Leave()
 {
-    if (!currentProgram_)
-        return false;
-    GLint inUse = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
-    return static_cast<unsigned>(inUse) == currentProgram_->Name();
+    ForgetDeviceStages();
 }
 
 void nreGLShaders::Store(CGLShaderHandle* shader, const std::string& name, const SShaderUniformValue& value)
 {
     shader->uniforms[name] = value;
-    if (shader == current_ && IsProgramInUse())
+    if (shader == current_ && currentProgram_)
         Apply(shader, name, value, false);
 }
 
@@ -285,8 +279,6 @@ bool nreGLShaders::Use(ZAV::IShaderHandle* shader, const GfxMatrix& view, const 
     handle->uniforms[Projection] = MatrixValue(projection.m);
     if (!deviceReady_)
         return false;
-    if (currentProgram_ && !IsProgramInUse())
-        ForgetDeviceStages();
     if (handle->vertex)
         vertex_ = {handle, handle->vertex.get()};
     if (handle->pixel)
@@ -327,7 +319,7 @@ void nreGLShaders::SetTextured(bool textured)
 {
     textured_ = textured;
     // Only the stand-in pixel stage reads it; textures change often, programs seldom.
-    if (currentProgram_ && !pixel_.stage && IsProgramInUse())
+    if (currentProgram_ && !pixel_.stage)
         ApplyTextured();
 }
 

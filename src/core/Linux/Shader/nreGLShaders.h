@@ -33,12 +33,16 @@ public:
     void OnDeviceDestroyed();
 
     ZAV::IShaderHandle* Load(const std::wstring& vertexBase, const std::wstring& pixelBase);
+    // Freeing a shader in use (current, or lending a stage to the program in use) deletes the
+    // program GL draws with: the caller makes a shader current again before drawing.
     void Free(ZAV::IShaderHandle* shader);
+    bool IsInUse(ZAV::IShaderHandle* shader) const;
     void SetUniformInt(ZAV::IShaderHandle* shader, const std::string& name, int value, int second);
     void SetUniformFloat(ZAV::IShaderHandle* shader, const std::string& name, float value);
     void SetUniformMatrix(ZAV::IShaderHandle* shader, const std::string& name, const float* matrix);
 
     bool Use(ZAV::IShaderHandle* shader, const GfxMatrix& view, const GfxMatrix& projection) override;
+    void Leave() override;
     void SetMatrices(ZAV::IShaderHandle* shader, const GfxMatrix& view,
                      const GfxMatrix& projection) override;
     void SetColorIsAdd(ZAV::IShaderHandle* shader, int value) override;
@@ -62,7 +66,6 @@ private:
 
     void Store(ZAV::CGLShaderHandle* shader, const std::string& name, const ZAV::SShaderUniformValue& value);
     nreGLProgram* ProgramFor(const nreGlslStage& vertex, const nreGlslStage& pixel);
-    bool IsProgramInUse() const;
     void ApplyStored();
     void ApplyTextured();
     void Apply(ZAV::CGLShaderHandle* from, const std::string& name, const ZAV::SShaderUniformValue& value,
@@ -73,6 +76,8 @@ private:
     bool deviceReady_ = false;
     std::unordered_set<ZAV::IShaderHandle*> handles_; // owned: made by Load, deleted by Free
     std::map<ProgramKey, std::unique_ptr<nreGLProgram>> programs_; // null: the pair does not link
+    // The one record of what GL draws with: the device stages, the shader made current last and
+    // the program in use (null while the device's built-in program is, which Leave reports).
     DeviceStage vertex_;
     DeviceStage pixel_;
     ZAV::CGLShaderHandle* current_ = nullptr;

@@ -112,7 +112,7 @@ std::string nreVertexSource(const nreGlslStage& vertex, const nreGlslStage& pixe
     std::string source = vertex.body;
     for (const std::string& semantic : semantics)
         source += "out vec4 zav_io_" + semantic + ";\n";
-    source += "void main()\n{\n    zav_main();\n";
+    source += "#undef main\nvoid main()\n{\n    zav_main();\n";
     for (const std::string& semantic : semantics) {
         const nreGlslVarying* own = Find(vertex, semantic);
         source += "    zav_io_" + semantic + " = " + (own ? Widened(*own) : std::string(Missing)) + ";\n";
@@ -133,7 +133,7 @@ std::string nrePixelSource(const nreGlslStage& pixel)
     }
     if (readsPosition && source.find("gl_FragCoord") == std::string::npos)
         source += "layout(origin_upper_left) in vec4 gl_FragCoord;\n";
-    source += "void main()\n{\n";
+    source += "#undef main\nvoid main()\n{\n";
     for (const nreGlslVarying& v : pixel.varyings) {
         const std::string value = v.semantic == "VPOS0"    ? PixelPosition
                                   : v.semantic == "VFACE0" ? FaceSign

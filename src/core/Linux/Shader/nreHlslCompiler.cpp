@@ -1,8 +1,10 @@
 #include "core/Linux/Shader/nreHlslCompiler.h"
 
 #include "core/Linux/Shader/nreGlslang.h"
+#include "core/Linux/Shader/nreHlslArrayInitialisers.h"
 
 #include <glslang/Public/ResourceLimits.h>
+#include <glslang/MachineIndependent/localintermediate.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
 
 #include <climits>
@@ -35,14 +37,15 @@ nreSpirvResult nreCompileHlsl(nreShaderStage stage, const std::string& source,
 {
     EnsureProcess();
     nreSpirvResult result;
-    if (source.size() > static_cast<size_t>(INT_MAX)) {
+    if (source.size() > static_cast<size_t>(INT_MAX) / 2) {
         result.messages = fileName + ": the source is too large";
         return result;
     }
     const EShLanguage language = LanguageOf(stage);
     glslang::TShader shader(language);
-    const char* text = source.data();
-    const int length = static_cast<int>(source.size());
+    const std::string nested = nreNestFlatArrayInitialisers(source);
+    const char* text = nested.data();
+    const int length = static_cast<int>(nested.size());
     const char* name = fileName.c_str();
     shader.setStringsWithLengthsAndNames(&text, &length, &name, 1);
     shader.setEntryPoint(EntryPoint);
@@ -67,6 +70,11 @@ nreSpirvResult nreCompileHlsl(nreShaderStage stage, const std::string& source,
     program.addShader(&shader);
     if (!program.link(messages) || !program.mapIO()) {
         result.messages += program.getInfoLog();
+        return result;
+    }
+    // glslang links a stage without its entry point with no more than a warning.
+    if (program.getIntermediate(language)->getNumEntryPoints() == 0) {
+        result.messages = "ERROR: " + fileName + ": Entry point not found: \"" + EntryPoint + "\"";
         return result;
     }
     glslang::SpvOptions options;

@@ -1,5 +1,6 @@
 #include "core/Linux/Shader/nreHlslIncluder.h"
 
+#include "core/Linux/Shader/nreHlslArrayInitialisers.h"
 #include "core/Linux/Shader/nreHlslSource.h"
 #include "src/FileSystem.h"
 
@@ -26,8 +27,8 @@ glslang::TShader::Includer::IncludeResult* nreHlslIncluder::includeLocal(const c
     const std::optional<std::string> bytes = reader_(path);
     if (!bytes)
         return nullptr;
-    auto* text = new std::string(
-        nreHlslSourceToUtf8(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+    auto* text = new std::string(nreNestFlatArrayInitialisers(
+        nreHlslSourceToUtf8(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size())));
     return new IncludeResult(path, text->data(), text->size(), text);
 }
 

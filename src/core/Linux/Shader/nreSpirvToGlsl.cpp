@@ -177,8 +177,7 @@ void Translation::AssignFreeUnits()
     }
 }
 
-// SPIRV-Cross writes each stage variable as a declaration line of its own, possibly qualified,
-// and the entry point as the line "void main()".
+// SPIRV-Cross writes each stage variable as a declaration line of its own, possibly qualified.
 std::string ToBody(const std::string& glsl)
 {
     static const std::regex stageVariable(
@@ -191,8 +190,6 @@ std::string ToBody(const std::string& glsl)
     while (std::getline(lines, line)) {
         if (std::regex_match(line, match, stageVariable))
             line = match.str(1) + " " + match.str(2) + ";";
-        else if (line == "void main()")
-            line = "void zav_main()";
         body += line;
         body += '\n';
     }
@@ -265,6 +262,10 @@ bool nreSpirvToGlsl(nreShaderStage stage, const std::vector<uint32_t>& words, nr
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FIXUP_DEPTH_CONVENTION,
                                    stage == nreShaderStage::Vertex ? SPVC_TRUE : SPVC_FALSE);
     if (spvc_compiler_install_compiler_options(compiler, options) != SPVC_SUCCESS)
+        return fail();
+    // The GLSL backend always names the entry point "main"; the stage's code becomes zav_main,
+    // which the program's own main calls (it undefines the name first).
+    if (spvc_compiler_add_header_line(compiler, "#define main zav_main") != SPVC_SUCCESS)
         return fail();
 
     const char* glsl = nullptr;

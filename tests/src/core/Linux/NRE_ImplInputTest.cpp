@@ -349,4 +349,25 @@ TEST_F(WindowInput, LosingTheFocusLetsGoOfHeldKeys)
     FrameWith({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}, [&]() { EXPECT_FALSE(nre().Input_GetKeyState(16)); });
 }
 
+// The lock keys are on before the program starts: the first event, a click before any key,
+// already says so.
+TEST(WindowInputStart, TheLockTogglesAreKnownBeforeTheFirstKey)
+{
+    ZAV_REQUIRE_DISPLAY();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_SetModState(static_cast<SDL_Keymod>(KMOD_CAPS | KMOD_NUM));
+    std::vector<nreInputEvent> events;
+    {
+        CWindowHarness h;
+        h.Nre().System_SetStateBool(nreBoolState::DontSuspend, true);
+        ASSERT_TRUE(h.Open());
+        h.Feed({ButtonEvent(true, SDL_BUTTON_LEFT, 5, 6)});
+        h.RunFrames(1, 16, [&](int) { events = h.TakeEvents(); });
+    }
+    SDL_SetModState(KMOD_NONE);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].modifierFlags, nreEventFlag::CapsLock | nreEventFlag::NumLock);
+}
+
 } // namespace

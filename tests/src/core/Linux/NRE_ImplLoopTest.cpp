@@ -1,4 +1,5 @@
 #include "core/Linux/NRE_Impl.h"
+#include "core/Linux/nreNullRenderer.h"
 #include "support/LogCapture.h"
 #include "support/SdlEvents.h"
 #include "support/WindowHarness.h"
@@ -13,6 +14,25 @@
 namespace {
 
 using namespace ZAV::Test;
+
+SDL_Event DisplayEvent(SDL_DisplayEventID id)
+{
+    SDL_Event display{};
+    display.type = SDL_DISPLAYEVENT;
+    display.display.event = static_cast<Uint8>(id);
+    return display;
+}
+
+SDL_Event SizeChangedEvent(SDL_Window* window, int width, int height)
+{
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resized.window.windowID = SDL_GetWindowID(window);
+    resized.window.data1 = width;
+    resized.window.data2 = height;
+    return resized;
+}
 
 class FrameLoop : public ::testing::Test {
 protected:
@@ -214,14 +234,22 @@ TEST_F(FrameLoop, AQuitEventEndsTheLoop)
     EXPECT_EQ(h_.Listener().Count("Render"), 1);
 }
 
+// One change of the displays comes as several events (a display connected, then its
+// orientation); the application hears of it once.
+TEST_F(FrameLoop, SeveralDisplayEventsInOnePumpAreOneDisplayChange)
+{
+    Open(60);
+    h_.GiveFocus();
+    h_.Feed({DisplayEvent(SDL_DISPLAYEVENT_CONNECTED), DisplayEvent(SDL_DISPLAYEVENT_ORIENTATION)});
+    h_.RunFrames(2, 16);
+    EXPECT_EQ(h_.Listener().Count("DisplayChanged"), 1);
+}
+
 TEST_F(FrameLoop, APushedDisplayEventReachesTheListener)
 {
     Open(60);
     h_.GiveFocus();
-    SDL_Event display{};
-    display.type = SDL_DISPLAYEVENT;
-    display.display.event = SDL_DISPLAYEVENT_CONNECTED;
-    h_.Feed({display});
+    h_.Feed({DisplayEvent(SDL_DISPLAYEVENT_CONNECTED)});
     h_.RunFrames(1, 16);
     EXPECT_EQ(h_.Listener().Count("DisplayChanged"), 1);
 }
@@ -234,13 +262,14 @@ TEST(FrameLoopStart, RefusesWithoutAWindowOrAListener)
     EXPECT_TRUE(log.Contains("System_Start: System_Initiate wasn't called"));
 
     ZAV_REQUIRE_DISPLAY();
+    nre.SetRenderer(std::make_unique<nreNullRenderer>());
     ASSERT_TRUE(nre.System_Initiate());
     EXPECT_FALSE(nre.System_Start());
     EXPECT_TRUE(log.Contains("System_Start: Listener class was not defined"));
 }
 
-// A program drawing into its host's window: the host pumps the events, each call runs at most
-// one frame, and the window never counts as the foreground window.
+// A program drawing into its host's window: each call runs at most one frame, and the window
+// never counts as the foreground window.
 class HostedFrameLoop : public ::testing::Test {
 protected:
     void SetUp() override
@@ -274,6 +303,37 @@ TEST_F(HostedFrameLoop, EachCallRunsOneFrameWhenFramesMayRunInactive)
     EXPECT_TRUE(h_.RunFrames(5, 16));
     EXPECT_EQ(h_.Listener().Count("Frame"), 2);
     EXPECT_EQ(h_.Listener().Count("FocusLost"), 2);
+}
+
+// Nothing but our own pump delivers the host window's events: a click reaches the queue, and a
+// size change of the host's window becomes the window size and the scale factors.
+TEST_F(HostedFrameLoop, TheHostWindowsInputAndSizeChangesReachTheProgram)
+{
+    h_.Nre().System_SetStateBool(nreBoolState::DontSuspend, true);
+    std::vector<nreInputEvent> events;
+    h_.Feed({ButtonEvent(true, SDL_BUTTON_LEFT, 10, 20), SizeChangedEvent(host_, 1366, 384)});
+    EXPECT_TRUE(h_.RunFrames(1, 16, [&](int) { events = h_.TakeEvents(); }));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].eventType, nreEventType::ButtonDown);
+    EXPECT_EQ(events[0].keyCode, 1);
+    EXPECT_EQ(h_.Nre().System_GetStateInt(nreIntState::WindowWidth), 1366);
+    EXPECT_EQ(h_.Nre().System_GetStateInt(nreIntState::WindowHeight), 384);
+    // 1366 x 384 client pixels over the 1366 x 768 virtual screen.
+    int x = 100;
+    int y = 100;
+    h_.Nre().Screen_WindowToVirtual(x, y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 200);
+}
+
+// A window of its own keeps the size the states give it, whatever size events come.
+TEST_F(FrameLoop, AWindowOfItsOwnIgnoresSizeEvents)
+{
+    Open(60);
+    h_.GiveFocus();
+    h_.Feed({SizeChangedEvent(h_.Nre().GetSdlWindow(), 100, 100)});
+    h_.RunFrames(1, 16);
+    EXPECT_EQ(h_.Nre().System_GetStateInt(nreIntState::WindowWidth), 683);
 }
 
 TEST_F(HostedFrameLoop, WithoutDontSuspendACallOnlyPollsForQuit)

@@ -2,6 +2,7 @@
 #include "core/Linux/nreNullRenderer.h"
 #include "core/NRE_Instance.h"
 #include "Strings/StringUtils.h"
+#include "support/LogCapture.h"
 #include "support/SdlEvents.h"
 #include "support/TempFolder.h"
 #include "support/WindowHarness.h"
@@ -326,6 +327,77 @@ TEST(WindowInstance, NRE_CreateBuildsTheLinuxInstanceWithTheInstalledRenderer)
     NRE_Impl::InstallFactory(nullptr);
     NRE_SetImplFactory(nullptr);
     g_factoryRecord = nullptr;
+}
+
+// A program that never installed a renderer must not start as an invisible game that reports
+// success: it fails, and says why in the log and on standard error.
+TEST(WindowInstance, WithoutAnInstalledRendererTheProgramFailsToStartAndSaysWhy)
+{
+    ZAV_REQUIRE_DISPLAY();
+    const NRE_ImplFactory previousImpl = NRE_SetImplFactory(nullptr);
+    const NRE_Impl::RendererFactory previous = NRE_Impl::InstallFactory(nullptr);
+    NRE* nre = NRE_Create();
+    ASSERT_NE(nre, nullptr);
+    CLogCapture log;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(nre->System_Initiate());
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(nre->Gfx_HasDevice());
+    EXPECT_EQ(static_cast<NRE_Impl*>(nre)->GetSdlWindow(), nullptr) << "the window is gone again";
+    EXPECT_TRUE(log.Contains("no renderer was installed"));
+    EXPECT_NE(stderrText.find("no renderer was installed"), std::string::npos);
+    nre->System_Release();
+    NRE_Impl::InstallFactory(previous);
+    NRE_SetImplFactory(previousImpl);
+}
+
+// The window shows black, not whatever its buffers held, from System_Initiate on. A host's
+// window that was red becomes black before the program draws a frame.
+TEST(WindowPaint, TheWindowIsBlackBeforeTheFirstFrame)
+{
+    ZAV_REQUIRE_DISPLAY();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* host = SDL_CreateWindow("host", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(host, nullptr);
+    SDL_GLContext hostContext = SDL_GL_CreateContext(host);
+    if (hostContext == nullptr) {
+        SDL_DestroyWindow(host);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no GL 3.3 context";
+    }
+    auto clearColor = reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
+    auto clear = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glClear"));
+    auto readBuffer = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glReadBuffer"));
+    auto readPixels = reinterpret_cast<void (*)(int, int, int, int, unsigned, unsigned, void*)>(
+        SDL_GL_GetProcAddress("glReadPixels"));
+    constexpr unsigned ColourBufferBit = 0x4000;
+    constexpr unsigned Back = 0x0405;
+    constexpr unsigned Rgba = 0x1908;
+    constexpr unsigned UnsignedByte = 0x1401;
+    auto readCorner = [&] {
+        uint8_t rgba[4] = {1, 2, 3, 4};
+        readBuffer(Back);
+        readPixels(0, 0, 1, 1, Rgba, UnsignedByte, rgba);
+        return std::vector<uint8_t>(rgba, rgba + 3);
+    };
+    clearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    clear(ColourBufferBit);
+    ASSERT_EQ(readCorner(), (std::vector<uint8_t>{255, 0, 0}));
+
+    {
+        CWindowHarness h;
+        h.Nre().System_SetStateHwnd(nreHwndState::ParentWindow, host);
+        ASSERT_TRUE(h.Open());
+        EXPECT_EQ(readCorner(), (std::vector<uint8_t>{0, 0, 0}));
+        h.Nre().System_Shutdown();
+    }
+    SDL_GL_MakeCurrent(host, nullptr);
+    SDL_GL_DeleteContext(hostContext);
+    SDL_DestroyWindow(host);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace

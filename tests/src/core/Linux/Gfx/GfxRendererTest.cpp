@@ -1,3 +1,4 @@
+#include "core/Linux/Gfx/GfxLog.h"
 #include "core/Linux/Gfx/GfxRenderer.h"
 #include "core/Linux/Gfx/GfxScreenshot.h"
 #include "core/Linux/LoadImage/LoadImage.h"
@@ -7,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
+#include <epoxy/gl.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -325,6 +330,62 @@ TEST(GfxRenderer, TransformMovesAndScalesAboutItsPoint)
     EXPECT_EQ(rig.window.Pixel(39, 19), Red);
     EXPECT_EQ(rig.window.Pixel(40, 19), Blue);
     EXPECT_EQ(rig.window.Pixel(12, 12), Blue);
+}
+
+// An error some earlier GL call left pending is not the upload's: the texture draws at once.
+TEST(GfxRenderer, AStaleGLErrorDoesNotFailTheNextUpload)
+{
+    START_RIG(rig, 16, 16);
+    nreTexture tex = rig.Texture(1, 1, {Green});
+    glEnable(0xFFFF); // GL_INVALID_ENUM, left unread
+    rig.Frame(Black, [&] { rig.batch.RenderQuad(RigQuad(0, 0, 4, 4, 0xFFFFFFFF, tex)); });
+    EXPECT_EQ(rig.window.Pixel(1, 1), Green);
+}
+
+// A failed upload leaves the texture to be uploaded again: the next frame shows it, although
+// the batch keeps the texture bound across frames.
+TEST(GfxRenderer, AFailedUploadIsRetriedOnTheNextDraw)
+{
+    START_RIG(rig, 16, 16);
+    nreTexture tex = rig.Texture(4, 4, std::vector<uint32_t>(16, Green));
+    // A bound unpack buffer too small for the pixels makes the upload fail in GL.
+    GLuint unpack = 0;
+    glGenBuffers(1, &unpack);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpack);
+    glBufferData(GL_PIXEL_UNPACK_BUFFER, 4, nullptr, GL_STATIC_DRAW);
+    std::vector<std::string> lines;
+    GfxSetLogObserver([&](std::string_view line) { lines.emplace_back(line); });
+    auto draw = [&] { rig.batch.RenderQuad(RigQuad(0, 0, 4, 4, 0xFFFFFFFF, tex)); };
+    rig.Frame(Black, draw);
+    rig.Frame(Black, draw);
+    GfxSetLogObserver(nullptr);
+    EXPECT_NE(rig.window.Pixel(1, 1), Green);
+    ASSERT_EQ(lines.size(), 1u) << "one report while it keeps failing";
+    EXPECT_NE(lines[0].find("Can't upload texture of 4 x 4"), std::string::npos);
+
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glDeleteBuffers(1, &unpack);
+    rig.Frame(Black, draw);
+    EXPECT_EQ(rig.window.Pixel(1, 1), Green);
+}
+
+// A loader thread writing a texture the main thread draws for the first time: pixels under a
+// write lock are never read, and the texture shows once the writer unlocks.
+TEST(GfxRenderer, ATextureBeingWrittenIsNotUploadedUntilTheWriterUnlocks)
+{
+    START_RIG(rig, 16, 16);
+    GfxTextures& textures = rig.renderer.Textures();
+    nreTexture tex = textures.Create(2, 2);
+    uint32_t* pixels = textures.Lock(tex, false, 0, 0, 0, 0, nullptr);
+    ASSERT_NE(pixels, nullptr);
+    std::thread writer([&] { std::fill(pixels, pixels + 4, Green); });
+    writer.join();
+    auto draw = [&] { rig.batch.RenderQuad(RigQuad(0, 0, 2, 2, 0xFFFFFFFF, tex)); };
+    rig.Frame(Black, draw);
+    EXPECT_EQ(rig.window.Pixel(0, 0), 0xFFFFFFFFu) << "drawn untextured while locked for writing";
+    textures.Unlock(tex);
+    rig.Frame(Black, draw);
+    EXPECT_EQ(rig.window.Pixel(0, 0), Green);
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "core/Linux/Gfx/GfxLog.h"
+#include "core/Linux/LoadImage/ImageCmyk.h"
+#include "core/Linux/LoadImage/ImageLog.h"
 #include "core/Linux/LoadImage/LoadImage.h"
 #include "support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -294,6 +299,108 @@ TEST(ImageData, MovingTakesTheBufferAndSelfMoveIsACheckFailure)
     b = std::move(alias);
     EXPECT_TRUE(b.IsUsable());
     EXPECT_TRUE(log.Contains("Assertion failed: (this != &other) "));
+}
+
+// Signature and header of a valid 1 x 1 picture, then one chunk that claims almost 2 GiB and
+// holds 16 bytes: 57 bytes in all. The engine reads none of these chunks, so libpng skips them
+// as it reads instead of allocating their declared size, and the file fails at its end.
+TEST(DecodePNG, AHugeAncillaryChunkIsSkippedNotAllocated)
+{
+    const Bytes valid = ImageFixtures::EncodePNG(Spec(1, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4}));
+    constexpr size_t HeaderEnd = 8 + 4 + 4 + 13 + 4;
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT", "eXIf", "iCCP"}) {
+        SCOPED_TRACE(type);
+        Bytes file(valid.begin(), valid.begin() + HeaderEnd);
+        const Bytes length = {0x7F, 0xFF, 0xFF, 0xF0};
+        file.insert(file.end(), length.begin(), length.end());
+        file.insert(file.end(), type, type + 4);
+        file.resize(57, 'x');
+        LogCapture log;
+        EXPECT_FALSE(DecodePNG(file.data(), file.size()).IsUsable());
+        EXPECT_TRUE(log.Contains("Not all data has been read."));
+        EXPECT_FALSE(log.Contains("out of memory"));
+        EXPECT_FALSE(log.Contains("insufficient memory"));
+        EXPECT_FALSE(log.Contains("too large"));
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    constexpr long MaxGrowthKiB = 64 * 1024;
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, MaxGrowthKiB);
+}
+
+// A damaged header that promises 16384 x 16384 pixels from a few hundred bytes is refused
+// before any pixel memory is taken, with the rule that refused it.
+TEST(DecodeJPEG, APictureFarLargerThanItsFileCouldHoldIsRefusedBeforeDecoding)
+{
+    Bytes file = ImageFixtures::EncodeJPEG(8, 8, Bytes(8 * 8 * 3, 120));
+    size_t frame = 0;
+    for (size_t i = 0; i + 8 < file.size() && frame == 0; ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xC0)
+            frame = i;
+    ASSERT_NE(frame, 0u);
+    for (size_t at : {frame + 5, frame + 7}) { // height, then width, big-endian
+        file[at] = 0x40;
+        file[at + 1] = 0x00;
+    }
+    file.resize(std::min<size_t>(file.size(), 700));
+    LogCapture log;
+    const ImageSourceScope source("scenes/forged.jpg");
+    EXPECT_FALSE(DecodeJPEG(file.data(), file.size()).IsUsable());
+    EXPECT_TRUE(log.Contains("JPEG: scenes/forged.jpg: refused before decoding: 16384 x 16384 pixels"))
+        << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_TRUE(log.Contains("pixels per byte"));
+}
+
+TEST(DecodeWebP, EveryRefusalNamesTheFileAndTheReason)
+{
+    const Bytes whole = ImageFixtures::EncodeWebPLossless(8, 8, Bytes(8 * 8 * 4, 33));
+    Bytes damagedData = whole;
+    for (size_t i = 30; i < damagedData.size(); ++i)
+        damagedData[i] = static_cast<uint8_t>(i * 37);
+    Bytes damagedHeader = whole;
+    for (size_t i = 12; i < damagedHeader.size() && i < 24; ++i)
+        damagedHeader[i] = 0xEE;
+    const Bytes cut(whole.begin(), whole.begin() + 16);
+    struct Case {
+        const char* name;
+        const Bytes& bytes;
+    };
+    for (const Case& c : {Case{"damaged data", damagedData}, Case{"damaged header", damagedHeader},
+                          Case{"cut after the header", cut}}) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const ImageSourceScope source("ui/button.webp");
+        EXPECT_FALSE(DecodeWebP(c.bytes.data(), c.bytes.size()).IsUsable());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].rfind("WebP: ui/button.webp: can't ", 0), 0u) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("(status "), std::string::npos) << log.lines[0];
+    }
+    LogCapture log;
+    EXPECT_FALSE(DecodeWebP(cut.data(), cut.size()).IsUsable());
+    EXPECT_TRUE(log.Contains("WebP: image in memory: "));
+}
+
+TEST(ImageCmyk, ChannelsAreRoundedToTheNearestLevel)
+{
+    struct Case {
+        const char* name;
+        Bytes cmyk;
+        bool inverted;
+        Bytes bgra;
+    };
+    const Case cases[] = {
+        {"inverted, 200 x 200 / 255 = 156.9", {200, 100, 1, 200}, true, {1, 78, 157, 255}},
+        {"plain inks", {55, 155, 254, 55}, false, {1, 78, 157, 255}},
+        {"full and none", {255, 0, 255, 255}, true, {255, 0, 255, 255}},
+        {"half black", {255, 255, 255, 128}, true, {128, 128, 128, 255}},
+    };
+    for (const Case& c : cases) {
+        Bytes out(4, 0);
+        ImageCmykRowToBgra(c.cmyk.data(), out.data(), 1, c.inverted);
+        EXPECT_EQ(out, c.bgra) << c.name;
+    }
 }
 
 } // namespace

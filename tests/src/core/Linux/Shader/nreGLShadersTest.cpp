@@ -109,6 +109,27 @@ protected:
         return q;
     }
 
+    // A shader moving its quads 20 pixels right, then a pixel-only tint (1.0) drawn after it,
+    // which borrows its vertex stage.
+    struct Borrowing {
+        ZAV::IShaderHandle* offset;
+        ZAV::IShaderHandle* tint;
+    };
+    Borrowing DrawTintAfterOffset()
+    {
+        Borrowing b;
+        b.offset = Load("offset", DefaultOffsetVertex, PlainPixel);
+        const std::array<float, 16> move = Translation(20, 0);
+        rig_.Nre().Shader_SetUniformMatrix(b.offset, "offset", move.data());
+        b.tint = Load("tint", "", TintPixel);
+        rig_.Nre().Shader_SetUniformFloat(b.tint, "tint", 1.0f);
+        rig_.Frame(Blue, [&] {
+            Draw(WhiteQuad(0, 0, 10, 10, b.offset, Red));
+            Draw(WhiteQuad(0, 20, 10, 30, b.tint, Green));
+        });
+        return b;
+    }
+
     void SetUp() override
     {
         if (!rig_.Failure().empty())
@@ -211,15 +232,7 @@ TEST_F(nreGLShaders, VertexOnlyShaderDrawsThroughTheBuiltInPixelStage)
 TEST_F(nreGLShaders, PixelOnlyShaderKeepsTheVertexStageMadeCurrentBeforeIt)
 {
     SKIP_WITHOUT_GL();
-    ZAV::IShaderHandle* offset = Load("offset", DefaultOffsetVertex, PlainPixel);
-    const std::array<float, 16> move = Translation(20, 0);
-    rig_.Nre().Shader_SetUniformMatrix(offset, "offset", move.data());
-    ZAV::IShaderHandle* tint = Load("tint", "", TintPixel);
-    rig_.Nre().Shader_SetUniformFloat(tint, "tint", 1.0f);
-    rig_.Frame(Blue, [&] {
-        Draw(WhiteQuad(0, 0, 10, 10, offset, Red));
-        Draw(WhiteQuad(0, 20, 10, 30, tint, Green));
-    });
+    DrawTintAfterOffset();
     EXPECT_EQ(rig_.Pixel(25, 5), Red);
     EXPECT_EQ(rig_.Pixel(25, 25), Green);
     EXPECT_EQ(rig_.Pixel(5, 25), Blue);
@@ -428,6 +441,105 @@ TEST_F(nreGLShaders, UniformSetWhileAnotherShaderIsCurrentWaitsForItsShader)
     EXPECT_EQ(rig_.Pixel(5, 5), White);
     EXPECT_EQ(rig_.Pixel(15, 5), White);
     EXPECT_EQ(rig_.Pixel(25, 5), Black);
+}
+
+// The pixel-only shader runs with the vertex stage of the shader made current before it; freeing
+// that shader deletes the GL program they shared. The pixel shader stays current with the
+// stand-in vertex stage, and its uniforms keep reaching GL.
+TEST_F(nreGLShaders, FreeingTheShaderThatLendsTheVertexStageKeepsThePixelShaderWorking)
+{
+    SKIP_WITHOUT_GL();
+    const auto [offset, tint] = DrawTintAfterOffset();
+    ASSERT_EQ(rig_.Pixel(25, 25), Green);
+
+    rig_.Nre().Shader_Free(offset);
+    rig_.Nre().Shader_SetUniformFloat(tint, "tint", 0.5f);
+    rig_.Frame(Blue, [&] { Draw(WhiteQuad(0, 20, 10, 30, tint, Green)); });
+    EXPECT_EQ(rig_.Pixel(5, 25), 0xFF008000u);
+    EXPECT_EQ(rig_.Pixel(25, 25), Blue);
+    rig_.Nre().Shader_Free(tint);
+}
+
+// A device made anew (the window closed and opened again) draws with the default shader as
+// before, not with the built-in program the batch would otherwise take for it.
+TEST_F(nreGLShaders, TheDefaultShaderIsCurrentAgainAfterTheDeviceIsMadeAnew)
+{
+    SKIP_WITHOUT_GL();
+    ZAV::IShaderHandle* shade = Load("shade", "", R"(
+float tint;
+float4 main(float4 colour : COLOR0) : COLOR { return float4(colour.rgb * tint, colour.a); }
+)");
+    rig_.Nre().Shader_SetUniformFloat(shade, "tint", 0.5f);
+    rig_.Nre().Shader_SetDefault(shade);
+    rig_.Frame(Blue, [&] { Draw(RigQuad(0, 0, 10, 10, White)); });
+    ASSERT_EQ(rig_.Pixel(5, 5), 0xFF808080u);
+
+    rig_.Nre().System_Shutdown();
+    ASSERT_TRUE(rig_.Nre().System_Initiate());
+    rig_.Frame(Blue, [&] { Draw(RigQuad(0, 0, 10, 10, White)); });
+    EXPECT_EQ(rig_.Pixel(5, 5), 0xFF808080u);
+    rig_.Nre().Shader_Free(shade);
+}
+
+// A flat initialiser of a vector array, as the Direct3D 9 compiler took it: the four
+// neighbours of each pixel, averaged, over a texture whose left half is red and right half green.
+TEST_F(nreGLShaders, FlatArrayInitialiserDrawsAsTheNestedOne)
+{
+    SKIP_WITHOUT_GL();
+    const std::string body = R"(
+sampler2D image : register(s0);
+float texel;
+float4 main(float2 uv : TEXCOORD0) : COLOR
+{
+    float4 sum = 0;
+    for (int i = 0; i < 4; i++)
+        sum += tex2D(image, uv + offsets[i] * texel);
+    return sum / 4;
+}
+)";
+    const std::string flat =
+        "static const float2 offsets[4] = {0, -1, -1, 0,\n                                  1, 0, 0, 1};\n" + body;
+    const std::string nested = "static const float2 offsets[4] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};\n" + body;
+    int pitch = 0;
+    nreTexture halves = rig_.Nre().Texture_Create(8, 8);
+    uint32_t* p = rig_.Nre().Texture_Lock(halves, false, 0, 0, 0, 0, &pitch);
+    ASSERT_NE(p, nullptr);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            p[y * pitch + x] = x < 4 ? Red : Green;
+    rig_.Nre().Texture_Unlock(halves);
+
+    std::array<uint32_t, 3> seen[2]{};
+    int index = 0;
+    for (const std::string& source : {flat, nested}) {
+        CLogCapture log;
+        ZAV::IShaderHandle* blur = Load("blur" + std::to_string(index), "", source);
+        EXPECT_EQ(log.Text().find("D3DXCompileShader"), std::string::npos) << log.Text();
+        rig_.Nre().Shader_SetUniformFloat(blur, "texel", 1.0f / 8);
+        nreQuad quad = RigQuad(0, 0, 8, 8, White, halves);
+        quad.shader = blur;
+        rig_.Frame(Blue, [&] { Draw(quad); });
+        seen[index] = {rig_.Pixel(1, 4), rig_.Pixel(3, 4), rig_.Pixel(6, 4)};
+        rig_.Nre().Shader_Free(blur);
+        ++index;
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(seen[0][0], Red);                 // all four neighbours red
+    EXPECT_EQ(seen[0][1], 0xFFBF4000u);         // three red, one green
+    EXPECT_EQ(seen[0][2], Green);
+}
+
+TEST_F(nreGLShaders, AShaderWithoutMainSaysTheEntryPointIsMissing)
+{
+    SKIP_WITHOUT_GL();
+    CLogCapture log;
+    ZAV::IShaderHandle* shader =
+        Load("nomain", "", "float4 shade(float4 colour : COLOR0) : COLOR { return colour; }\n");
+    EXPECT_NE(log.Text().find("fragment: D3DXCompileShader. Profile: ps_3_0. Reason: 0x80004005. Shader: "),
+              std::string::npos)
+        << log.Text();
+    EXPECT_NE(log.Text().find("Entry point not found"), std::string::npos) << log.Text();
+    rig_.Nre().Shader_Free(shader);
 }
 
 } // namespace

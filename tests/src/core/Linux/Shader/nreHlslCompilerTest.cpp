@@ -142,8 +142,8 @@ void main(float4 position : POSITION, float4 colour : COLOR0, float2 uv : TEXCOO
         EXPECT_NE(stage.body.find("layout(location = 0) in vec4 zav_a_POSITION0;"), std::string::npos) << stage.body;
         EXPECT_NE(stage.body.find("layout(location = 1) in vec4 zav_a_COLOR0;"), std::string::npos) << stage.body;
         EXPECT_NE(stage.body.find("layout(location = 2) in vec2 zav_a_TEXCOORD0;"), std::string::npos) << stage.body;
-        EXPECT_NE(stage.body.find("void zav_main()"), std::string::npos);
-        EXPECT_EQ(stage.body.find("void main()"), std::string::npos);
+        // The stage's entry is renamed by the preprocessor, for the program's own main.
+        EXPECT_NE(stage.body.find("#define main zav_main"), std::string::npos) << stage.body;
         ASSERT_NE(UniformOf(stage, "projection"), nullptr);
     }
 }
