@@ -88,16 +88,6 @@ bool Inflate(const std::vector<uint8_t>& compressed, uint8_t* out, uint64_t size
     return complete;
 }
 
-uint32_t Crc32Of(const uint8_t* data, uint64_t size) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for (uint64_t done = 0; done < size;) {
-        const auto step = static_cast<uInt>(std::min<uint64_t>(size - done, kReadStep));
-        crc = crc32(crc, data + done, step);
-        done += step;
-    }
-    return static_cast<uint32_t>(crc);
-}
-
 // An encrypted entry: minizip hands over the stored bytes, decryption, inflation and the
 // checksum test happen here.
 Fault ReadEncryptedEntry(unzFile archive, const unz_file_info64& info, const std::string& password, uint8_t* buffer) {
@@ -127,7 +117,7 @@ Fault ReadEncryptedEntry(unzFile archive, const unz_file_info64& info, const std
     } else if (!Inflate(stored, buffer, info.uncompressed_size)) {
         return Fault::Damaged;
     }
-    return Crc32Of(buffer, info.uncompressed_size) == info.crc ? Fault::None : Fault::Damaged;
+    return NRE_EntryCrc32(buffer, info.uncompressed_size) == info.crc ? Fault::None : Fault::Damaged;
 }
 
 // A plain entry: minizip inflates it and tests the checksum when the entry is closed.
