@@ -8,7 +8,11 @@ namespace ZAV::Test {
 namespace {
 
 constexpr const char* kZip = "zip";
-constexpr const char* kZipProgram = "/usr/bin/zip";
+#ifdef ZAV_TEST_ZIP_PROGRAM
+constexpr const char* kZipProgram = ZAV_TEST_ZIP_PROGRAM;
+#else
+constexpr const char* kZipProgram = "";
+#endif
 
 } // namespace
 
