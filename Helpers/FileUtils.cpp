@@ -123,9 +123,3 @@ bool IsFolderWritable(const FS::Path& folder) {
 }
 
 } // namespace ZAV
-
-namespace FS {
-
-bool IsFileExists(const std::string& utf8Path) { return ZAV::ExistsOnDiskOrInPack(ToPath(utf8Path)); }
-
-} // namespace FS

@@ -33,31 +33,19 @@ FS::Path EnsureFolderExists(const FS::Path& path);
 // Writes, measures and removes a probe file in the folder.
 bool IsFolderWritable(const FS::Path& folder);
 
-// Runs the program that ships under the path's stem: a loose program in the current folder, or
-// one unpacked from a ".zip" of that name; packed files are copied out first. Waits until it
-// ends. The arguments are split at blanks (double quotes group) and never pass through a shell.
-void RunFile(const FS::Path& path, const std::string& arguments);
+// FS::RunFile for a file on disk or in a pack (packed files are copied out first). False when
+// the file is missing (reported), or the program could not be started or failed.
+bool RunFile(const FS::Path& path, const std::string& arguments);
 
 // Reads "name", or "name.tmp" when "name" cannot be read or parsed. The tree changes only when
 // a read succeeds.
 bool LoadJsonFile(const FS::Path& path, boost::property_tree::ptree& tree);
 // Writes "name.tmp", flushes it and renames it over "name". An existing "name" that does not
-// parse is first moved aside to "name.bad", so nothing unreadable is silently replaced.
+// parse is first moved aside to "name.bad" (numbered when older ones are there) with an error
+// line, so nothing unreadable is silently replaced.
 bool SaveJsonFile(const FS::Path& path, const boost::property_tree::ptree& tree, bool pretty);
 // The compact JSON text, byte for byte what SaveJsonFile writes with pretty false.
 std::string JsonToString(const boost::property_tree::ptree& tree);
 bool ParseJsonString(const std::string& text, boost::property_tree::ptree& tree);
 
 } // namespace ZAV
-
-namespace FS {
-
-// UTF-8 path on disk or in a pack (the script function "IsFileExists").
-bool IsFileExists(const std::string& utf8Path);
-// False when the file exists on disk only in another letter case than the path spells it. The
-// first element of a relative path is not compared; packed content is not examined.
-bool IsPathCaseCorrect(const Path& path);
-// The disk-only member of RunFile: a missing file throws ZAVException.
-void RunFile(const Path& path, const std::string& arguments);
-
-} // namespace FS

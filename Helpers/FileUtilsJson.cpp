@@ -48,8 +48,8 @@ bool SaveJsonFile(const FS::Path& path, const ptree& tree, bool pretty) {
         ptree existing;
         if (FS::Exists(path) && !ReadJsonFile(path, existing)) {
             const FS::Path aside = FS::MoveAsideUnreadable(path);
-            CLog::GetInstance().Warning(FS::ToString(path) + " - could not be read; kept as " +
-                                        FS::ToString(aside));
+            CLog::GetInstance().Error(FS::ToString(path) + " - could not be read; kept as " +
+                                      FS::ToString(aside));
         }
         FS::EnsureParentFolderExists(FS::TemporarySavePath(path));
         FS::SaveStringToFile(path, text);

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
 namespace ZAV {
@@ -23,9 +22,12 @@ constexpr char kReferenceClose = ')';
 constexpr const char* kBrandingKey = "VARNHOLT_EDITION";
 
 // A value that refers to itself, directly or through other keys, would grow without end. Real
-// tables stay far below both limits; past either one the rest of the value is left as it stands.
+// tables stay far below these limits; past one the value is left as written.
 constexpr int kMaxReplacementsPerValue = 1000;
 constexpr size_t kMaxExpandedValueBytes = 1 << 20;
+constexpr int kMaxReferenceDepth = 64;
+// A table broken throughout would otherwise fill the log with one line per value.
+constexpr int kMaxExpansionReports = 20;
 
 struct SBuiltInText {
     const char* key;
@@ -92,58 +94,72 @@ void CStringManager::ParseStringTableFile(const boost::filesystem::path& path) {
 }
 
 void CStringManager::ExpandReferences() {
-    std::unordered_map<std::string, int> replacements;
-    std::unordered_set<std::string> givenUp;
-    // No reference name is longer than the longest key: candidates beyond it need no lookup.
-    size_t longestName = 0;
-    for (const auto& entry : strings_)
-        longestName = std::max(longestName, entry.first.size());
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (const auto& key : keysWithReferences_) {
-            if (givenUp.count(key) != 0)
-                continue;
-            if (!ExpandValueOf(key, longestName, replacements[key], changed)) {
-                givenUp.insert(key);
-                ReportError(kModule, key + " - string references form a cycle; the reference is left unexpanded.");
-            }
-        }
-    }
+    SExpansion expansion;
+    for (const auto& key : keysWithReferences_)
+        expansion.states.emplace(key, EExpansionState::Pending);
+    for (const auto& key : keysWithReferences_)
+        ExpandKey(key, expansion, 0);
+    if (expansion.reports > kMaxExpansionReports)
+        ReportError(kModule, std::to_string(expansion.reports - kMaxExpansionReports) +
+                                 " more values with references that do not resolve were left unexpanded.");
     keysWithReferences_.clear();
 }
 
-bool CStringManager::ExpandValueOf(const std::string& key, size_t longestName, int& replacements, bool& changed) {
+// A value is expanded whole or not at all: each key it refers to is expanded first, and a value
+// that leads back to itself, or past a limit, keeps the text it was read with.
+bool CStringManager::ExpandKey(const std::string& key, SExpansion& expansion, int depth) {
+    const auto known = expansion.states.find(key);
+    if (known == expansion.states.end() || known->second != EExpansionState::Pending)
+        return known != expansion.states.end() && known->second == EExpansionState::Done;
     const auto stored = strings_.find(key);
     if (stored == strings_.end())
         return true;
+    expansion.states[key] = EExpansionState::InProgress;
+
     std::string value = stored->second;
+    bool expanded = depth < kMaxReferenceDepth;
+    int replacements = 0;
     size_t start = value.find(kReferenceOpen);
-    while (start != std::string::npos) {
+    while (expanded && start != std::string::npos) {
         bool replaced = false;
         const size_t nameBegin = start + kReferenceOpen.size();
         // The name ends at the first ")" that makes it a known key, so names may hold ")" too.
-        for (size_t close = value.find(kReferenceClose, nameBegin);
-             close != std::string::npos && close - nameBegin <= longestName;
+        for (size_t close = value.find(kReferenceClose, nameBegin); close != std::string::npos;
              close = value.find(kReferenceClose, close + 1)) {
-            const std::string* target = FindWithVoiceOver(value.substr(nameBegin, close - nameBegin));
-            if (target == nullptr)
+            const std::string* targetKey = KeyWithVoiceOver(value.substr(nameBegin, close - nameBegin));
+            if (targetKey == nullptr)
                 continue;
+            const std::string target = *targetKey;
+            // Only values read with references are expanded themselves; any other value is
+            // inserted as it stands and the scan goes over it again.
+            const bool marked = expansion.states.count(target) != 0;
+            if (marked && !ExpandKey(target, expansion, depth + 1)) {
+                expanded = false;
+                break;
+            }
+            const std::string& targetValue = strings_.at(target);
             const size_t referenceLength = close - start + 1;
-            if (replacements >= kMaxReplacementsPerValue ||
-                value.size() - referenceLength + target->size() > kMaxExpandedValueBytes)
-                return false;
-            value.replace(start, referenceLength, *target);
-            // Stored at once: later references, in this value and in others, see the expansion.
-            stored->second = value;
-            ++replacements;
-            changed = true;
+            if (++replacements > kMaxReplacementsPerValue ||
+                value.size() - referenceLength + targetValue.size() > kMaxExpandedValueBytes) {
+                expanded = false;
+                break;
+            }
+            value.replace(start, referenceLength, targetValue);
             replaced = true;
             break;
         }
         // After a replacement the inserted text is scanned again, so nested references resolve.
         start = value.find(kReferenceOpen, replaced ? start : nameBegin);
     }
+
+    if (!expanded) {
+        expansion.states[key] = EExpansionState::Literal;
+        if (++expansion.reports <= kMaxExpansionReports)
+            ReportError(kModule, key + " - string references form a cycle or grow too large; the value is left as written.");
+        return false;
+    }
+    stored->second = std::move(value);
+    expansion.states[key] = EExpansionState::Done;
     return true;
 }
 
@@ -155,10 +171,15 @@ void CStringManager::AddBuiltInTexts() {
 }
 
 const std::string* CStringManager::FindWithVoiceOver(const std::string& key) const {
+    const std::string* stored = KeyWithVoiceOver(key);
+    return stored == nullptr ? nullptr : &strings_.at(*stored);
+}
+
+const std::string* CStringManager::KeyWithVoiceOver(const std::string& key) const {
     auto found = strings_.find(key);
     if (found == strings_.end())
         found = strings_.find(key + kVoiceOverSuffix);
-    return found == strings_.end() ? nullptr : &found->second;
+    return found == strings_.end() ? nullptr : &found->first;
 }
 
 std::string CStringManager::GetString(const std::string& key) const {

@@ -43,13 +43,19 @@ public:
 
 private:
     void ParseStringTableFile(const boost::filesystem::path& path);
+    enum class EExpansionState { Pending, InProgress, Done, Literal };
+    struct SExpansion {
+        std::unordered_map<std::string, EExpansionState> states; // of the keys read with references
+        int reports = 0;
+    };
     void ExpandReferences();
-    // Expands the references of one key's value; false once the key has hit its limit. Names
-    // longer than longestName (the longest key) are not looked up.
-    bool ExpandValueOf(const std::string& key, size_t longestName, int& replacements, bool& changed);
+    // Expands one key's value whole; false (the value left as written) for a cycle or a limit.
+    bool ExpandKey(const std::string& key, SExpansion& expansion, int depth);
     void AddBuiltInTexts();
     // The value a reference or GetString stands for: the key's own, else the "_VO" one.
     const std::string* FindWithVoiceOver(const std::string& key) const;
+    // The stored key FindWithVoiceOver takes its value from, or null.
+    const std::string* KeyWithVoiceOver(const std::string& key) const;
 
     std::vector<boost::filesystem::path> stringTableFilePaths_;
     // Keys whose value held a reference when read; may repeat a key. Emptied by each expansion.

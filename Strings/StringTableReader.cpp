@@ -15,6 +15,8 @@ constexpr char kEscape = '\\';
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr unsigned char kFirstNonAscii = 0x80;
+// A table broken throughout (a file with no "=" at all) would otherwise give one line per byte.
+constexpr int kMaxReportsPerFile = 20;
 // Tables were written for a renderer without tab stops.
 constexpr std::string_view kTabReplacement = "  ";
 
@@ -36,12 +38,13 @@ public:
             }
             SStringTableEntry entry;
             if (!ReadKey(entry.key))
-                return;
+                break;
             ReadValue(entry);
             sink_(std::move(entry));
             if (!FinishLine())
-                return;
+                break;
         }
+        ReportLeftOut();
     }
 
 private:
@@ -125,16 +128,25 @@ private:
         return true;
     }
 
-    void ReportBadKey(const std::string& keySoFar) const {
+    void ReportBadKey(const std::string& keySoFar) {
+        if (++reports_ > kMaxReportsPerFile)
+            return;
         ReportError(kModule, "File: " + fileName_ + ". Line: " + std::to_string(line_) +
                                  ". Bad string table format near string \"" + keySoFar +
                                  "\". Key should not have any space characters, consist from ASCII "
                                  "characters only and must end with '=' character.");
     }
 
+    void ReportLeftOut() const {
+        if (reports_ > kMaxReportsPerFile)
+            ReportError(kModule, "File: " + fileName_ + ". " + std::to_string(reports_ - kMaxReportsPerFile) +
+                                     " more reports of bad string table format were left out.");
+    }
+
     std::string_view content_;
     size_t pos_;
     int line_ = 1;
+    int reports_ = 0;
     const std::string& fileName_;
     const StringTableEntrySink& sink_;
 };

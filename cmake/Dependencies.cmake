@@ -48,3 +48,6 @@ target_link_libraries(zav_deps INTERFACE
 # Boost's property tree pulls in bind.hpp, which otherwise prints a deprecation note per file.
 target_compile_definitions(zav_deps INTERFACE BOOST_BIND_GLOBAL_PLACEHOLDERS)
 add_library(zav::deps ALIAS zav_deps)
+
+# Info-ZIP's zip: the tests make archives of another ZIP tool with it (skipped where it is missing).
+find_program(ZAV_ZIP_PROGRAM zip)

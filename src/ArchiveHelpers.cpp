@@ -5,12 +5,13 @@
 
 #include <boost/filesystem/exception.hpp>
 #include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
 
 #include <minizip/unzip.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,26 @@ private:
     unzFile archive_;
 };
 
+// The "made by" system of archives made on Unix, whose external attributes carry the file mode
+// in their high 16 bits.
+constexpr unsigned kMadeOnUnix = 3;
+constexpr uint32_t kFileTypeMask = 0170000;
+constexpr uint32_t kSymbolicLink = 0120000;
+// Modes are kept except for bits no unpacked file should have (set-id, sticky, group and world
+// write); the owner can always read and write what it unpacked.
+constexpr uint32_t kKeptModeBits = 0755;
+constexpr uint32_t kOwnerReadWrite = 0600;
+
+// What the first walk over the central directory learns of an entry.
+struct SEntry {
+    std::string storedName; // the raw bytes, for messages
+    std::string name;       // "/"-separated
+    unz64_file_pos position{};
+    uint32_t mode = 0; // 0 when the archive carries none
+    bool symbolicLink = false;
+    bool nameFits = true; // names of kMaxEntryName bytes or more are cut short by minizip
+};
+
 // Archives made on Windows may separate folders with "\".
 std::string GenericName(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -55,10 +76,7 @@ std::string GenericName(std::string name) {
 }
 
 bool StaysBelowDestination(const std::string& name) {
-    if (name.empty() || name.front() == '/') {
-        return false;
-    }
-    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') {
+    if (name.empty() || FS::IsAbsoluteOnAnySystem(name)) {
         return false;
     }
     std::size_t start = 0;
@@ -81,6 +99,64 @@ void CreateEntryFolder(const std::string& entryName, const FS::Path& folder) {
         ThrowLocated(kModule, entryName + " - can't create folder " + FS::ToString(folder) + ": " +
                                   error.code().message());
     }
+}
+
+SEntry DescribeEntry(unzFile zip, const FS::Path& archive) {
+    unz_file_info64 info{};
+    std::array<char, kMaxEntryName> rawName{};
+    SEntry entry;
+    if (unzGetCurrentFileInfo64(zip, &info, rawName.data(), rawName.size(), nullptr, 0, nullptr, 0) != UNZ_OK ||
+        unzGetFilePos64(zip, &entry.position) != UNZ_OK) {
+        ThrowLocated(kModule, FS::ToString(archive) + " - can't open archive.");
+    }
+    // minizip fills the buffer without a terminator when the name does not fit.
+    entry.storedName.assign(rawName.data(), std::min<std::size_t>(info.size_filename, rawName.size()));
+    entry.nameFits = info.size_filename < kMaxEntryName;
+    entry.name = GenericName(entry.storedName);
+    if (info.version >> 8 == kMadeOnUnix) {
+        const auto unixMode = static_cast<uint32_t>(info.external_fa >> 16);
+        entry.symbolicLink = (unixMode & kFileTypeMask) == kSymbolicLink;
+        entry.mode = unixMode & 07777;
+    }
+    return entry;
+}
+
+// The whole directory is read before anything is written, so a damaged one leaves the disk as
+// it was, the destination folder included.
+std::vector<SEntry> ReadDirectory(unzFile zip, const FS::Path& archive) {
+    std::vector<SEntry> entries;
+    int status = unzGoToFirstFile(zip);
+    for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        entries.push_back(DescribeEntry(zip, archive));
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) {
+        ThrowLocated(kModule, FS::ToString(archive) + " - can't open archive.");
+    }
+    return entries;
+}
+
+// Entries are refused in archive order, so the ones before a refused entry stay written.
+void CheckEntry(const SEntry& entry, const FS::Path& destination) {
+    if (!entry.nameFits) {
+        ThrowLocated(kModule, entry.storedName + " - can't extract file.");
+    }
+    if (!StaysBelowDestination(entry.name)) {
+        ThrowLocated(kModule, entry.storedName + " - entry would be written outside " +
+                                  FS::ToString(destination) + ".");
+    }
+    // A link would let later entries, or the program run from the folder, reach anywhere.
+    if (entry.symbolicLink) {
+        ThrowLocated(kModule, entry.storedName + " - symbolic links are not extracted.");
+    }
+}
+
+void ApplyMode(const FS::Path& target, uint32_t mode) {
+    if (mode == 0) {
+        return;
+    }
+    boost::system::error_code ignored;
+    boost::filesystem::permissions(
+        target, static_cast<boost::filesystem::perms>((mode & kKeptModeBits) | kOwnerReadWrite), ignored);
 }
 
 void WriteEntry(unzFile archive, const std::string& entryName, const FS::Path& target) {
@@ -114,44 +190,35 @@ void ExtractArchive(const boost::filesystem::path& archive,
     if (!zip) {
         ThrowLocated(kModule, FS::ToString(archive) + " - can't open archive.");
     }
+    const std::vector<SEntry> entries = ReadDirectory(zip.get(), archive);
     if (!destination.empty()) {
         FS::CreateDirectories(destination);
     }
     const FS::Path folder = FS::ToDiskPath(destination);
     const std::string archiveStem = FS::ToString(FS::GetStem(archive));
 
-    for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK;
-         status = unzGoToNextFile(zip.get())) {
-        unz_file_info64 info{};
-        std::array<char, kMaxEntryName> rawName{};
-        if (unzGetCurrentFileInfo64(zip.get(), &info, rawName.data(), rawName.size(), nullptr, 0,
-                                    nullptr, 0) != UNZ_OK) {
-            ThrowLocated(kModule, FS::ToString(archive) + " - can't open archive.");
+    for (const SEntry& entry : entries) {
+        CheckEntry(entry, destination);
+        if (unzGoToFilePos64(zip.get(), &entry.position) != UNZ_OK ||
+            unzOpenCurrentFile3(zip.get(), nullptr, nullptr, 0, nullptr) != UNZ_OK) {
+            ThrowLocated(kModule, entry.storedName + " - can't extract file.");
         }
-        const std::string entryName(rawName.data());
-        const std::string name = GenericName(entryName);
-        if (!StaysBelowDestination(name)) {
-            ThrowLocated(kModule, entryName + " - entry would be written outside " +
-                                      FS::ToString(destination) + ".");
-        }
-        if (unzOpenCurrentFile3(zip.get(), nullptr, nullptr, 0, nullptr) != UNZ_OK) {
-            ThrowLocated(kModule, entryName + " - can't extract file.");
-        }
-        CEntryHolder entry(zip.get());
-        if (name.back() == '/') {
-            CreateEntryFolder(entryName, folder / name);
+        CEntryHolder open(zip.get());
+        if (entry.name.back() == '/') {
+            CreateEntryFolder(entry.storedName, folder / entry.name);
             continue;
         }
         const FS::Path target =
-            nameAfterArchive ? folder / (archiveStem + FS::ToString(FS::GetExtension(name)))
-                             : folder / name;
+            nameAfterArchive ? folder / (archiveStem + FS::ToString(FS::GetExtension(entry.name)))
+                             : folder / entry.name;
         if (!target.parent_path().empty()) {
-            CreateEntryFolder(entryName, target.parent_path());
+            CreateEntryFolder(entry.storedName, target.parent_path());
         }
-        WriteEntry(zip.get(), entryName, target);
-        if (!entry.Close()) {
-            ThrowLocated(kModule, entryName + " - can't read archived file.");
+        WriteEntry(zip.get(), entry.storedName, target);
+        if (!open.Close()) {
+            ThrowLocated(kModule, entry.storedName + " - can't read archived file.");
         }
+        ApplyMode(target, entry.mode);
     }
 }
 

@@ -10,7 +10,9 @@ namespace ZAV {
 // sub-folders included. Encrypted entries are not decrypted.
 //
 // Entries land only below the destination: a name with a ".." component, a leading "/" or a
-// drive letter is refused. Throws ZAVException; entries written before a failure stay.
+// drive letter is refused, and so is a symbolic link. Files of archives made on Unix keep their
+// mode (without set-id bits or writing by others). A damaged central directory is found before
+// anything is written. Throws ZAVException; entries written before a failure stay.
 void ExtractArchive(const boost::filesystem::path& archive,
                     const boost::filesystem::path& destination, bool nameAfterArchive);
 

@@ -1,5 +1,6 @@
 #include "src/FileSystem.h"
 
+#include "Helpers/FileUtils.h"
 #include "Helpers/Log.h"
 #include "src/PathResolver.h"
 
@@ -30,6 +31,10 @@ bool Exists(const Path& path) {
 
 bool Exists(const std::string& utf8) {
     return Exists(ToPath(utf8));
+}
+
+bool IsFileExists(const std::string& utf8Path) {
+    return ZAV::ExistsOnDiskOrInPack(ToPath(utf8Path));
 }
 
 bool IsRegularFile(const Path& path) {
@@ -129,6 +134,11 @@ Path CreatePrivateTemporaryFolder() {
                                        ToString(GetTempDirectoryPath()));
     }
     return Path(pattern);
+}
+
+CPrivateTemporaryFolder::~CPrivateTemporaryFolder() {
+    boost::system::error_code ignored;
+    fs::remove_all(path_, ignored);
 }
 
 } // namespace FS

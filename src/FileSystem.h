@@ -30,6 +30,10 @@ Path ReplaceExtension(const Path& path, const Path& extension);
 Path MakePreferred(const Path& path);
 Path MakeAbsolute(const Path& path);
 bool IsAbsolute(const Path& path);
+// Absolute here or on Windows, where content is written: rooted ("/..." or "\..."), or starting
+// with a drive letter and ":" ("C:\...", "C:/...", and "C:name", which names a place on a drive
+// rather than below the current folder).
+bool IsAbsoluteOnAnySystem(std::string_view text);
 Path GetPathAfter(const Path& path, const Path& base);
 Path GetPathFrom(const Path& path, const Path& part);
 Path NormalizePath(const Path& path);
@@ -43,6 +47,11 @@ void ForgetCachedListing(const Path& changed);
 // Queries.
 bool Exists(const Path& path);
 bool Exists(const std::string& utf8);
+// UTF-8 path on disk or in an attached pack (the script function "IsFileExists").
+bool IsFileExists(const std::string& utf8Path);
+// False when the file exists on disk only in another letter case than the path spells it. The
+// first element of a relative path is not compared; packed content is not examined.
+bool IsPathCaseCorrect(const Path& path);
 bool IsRegularFile(const Path& path);
 bool IsDirectory(const Path& path);
 bool IsEmpty(const Path& path);
@@ -61,6 +70,19 @@ void CopyDirectory(const Path& source, const Path& destination, bool overwrite);
 // A folder only this process can enter, for temporary copies (removed by the caller).
 Path CreatePrivateTemporaryFolder();
 
+// A private temporary folder that is removed with its content when the holder goes.
+class CPrivateTemporaryFolder {
+public:
+    CPrivateTemporaryFolder() : path_(CreatePrivateTemporaryFolder()) {}
+    ~CPrivateTemporaryFolder();
+    CPrivateTemporaryFolder(const CPrivateTemporaryFolder&) = delete;
+    CPrivateTemporaryFolder& operator=(const CPrivateTemporaryFolder&) = delete;
+    const Path& Folder() const { return path_; }
+
+private:
+    Path path_;
+};
+
 // Files.
 std::unique_ptr<std::uint8_t[]> ReadWholeFile(const Path& path, std::uint64_t* size);
 std::string ReadFileToString(const Path& path);
@@ -76,6 +98,16 @@ bool ReplaceWideStringsInFile(const Path& path, const StringPairs& pairs);
 bool FileContainsWideStrings(const Path& path, const std::vector<std::string>& texts,
                              bool allRequired);
 
+// Running a program that ships with the game, on disk only. A ".zip" is unpacked into a private
+// temporary folder (file modes of archives made on Unix kept) and the program of its stem run
+// from there, made executable; any other path runs the program of its stem in the current folder.
+// The arguments are split at blanks (double quotes group) and never pass through a shell. Waits
+// until the program ends; false (and an error line) when it could not be started or did not end
+// with status 0. A missing file throws ZAVException.
+bool RunFile(const Path& path, const std::string& arguments);
+bool RunProgram(const Path& program, const std::string& arguments);
+bool IsArchiveToRun(const Path& path);
+
 // Files the engine saves: "name.tmp" is written and flushed, renamed over "name", and the folder
 // is flushed, so a crash leaves either the old or the new file whole.
 void SaveWholeFile(const Path& path, const void* data, std::uint64_t size);
@@ -83,8 +115,8 @@ void SaveStringToFile(const Path& path, const std::string& text);
 Path TemporarySavePath(const Path& path);
 // Reads "name", or "name.tmp" when "name" cannot be read; throws when neither can.
 std::string ReadSavedFile(const Path& path);
-// Moves a file that could not be parsed to "name.bad" (replacing an older one) so that the next
-// save does not destroy it; returns the new path, or an empty path when nothing was there.
+// Moves a file that could not be parsed to "name.bad" so that the next save does not destroy it
+// (to "name.bad.1", "name.bad.2", ... when older ones are there, which are kept); returns the new path, or an empty path when nothing was there.
 Path MoveAsideUnreadable(const Path& path);
 
 } // namespace FS

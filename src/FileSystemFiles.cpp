@@ -258,6 +258,11 @@ void SaveWholeFile(const Path& path, const void* data, std::uint64_t size) {
         ZAV::ThrowLocated(kModule,
                           "Error. Can't open file for writing " + ToString(TemporarySavePath(path)));
     }
+    // The new file replaces the old one whole, mode included: a patched program stays executable.
+    struct stat replaced {};
+    if (::stat(target.c_str(), &replaced) == 0) {
+        ::fchmod(file.Get(), replaced.st_mode & 07777);
+    }
     if (!WriteAll(file.Get(), static_cast<const std::uint8_t*>(data), size) ||
         ::fsync(file.Get()) != 0 || !file.Close()) {
         ZAV::ThrowLocated(kModule, "Error. Can't write file " + ToString(TemporarySavePath(path)));
@@ -290,7 +295,12 @@ Path MoveAsideUnreadable(const Path& path) {
         return {};
     }
     const Path source = ToDiskPath(path);
-    const Path aside(source.string() + kUnreadableSuffix);
+    // An older unreadable copy may be all that is left of the player's data: it is never
+    // replaced, the next one gets the next number.
+    Path aside(source.string() + kUnreadableSuffix);
+    for (int number = 1; ExistsAsSpelled(aside); ++number) {
+        aside = Path(source.string() + kUnreadableSuffix + "." + std::to_string(number));
+    }
     MoveFile(source, aside);
     return aside;
 }

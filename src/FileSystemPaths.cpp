@@ -6,6 +6,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
+#include <cctype>
 
 namespace FS {
 
@@ -74,6 +75,13 @@ Path MakeAbsolute(const Path& path) {
 
 bool IsAbsolute(const Path& path) {
     return Generic(path).is_absolute();
+}
+
+bool IsAbsoluteOnAnySystem(std::string_view text) {
+    if (!text.empty() && (text[0] == '/' || text[0] == '\\')) {
+        return true;
+    }
+    return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
 Path GetPathAfter(const Path& path, const Path& base) {

@@ -55,7 +55,8 @@ bool ReplaceWideStringsInFile(const Path& path, const StringPairs& pairs) {
             content.replace(at, toBytes.size(), toBytes);
         }
     }
-    WriteStringToFile(path, content);
+    // Through the safe save: a crash while patching leaves the old file or the new one, whole.
+    SaveStringToFile(path, content);
     return allApplied;
 }
 

@@ -101,7 +101,10 @@ SResolvedPath CPathResolver::Resolve(const fs::path& input) {
         folded = true;
     }
     result.path = current;
-    result.match = folded ? EPathMatch::CaseInsensitive : EPathMatch::Exact;
+    // A listing also holds symbolic links whose target is gone; such a name is no file.
+    if (ExistsAsSpelled(current)) {
+        result.match = folded ? EPathMatch::CaseInsensitive : EPathMatch::Exact;
+    }
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <fcntl.h>
 #include <execinfo.h>
 #include <poll.h>
@@ -14,7 +15,7 @@
 #include <unistd.h>
 
 // Everything reached from the signal handler is async-signal-safe: write, read, open, send, poll,
-// sigaction, raise and the backtrace functions (loaded in advance). No allocation, no stdio, no
+// sigaction, raise and backtrace (loaded in advance). No allocation, no stdio, no
 // locks: the heap or a lock may be what broke.
 namespace ZAV {
 
@@ -136,9 +137,15 @@ void OnCrashSignal(int signal, siginfo_t* info, void*) {
     WriteText(fd, "\nAddress: 0x");
     WriteNumber(fd, reinterpret_cast<uintptr_t>(info->si_addr), 16);
     WriteText(fd, "\nBacktrace:\n");
+    // Raw addresses only: turning them into names reads files and allocates, which a broken
+    // process cannot be trusted with; the memory map in the report locates them.
     void* frames[kMaxBacktraceFrames];
     const int frameCount = ::backtrace(frames, kMaxBacktraceFrames);
-    ::backtrace_symbols_fd(frames, frameCount, fd);
+    for (int i = 0; i < frameCount; ++i) {
+        WriteText(fd, "0x");
+        WriteNumber(fd, reinterpret_cast<uintptr_t>(frames[i]), 16);
+        WriteText(fd, "\n");
+    }
     CopyMemoryMap(gChannel.memoryMapFile);
     AskWatcherToPack();
     ReraiseWithDefaultAction(signal);
@@ -163,6 +170,32 @@ void OnCrashSignal(int signal, siginfo_t* info, void*) {
     std::abort();
 }
 
+// The signal stack of a thread the engine started; the main thread uses gAlternateStack.
+class CThreadSignalStack {
+public:
+    CThreadSignalStack() : stack_(new char[kAlternateStackBytes]) {
+        stack_t stack{};
+        stack.ss_sp = stack_.get();
+        stack.ss_size = kAlternateStackBytes;
+        ::sigaltstack(&stack, nullptr);
+    }
+    ~CThreadSignalStack() {
+        stack_t disabled{};
+        disabled.ss_flags = SS_DISABLE;
+        ::sigaltstack(&disabled, nullptr);
+    }
+    CThreadSignalStack(const CThreadSignalStack&) = delete;
+    CThreadSignalStack& operator=(const CThreadSignalStack&) = delete;
+
+private:
+    std::unique_ptr<char[]> stack_;
+};
+
+bool HasSignalStack() {
+    stack_t current{};
+    return ::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0;
+}
+
 // The first backtrace loads the unwinder library, which allocates: do that now, not in a crash.
 void WarmUpBacktrace() {
     void* frame[1];
@@ -170,6 +203,12 @@ void WarmUpBacktrace() {
 }
 
 } // namespace
+
+void PrepareThreadForCrashReports() {
+    if (HasSignalStack())
+        return;
+    static thread_local CThreadSignalStack stack;
+}
 
 void InstallCrashHandlers(const SCrashChannel& channel) {
     gChannel = channel;

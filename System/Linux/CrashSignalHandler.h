@@ -11,9 +11,15 @@ struct SCrashChannel {
 };
 
 // Installs handlers for SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT on an alternate signal stack,
-// and a terminate handler that ends in SIGABRT. The handler writes the signal, a backtrace and
-// the memory map, asks the watcher to pack the report and waits for it, then lets the signal
-// end the process.
+// and a terminate handler that ends in SIGABRT. The handler writes the signal, a backtrace of raw
+// return addresses and the memory map (which locates them in the program and its libraries), asks
+// the watcher to pack the report and waits for it, then lets the signal end the process.
 void InstallCrashHandlers(const SCrashChannel& channel);
+
+// Gives the calling thread an alternate signal stack of its own, released when the thread ends.
+// Every thread the engine starts calls it first: the signal stack is per thread, and without one a
+// stack overflow on that thread leaves the crash handler no room to run. Does nothing on a thread
+// that has one already.
+void PrepareThreadForCrashReports();
 
 } // namespace ZAV

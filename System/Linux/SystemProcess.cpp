@@ -3,6 +3,7 @@
 
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
+#include "System/Linux/CrashSignalHandler.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -102,7 +103,10 @@ bool OpenLink(const std::string& link) {
         return false;
     }
     // The opener may run as long as the browser does; reap it without holding the game up.
-    std::thread([child] { WaitForExit(child); }).detach();
+    std::thread([child] {
+        PrepareThreadForCrashReports();
+        WaitForExit(child);
+    }).detach();
     return true;
 }
 

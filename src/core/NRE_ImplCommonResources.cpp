@@ -3,20 +3,11 @@
 #include "Strings/StringUtils.h"
 #include "src/FileSystem.h"
 
-#include <cwctype>
-
 namespace {
 
-// Absolute in the sense of the content: rooted ("/..." or "\..."), or a drive path written on
-// Windows ("C:\..." or "C:/..."), which is handed on unchanged rather than glued to the program
-// folder.
-bool IsAbsoluteName(const std::wstring& name) {
-    if (!name.empty() && (name[0] == L'/' || name[0] == L'\\')) {
-        return true;
-    }
-    return name.size() >= 3 && std::iswalpha(static_cast<wint_t>(name[0])) && name[1] == L':' &&
-           (name[2] == L'\\' || name[2] == L'/');
-}
+// Absolute in the sense of the content: a drive path written on Windows is handed on unchanged
+// rather than glued to the program folder.
+bool IsAbsoluteName(const std::wstring& name) { return FS::IsAbsoluteOnAnySystem(ZAV::WideToUtf8(name)); }
 
 FS::Path ToFsPath(const std::wstring& name) { return FS::ToPath(ZAV::WideToUtf8(name)); }
 

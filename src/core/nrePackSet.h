@@ -7,8 +7,12 @@
 #include <vector>
 
 // The attached packs: ZIP archives whose entries are named by pack keys, with one index from
-// entry name to the entry's place in the central directory. Not locked itself: the platform
-// instance calls it under its resource lock.
+// entry name to the places that name has in the attached packs (which pack, and where in its
+// central directory). Not locked itself: the platform instance calls it under its resource lock.
+//
+// When several attached packs hold one name, the pack attached last supplies it, so a patch pack
+// attached after the main one replaces its entries. A read checks the entry's name after seeking,
+// so one pack can never hand out another pack's entry.
 class nrePackSet {
 public:
     enum class ReadResult {
@@ -22,19 +26,22 @@ public:
     nrePackSet(const nrePackSet&) = delete;
     nrePackSet& operator=(const nrePackSet&) = delete;
 
-    // False when a pack of an equal path is attached already or the file is no readable ZIP.
+    // False when a pack of an equal path is attached already, or the file is no readable ZIP
+    // (its central directory damaged included); nothing is indexed then.
     bool Attach(const std::wstring& packPath, const std::string& password);
     void Remove(const std::wstring& packPath);
     void RemoveAll();
     // Whether an entry of that name was indexed; detached packs leave their names behind.
     bool Contains(const std::wstring& name);
-    // The whole entry into a new[] buffer (released by the caller with delete[]).
+    // The whole entry into a new[] buffer (released by the caller with delete[]). A failure is
+    // logged with the pack and the reason.
     ReadResult Read(const std::wstring& name, uint8_t*& buffer, uint64_t& size);
 
     size_t AttachedCount() const { return packs_.size(); }
 
 private:
-    struct EntryPosition {
+    struct EntryPlace {
+        uint64_t packSerial = 0;
         uint64_t directoryOffset = 0;
         uint64_t entryNumber = 0;
     };
@@ -42,14 +49,18 @@ private:
         std::wstring path;
         std::string password;
         void* archive = nullptr; // the open minizip archive, owned
-        uint64_t size = 0;       // bytes of the pack file, the bound of every entry's sizes
+        uint64_t serial = 0;     // never reused, so a place of a detached pack matches no pack
+        uint64_t size = 0;       // of the pack file, which bounds every size its directory gives
     };
 
     const std::string& KeyOf(const std::wstring& name);
-    static void Close(Pack& pack);
+    void Close(Pack& pack);
+    Pack* FindPack(uint64_t serial);
 
     std::vector<Pack> packs_; // attach order
-    std::unordered_map<std::string, EntryPosition> index_;
+    uint64_t nextSerial_ = 1;
+    // Entry name -> its places in attach order. Names of detached packs stay, with no place.
+    std::unordered_map<std::string, std::vector<EntryPlace>> index_;
     // Normalised name -> key; the SHA-1 runs once per name.
     std::unordered_map<std::string, std::string> keyCache_;
 };

@@ -18,16 +18,6 @@ constexpr uint64_t kZip64Threshold = 0xFFFFFFFFull;
 constexpr uLong kEncryptedFlag = 1;
 constexpr uLong kVersionMadeBy = 0;
 
-uint32_t Crc32Of(const uint8_t* data, uint64_t size) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for (uint64_t done = 0; done < size;) {
-        const auto step = static_cast<uInt>(std::min(size - done, kStep));
-        crc = crc32(crc, data + done, step);
-        done += step;
-    }
-    return static_cast<uint32_t>(crc);
-}
-
 // Raw deflate (no zlib wrapper), as ZIP entries store it; false when zlib fails.
 bool Deflate(const uint8_t* data, uint64_t size, std::vector<uint8_t>& out) {
     z_stream stream{};
@@ -68,7 +58,7 @@ bool nrePackWriter::AddEntry(const std::string& entryName, const void* data, uin
         return false;
     }
     const auto* bytes = static_cast<const uint8_t*>(data);
-    const uint32_t crc = Crc32Of(bytes, size);
+    const uint32_t crc = NRE_EntryCrc32(bytes, size);
     std::vector<uint8_t> stored;
     if (!Deflate(bytes, size, stored)) {
         return false;

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -76,4 +77,15 @@ std::vector<uint8_t> NRE_EncryptEntry(const std::vector<uint8_t>& payload, std::
         byte = cipher.Encrypt(byte);
     }
     return stored;
+}
+
+uint32_t NRE_EntryCrc32(const uint8_t* data, uint64_t size) {
+    constexpr uint64_t kStep = 1u << 30;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (uint64_t done = 0; done < size;) {
+        const auto step = static_cast<uInt>(std::min(size - done, kStep));
+        crc = crc32(crc, data + done, step);
+        done += step;
+    }
+    return static_cast<uint32_t>(crc);
 }

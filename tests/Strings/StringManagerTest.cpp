@@ -151,17 +151,24 @@ TEST(StringManagerTest, LoadsTablesAsWritten) {
 struct SCycleCase {
     const char* name;
     std::string table;
-    std::vector<std::string> cyclicKeys;
+    // Keys caught in the cycle or leading into it, with the value each keeps: the one written.
+    std::vector<std::pair<std::string, std::string>> literalValues;
 };
 
 const std::vector<SCycleCase> kCycleCases = {
-    {"TwoKeysReferToEachOther", kHeader + "A=$(B)\nB=$(A)\n", {"A", "B"}},
-    {"KeyRefersToItself", kHeader + "A=x$(A)\n", {"A"}},
+    {"TwoKeysReferToEachOther", kHeader + "A=$(B)\nB=$(A)\n", {{"A", "$(B)"}, {"B", "$(A)"}}},
+    {"KeyRefersToItself", kHeader + "A=x$(A)\n", {{"A", "x$(A)"}}},
     // Each replacement inserts the whole value again: without a size limit it doubles each time.
-    {"KeyRefersToItselfTwice", kHeader + "A=$(A)$(A)\n", {"A"}},
+    {"KeyRefersToItselfTwice", kHeader + "A=$(A)$(A)\n", {{"A", "$(A)$(A)"}}},
+    {"KeyLeadingIntoACycle",
+     kHeader + "C=<$(A)>\nA=a$(B)\nB=b$(A)\n",
+     {{"C", "<$(A)>"}, {"A", "a$(B)"}, {"B", "b$(A)"}}},
+    {"ThreeKeysInACircle",
+     kHeader + "A=1$(B)\nB=2$(C)\nC=3$(A)\n",
+     {{"A", "1$(B)"}, {"B", "2$(C)"}, {"C", "3$(A)"}}},
 };
 
-TEST(StringManagerTest, ReferenceCycleEndsTheExpansionAndIsReportedOnce) {
+TEST(StringManagerTest, ReferenceCycleLeavesTheValuesAsWrittenAndIsReportedOnce) {
     for (const auto& testCase : kCycleCases) {
         SCOPED_TRACE(testCase.name);
         const CLogCapture log;
@@ -169,14 +176,49 @@ TEST(StringManagerTest, ReferenceCycleEndsTheExpansionAndIsReportedOnce) {
         tables.manager.LoadStringTables();
         EXPECT_EQ(tables.manager.GetString("PLAIN"), "o");
         const std::string text = log.Text();
-        for (const auto& key : testCase.cyclicKeys) {
-            EXPECT_NE(tables.manager.GetString(key).find("$("), std::string::npos) << key;
+        for (const auto& [key, literal] : testCase.literalValues) {
+            EXPECT_EQ(tables.manager.GetString(key), literal) << key;
             const std::string report = "): " + key + " - string references form a cycle";
             const size_t first = text.find(report);
             EXPECT_NE(first, std::string::npos) << text;
             EXPECT_EQ(text.find(report, first + 1), std::string::npos) << text;
         }
     }
+}
+
+TEST(StringManagerTest, AMalformedTableReportsAFewLinesAndCountsTheRest) {
+    struct SCase {
+        const char* name;
+        std::string table;
+        const char* report;
+        const char* leftOut;
+    };
+    std::string spacedKeys;
+    std::string selfReferences;
+    for (int i = 0; i < 500; ++i) {
+        spacedKeys += "KEY " + std::to_string(i) + "=v\n";
+        selfReferences += "K" + std::to_string(i) + "=$(K" + std::to_string(i) + ")\n";
+    }
+    const std::vector<SCase> cases = {
+        {"BadKeys", kHeader + spacedKeys, "Bad string table format", "480 more reports of bad string table format"},
+        {"Cycles", kHeader + selfReferences, "string references form a cycle", "480 more values with references"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const CLogCapture log;
+        STables tables({testCase.table});
+        tables.manager.LoadStringTables();
+        const std::string text = log.Text();
+        size_t reports = 0;
+        for (size_t at = text.find(testCase.report); at != std::string::npos; at = text.find(testCase.report, at + 1))
+            ++reports;
+        EXPECT_EQ(reports, 20u);
+        EXPECT_TRUE(log.Contains(testCase.leftOut)) << text;
+    }
+    // The entries are all read all the same.
+    STables tables({kHeader + spacedKeys});
+    tables.manager.LoadStringTables();
+    EXPECT_EQ(tables.manager.GetStringRaw("KEY 499"), "v");
 }
 
 struct SBadFileCase {

@@ -1,6 +1,7 @@
 #include "src/ArchiveHelpers.h"
 
 #include "src/ZAVException.h"
+#include "support/InfoZip.h"
 #include "support/TempFolder.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -10,10 +11,16 @@
 
 #include <minizip/zip.h>
 
+#include <sys/stat.h>
+
+#include <iterator>
+
 namespace {
 
 using ZAV::ExtractArchive;
 using ZAV::Test::CTempFolder;
+using ZAV::Test::InfoZipAvailable;
+using ZAV::Test::MakeInfoZipArchive;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 namespace fs = boost::filesystem;
@@ -42,6 +49,30 @@ fs::path MakeZip(const fs::path& path, const std::vector<SEntry>& entries, bool 
     }
     zipClose(zip, nullptr);
     return path;
+}
+
+// One entry as an archiver on Unix writes it: "made by" Unix, the file mode in the high half of
+// the external attributes.
+fs::path MakeUnixZip(const fs::path& path, const std::string& name, const std::string& content, uint32_t mode) {
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    EXPECT_NE(zip, nullptr);
+    zip_fileinfo info{};
+    info.external_fa = static_cast<uLong>(mode) << 16;
+    constexpr uLong kMadeOnUnix = 3u << 8 | 20;
+    EXPECT_EQ(zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                      nullptr, 0, kMadeOnUnix, 0, 0),
+              ZIP_OK);
+    EXPECT_EQ(zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())), ZIP_OK);
+    zipCloseFileInZip(zip);
+    zipClose(zip, nullptr);
+    return path;
+}
+
+uint32_t ModeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
 }
 
 std::string ThrownMessage(const fs::path& archive, const fs::path& destination) {
@@ -143,6 +174,76 @@ TEST(ArchiveHelpers, FolderThatAnEarlierFileStandsInIsTheEnginesError) {
                     MatchesRegex(Located(std::string(inside) + " - can't create folder .*")));
         EXPECT_EQ(folder.Read("out/data"), "a file");
     }
+}
+
+TEST(ArchiveHelpers, ADamagedCentralDirectoryCreatesNothing) {
+    CTempFolder folder;
+    MakeZip(folder / "a.zip", {{"first.txt", "1"}, {"second.txt", "2"}});
+    std::string bytes = folder.Read("a.zip");
+    const std::size_t second = bytes.find("PK\x01\x02", bytes.find("PK\x01\x02") + 1);
+    ASSERT_NE(second, std::string::npos);
+    bytes[second + 3] = 'X';
+    folder.Write("a.zip", bytes);
+    EXPECT_THAT(ThrownMessage(folder / "a.zip", folder / "out"), MatchesRegex(Located(".*a\\.zip - can't open archive\\.")));
+    EXPECT_FALSE(folder.Has("out"));
+}
+
+// minizip cuts such names to its buffer; the cut name must be neither read past nor written.
+TEST(ArchiveHelpers, EntryNamesTooLongForTheBufferAreRefused) {
+    for (const std::size_t length : {std::size_t{2048}, std::size_t{5000}}) {
+        SCOPED_TRACE(length);
+        CTempFolder folder;
+        const fs::path zip = MakeZip(folder / "long.zip", {{"fine.txt", "ok"}, {std::string(length, 'n'), "x"}});
+        EXPECT_THAT(ThrownMessage(zip, folder / "out"), MatchesRegex(Located("n{1,2048} - can't extract file\\.")));
+        EXPECT_EQ(folder.Read("out/fine.txt"), "ok");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), fs::directory_iterator()), 1);
+    }
+}
+
+TEST(ArchiveHelpers, SymbolicLinkEntriesAreRefused) {
+    CTempFolder folder;
+    const fs::path zip = MakeUnixZip(folder / "link.zip", "escape", "/etc", 0120777);
+    EXPECT_THAT(ThrownMessage(zip, folder / "out"),
+                MatchesRegex(Located("escape - symbolic links are not extracted\\.")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "out/escape")));
+
+    if (!InfoZipAvailable()) {
+        GTEST_SKIP() << "Info-ZIP's zip is not installed (scripts/setup installs it)";
+    }
+    folder.Write("staging/real.txt", "real");
+    fs::create_symlink("/etc/passwd", folder / "staging/passwd");
+    ASSERT_TRUE(MakeInfoZipArchive(folder / "staging", folder / "infozip.zip", {"real.txt", "passwd"}, {"-y"}));
+    EXPECT_THAT(ThrownMessage(folder / "infozip.zip", folder / "out2"),
+                MatchesRegex(Located("passwd - symbolic links are not extracted\\.")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "out2/passwd")));
+}
+
+TEST(ArchiveHelpers, FileModesOfArchivesMadeOnUnixAreKept) {
+    struct Case {
+        const char* name;
+        uint32_t stored;
+        uint32_t extracted;
+    };
+    for (const Case& c : {Case{"program", 0100755, 0755}, {"private.txt", 0100600, 0600},
+                          // Set-id bits and writing by others are never unpacked.
+                          {"risky", 0106777, 0755}}) {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        ExtractArchive(MakeUnixZip(folder / "a.zip", c.name, "content", c.stored), folder / "out", false);
+        EXPECT_EQ(ModeOf(folder / "out" / c.name), c.extracted);
+    }
+    if (!InfoZipAvailable()) {
+        GTEST_SKIP() << "Info-ZIP's zip is not installed (scripts/setup installs it)";
+    }
+    CTempFolder folder;
+    folder.Write("staging/run.sh", "#!/bin/sh\n");
+    folder.Write("staging/notes.txt", "notes");
+    ::chmod((folder / "staging/run.sh").c_str(), 0750);
+    ::chmod((folder / "staging/notes.txt").c_str(), 0640);
+    ASSERT_TRUE(MakeInfoZipArchive(folder / "staging", folder / "tools.zip", {"run.sh", "notes.txt"}));
+    ExtractArchive(folder / "tools.zip", folder / "out", false);
+    EXPECT_EQ(ModeOf(folder / "out/run.sh"), 0750u);
+    EXPECT_EQ(ModeOf(folder / "out/notes.txt"), 0640u);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "src/FileSystem.h"
 
+#include "core/nrePackWriter.h"
 #include "src/PathResolver.h"
 #include "src/ZAVException.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <boost/filesystem/fstream.hpp>
@@ -79,6 +81,21 @@ TEST(FileSystemPaths, PiecesTreatBackslashAsSeparator) {
     EXPECT_FALSE(FS::IsAbsolute("a/b"));
 }
 
+// One rule for every place that must know whether content names a place of its own: resource
+// paths, the platform's resource names and archive entries.
+TEST(FileSystemPaths, AbsoluteOnAnySystemCoversRootsAndDrives) {
+    struct Case {
+        const char* text;
+        bool absolute;
+    };
+    for (const Case& c : {Case{"/usr/share/x.png", true}, {"\\data\\x.png", true}, {"C:\\data\\x.png", true},
+                          {"c:/data/x.png", true}, {"C:evil.txt", true}, {"textures/a.png", false},
+                          {"textures\\C:\\a.png", false}, {"1:/a.png", false}, {"", false}, {"a", false},
+                          {"..\\up.png", false}}) {
+        EXPECT_EQ(FS::IsAbsoluteOnAnySystem(c.text), c.absolute) << c.text;
+    }
+}
+
 TEST(FileSystemPaths, TextAfterAndFromTheFirstOccurrence) {
     EXPECT_EQ(FS::GetPathAfter("/game/assets/x/assets/y.png", "assets/").string(), "x/assets/y.png");
     EXPECT_EQ(FS::GetPathFrom("/game/assets/x.png", "assets").string(), "assets/x.png");
@@ -107,6 +124,18 @@ TEST(FileSystemQueries, IsDirectoryFollowsSymbolicLinks) {
     EXPECT_TRUE(FS::IsDirectory(folder / "toFolder"));
     EXPECT_FALSE(FS::IsDirectory(folder / "toFile"));
     EXPECT_FALSE(FS::IsDirectory(folder / "dangling"));
+}
+
+TEST(FileSystemQueries, ADanglingLinkIsNoFile) {
+    CTempFolder folder;
+    fs::create_symlink(folder / "gone.txt", folder / "dangling.txt");
+    folder.Write("Real.txt", "x");
+    fs::create_symlink(folder / "Real.txt", folder / "link.txt");
+    EXPECT_FALSE(FS::Exists(folder / "dangling.txt"));
+    EXPECT_FALSE(FS::Exists(folder.Path().string() + "/DANGLING.TXT"));
+    EXPECT_FALSE(FS::IsRegularFile(folder / "dangling.txt"));
+    EXPECT_TRUE(FS::Exists(folder / "link.txt"));
+    EXPECT_TRUE(FS::Exists(folder.Path().string() + "/LINK.txt"));
 }
 
 TEST(FileSystemFiles, ReadAndWriteKeepBytesUnchanged) {
@@ -286,6 +315,22 @@ TEST(FileSystemWideStrings, ReplaceInPlaceAtAnyByteOffsetUpToTheEnd) {
     EXPECT_EQ(folder.Read("game.exe"), "\x01" + Utf16(u"Hi    World") + "\x02" + Utf16(u"Fin"));
 }
 
+TEST(FileSystemWideStrings, PatchingReplacesTheFileWholeAndKeepsItsMode) {
+    CTempFolder folder;
+    folder.Write("game", "\x01" + Utf16(u"Hello"));
+    ::chmod((folder / "game").c_str(), 0751);
+    struct stat before {};
+    ASSERT_EQ(::stat((folder / "game").c_str(), &before), 0);
+    EXPECT_TRUE(FS::ReplaceWideStringsInFile(folder / "game", {{"Hello", "Howdy"}}));
+    struct stat after {};
+    ASSERT_EQ(::stat((folder / "game").c_str(), &after), 0);
+    EXPECT_EQ(folder.Read("game"), "\x01" + Utf16(u"Howdy"));
+    // A new file renamed over the old one: a crash while writing leaves the old one whole.
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0751u);
+    EXPECT_FALSE(folder.Has("game.tmp"));
+}
+
 TEST(FileSystemWideStrings, ContainsCountsEachTextOnce) {
     CTempFolder folder;
     folder.Write("data.bin", "\x07" + Utf16(u"alpha beta alpha"));
@@ -328,11 +373,21 @@ TEST(FileSystemSaving, ReaderFallsBackToTheTemporaryCopy) {
 TEST(FileSystemSaving, UnreadableFileIsMovedAsideNotOverwritten) {
     CTempFolder folder;
     folder.Write("state.json", "{ broken");
-    folder.Write("state.json.bad", "older broken");
     EXPECT_EQ(FS::MoveAsideUnreadable(folder / "state.json"), folder / "state.json.bad");
     EXPECT_EQ(folder.Read("state.json.bad"), "{ broken");
     EXPECT_FALSE(folder.Has("state.json"));
     EXPECT_TRUE(FS::MoveAsideUnreadable(folder / "state.json").empty());
+}
+
+TEST(FileSystemSaving, OlderUnreadableCopiesAreKeptAndTheNextIsNumbered) {
+    CTempFolder folder;
+    folder.Write("state.json.bad", "oldest");
+    folder.Write("state.json.bad.1", "older");
+    folder.Write("state.json", "{ newest");
+    EXPECT_EQ(FS::MoveAsideUnreadable(folder / "state.json"), folder / "state.json.bad.2");
+    EXPECT_EQ(folder.Read("state.json.bad"), "oldest");
+    EXPECT_EQ(folder.Read("state.json.bad.1"), "older");
+    EXPECT_EQ(folder.Read("state.json.bad.2"), "{ newest");
 }
 
 TEST(FileSystemSaving, SaveIntoAMissingFolderThrowsAndKeepsNothing) {
@@ -346,6 +401,38 @@ TEST(FileSystemTime, TextsHaveTheirFixedShapes) {
     EXPECT_THAT(ZAV::GetDateString(), MatchesRegex("[0-3][0-9]\\.[01][0-9]\\.[0-9]{4}"));
     EXPECT_THAT(ZAV::GetDateTimeString(), MatchesRegex("[0-9.]{10} [0-9:]{8}"));
     EXPECT_GE(ZAV::GetHardwareConcurrency(), 1u);
+}
+
+// A program shipped as a ".zip" made on Windows: its entries carry no file mode at all.
+void WriteProgramArchive(const fs::path& archive, const std::string& program, const std::string& script) {
+    nrePackWriter writer(archive, "");
+    ASSERT_TRUE(writer.AddEntry(program, script.data(), script.size()));
+    ASSERT_TRUE(writer.Close());
+}
+
+TEST(FileSystemRun, AProgramShippedAsAZipRunsAndItsResultReachesTheCaller) {
+    CTempFolder folder;
+    const std::string ran = (folder / "ran.txt").string();
+    WriteProgramArchive(folder / "setup.zip", "setup", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$1\"\n");
+    EXPECT_TRUE(FS::RunFile(folder / "setup.zip", ran + " \"two words\""));
+    EXPECT_EQ(folder.Read("ran.txt"), ran + "|two words|");
+
+    struct Case {
+        const char* name;
+        const char* archive;
+        const char* program;
+        const char* script;
+        const char* logged;
+    };
+    for (const Case& c : {Case{"ProgramMissingFromTheArchive", "other.zip", "unrelated", "#!/bin/sh\n", " - can't run: "},
+                          {"ProgramFails", "failing.zip", "failing", "#!/bin/sh\nexit 3\n", " - ended with status 3"},
+                          {"ProgramIsNoProgram", "garbage.zip", "garbage", "\x7f" "ELF garbage", " - can't run: "}}) {
+        SCOPED_TRACE(c.name);
+        WriteProgramArchive(folder / c.archive, c.program, c.script);
+        const ZAV::Test::CLogCapture log;
+        EXPECT_FALSE(FS::RunFile(folder / c.archive, ""));
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+    }
 }
 
 } // namespace

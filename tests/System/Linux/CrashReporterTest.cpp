@@ -1,5 +1,7 @@
 #include "System/Linux/CrashReporter.h"
 
+#include "System/Linux/CrashSignalHandler.h"
+
 #include "Helpers/Log.h"
 #include "support/TempFolder.h"
 
@@ -13,7 +15,9 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <regex>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,6 +124,9 @@ TEST(CrashReporterTest, FatalSignalLeavesZipWithSignalBacktraceMemoryMapAndLog) 
     EXPECT_NE(crash->find("Application: Test Application"), std::string::npos) << *crash;
     EXPECT_NE(crash->find("Signal: 11 (SIGSEGV"), std::string::npos) << *crash;
     EXPECT_NE(crash->find("Backtrace:\n"), std::string::npos) << *crash;
+    // Raw return addresses, one per line: naming them is left to whoever reads the report.
+    EXPECT_TRUE(std::regex_search(*crash, std::regex("Backtrace:\n(0x[0-9a-f]+\n)+"))) << *crash;
+    EXPECT_EQ(crash->find('(', crash->find("Backtrace:")), std::string::npos) << *crash;
     const auto memoryMap = ReadZipEntry(report, "maps.txt");
     ASSERT_TRUE(memoryMap.has_value());
     EXPECT_NE(memoryMap->find("[stack]"), std::string::npos);
@@ -154,6 +161,15 @@ const std::vector<SFaultCase> kFaultCases = {
     {"InvalidMemoryAccess", [] { WriteToInvalidAddress(); }},
     // Only the alternate signal stack leaves the handler room to run.
     {"StackOverflow", [] { RecurseDeeply(0); }},
+    // Each thread needs a signal stack of its own.
+    {"StackOverflowOnAnEngineThread",
+     [] {
+         std::thread thread([] {
+             PrepareThreadForCrashReports();
+             RecurseDeeply(0);
+         });
+         thread.join();
+     }},
 };
 
 TEST(CrashReporterTest, ProcessorFaultsAreReported) {
@@ -166,6 +182,20 @@ TEST(CrashReporterTest, ProcessorFaultsAreReported) {
         ASSERT_TRUE(crash.has_value());
         EXPECT_NE(crash->find("Signal: 11 (SIGSEGV"), std::string::npos) << *crash;
     }
+}
+
+TEST(CrashReporterTest, EngineThreadsGetASignalStackOfTheirOwn) {
+    stack_t mainStack{};
+    ASSERT_EQ(::sigaltstack(nullptr, &mainStack), 0);
+    stack_t threadStack{};
+    std::thread([&] {
+        PrepareThreadForCrashReports();
+        PrepareThreadForCrashReports();
+        ::sigaltstack(nullptr, &threadStack);
+    }).join();
+    EXPECT_EQ(threadStack.ss_flags & SS_DISABLE, 0);
+    EXPECT_NE(threadStack.ss_sp, nullptr);
+    EXPECT_NE(threadStack.ss_sp, mainStack.ss_sp);
 }
 
 TEST(CrashReporterTest, SecondCrashMovesTheFirstReportToNumberOne) {

@@ -1,5 +1,6 @@
 #include "Strings/StringUtils.h"
 #include "support/HeadlessNRE.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -97,6 +98,19 @@ TEST_F(SettingsFile, ADamagedFileIsMovedAsideNotOverwritten) {
     EXPECT_EQ(folder_.Read(std::string(kSettings) + ".bad"), damaged);
     EXPECT_EQ(nre_.Ini_GetInt("Layout", "y", 0), 20);
     EXPECT_FALSE(folder_.Has(std::string(kSettings) + ".tmp"));
+}
+
+TEST_F(SettingsFile, EachDamagedFileIsKeptAsideUnderItsOwnNumberWithAnError) {
+    const std::string bad = std::string(kSettings) + ".bad";
+    folder_.Write(bad, "the first damaged file");
+    folder_.Write(kSettings, "{ the second");
+    const CLogCapture log;
+    nre_.Ini_SetInt("Layout", "x", 1);
+    EXPECT_EQ(folder_.Read(bad), "the first damaged file");
+    EXPECT_EQ(folder_.Read(bad + ".1"), "{ the second");
+    EXPECT_TRUE(log.Contains("Error:")) << log.Text();
+    EXPECT_TRUE(log.Contains(std::string(kSettings) + " - could not be read; kept as ")) << log.Text();
+    EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 0), 1);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "Strings/StringUtils.h"
 #include "core/nrePackKey.h"
+#include "core/nrePackPassword.h"
 #include "core/nrePackWriter.h"
 #include "src/FileSystem.h"
 #include "src/ZAVException.h"
 #include "support/HeadlessNRE.h"
+#include "support/InfoZip.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -14,7 +16,10 @@
 #include <mutex>
 #include <optional>
 #include <regex>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +38,37 @@ void WritePack(const boost::filesystem::path& path, const std::string& password,
 }
 
 std::wstring Wide(const boost::filesystem::path& path) { return ZAV::ToWideString(path.string()); }
+
+// The same pack made by Info-ZIP: files named by the pack keys, encrypted with the derived key.
+void WriteInfoZipPack(const CTempFolder& folder, const boost::filesystem::path& path, const std::string& password,
+                      const Contents& contents) {
+    const std::string staging = "staging-" + path.stem().string();
+    std::vector<std::string> keys;
+    for (const auto& [name, content] : contents) {
+        keys.push_back(NRE_MakePackKey(name));
+        folder.Write(staging + "/" + keys.back(), content);
+    }
+    std::vector<std::string> options;
+    if (!password.empty()) {
+        options = {"-P", NRE_MakePackKey(password)};
+    }
+    ASSERT_TRUE(MakeInfoZipArchive(folder / staging, path, keys, options));
+}
+
+// Offsets of the central directory records ("PK\1\2") of an archive's bytes, in order.
+std::vector<size_t> DirectoryRecords(const std::string& bytes) {
+    std::vector<size_t> records;
+    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 1)) {
+        records.push_back(at);
+    }
+    return records;
+}
+
+void PutLittleEndian32(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+    }
+}
 
 // The program folder is a fresh folder that is also the current folder, as the engine has it.
 class NREResources : public ::testing::Test {
@@ -224,6 +260,195 @@ TEST_F(NREResources, TheResourceLockCanBeHeldAcrossOperations) {
     ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), kPassword));
     EXPECT_EQ(Load(L"a.txt"), "A");
     const std::lock_guard texture(nre_.Texture_GetMutex());
+}
+
+using PackMaker = std::function<void(const CTempFolder&, const boost::filesystem::path&, const std::string&,
+                                      const Contents&)>;
+
+struct SPackMaker {
+    const char* name;
+    PackMaker make;
+};
+
+std::vector<SPackMaker> PackMakers() {
+    std::vector<SPackMaker> makers = {
+        {"OurBuilder", [](const CTempFolder&, const boost::filesystem::path& path, const std::string& password,
+                          const Contents& contents) { WritePack(path, password, contents); }}};
+    if (InfoZipAvailable()) {
+        makers.push_back({"InfoZip", WriteInfoZipPack});
+    }
+    return makers;
+}
+
+// Packs of one layout: the same number of entries of similar sizes, so the same directory
+// positions exist in each; only the names and the bytes differ.
+Contents PackOfTheLayout(int pack) {
+    const std::string tag = "pack" + std::to_string(pack);
+    return {{tag + "/first.txt", tag + " first"},
+            {tag + "/second.txt", tag + " second"},
+            {"shared.txt", tag + " shared"}};
+}
+
+TEST_F(NREResources, PacksOfOneLayoutEachHandOutTheirOwnEntries) {
+    for (const SPackMaker& maker : PackMakers()) {
+        for (const int count : {2, 3}) {
+            SCOPED_TRACE(std::string(maker.name) + " x" + std::to_string(count));
+            nre_.Resource_RemoveAllPacks();
+            std::vector<std::wstring> packs;
+            for (int pack = 0; pack < count; ++pack) {
+                const auto path = folder_ / (std::string(maker.name) + std::to_string(count) + "-" +
+                                             std::to_string(pack) + ".pak");
+                maker.make(folder_, path, kPassword, PackOfTheLayout(pack));
+                packs.push_back(Wide(path));
+                ASSERT_TRUE(nre_.Resource_AttachPack(packs.back(), kPassword));
+            }
+            for (int pack = 0; pack < count; ++pack) {
+                for (const auto& [name, content] : PackOfTheLayout(pack)) {
+                    if (name != "shared.txt") {
+                        EXPECT_EQ(Load(ZAV::ToWideString(name)), content) << name;
+                    }
+                }
+            }
+            // A name several packs hold comes from the one attached last, then from the one
+            // before it once that is removed.
+            EXPECT_EQ(Load(L"shared.txt"), "pack" + std::to_string(count - 1) + " shared");
+            nre_.Resource_RemovePack(packs.back());
+            EXPECT_EQ(Load(L"shared.txt"), "pack" + std::to_string(count - 2) + " shared");
+            EXPECT_THROW(Load(ZAV::ToWideString("pack" + std::to_string(count - 1) + "/first.txt")),
+                         ZAV::ZAVException);
+        }
+    }
+}
+
+TEST_F(NREResources, AFreshPackNeverHandsOutTheEntriesOfARemovedOne) {
+    WritePack(folder_ / "old.pak", kPassword, PackOfTheLayout(0));
+    WritePack(folder_ / "new.pak", kPassword, PackOfTheLayout(1));
+    ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "old.pak"), kPassword));
+    EXPECT_EQ(Load(L"pack0/first.txt"), "pack0 first");
+    nre_.Resource_RemoveAllPacks();
+    ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "new.pak"), kPassword));
+    EXPECT_TRUE(nre_.Resource_ExistsInPack(L"pack0/first.txt"));
+    EXPECT_THROW(Load(L"pack0/first.txt"), ZAV::ZAVException);
+    EXPECT_EQ(Load(L"pack1/first.txt"), "pack1 first");
+    // The same path attached again is a new pack: its entries are found anew.
+    nre_.Resource_RemoveAllPacks();
+    ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "old.pak"), kPassword));
+    EXPECT_EQ(Load(L"pack0/first.txt"), "pack0 first");
+}
+
+TEST_F(NREResources, InfoZipPacksReadInTheClearAndEncrypted) {
+    if (!InfoZipAvailable()) {
+        GTEST_SKIP() << "Info-ZIP's zip is not installed (scripts/setup installs it)";
+    }
+    const Contents contents = {{"scripts/main.lua", std::string(5000, 'l') + "end"}, {"empty.txt", ""}};
+    for (const std::string& password : {std::string(), kPassword}) {
+        SCOPED_TRACE(password.empty() ? "clear" : "encrypted");
+        nre_.Resource_RemoveAllPacks();
+        const auto path = folder_ / (password.empty() ? "clear.pak" : "encrypted.pak");
+        WriteInfoZipPack(folder_, path, password, contents);
+        ASSERT_TRUE(nre_.Resource_AttachPack(Wide(path), password));
+        EXPECT_EQ(Load(L"Scripts\\Main.lua"), contents.at("scripts/main.lua"));
+        EXPECT_EQ(Load(L"empty.txt"), "");
+    }
+}
+
+TEST_F(NREResources, ADamagedCentralDirectoryAttachesNothing) {
+    WritePack(folder_ / "main.pak", kPassword, PackOfTheLayout(0));
+    std::string bytes = folder_.Read("main.pak");
+    const std::vector<size_t> records = DirectoryRecords(bytes);
+    ASSERT_EQ(records.size(), 3u);
+    bytes[records[1] + 2] = 'X';
+    folder_.Write("main.pak", bytes);
+
+    CLogCapture log;
+    EXPECT_FALSE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), kPassword));
+    EXPECT_TRUE(log.Contains("Can't open pack: " + (folder_ / "main.pak").string() + " (its central directory is damaged)"))
+        << log.Text();
+    EXPECT_FALSE(nre_.Resource_ExistsInPack(L"pack0/first.txt"));
+}
+
+// The directory's sizes are outside input: a forged one must fail at once with its reason, not
+// size an allocation of gigabytes.
+TEST_F(NREResources, ForgedEntrySizesFailWithTheReason) {
+    struct Case {
+        const char* name;
+        size_t field; // offset within the central directory record
+        uint32_t value;
+    };
+    for (const Case& c : {Case{"CompressedSizeNear4GiB", 20, 0xFFFFFFF0u}, {"UncompressedSizeNear4GiB", 24, 0xFFFFFFF0u},
+                          {"StoredSizesThatDisagree", 24, 1u}}) {
+        SCOPED_TRACE(c.name);
+        nre_.Resource_RemoveAllPacks();
+        const std::string pack = std::string(c.name) + ".pak";
+        WritePack(folder_ / pack, kPassword, {{"data.bin", std::string(3000, 'd')}});
+        std::string bytes = folder_.Read(pack);
+        const std::vector<size_t> records = DirectoryRecords(bytes);
+        ASSERT_EQ(records.size(), 1u);
+        PutLittleEndian32(bytes, records[0] + c.field, c.value);
+        folder_.Write(pack, bytes);
+
+        ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / pack), kPassword));
+        CLogCapture log;
+        EXPECT_EQ(Load(L"data.bin"), std::nullopt);
+        EXPECT_TRUE(log.Contains("Can't load resource: data.bin (" + (folder_ / pack).string() + ": ")) << log.Text();
+        EXPECT_TRUE(log.Contains("size the pack cannot hold") || log.Contains("damaged data")) << log.Text();
+    }
+}
+
+TEST_F(NREResources, AFailedLoadSaysWhichPackAndWhyButNeverThePassword) {
+    WritePack(folder_ / "locked.pak", kPassword, {{"locked.txt", std::string(2000, 'x')}});
+    std::string damaged = PackOfTheLayout(0).at("shared.txt") + std::string(3000, 'z');
+    WritePack(folder_ / "damaged.pak", "", {{"damaged.txt", damaged}});
+    std::string bytes = folder_.Read("damaged.pak");
+    constexpr size_t kDataStart = 30 + 36;
+    for (size_t i = kDataStart + 4; i < kDataStart + 12; ++i) {
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    }
+    folder_.Write("damaged.pak", bytes);
+
+    struct Case {
+        const char* pack;
+        std::string password;
+        const wchar_t* name;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"locked.pak", "wrong password", L"locked.txt", "wrong pack password"},
+                          {"locked.pak", "", L"locked.txt", "the entry is encrypted and the pack was attached without a password"},
+                          {"damaged.pak", "", L"damaged.txt", "damaged data"}}) {
+        SCOPED_TRACE(c.reason);
+        nre_.Resource_RemoveAllPacks();
+        ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / c.pack), c.password));
+        CLogCapture log;
+        EXPECT_EQ(Load(c.name), std::nullopt);
+        EXPECT_TRUE(log.Contains("Can't load resource: " + ZAV::WideToUtf8(c.name) + " (" + (folder_ / c.pack).string() +
+                                 ": " + c.reason + ")"))
+            << log.Text();
+        EXPECT_FALSE(log.Contains(kPassword));
+        EXPECT_FALSE(log.Contains(NRE_MakePackKey(kPassword)));
+        if (!c.password.empty()) {
+            EXPECT_FALSE(log.Contains(c.password));
+        }
+    }
+}
+
+TEST_F(NREResources, OverlongEntryNamesAreSkippedAndTheRestIsRead) {
+    {
+        nrePackWriter writer(folder_ / "long.pak", kPassword);
+        const std::string longName(3000, 'n');
+        ASSERT_TRUE(writer.AddEntry(longName, "long", 4));
+        ASSERT_TRUE(writer.Add("a.txt", "A"));
+        ASSERT_TRUE(writer.Close());
+    }
+    ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "long.pak"), kPassword));
+    EXPECT_EQ(Load(L"a.txt"), "A");
+}
+
+TEST_F(NREResources, TheBuiltPackPasswordOpensPacksMadeWithIt) {
+    const std::string password = NRE_BuildPackPassword();
+    EXPECT_EQ(NRE_BuildPackPassword(), password);
+    WritePack(folder_ / "game.pak", password, {{"scripts/main.lua", "print('built')"}});
+    ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "game.pak"), password));
+    EXPECT_EQ(Load(L"scripts/main.lua"), "print('built')");
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Reading one entry of an open pack archive (the entry minizip is positioned on) into memory:
+// traditional ZIP decryption, inflation and the checksum test, with every size taken from the
+// directory checked against the pack's real size before anything is allocated.
+enum class nrePackEntryFault {
+    None,
+    NeedsPassword,  // encrypted, and the pack was attached without a password
+    WrongPassword,  // the check byte of the encryption header does not match
+    Damaged,        // unreadable, does not inflate, or fails its checksum
+    ImpossibleSize, // sizes in the directory that the pack's real size cannot hold
+    Unsupported,    // a compression method other than stored or deflated
+    OutOfMemory,
+};
+
+// Why a read failed, in words for the log line (never holding the password).
+const char* NRE_DescribePackEntryFault(nrePackEntryFault fault);
+
+// Reads the current entry of `archive` (a minizip unzFile) into a new[] buffer. `zipPassword` is
+// the derived ZIP password ("" when the pack has none); `packSize` the pack file's size in bytes.
+nrePackEntryFault NRE_ReadCurrentPackEntry(void* archive, const std::string& zipPassword, uint64_t packSize,
+                                           uint8_t*& buffer, uint64_t& size);
