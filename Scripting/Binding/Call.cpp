@@ -53,12 +53,14 @@ constexpr int kCallSlots = 2;
 } // namespace
 
 CProtectedCall::CProtectedCall(lua_State* L, lua_CFunction body, int argumentCount)
-    : L_(L), state_(CStateData::Find(L)), top_(lua_gettop(L)) {
+    : L_(L), state_(nullptr), top_(lua_gettop(L)) {
     // Pushing past the stack's end is not checked by the library: it writes over the heap.
+    // The room covers the state lookup's own push too.
     if (!lua_checkstack(L, kCallSlots + argumentCount)) {
         Fail(L, "stack overflow: no room for " + std::to_string(argumentCount) +
                     " values of a call from the engine");
     }
+    state_ = CStateData::Find(L);
     if (state_) {
         state_->EnterCall();
     }
