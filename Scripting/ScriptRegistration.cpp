@@ -1,5 +1,6 @@
 #include "Scripting/ScriptRegistration.h"
 
+#include "Engine/EngineScript.h"
 #include "Engine/Shader/ShaderScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
@@ -11,7 +12,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
     static const std::array<SScriptRegistration, kScriptRegistrationCount> registrations = {{
         {"RegisterRenderClipperScript", nullptr},
         {"RegisterExecutionTimerScript", &RegisterExecutionTimerScript},
-        {"RegisterEngineScript", nullptr},
+        {"RegisterEngineScript", &RegisterEngineScript},
         {"RegisterTimerScript", &RegisterTimerScript},
         {"RegisterAnimationScript", nullptr},
         {"RegisterObjectScript", nullptr},

@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace ZAV::Lua::Detail {
@@ -61,6 +63,40 @@ struct SAdoptedArgument<Adopt<N>> : std::integral_constant<int, N> {};
 template <class A>
 inline constexpr bool kTakesArgument = !std::is_same_v<A, lua_State*>;
 
+// What a parameter takes from scripts: parameters with one key accept the same values with the
+// same scores (every number type takes any number, every string type any string, T, T& and
+// const T& any handle of T), so two overloads whose keys agree are alike for every call.
+template <class A>
+auto ParameterKeyOf() {
+    using P = std::remove_cvref_t<A>;
+    if constexpr (kIsNumber<P>) {
+        return std::type_identity<double>{};
+    } else if constexpr (kIsString<P> || std::is_same_v<P, const char*>) {
+        return std::type_identity<std::string>{};
+    } else if constexpr (std::is_pointer_v<P>) {
+        return std::type_identity<std::remove_cv_t<std::remove_pointer_t<P>>*>{};
+    } else if constexpr (SIsSharedPtr<P>::value) {
+        return std::type_identity<std::shared_ptr<std::remove_cv_t<typename P::element_type>>>{};
+    } else {
+        return std::type_identity<P>{};
+    }
+}
+
+template <class... K>
+struct SParameterKeys {};
+
+template <class Keys, class... A>
+struct SKeysOf {
+    using Type = Keys;
+};
+template <class... K, class A, class... Rest>
+struct SKeysOf<SParameterKeys<K...>, A, Rest...> {
+    using Next = std::conditional_t<kTakesArgument<A>,
+                                    SParameterKeys<K..., typename decltype(ParameterKeyOf<A>())::type>,
+                                    SParameterKeys<K...>>;
+    using Type = typename SKeysOf<Next, Rest...>::Type;
+};
+
 // Stack index of each parameter's script argument (0 for a lua_State* parameter).
 template <class... A>
 constexpr std::array<int, sizeof...(A)> ArgumentIndices() {
@@ -86,6 +122,7 @@ struct SBinder<F, SSignature<R, A...>, SPolicyList<P...>> {
         kIsObject<std::remove_cvref_t<R>>;
     static constexpr bool kPartOfSelf =
         (std::is_same_v<P, PartOfSelf> || ...) || (kReturnsObjectReference && kArity > 0);
+    using Keys = typename SKeysOf<SParameterKeys<>, A...>::Type;
 
     static int Match(lua_State* L) {
         if (lua_gettop(L) != kArity) {
@@ -95,8 +132,11 @@ struct SBinder<F, SSignature<R, A...>, SPolicyList<P...>> {
     }
 
     static int Call([[maybe_unused]] lua_State* L, const void* callable) {
+        (PrepareAdoption<P>(L), ...);
+        const int results = CallAll(L, *static_cast<const F*>(callable), std::index_sequence_for<A...>());
+        // Only a call that returned took the object: one that threw leaves it with the script.
         (ReleaseAdopted<P>(L), ...);
-        return CallAll(L, *static_cast<const F*>(callable), std::index_sequence_for<A...>());
+        return results;
     }
 
     static std::string Describe([[maybe_unused]] lua_State* L) {
@@ -159,6 +199,35 @@ private:
         }
     }
 
+    // The parameter that receives script argument `index`.
+    template <int Index, std::size_t I = 0>
+    static constexpr std::size_t ParameterOf() {
+        if constexpr (I >= sizeof...(A)) {
+            return I;
+        } else if constexpr (kIndex[I] == Index) {
+            return I;
+        } else {
+            return ParameterOf<Index, I + 1>();
+        }
+    }
+
+    template <class Policy>
+    static void PrepareAdoption([[maybe_unused]] lua_State* L) {
+        if constexpr (SAdoptedArgument<Policy>::value > 0) {
+            constexpr int kAdopted = SAdoptedArgument<Policy>::value;
+            constexpr std::size_t kParameter = ParameterOf<kAdopted>();
+            static_assert(kParameter < sizeof...(A), "Adopt names an argument the function does not take");
+            using Parameter = std::tuple_element_t<kParameter, std::tuple<A...>>;
+            using Adopted = std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<Parameter>>>;
+            // The script's handle stays behind after the engine took the object, and the engine
+            // may destroy it: the handle has to learn of that.
+            static_assert(CanBeBorrowed<Adopted>,
+                          "an adopted class must derive from Lua::CLiveObject (or opt out through "
+                          "Lua::kWithoutLiveness)");
+            EnsureAdoptable(L, kAdopted);
+        }
+    }
+
     template <class Policy>
     static void ReleaseAdopted([[maybe_unused]] lua_State* L) {
         if constexpr (SAdoptedArgument<Policy>::value > 0) {
@@ -182,7 +251,7 @@ template <class... Policies, class F>
 SOverload MakeOverload(F function) {
     using Binder = SBinder<F, typename SCallTraits<F>::Type, SPolicyList<Policies...>>;
     return SOverload{&Binder::Match, &Binder::Call, &Binder::Describe,
-                     std::make_shared<const F>(std::move(function))};
+                     std::make_shared<const F>(std::move(function)), &typeid(typename Binder::Keys)};
 }
 
 } // namespace ZAV::Lua::Detail

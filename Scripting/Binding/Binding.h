@@ -28,7 +28,9 @@
 //     Lua::Close(L);   // waits for CRefs still alive elsewhere
 //
 // Objects handed to scripts by pointer stay the engine's; classes deriving from
-// Lua::CLiveObject make a script's call on a destroyed object a script error. A C++ exception
+// Lua::CLiveObject make a script's call on a destroyed object a script error. A polymorphic
+// class handed out by pointer, and a class the engine adopts, must derive from it or opt out
+// explicitly (Lua::kWithoutLiveness, for value-like classes). A C++ exception
 // from a bound function becomes a script error with its text; a failed call from the engine runs
 // the callbacks of Call.h and throws.
 

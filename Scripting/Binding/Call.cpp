@@ -1,5 +1,6 @@
 #include "Scripting/Binding/Call.h"
 
+#include "Scripting/Binding/StateData.h"
 #include "Scripting/Binding/TypeName.h"
 
 #include <string>
@@ -37,7 +38,32 @@ void SetCastFailedCallback(FCastFailedCallback callback) {
 
 namespace Detail {
 
-CProtectedCall::CProtectedCall(lua_State* L, lua_CFunction body) : L_(L), top_(lua_gettop(L)) {
+namespace {
+
+// The handler and the body of a protected call, above its arguments.
+constexpr int kCallSlots = 2;
+
+[[noreturn]] void Fail(lua_State* L, const std::string& message) {
+    if (errorCallback) {
+        errorCallback(L);
+    }
+    throw CScriptError(message);
+}
+
+} // namespace
+
+CProtectedCall::CProtectedCall(lua_State* L, lua_CFunction body, int argumentCount)
+    : L_(L), state_(nullptr), top_(lua_gettop(L)) {
+    // Pushing past the stack's end is not checked by the library: it writes over the heap.
+    // The room covers the state lookup's own push too.
+    if (!lua_checkstack(L, kCallSlots + argumentCount)) {
+        Fail(L, "stack overflow: no room for " + std::to_string(argumentCount) +
+                    " values of a call from the engine");
+    }
+    state_ = CStateData::Find(L);
+    if (state_) {
+        state_->EnterCall();
+    }
     if (pcallHandler) {
         lua_pushcfunction(L, pcallHandler);
         handlerIndex_ = lua_gettop(L);
@@ -48,6 +74,10 @@ CProtectedCall::CProtectedCall(lua_State* L, lua_CFunction body) : L_(L), top_(l
 
 CProtectedCall::~CProtectedCall() {
     lua_settop(L_, top_);
+    if (state_) {
+        // May close the state when a close waited for this call: nothing touches it after.
+        state_->LeaveCall();
+    }
 }
 
 void CProtectedCall::Run(int resultCount) {
@@ -55,11 +85,7 @@ void CProtectedCall::Run(int resultCount) {
     if (lua_pcall(L_, argumentCount, resultCount, handlerIndex_) == 0) {
         return;
     }
-    const std::string message = ErrorText(L_, -1);
-    if (errorCallback) {
-        errorCallback(L_);
-    }
-    throw CScriptError(message);
+    Fail(L_, ErrorText(L_, -1));
 }
 
 int CallGlobalBody(lua_State* L) {
@@ -79,9 +105,8 @@ int CallMethodBody(lua_State* L) {
     if (lua_isnil(L, -1)) {
         return luaL_error(L, "attempt to call a nil value (method '%s')", name);
     }
-    // (object, name, ..., function) -> (function, object, arguments...)
+    // (object, name, arguments..., function) -> (function, object, arguments...)
     lua_replace(L, 2);
-    lua_pushvalue(L, 1);
     lua_pushvalue(L, 2);
     lua_pushvalue(L, 1);
     lua_replace(L, 2);

@@ -24,12 +24,16 @@ void SetCastFailedCallback(FCastFailedCallback callback);
 
 namespace Detail {
 
-// One protected call: pushes the message handler and `body`, the caller pushes the arguments,
-// Run calls. A failure runs the error callback (the error value on top) and throws CScriptError.
-// The stack is restored on every way out.
+class CStateData;
+
+// One protected call: reserves stack room for `argumentCount` values, pushes the message handler
+// and `body`, the caller pushes the arguments, Run calls. A failure (no stack room included)
+// runs the error callback and throws CScriptError. The stack is restored on every way out.
+// While the call is in flight a close of the state waits; the outermost call carries it out
+// once the stack is restored.
 class CProtectedCall {
 public:
-    CProtectedCall(lua_State* L, lua_CFunction body);
+    CProtectedCall(lua_State* L, lua_CFunction body, int argumentCount);
     ~CProtectedCall();
     CProtectedCall(const CProtectedCall&) = delete;
     CProtectedCall& operator=(const CProtectedCall&) = delete;
@@ -38,6 +42,7 @@ public:
 
 private:
     lua_State* L_;
+    CStateData* state_;
     int top_;
     int handlerIndex_ = 0;
     int bodyIndex_;
@@ -57,7 +62,7 @@ lua_State* StateOf(const CRef& object, const char* method);
 // not convert runs the cast-failed callback and throws CCastError.
 template <class R = void, class... A>
 R Call(lua_State* L, const char* function, A&&... arguments) {
-    Detail::CProtectedCall call(L, &Detail::CallGlobalBody);
+    Detail::CProtectedCall call(L, &Detail::CallGlobalBody, 1 + static_cast<int>(sizeof...(A)));
     lua_pushstring(L, function);
     (Detail::Push(L, std::forward<A>(arguments)), ...);
     call.Run(std::is_void_v<R> ? 0 : 1);
@@ -71,7 +76,7 @@ R Call(lua_State* L, const char* function, A&&... arguments) {
 template <class R = void, class... A>
 R CallMethod(const CRef& object, const char* method, A&&... arguments) {
     lua_State* L = Detail::StateOf(object, method);
-    Detail::CProtectedCall call(L, &Detail::CallMethodBody);
+    Detail::CProtectedCall call(L, &Detail::CallMethodBody, 2 + static_cast<int>(sizeof...(A)));
     object.Push(L);
     lua_pushstring(L, method);
     (Detail::Push(L, std::forward<A>(arguments)), ...);
@@ -91,7 +96,7 @@ int SetGlobalBody(lua_State* L); // (name, value)
 
 template <class T>
 void SetGlobal(lua_State* L, const char* name, T&& value) {
-    Detail::CProtectedCall call(L, &Detail::SetGlobalBody);
+    Detail::CProtectedCall call(L, &Detail::SetGlobalBody, 2);
     lua_pushstring(L, name);
     Detail::Push(L, std::forward<T>(value));
     call.Run(0);

@@ -23,12 +23,12 @@ void RegisterProperty(lua_State* L, CClassInfo& cls, const char* name, SOverload
     cls.AddProperty(L, name, std::move(getter), setter);
 }
 
-void RegisterConstructor(CClassInfo& cls, SOverload overload) {
-    cls.AddConstructor(std::move(overload));
+void RegisterConstructor(lua_State* L, CClassInfo& cls, SOverload overload) {
+    cls.AddConstructor(L, std::move(overload));
 }
 
 void RegisterFunction(lua_State* L, const char* name, SOverload overload) {
-    CStateData::Of(L).Function(L, name).Add(std::move(overload));
+    CStateData::Of(L).Function(L, name).Add(L, std::move(overload));
 }
 
 } // namespace ZAV::Lua::Detail

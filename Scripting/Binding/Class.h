@@ -22,7 +22,7 @@ void RegisterBase(lua_State* L, CClassInfo& cls, const std::type_info& base, FCa
 void RegisterMethod(lua_State* L, CClassInfo& cls, const char* name, SOverload overload);
 void RegisterProperty(lua_State* L, CClassInfo& cls, const char* name, SOverload getter,
                       SOverload* setter);
-void RegisterConstructor(CClassInfo& cls, SOverload overload);
+void RegisterConstructor(lua_State* L, CClassInfo& cls, SOverload overload);
 void RegisterFunction(lua_State* L, const char* name, SOverload overload);
 
 template <class T>
@@ -69,7 +69,7 @@ public:
     // A script constructor T(A...), called as `Name(arguments)`; the script owns the object.
     template <class... A>
     CClass& Constructor() {
-        Detail::RegisterConstructor(*info_, Detail::MakeOverload(
+        Detail::RegisterConstructor(L_, *info_, Detail::MakeOverload(
             [](A... arguments) { return std::make_unique<T>(std::forward<A>(arguments)...); }));
         return *this;
     }

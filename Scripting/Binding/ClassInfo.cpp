@@ -76,6 +76,13 @@ int Construct(lua_State* L) {
     return cls->Constructors().Dispatch(L);
 }
 
+// getmetatable answers false for the table on top: a script that reached a class's metatable
+// could call its "__gc" on a live handle and keep using the handle of the deleted object.
+void ProtectMetatable(lua_State* L) {
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+}
+
 bool SameObject(const SInstance& left, const SInstance& right) {
     if (left.identity != right.identity || left.token != right.token) {
         return false;
@@ -159,6 +166,7 @@ CClassInfo::CClassInfo(lua_State* L, CStateData& state, const std::type_info& ty
     lua_setfield(L, -2, "__eq");
     PushRegistrySlot(L, kToStringKey);
     lua_setfield(L, -2, "__tostring");
+    ProtectMetatable(L);
     metatableRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
 
     lua_newtable(L);
@@ -169,6 +177,7 @@ CClassInfo::CClassInfo(lua_State* L, CStateData& state, const std::type_info& ty
     PushMembers(L);
     lua_pushcclosure(L, &ClassIndex, 1);
     lua_setfield(L, -2, "__index");
+    ProtectMetatable(L);
     lua_setmetatable(L, -2);
     lua_setfield(L, LUA_GLOBALSINDEX, name_.c_str());
 }
@@ -206,7 +215,7 @@ void CClassInfo::AddMethod(lua_State* L, const std::string& name, SOverload over
     if (!member.methods) {
         member.methods = &state_.NewOverloadSet(name_ + ":" + name);
     }
-    member.methods->Add(std::move(overload));
+    member.methods->Add(L, std::move(overload));
     Publish(L, name);
 }
 
@@ -217,19 +226,19 @@ void CClassInfo::AddProperty(lua_State* L, const std::string& name, SOverload ge
     }
     SProperty& property = state_.NewProperty();
     COverloadSet& getters = state_.NewOverloadSet(name_ + "." + name);
-    getters.Add(std::move(getter));
+    getters.Add(L, std::move(getter));
     property.getter = &getters;
     if (setter) {
         COverloadSet& setters = state_.NewOverloadSet(name_ + "." + name + "=");
-        setters.Add(std::move(*setter));
+        setters.Add(L, std::move(*setter));
         property.setter = &setters;
     }
     own_[name].property = &property;
     Publish(L, name);
 }
 
-void CClassInfo::AddConstructor(SOverload overload) {
-    constructors_->Add(std::move(overload));
+void CClassInfo::AddConstructor(lua_State* L, SOverload overload) {
+    constructors_->Add(L, std::move(overload));
 }
 
 const CClassInfo::SMember* CClassInfo::FindMember(const std::string& name) const {

@@ -30,6 +30,7 @@ public:
     CClassInfo(const CClassInfo&) = delete;
     CClassInfo& operator=(const CClassInfo&) = delete;
 
+    CStateData& State() const { return state_; }
     const std::string& Name() const { return name_; }
     const std::type_info& Type() const { return *type_; }
     SLifeToken* LifeTokenOf(void* object) const { return lifeToken_ ? lifeToken_(object) : nullptr; }
@@ -37,7 +38,7 @@ public:
     void AddBase(lua_State* L, const std::type_info& base, FCast up, FCast down);
     void AddMethod(lua_State* L, const std::string& name, SOverload overload);
     void AddProperty(lua_State* L, const std::string& name, SOverload getter, SOverload* setter);
-    void AddConstructor(SOverload overload);
+    void AddConstructor(lua_State* L, SOverload overload);
 
     // Turns `object` (of this class) into a pointer to `target`, through as few base steps as
     // possible; false when `target` is neither this class nor one of its bases.

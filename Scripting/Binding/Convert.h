@@ -227,11 +227,29 @@ void PushHeapOwned(lua_State* L, std::unique_ptr<T> object) {
     }
     const SObjectView view = ViewOf(object.get());
     const SResolved resolved = Resolve(L, view);
+    try {
+        RefuseSecondOwner(L, resolved);
+    } catch (...) {
+        // The object is the other owner's: deleting it here would be the first of two deletes.
+        static_cast<void>(object.release());
+        throw;
+    }
     SInstance& handle = NewHandle(L, resolved, EOwnership::Heap, sizeof(T*), alignof(T*));
     handle.exactIdentity = true;
     new (handle.storage) T*(object.release());
     handle.destroy = &DeleteHeapObject<T>;
     Seal(L, handle);
+}
+
+// An object the engine owns, handed to a script by pointer or reference: the script's handle
+// may outlive it, so a polymorphic class (an engine object, not a value) must track liveness.
+template <class T>
+void PushBorrowedObject(lua_State* L, T* object) {
+    using Class = std::remove_cv_t<T>;
+    static_assert(!std::is_polymorphic_v<Class> || CanBeBorrowed<Class>,
+                  "a polymorphic class handed to scripts by pointer must derive from "
+                  "Lua::CLiveObject (or opt out through Lua::kWithoutLiveness)");
+    PushBorrowed(L, ViewOf(object));
 }
 
 template <class T>
@@ -268,9 +286,9 @@ void Push(lua_State* L, V&& value) {
     } else if constexpr (std::is_pointer_v<T>) {
         static_assert(kIsObject<std::remove_cv_t<std::remove_pointer_t<T>>>,
                       "only pointers to objects of script classes can be pushed");
-        PushBorrowed(L, ViewOf(value));
+        PushBorrowedObject(L, value);
     } else if constexpr (SIsRefWrapper<T>::value) {
-        PushBorrowed(L, ViewOf(&value.get()));
+        PushBorrowedObject(L, &value.get());
     } else if constexpr (SIsUniquePtr<T>::value) {
         PushHeapOwned(L, std::move(value));
     } else if constexpr (SIsSharedPtr<T>::value) {
@@ -288,7 +306,7 @@ void PushResult(lua_State* L, R&& value) {
     using Object = std::remove_reference_t<R>;
     if constexpr (std::is_lvalue_reference_v<R> && !std::is_const_v<Object> &&
                   kIsObject<std::remove_cv_t<Object>>) {
-        PushBorrowed(L, ViewOf(&value));
+        PushBorrowedObject(L, &value);
     } else {
         Push(L, std::forward<R>(value));
     }

@@ -2,7 +2,6 @@
 
 #include "Scripting/Binding/ClassInfo.h"
 #include "Scripting/Binding/Errors.h"
-#include "Scripting/Binding/LiveObject.h"
 #include "Scripting/Binding/StateData.h"
 #include "Scripting/Binding/TypeName.h"
 
@@ -147,7 +146,7 @@ void Seal(lua_State* L, SInstance& handle, SLifeToken* fallbackToken) {
         token = fallbackToken;
     }
     if (token) {
-        HoldLifeToken(token);
+        token->Hold();
         handle.token = token;
     }
     handle.cls->PushMetatable(L);
@@ -209,17 +208,34 @@ void PushSharedHolder(lua_State* L, const SObjectView& view, std::shared_ptr<voi
     Seal(L, handle);
 }
 
-void ReleaseOwnership(lua_State* L, int index) {
-    SInstance* handle = ToInstance(L, index);
-    if (!handle || handle->ownership == EOwnership::Borrowed) {
-        return;
-    }
-    if (handle->ownership != EOwnership::Heap) {
+void EnsureAdoptable(lua_State* L, int index) {
+    const SInstance* handle = ToInstance(L, index);
+    if (handle && handle->ownership != EOwnership::Borrowed &&
+        handle->ownership != EOwnership::Heap) {
         luaL_error(L, "this %s lives inside its script value and cannot be handed to the engine",
                    handle->cls->Name().c_str());
     }
-    handle->ownership = EOwnership::Borrowed;
-    handle->destroy = nullptr;
+}
+
+void ReleaseOwnership(lua_State* L, int index) {
+    SInstance* handle = ToInstance(L, index);
+    if (handle && handle->ownership == EOwnership::Heap) {
+        handle->ownership = EOwnership::Borrowed;
+        handle->destroy = nullptr;
+    }
+}
+
+void RefuseSecondOwner(lua_State* L, const SResolved& resolved) {
+    PushRegistrySlot(L, kHandleCacheKey);
+    lua_pushlightuserdata(L, resolved.identity);
+    lua_rawget(L, -2);
+    const SInstance* handle = ToInstance(L, -1);
+    const bool owned = handle && handle->ownership != EOwnership::Borrowed && IsAlive(*handle);
+    lua_pop(L, 2);
+    if (owned) {
+        throw CBindingError("this " + resolved.cls->Name() +
+                            " already belongs to a script value and cannot be handed over again");
+    }
 }
 
 int CollectHandle(lua_State* L) {
@@ -227,14 +243,19 @@ int CollectHandle(lua_State* L) {
     if (!handle) {
         return 0;
     }
+    // Deleting the object may release references into the state, even the last one.
+    CStateData::CBusy busy(handle->cls->State());
     if (auto destroy = handle->destroy) {
         handle->destroy = nullptr;
         destroy(*handle);
     }
     if (handle->token) {
-        DropLifeToken(handle->token);
+        handle->token->Drop();
         handle->token = nullptr;
     }
+    // A finalized handle is no handle any more, should a script reach it again (through the
+    // debug library's metatable access, or a finalizer that stored it).
+    handle->magic = 0;
     return 0;
 }
 

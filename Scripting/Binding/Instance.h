@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripting/Binding/LiveObject.h"
+
 #include <lua.hpp>
 
 #include <cstddef>
@@ -7,10 +9,6 @@
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
-
-namespace ZAV::Lua {
-struct SLifeToken;
-}
 
 namespace ZAV::Lua::Detail {
 
@@ -108,8 +106,14 @@ void PushBorrowed(lua_State* L, const SObjectView& view);
 void PushPart(lua_State* L, const SObjectView& view, int ownerIndex);
 void PushSharedHolder(lua_State* L, const SObjectView& view, std::shared_ptr<void> holder);
 
-// The engine takes over the object of the handle at index: the handle stops owning it.
+// A script error unless the engine can take over the object of the handle at index (an object
+// living inside its handle or shared through it cannot be).
+void EnsureAdoptable(lua_State* L, int index);
+// The engine has taken over the object of the handle at index: the handle stops owning it.
 void ReleaseOwnership(lua_State* L, int index);
+// A script error when the object already has a handle that owns it: a second owner would
+// delete it twice.
+void RefuseSecondOwner(lua_State* L, const SResolved& resolved);
 
 // "__gc" of every handle.
 int CollectHandle(lua_State* L);

@@ -3,40 +3,28 @@
 // Kept free of the script headers on purpose: engine classes derive from CLiveObject without
 // pulling the binding layer into their own headers.
 
-#include <atomic>
-#include <cstdint>
+#include "src/core/nreLiveObject.h"
+
+#include <type_traits>
 
 namespace ZAV::Lua {
 
-// Shared between one object and the script handles that point at it. The handles look at
-// `alive` before every use, so a handle that outlives its object raises a script error instead
-// of touching freed memory. Freed by whichever of them lets go last.
-struct SLifeToken {
-    std::atomic<bool> alive{true};
-    std::atomic<std::uint32_t> holders{1};
-};
+// A script handle holds the token of its object; a call through the handle of a destroyed
+// object is the script error "<class> has been destroyed".
+using CLiveObject = nreLiveObject;
+using SLifeToken = nreLifeToken;
 
-void HoldLifeToken(SLifeToken* token) noexcept;
-void DropLifeToken(SLifeToken* token) noexcept;
+// Classes whose objects scripts may point at without liveness: value-like structs that the
+// engine never destroys under a script's feet. Opting out is explicit, beside the registration:
+//     template <> inline constexpr bool Lua::kWithoutLiveness<nreRect> = true;
+template <class T>
+inline constexpr bool kWithoutLiveness = false;
 
-// Base of every engine class whose objects the engine destroys while scripts may still hold
-// them (objects, widgets, screens, tracks...). The destructor marks the object dead for every
-// handle the scripts keep; a call through such a handle is then the script error
-// "<class> has been destroyed". Costs one pointer until the object is first handed to a script.
-class CLiveObject {
-public:
-    // The object's token, made on first use; script handles hold it.
-    SLifeToken* LifeToken() const;
+template <class T>
+inline constexpr bool kHasLiveness = std::is_base_of_v<CLiveObject, T>;
 
-protected:
-    CLiveObject() noexcept = default;
-    // A copy is a new object: it gets a token of its own when it needs one.
-    CLiveObject(const CLiveObject&) noexcept {}
-    CLiveObject& operator=(const CLiveObject&) noexcept { return *this; }
-    ~CLiveObject();
-
-private:
-    mutable SLifeToken* lifeToken_ = nullptr;
-};
+// A handle may point at an object of T that the engine owns: T tracks its liveness or opted out.
+template <class T>
+concept CanBeBorrowed = kHasLiveness<T> || kWithoutLiveness<T>;
 
 } // namespace ZAV::Lua

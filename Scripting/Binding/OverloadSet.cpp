@@ -1,6 +1,8 @@
 #include "Scripting/Binding/OverloadSet.h"
 
+#include "Scripting/Binding/Errors.h"
 #include "Scripting/Binding/Instance.h"
+#include "Scripting/Binding/StateData.h"
 #include "Scripting/Binding/TypeName.h"
 
 #include <cxxabi.h>
@@ -57,6 +59,16 @@ int GuardedCall(lua_State* L, const SOverload& overload) {
     return lua_error(L);
 }
 
+void COverloadSet::Add(lua_State* L, SOverload overload) {
+    for (const SOverload& existing : overloads_) {
+        if (*existing.parameters == *overload.parameters) {
+            throw CBindingError("'" + Signature(L, name_, overload) +
+                                "' is registered twice: every call of it would be ambiguous");
+        }
+    }
+    overloads_.push_back(std::move(overload));
+}
+
 const SOverload* COverloadSet::Select(lua_State* L, bool raiseWhenNone) const {
     // Runs on every call from a script: no allocation unless the call fails.
     const SOverload* best = nullptr;
@@ -106,13 +118,19 @@ int COverloadSet::RaiseNoMatch(lua_State* L, const std::vector<const SOverload*>
     return luaL_error(L, "%s", lua_tostring(L, -1));
 }
 
+int COverloadSet::Call(lua_State* L, const SOverload& overload) const {
+    // A close of the state asked for meanwhile must not pull the state from under the script.
+    CStateData::CBusy busy(state_);
+    return GuardedCall(L, overload);
+}
+
 int COverloadSet::Dispatch(lua_State* L) const {
-    return GuardedCall(L, *Select(L, true));
+    return Call(L, *Select(L, true));
 }
 
 int COverloadSet::TryDispatch(lua_State* L) const {
     const SOverload* overload = Select(L, false);
-    return overload ? GuardedCall(L, *overload) : -1;
+    return overload ? Call(L, *overload) : -1;
 }
 
 void COverloadSet::PushFunction(lua_State* L) const {

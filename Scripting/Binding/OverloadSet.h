@@ -4,29 +4,36 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace ZAV::Lua::Detail {
 
+class CStateData;
+
 // One C++ callable as scripts call it. `match` scores the arguments on the stack (kNoMatch, or
 // the sum of the per-argument scores: lower is better); `call` converts them, calls and pushes
-// the results; `describe` lists the parameter types for error messages.
+// the results; `describe` lists the parameter types for error messages. `parameters` names
+// what the parameters take from scripts: two overloads with the same are alike for every call.
 struct SOverload {
     int (*match)(lua_State* L) = nullptr;
     int (*call)(lua_State* L, const void* callable) = nullptr;
     std::string (*describe)(lua_State* L) = nullptr;
     std::shared_ptr<const void> callable;
+    const std::type_info* parameters = nullptr;
 };
 
 // Every overload registered under one script name (a global function, a method, a
 // constructor, an operator). Scripts call it through a C closure that points at the set.
 class COverloadSet {
 public:
-    explicit COverloadSet(std::string name) : name_(std::move(name)) {}
+    COverloadSet(CStateData& state, std::string name) : state_(state), name_(std::move(name)) {}
 
     const std::string& Name() const { return name_; }
     bool IsEmpty() const { return overloads_.empty(); }
-    void Add(SOverload overload) { overloads_.push_back(std::move(overload)); }
+    // An overload whose parameters take what another one's take would make every call of the
+    // name ambiguous: a CBindingError.
+    void Add(lua_State* L, SOverload overload);
 
     // Picks the overload for the arguments on the stack and calls it. No fitting overload, or
     // several equally good ones, is a script error that lists the candidates.
@@ -43,7 +50,9 @@ private:
     const SOverload* Select(lua_State* L, bool raiseWhenNone) const;
     int RaiseNoMatch(lua_State* L, const std::vector<const SOverload*>& candidates,
                      bool ambiguous) const;
+    int Call(lua_State* L, const SOverload& overload) const;
 
+    CStateData& state_;
     std::string name_;
     std::vector<SOverload> overloads_;
 };

@@ -107,7 +107,7 @@ void CRef::Push(lua_State* L) const {
 
 CRef CRef::operator[](const char* key) const {
     lua_State* L = Detail::StateOf(*this, key);
-    Detail::CProtectedCall call(L, &IndexBody);
+    Detail::CProtectedCall call(L, &IndexBody, 2);
     Push(L);
     lua_pushstring(L, key);
     call.Run(1);
@@ -116,7 +116,7 @@ CRef CRef::operator[](const char* key) const {
 
 CRef CRef::operator[](int index) const {
     lua_State* L = Detail::StateOf(*this, "[]");
-    Detail::CProtectedCall call(L, &IndexBody);
+    Detail::CProtectedCall call(L, &IndexBody, 2);
     Push(L);
     lua_pushinteger(L, index);
     call.Run(1);
@@ -131,7 +131,7 @@ lua_State* CRef::TableState() const {
 }
 
 CRef Global(lua_State* L, const char* name) {
-    Detail::CProtectedCall call(L, &GlobalBody);
+    Detail::CProtectedCall call(L, &GlobalBody, 1);
     lua_pushstring(L, name);
     call.Run(1);
     return CRef(L, -1);

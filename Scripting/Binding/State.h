@@ -11,7 +11,9 @@ void Open(lua_State* L);
 // close waits and happens when the last of them is released; objects only the scripts reach
 // are collected first, so the references they hold do not keep the state open. A reference held
 // by an object the scripts own and still reach would keep it open for good (PendingCloseCount
-// stays above 0): script-made objects must not hold CRefs.
+// stays above 0): script-made objects must not hold CRefs. Nor does a close pull the state from
+// under a running call from the engine (Call, CallMethod...): one that becomes due inside such a
+// call happens when the outermost call has returned.
 void Close(lua_State* L);
 
 // CRefs alive into L's state (0 for a state the layer is not open on).

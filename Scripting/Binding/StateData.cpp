@@ -69,13 +69,18 @@ CStateData::~CStateData() = default;
 
 void CStateData::Release() {
     --references_;
-    if (references_ == 0 && closeRequested_ && !collecting_ && !closing_) {
-        --pendingCloses;
-        CloseNow();
-    }
+    CloseIfDue();
+}
+
+void CStateData::LeaveCall() {
+    --callsInFlight_;
+    CloseIfDue();
 }
 
 void CStateData::RequestClose() {
+    if (closeRequested_) {
+        return;
+    }
     closeRequested_ = true;
     if (references_ > 0) {
         // Objects only the scripts still reach may hold references; let them go first.
@@ -83,10 +88,14 @@ void CStateData::RequestClose() {
         lua_gc(main_, LUA_GCCOLLECT, 0);
         collecting_ = false;
     }
-    if (references_ == 0) {
+    ++pendingCloses;
+    CloseIfDue();
+}
+
+void CStateData::CloseIfDue() {
+    if (closeRequested_ && references_ == 0 && callsInFlight_ == 0 && !collecting_ && !closing_) {
+        --pendingCloses;
         CloseNow();
-    } else {
-        ++pendingCloses;
     }
 }
 
@@ -122,7 +131,7 @@ CClassInfo& CStateData::AddClass(lua_State* L, const std::type_info& type, const
 }
 
 COverloadSet& CStateData::NewOverloadSet(std::string name) {
-    overloadSets_.push_back(std::make_unique<COverloadSet>(std::move(name)));
+    overloadSets_.push_back(std::make_unique<COverloadSet>(*this, std::move(name)));
     return *overloadSets_.back();
 }
 

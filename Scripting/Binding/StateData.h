@@ -46,6 +46,23 @@ public:
     int References() const { return references_; }
     void RequestClose();
 
+    // A protected call from the engine: while any is in flight a due close waits, and the
+    // outermost one carries it out when it leaves.
+    void EnterCall() noexcept { ++callsInFlight_; }
+    void LeaveCall();
+    // The engine's code running inside the scripts (a bound function, a finalizer): a due close
+    // waits, but leaving never closes, since the script that called in goes on running.
+    class CBusy {
+    public:
+        explicit CBusy(CStateData& state) noexcept : state_(state) { ++state_.callsInFlight_; }
+        ~CBusy() { --state_.callsInFlight_; }
+        CBusy(const CBusy&) = delete;
+        CBusy& operator=(const CBusy&) = delete;
+
+    private:
+        CStateData& state_;
+    };
+
     CClassInfo* FindClass(const std::type_info& type) const;
     CClassInfo& AddClass(lua_State* L, const std::type_info& type, const char* name,
                          FLifeToken lifeToken);
@@ -58,10 +75,13 @@ public:
 private:
     explicit CStateData(lua_State* main);
     ~CStateData();
+    // Closes when a close was asked for and nothing holds the state any more.
+    void CloseIfDue();
     void CloseNow();
 
     lua_State* main_;
     int references_ = 0;
+    int callsInFlight_ = 0;
     bool closeRequested_ = false;
     bool collecting_ = false;
     bool closing_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripting/Binding/LiveObject.h"
+#include "core/nreLiveObject.h"
 #include "core/nreMath.h"
 #include "helpers/nreParticle.h"
 #include "helpers/nreParticleSystemInfo.h"
@@ -16,7 +16,7 @@ namespace ZAV {
 // live particle with the one sprite of the parameter record. Scripts reach it (and its `info`)
 // through the particle-system object that owns it: handles left over after the object is gone
 // are dead, not dangling.
-class nreParticleSystem : public Lua::CLiveObject {
+class nreParticleSystem : public nreLiveObject {
 public:
     static constexpr int MaxParticles = 500;
     // Ages of the system that are not seconds since Fire.

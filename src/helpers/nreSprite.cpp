@@ -45,7 +45,7 @@ nreSprite::nreSprite(nreTexture texture, float x, float y, float width, float he
 }
 
 nreSprite::nreSprite(const nreSprite& other)
-    : Lua::CLiveObject(other),
+    : nreLiveObject(other),
       platform_(other.platform_),
       quad_(other.quad_),
       textureX_(other.textureX_),

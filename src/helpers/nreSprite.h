@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Scripting/Binding/LiveObject.h"
 #include "core/nreHandles.h"
+#include "core/nreLiveObject.h"
 #include "core/nreMath.h"
 #include "core/nreQuad.h"
 #include "helpers/nreDistortionMesh.h"
@@ -21,7 +21,7 @@ namespace ZAV {
 // texture pixels. Texture coordinates are pixel positions over the texture's surface size.
 // Scripts hold sprites (animations above all) that the engine may delete: a call through such a
 // handle is a script error.
-class nreSprite : public Lua::CLiveObject {
+class nreSprite : public nreLiveObject {
 public:
     // Corner order of the quad: top-left, top-right, bottom-right, bottom-left.
     static constexpr int CornerCount = 4;

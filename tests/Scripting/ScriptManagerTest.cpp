@@ -1,6 +1,6 @@
 #include "Scripting/ScriptManager.h"
 
-#include "Helpers/FileUtils.h"
+#include "Engine/EngineScript.h"
 #include "Helpers/Log.h"
 #include "Management/Timer/ExecutionTimer.h"
 #include "Scripting/Binding/Binding.h"
@@ -64,8 +64,8 @@ std::string Precompiled(const std::string& text) {
 }
 
 // A program folder that is also the current folder, the platform instance over it, and the
-// script manager with the engine's "dofile" and the file tests it needs. The file tests belong
-// to the global script interface; the tests register them themselves.
+// script manager with the engine's "dofile" and the file functions of the engine's registration
+// that it needs.
 class ScriptManagerTest : public testing::Test {
 protected:
     ScriptManagerTest() : previousFolder_(FS::GetCurrentPath()) {
@@ -80,9 +80,7 @@ protected:
     lua_State* State() const { return scripts_->GetState(); }
 
     void InstallDofile() {
-        Lua::Function(State(), "IsFileExists", &FS::IsFileExists);
-        Lua::Function(State(), "IsFileExistsRaw", &IsFileExistsRaw);
-        RegisterScriptFilesScript(State());
+        RegisterEngineScript(State());
         scripts_->RunBuiltInChunk();
     }
 
@@ -243,11 +241,14 @@ TEST_F(ScriptManagerTest, InitScriptsRegistersTheInterfaceReplacesDofileAndSetsT
     const void* libraryDofile = lua_topointer(State(), -1);
     lua_pop(State(), 1);
 
+    WriteFiles({}, {{"Scripts/OnlyPacked.lua", "packed = 'ran'"}});
     scripts_->InitScripts(link);
 
-    RunScript(State(), R"(screen = SCR_W .. "x" .. SCR_H
+    RunScript(State(), R"(dofile("Scripts/OnlyPacked.lua")
+                          screen = SCR_W .. "x" .. SCR_H
                           types = type(CTimer) .. type(CExecutionTimer) .. type(CScriptInvokeProvider)
                                   .. type(CreateScriptInvokeProvider) .. type(CShader) .. type(CShaderManager))");
+    EXPECT_EQ(GlobalText(State(), "packed"), "ran");
     EXPECT_EQ(GlobalText(State(), "screen"), "1366x768");
     EXPECT_EQ(GlobalText(State(), "types"), "tabletabletablefunctiontabletable");
     EXPECT_EQ(GlobalText(State(), "ENGINE"), "the engine");
@@ -259,7 +260,7 @@ TEST_F(ScriptManagerTest, InitScriptsRegistersTheInterfaceReplacesDofileAndSetsT
 TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
     const auto& list = GetScriptRegistrations();
     const std::vector<std::pair<size_t, const char*>> built = {
-        {1, "RegisterExecutionTimerScript"}, {3, "RegisterTimerScript"}, {26, "RegisterScriptInvokeProviderScript"},
+        {1, "RegisterExecutionTimerScript"}, {2, "RegisterEngineScript"}, {3, "RegisterTimerScript"}, {26, "RegisterScriptInvokeProviderScript"},
         {40, "RegisterShaderScript"}, {41, "RegisterShaderManagerScript"}};
     for (const auto& [index, name] : built) {
         EXPECT_STREQ(list[index].name, name);

@@ -1,8 +1,10 @@
 #include "BindingFixture.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -69,9 +71,28 @@ protected:
             app = {count = 0}
             function app:OnUpdate(dt) self.count = self.count + dt; return self.count end
             app.callable = setmetatable({}, {__call = function(self, owner, n) return n * 2 end})
+            function CountArguments(...) return select('#', ...) end
+            function app:CountArguments(...) return select('#', ...) end
+            function app:Arguments(...)
+                local parts = {tostring(self == app)}
+                for i = 1, select('#', ...) do parts[#parts + 1] = tostring((select(i, ...))) end
+                return table.concat(parts, ",")
+            end
+            function app:SecondIsOptional(first, second) return second == nil end
         )");
     }
 };
+
+// Calls `function` with `count` arguments 1, 2, ...
+template <std::size_t... I>
+int CallWithArguments(lua_State* L, const char* function, std::index_sequence<I...>) {
+    return Lua::Call<int>(L, function, static_cast<int>(I + 1)...);
+}
+
+template <std::size_t... I>
+int CallMethodWithArguments(const Lua::CRef& object, const char* method, std::index_sequence<I...>) {
+    return Lua::CallMethod<int>(object, method, static_cast<int>(I + 1)...);
+}
 
 TEST_F(CallTest, GlobalFunctionsAreCalledByNameWithConvertedResults) {
     CWidget widget;
@@ -93,6 +114,58 @@ TEST_F(CallTest, MethodsOfScriptObjectsGetTheObjectFirst) {
     EXPECT_EQ(app["count"].As<double>(), 0.75);
     EXPECT_EQ(Lua::CallMethod<int>(app, "callable", 21), 42);
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CallTest, MethodsGetTheirObjectOnceAndExactlyTheArgumentsGiven) {
+    const Lua::CRef app = Lua::Global(L, "app");
+    struct SCase {
+        const char* name;
+        std::function<std::string()> call;
+        const char* expected;
+    };
+    const SCase cases[] = {
+        {"no arguments", [&] { return std::to_string(Lua::CallMethod<int>(app, "CountArguments")); }, "0"},
+        {"one argument", [&] { return std::to_string(Lua::CallMethod<int>(app, "CountArguments", 7)); }, "1"},
+        {"a trailing nil counts",
+         [&] { return std::to_string(Lua::CallMethod<int>(app, "CountArguments", 1, "two", nullptr)); }, "3"},
+        {"self first, then each argument in order",
+         [&] { return Lua::CallMethod<std::string>(app, "Arguments", 1, "two", true); }, "true,1,two,true"},
+        {"an optional last parameter stays nil",
+         [&] { return std::string(Lua::CallMethod<bool>(app, "SecondIsOptional", 1) ? "nil" : "set"); }, "nil"},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(c.call(), c.expected) << c.name;
+    }
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CallTest, CallsWithManyArgumentsMakeRoomOnTheStackFirst) {
+    // More values than a fresh state's stack holds: without room made first they would be
+    // written past its end.
+    constexpr std::size_t kMany = 400;
+    EXPECT_EQ(CallWithArguments(L, "CountArguments", std::make_index_sequence<kMany>()), static_cast<int>(kMany));
+    EXPECT_EQ(CallMethodWithArguments(Lua::Global(L, "app"), "CountArguments", std::make_index_sequence<kMany>()),
+              static_cast<int>(kMany));
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(errorCalls, 0);
+}
+
+TEST_F(CallTest, CallWithoutRoomOnTheStackIsAFailedCall) {
+    // The stack of a state has a fixed ceiling (8000 values in this script version).
+    constexpr int kFilled = 7995;
+    ASSERT_TRUE(lua_checkstack(L, kFilled));
+    for (int i = 0; i < kFilled; ++i) {
+        lua_pushinteger(L, i);
+    }
+    try {
+        CallWithArguments(L, "CountArguments", std::make_index_sequence<20>());
+        ADD_FAILURE() << "no failure";
+    } catch (const Lua::CScriptError& error) {
+        EXPECT_NE(std::string(error.what()).find("stack overflow"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(errorCalls, 1);
+    EXPECT_EQ(lua_gettop(L), kFilled);
+    lua_settop(L, 0);
 }
 
 TEST_F(CallTest, ScriptErrorRunsTheHandlerThenTheErrorCallbackAndThrows) {

@@ -48,6 +48,17 @@ struct CScreen : CWidget, CListener {
     int lastEvent = 0;
 };
 
+} // namespace
+
+// Listener interfaces hold no state of their own to outlive: the object behind one is a screen,
+// whose handle tracks its liveness.
+template <>
+inline constexpr bool ZAV::Lua::kWithoutLiveness<CListenerRoot> = true;
+template <>
+inline constexpr bool ZAV::Lua::kWithoutLiveness<CListener> = true;
+
+namespace {
+
 struct CManager {
     int Count() const { return 3; }
 };

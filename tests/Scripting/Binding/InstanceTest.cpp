@@ -1,6 +1,7 @@
 #include "BindingFixture.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,12 @@ namespace {
 using namespace ZAV;
 using Lua::Testing::CBindingTest;
 
-// Counts its constructions and destructions, copies included.
-struct CCounted {
+// Counts its constructions and destructions, copies included. Engine code adopts it, so its
+// handles must learn when it is gone.
+struct CCounted : Lua::CLiveObject {
     CCounted() { ++made; }
     explicit CCounted(int start) : value(start) { ++made; }
-    CCounted(const CCounted& other) : value(other.value) { ++made; }
+    CCounted(const CCounted& other) : Lua::CLiveObject(other), value(other.value) { ++made; }
     CCounted& operator=(const CCounted&) = default;
     ~CCounted() { ++destroyed; }
     int Value() const { return value; }
@@ -36,6 +38,26 @@ struct CTracked : Lua::CLiveObject {
     CRect& Rect() { return rect; }
     CRect rect;
 };
+
+// The rule for handles the engine's objects may outlive: polymorphic classes and adopted ones
+// track their liveness or opt out in so many words.
+struct SPlainValue {
+    int x = 0;
+};
+struct CPolymorphicWithoutLiveness {
+    virtual ~CPolymorphicWithoutLiveness() = default;
+};
+struct CInterfaceOptedOut {
+    virtual ~CInterfaceOptedOut() = default;
+};
+} // namespace
+template <>
+inline constexpr bool ZAV::Lua::kWithoutLiveness<CInterfaceOptedOut> = true;
+namespace {
+static_assert(Lua::CanBeBorrowed<CCounted>);
+static_assert(Lua::CanBeBorrowed<CInterfaceOptedOut>);
+static_assert(!Lua::CanBeBorrowed<CPolymorphicWithoutLiveness>);
+static_assert(!Lua::CanBeBorrowed<SPlainValue>);
 
 // Owns what the script hands over.
 std::vector<std::unique_ptr<CCounted>> adopted;
@@ -223,6 +245,93 @@ TEST_F(InstanceTest, PropertiesReadWriteAndRefuseWhatTheyCannotTake) {
     EXPECT_NE(Run("s.unknown = 1").find("Settings has no property 'unknown'"), std::string::npos);
     EXPECT_NE(Run("s.volume = 'loud'").find("no overload"), std::string::npos);
     EXPECT_TRUE(Eval<bool>("s.unknown == nil"));
+}
+
+TEST_F(InstanceTest, AdoptionTakesEffectOnlyWhenTheCallReturns) {
+    Lua::Function(
+        L, "AdoptOrFail",
+        [](CCounted* counted, const std::string& how, lua_State* state) {
+            if (how == "throw") {
+                throw std::runtime_error("engine refused");
+            }
+            if (how == "raise") {
+                luaL_error(state, "script refused");
+            }
+            adopted.emplace_back(counted);
+        },
+        Lua::Adopt<1>());
+    struct SCase {
+        const char* how;
+        bool fails;
+    };
+    const SCase cases[] = {{"keep", false}, {"throw", true}, {"raise", true}};
+    for (const SCase& c : cases) {
+        CCounted::made = 0;
+        CCounted::destroyed = 0;
+        ASSERT_EQ(Run(std::string("made = Counted(9); ok = pcall(AdoptOrFail, made, '") + c.how + "')"), "");
+        EXPECT_EQ(Eval<bool>("ok"), !c.fails) << c.how;
+        ASSERT_EQ(Run("made = nil"), "");
+        CollectGarbage();
+        // A failed call leaves the object with its handle, which deletes it: nothing leaks.
+        EXPECT_EQ(CCounted::Alive(), c.fails ? 0 : 1) << c.how;
+        EXPECT_EQ(adopted.size(), c.fails ? 0u : 1u) << c.how;
+        adopted.clear();
+        EXPECT_EQ(CCounted::Alive(), 0) << c.how;
+    }
+}
+
+TEST_F(InstanceTest, OwnedResultOfAnObjectAScriptValueOwnsIsRefused) {
+    auto shared = std::make_shared<CCounted>(4);
+    Lua::Function(L, "GetShared", [&shared] { return shared; });
+    Lua::Function(L, "GiveBack", [](CCounted* counted) { return counted; }, Lua::Owned());
+    Lua::Function(L, "GiveBackUnique", [](CCounted* counted) { return std::unique_ptr<CCounted>(counted); });
+    struct SCase {
+        const char* make;
+        const char* giveBack;
+    };
+    const SCase cases[] = {
+        {"Counted()", "GiveBack"}, {"MakeUnique()", "GiveBack"}, {"MakeCopy()", "GiveBack"},
+        {"GetShared()", "GiveBack"}, {"Counted()", "GiveBackUnique"},
+    };
+    for (const SCase& c : cases) {
+        const std::string code = std::string("held = ") + c.make + "; again = " + c.giveBack + "(held)";
+        EXPECT_NE(Run(code).find("already belongs to a script value"), std::string::npos) << code;
+        EXPECT_EQ(Run("local value = held:Value()"), "") << code;
+        ASSERT_EQ(Run("held = nil; again = nil"), "");
+        CollectGarbage();
+        EXPECT_EQ(CCounted::Alive(), 1) << code; // the shared one only
+    }
+}
+
+TEST_F(InstanceTest, OwnedResultOfAnObjectTheEngineOwnedMovesToTheScript) {
+    Lua::Function(L, "GiveBack", [](CCounted* counted) { return counted; }, Lua::Owned());
+    Lua::SetGlobal(L, "borrowed", new CCounted(3));
+    ASSERT_EQ(Run("owned = GiveBack(borrowed)"), "");
+    EXPECT_EQ(Eval<int>("owned:Value()"), 3);
+    ASSERT_EQ(Run("owned = nil"), "");
+    CollectGarbage();
+    EXPECT_EQ(CCounted::Alive(), 0);
+    EXPECT_NE(Run("borrowed:Value()").find("Counted has been destroyed"), std::string::npos);
+}
+
+TEST_F(InstanceTest, ClassMetatablesAreHiddenFromScripts) {
+    EXPECT_FALSE(Eval<bool>("getmetatable(Counted(1))"));
+    EXPECT_FALSE(Eval<bool>("getmetatable(Counted)"));
+    EXPECT_NE(Run("local h = Counted(1); getmetatable(h).__gc(h)"), "");
+    EXPECT_NE(Run("setmetatable(Counted, nil)").find("protected metatable"), std::string::npos);
+    EXPECT_EQ(Eval<int>("Counted(2):Value()"), 2);
+}
+
+TEST_F(InstanceTest, HandleFinalizedBeforeItsTimeCannotBeUsedNorDeleteAgain) {
+    // The debug library still reaches the metatable; the handle itself must not be fooled.
+    ASSERT_EQ(Run("h = Counted(3); debug.getmetatable(h).__gc(h)"), "");
+    EXPECT_EQ(CCounted::destroyed, 1);
+    EXPECT_NE(Run("h:Value()"), "");
+    EXPECT_NE(Run("Adopt(h)"), "");
+    ASSERT_EQ(Run("h = nil"), "");
+    CollectGarbage();
+    EXPECT_EQ(CCounted::destroyed, 1);
+    EXPECT_TRUE(adopted.empty());
 }
 
 } // namespace

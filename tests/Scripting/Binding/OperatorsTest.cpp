@@ -39,6 +39,18 @@ struct CRoot {
 // Not registered: two registered bases at different offsets make two handles for one object.
 struct CBoth : CNode, CRoot {};
 
+} // namespace
+
+// Plain test objects that live through every test.
+template <>
+inline constexpr bool ZAV::Lua::kWithoutLiveness<CNode> = true;
+template <>
+inline constexpr bool ZAV::Lua::kWithoutLiveness<CLeafA> = true;
+template <>
+inline constexpr bool ZAV::Lua::kWithoutLiveness<CRoot> = true;
+
+namespace {
+
 class OperatorsTest : public CBindingTest {
 protected:
     OperatorsTest() {

@@ -1,7 +1,9 @@
 #include "BindingFixture.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,8 +40,8 @@ protected:
         Lua::Function(L, "Pick", [](const char*, Lua::CRef) { return std::string("string and any"); });
         Lua::Function(L, "Pick", [](const char*, int) { return std::string("string and number"); });
 
-        Lua::Function(L, "Ambiguous", [](int) {});
-        Lua::Function(L, "Ambiguous", [](double) {});
+        Lua::Function(L, "Ambiguous", [](int, Lua::CRef) {});
+        Lua::Function(L, "Ambiguous", [](Lua::CRef, int) {});
 
         Lua::Function(L, "ToInt", [](int value) { return static_cast<double>(value); });
         Lua::Function(L, "ToUnsigned", [](unsigned value) { return static_cast<double>(value); });
@@ -104,10 +106,43 @@ TEST_F(OverloadSetTest, NoMatchingOverloadIsAScriptErrorNamingTheCandidates) {
 }
 
 TEST_F(OverloadSetTest, EquallyGoodOverloadsAreAnAmbiguityError) {
-    const std::string error = Run("Ambiguous(1)");
-    EXPECT_NE(error.find("ambiguous call of 'Ambiguous' with (number)"), std::string::npos) << error;
-    EXPECT_NE(error.find("Ambiguous(int)"), std::string::npos) << error;
-    EXPECT_NE(error.find("Ambiguous(double)"), std::string::npos) << error;
+    const std::string error = Run("Ambiguous(1, 2)");
+    EXPECT_NE(error.find("ambiguous call of 'Ambiguous' with (number, number)"), std::string::npos) << error;
+    EXPECT_NE(error.find("Ambiguous(int, any)"), std::string::npos) << error;
+    EXPECT_NE(error.find("Ambiguous(any, int)"), std::string::npos) << error;
+}
+
+TEST_F(OverloadSetTest, OverloadAlikeForEveryCallIsRefusedAtRegistration) {
+    struct SCase {
+        const char* name;
+        std::function<void()> registerSecond;
+    };
+    // Each second registration takes what an overload registered above already takes.
+    const SCase cases[] = {
+        {"the same signature again", [&] { Lua::Function(L, "Pick", [](int, int) { return std::string(); }); }},
+        {"another number type", [&] { Lua::Function(L, "Pick", [](float) { return std::string(); }); }},
+        {"another string type", [&] { Lua::Function(L, "Pick", [](std::string_view) { return std::string(); }); }},
+        {"a reference instead of a value",
+         [&] { Lua::Function(L, "Pick", [](const CBase&) { return std::string(); }); }},
+        {"a calling state added", [&] { Lua::Function(L, "Pick", [](lua_State*, bool) { return std::string(); }); }},
+        {"a constructor", [&] { Lua::CClass<CBase>(L, "Base").Constructor<>(); }},
+        {"a method", [&] {
+             Lua::CClass<COther>(L, "Other").Def("Tag", [](const COther&) { return 1; });
+             Lua::CClass<COther>(L, "Other").Def("Tag", [](COther&) { return 2; });
+         }},
+    };
+    for (const SCase& c : cases) {
+        try {
+            c.registerSecond();
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const Lua::CBindingError& error) {
+            EXPECT_NE(std::string(error.what()).find("registered twice"), std::string::npos) << error.what();
+        }
+    }
+    // Overloads that differ for some call stay welcome.
+    EXPECT_NO_THROW(Lua::Function(L, "Pick", [](COther&) { return std::string("other"); }));
+    EXPECT_NO_THROW(Lua::Function(L, "Pick", [](std::shared_ptr<CBase>) { return std::string("shared"); }));
+    EXPECT_EQ(Eval<std::string>("Pick(2, 3)"), "two numbers");
 }
 
 TEST_F(OverloadSetTest, NumbersConvertToEveryArithmeticTypeAndEnums) {

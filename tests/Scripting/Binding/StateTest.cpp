@@ -1,5 +1,9 @@
 #include "BindingFixture.h"
 
+#include <memory>
+#include <string>
+#include <utility>
+
 namespace {
 
 using namespace ZAV;
@@ -63,6 +67,45 @@ TEST(State, ReferencesHeldOnlyByUnreachableScriptObjectsDoNotKeepTheStateOpen) {
     Lua::Close(L);
     EXPECT_EQ(CCounted::alive, 0);
     EXPECT_EQ(Lua::PendingCloseCount(), 0);
+}
+
+// The close waits while the engine's call into the scripts is still running, whatever inside
+// the call made it due, and happens once the call has returned.
+TEST(State, CloseThatBecomesDueInsideACallWaitsForTheCallToReturn) {
+    struct SCase {
+        const char* name;
+        bool closeBeforeTheCall;
+        const char* releases;
+    };
+    const SCase cases[] = {
+        {"the last reference is released inside the call", true, "DropApp()"},
+        {"the close is asked for inside the call", false, "DropApp() CloseState()"},
+        {"a finalizer releases the last reference inside the call", true, "HoldAppInObject() collectgarbage()"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCounted::alive = 0;
+        lua_State* L = NewState();
+        auto app = std::make_unique<Lua::CRef>();
+        Lua::Function(L, "DropApp", [&app] { app.reset(); });
+        Lua::Function(L, "CloseState", [L] { Lua::Close(L); });
+        // Hands the reference over to a script-made object that nothing reaches.
+        Lua::Function(L, "HoldAppInObject", [&app](lua_State* state) {
+            Lua::MakeRef(state, std::make_unique<CCounted>(std::move(*app)));
+        });
+        // The script goes on working after the release: a state closed under it would be used.
+        RunScript(L, (std::string("kept = Counted() app = {} function app:Run() ") + c.releases +
+                      " local t = {} for i = 1, 200 do t[i] = tostring(i) end return #t end")
+                         .c_str());
+        *app = Lua::Global(L, "app");
+        if (c.closeBeforeTheCall) {
+            Lua::Close(L);
+            EXPECT_EQ(Lua::PendingCloseCount(), 1);
+        }
+        Lua::CallMethod(*app, "Run");
+        EXPECT_EQ(Lua::PendingCloseCount(), 0);
+        EXPECT_EQ(CCounted::alive, 0);
+    }
 }
 
 } // namespace

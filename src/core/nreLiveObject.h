@@ -1,0 +1,54 @@
+#pragma once
+
+// Liveness for objects that others may point at longer than the objects live (script handles
+// above all). Header-only and free of any script header on purpose: the platform layer's
+// sprites and particle systems derive from it, and the binding layer reads it.
+
+#include <atomic>
+#include <cstdint>
+
+namespace ZAV {
+
+// Shared between one object and everything that points at it. Holders look at `alive` before
+// every use, so a holder that outlives the object sees that it is gone instead of touching
+// freed memory. Freed by whichever of them lets go last.
+struct nreLifeToken {
+    std::atomic<bool> alive{true};
+    std::atomic<std::uint32_t> holders{1};
+
+    void Hold() noexcept { holders.fetch_add(1, std::memory_order_relaxed); }
+    void Drop() noexcept {
+        if (holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+};
+
+// Base of every class whose objects are destroyed while scripts may still hold them (objects,
+// widgets, screens, sprites, tracks...). The destructor marks the object dead for every holder.
+// Costs one pointer until the object's token is first asked for.
+class nreLiveObject {
+public:
+    // The object's token, made on first use.
+    nreLifeToken* LifeToken() const {
+        if (!lifeToken_)
+            lifeToken_ = new nreLifeToken;
+        return lifeToken_;
+    }
+
+protected:
+    nreLiveObject() noexcept = default;
+    // A copy is a new object: it gets a token of its own when it needs one.
+    nreLiveObject(const nreLiveObject&) noexcept {}
+    nreLiveObject& operator=(const nreLiveObject&) noexcept { return *this; }
+    ~nreLiveObject() {
+        if (lifeToken_) {
+            lifeToken_->alive.store(false, std::memory_order_release);
+            lifeToken_->Drop();
+        }
+    }
+
+private:
+    mutable nreLifeToken* lifeToken_ = nullptr;
+};
+
+} // namespace ZAV
