@@ -1,5 +1,8 @@
 #include "Scripting/ScriptRegistration.h"
 
+#include "Engine/Object/MouseWrapperObjectScript.h"
+#include "Engine/Object/ObjectScript.h"
+#include "Engine/Render/RenderClipperScript.h"
 #include "Engine/Shader/ShaderScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
@@ -9,15 +12,15 @@ namespace ZAV {
 
 const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegistrations() {
     static const std::array<SScriptRegistration, kScriptRegistrationCount> registrations = {{
-        {"RegisterRenderClipperScript", nullptr},
+        {"RegisterRenderClipperScript", &RegisterRenderClipperScript},
         {"RegisterExecutionTimerScript", &RegisterExecutionTimerScript},
         {"RegisterEngineScript", nullptr},
         {"RegisterTimerScript", &RegisterTimerScript},
         {"RegisterAnimationScript", nullptr},
-        {"RegisterObjectScript", nullptr},
+        {"RegisterObjectScript", &RegisterObjectScript},
         {"RegisterAELayerScript", nullptr},
         {"RegisterAECompositionScript", nullptr},
-        {"RegisterMouseWrapperScript", nullptr},
+        {"RegisterMouseWrapperScript", &RegisterMouseWrapperScript},
         {"RegisterCursorManagerScript", nullptr},
         {"RegisterEffectorScript", nullptr},
         {"RegisterAEEffectorScript", nullptr},
