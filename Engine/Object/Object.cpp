@@ -59,9 +59,7 @@ void CObject::Destroy()
 
 void CObject::ResetPendingState()
 {
-    for (CObject* child : ChildrenSnapshot())
-        if (child->parent_ == this)
-            child->ResetPendingState();
+    NotifyChildren(&CObject::ResetPendingState);
 }
 
 void CObject::Update(float, InputContext&) {}

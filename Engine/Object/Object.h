@@ -208,6 +208,18 @@ private:
     // The children as they are now: notifications walk a copy, since a callback may attach,
     // detach or destroy children meanwhile; a child that has left by its turn is skipped.
     std::vector<CObject*> ChildrenSnapshot() const { return children_; }
+    // How the parent places a child's offset: the cosine and sine of its screen angle and its
+    // screen scales, as far as the angle and scale rules let them through.
+    struct SParentFrame {
+        float cos = 1.0f;
+        float sin = 0.0f;
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+    };
+    SParentFrame ParentFrame() const;
+    // Runs the notification on every child still attached when its turn comes.
+    void NotifyChildren(void (CObject::*notify)());
+    void RunCallbacksThenNotifyChildren(const char* property, void (CObject::*notify)());
     bool ParentPassesPosition() const;
     bool ParentPassesZ() const;
     bool ParentPassesAngle() const;

@@ -47,45 +47,40 @@ void CObject::RequestSort()
         manager_->RequestSort();
 }
 
-void CObject::OnPositionChanged()
+void CObject::NotifyChildren(void (CObject::*notify)())
 {
-    RunPropertyChangedCallbacks(kPositionProperty);
     if (children_.empty())
         return;
     for (CObject* child : ChildrenSnapshot())
         if (child->parent_ == this)
-            child->OnPositionChanged();
+            (child->*notify)();
+}
+
+void CObject::RunCallbacksThenNotifyChildren(const char* property, void (CObject::*notify)())
+{
+    RunPropertyChangedCallbacks(property);
+    NotifyChildren(notify);
+}
+
+void CObject::OnPositionChanged()
+{
+    RunCallbacksThenNotifyChildren(kPositionProperty, &CObject::OnPositionChanged);
 }
 
 void CObject::OnOrderChanged()
 {
     RequestSort();
-    RunPropertyChangedCallbacks(kOrderProperty);
-    if (children_.empty())
-        return;
-    for (CObject* child : ChildrenSnapshot())
-        if (child->parent_ == this)
-            child->OnOrderChanged();
+    RunCallbacksThenNotifyChildren(kOrderProperty, &CObject::OnOrderChanged);
 }
 
 void CObject::OnScaleChanged()
 {
-    RunPropertyChangedCallbacks(kScaleProperty);
-    if (children_.empty())
-        return;
-    for (CObject* child : ChildrenSnapshot())
-        if (child->parent_ == this)
-            child->OnScaleChanged();
+    RunCallbacksThenNotifyChildren(kScaleProperty, &CObject::OnScaleChanged);
 }
 
 void CObject::OnAngleChanged()
 {
-    RunPropertyChangedCallbacks(kAngleProperty);
-    if (children_.empty())
-        return;
-    for (CObject* child : ChildrenSnapshot())
-        if (child->parent_ == this)
-            child->OnAngleChanged();
+    RunCallbacksThenNotifyChildren(kAngleProperty, &CObject::OnAngleChanged);
 }
 
 } // namespace ZAV

@@ -82,30 +82,31 @@ void CObject::ReportScreenMiss(const char* what, const char* quantity, float tar
                                    ". Result " + quantity + "=" + std::to_string(result));
 }
 
+CObject::SParentFrame CObject::ParentFrame() const
+{
+    SParentFrame frame;
+    if (ParentPassesScale()) {
+        frame.scaleX = parent_->GetScreenScaleX();
+        frame.scaleY = parent_->GetScreenScaleY();
+    }
+    CosSinOfDegrees(ParentPassesAngle() ? parent_->GetScreenAngle() : 0.0f, frame.cos, frame.sin);
+    return frame;
+}
+
 float CObject::GetScreenX() const
 {
     if (!ParentPassesPosition())
         return x_;
-    const float angle = ParentPassesAngle() ? parent_->GetScreenAngle() : 0.0f;
-    const float sx = ParentPassesScale() ? parent_->GetScreenScaleX() : 1.0f;
-    const float sy = ParentPassesScale() ? parent_->GetScreenScaleY() : 1.0f;
-    float c = 1.0f;
-    float s = 0.0f;
-    CosSinOfDegrees(angle, c, s);
-    return c * (x_ * sx) - s * (y_ * sy) + parent_->GetScreenX();
+    const SParentFrame f = ParentFrame();
+    return f.cos * (x_ * f.scaleX) - f.sin * (y_ * f.scaleY) + parent_->GetScreenX();
 }
 
 float CObject::GetScreenY() const
 {
     if (!ParentPassesPosition())
         return y_;
-    const float angle = ParentPassesAngle() ? parent_->GetScreenAngle() : 0.0f;
-    const float sx = ParentPassesScale() ? parent_->GetScreenScaleX() : 1.0f;
-    const float sy = ParentPassesScale() ? parent_->GetScreenScaleY() : 1.0f;
-    float c = 1.0f;
-    float s = 0.0f;
-    CosSinOfDegrees(angle, c, s);
-    return c * (y_ * sy) + s * (x_ * sx) + parent_->GetScreenY();
+    const SParentFrame f = ParentFrame();
+    return f.cos * (y_ * f.scaleY) + f.sin * (x_ * f.scaleX) + parent_->GetScreenY();
 }
 
 float CObject::GetScreenZ() const

@@ -170,20 +170,12 @@ void CObject::UpdateRenderState()
 {
     if (IsRenderable() != inRenderList_ && renderStateCallback_)
         renderStateCallback_(this);
-    if (children_.empty())
-        return;
-    for (CObject* child : ChildrenSnapshot())
-        if (child->parent_ == this)
-            child->UpdateRenderState();
+    NotifyChildren(&CObject::UpdateRenderState);
 }
 
 void CObject::OnPauseChanged()
 {
-    if (children_.empty())
-        return;
-    for (CObject* child : ChildrenSnapshot())
-        if (child->parent_ == this)
-            child->OnPauseChanged();
+    NotifyChildren(&CObject::OnPauseChanged);
 }
 
 } // namespace ZAV
