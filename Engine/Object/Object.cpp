@@ -23,6 +23,9 @@ CObject::CObject() = default;
 
 CObject::~CObject()
 {
+    // Only an object attached after its Destroy could still hang in a tree; its parent must not
+    // keep a link to freed memory.
+    Detach();
     if (!children_.empty()) {
         ReportError(kObjectModule, name_ + " - object has undestroyed children.");
         // No link to a deleted object may remain.

@@ -22,9 +22,10 @@ void CObject::AttachToDirectly(CObject* newParent)
 {
     if (newParent == nullptr || newParent == this || newParent == parent_ || newParent->HasAncestor(this))
         return;
-    // Its deletion in the next update pass would leave the child pointing at freed memory.
-    if (newParent->destroyed_) {
-        ReportError(kObjectModule, GetFullName() + " - can't attach to destroyed object " + newParent->GetFullName());
+    // The destroyed one is deleted in the next update pass; the link would outlive it.
+    if (newParent->destroyed_ || destroyed_) {
+        ReportError(kObjectModule, GetFullName() + " - can't attach " + (destroyed_ ? "a destroyed object to " : "to destroyed object ") +
+                                       newParent->GetFullName());
         return;
     }
     const bool wasPaused = IsPaused();

@@ -261,9 +261,13 @@ TEST_F(ObjectTree, AttachingToADestroyedParentIsRefused)
     child->AttachToDirectly(parent);
     EXPECT_EQ(child->GetParent(), nullptr);
     EXPECT_TRUE(log_.Contains("can't attach to destroyed object parent"));
+    CProbe* other = Make("other");
+    parent->AttachToDirectly(other);
+    EXPECT_THAT(other->GetChildren(), IsEmpty());
+    EXPECT_TRUE(log_.Contains("parent - can't attach a destroyed object to other"));
     Pass();
     Pass();
-    EXPECT_EQ(engine_.manager->GetObjects().size(), 1u);
+    EXPECT_EQ(engine_.manager->GetObjects().size(), 2u);
 }
 
 TEST_F(ObjectTree, DestroyDetachesMarksTheSubtreeAndDropsTheEffectors)
