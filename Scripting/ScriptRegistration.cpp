@@ -1,6 +1,9 @@
 #include "Scripting/ScriptRegistration.h"
 
 #include "Engine/EngineScript.h"
+#include "Engine/Object/MouseWrapperObjectScript.h"
+#include "Engine/Object/ObjectScript.h"
+#include "Engine/Render/RenderClipperScript.h"
 #include "Engine/Shader/ShaderScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
@@ -10,15 +13,15 @@ namespace ZAV {
 
 const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegistrations() {
     static const std::array<SScriptRegistration, kScriptRegistrationCount> registrations = {{
-        {"RegisterRenderClipperScript", nullptr},
+        {"RegisterRenderClipperScript", &RegisterRenderClipperScript},
         {"RegisterExecutionTimerScript", &RegisterExecutionTimerScript},
         {"RegisterEngineScript", &RegisterEngineScript},
         {"RegisterTimerScript", &RegisterTimerScript},
         {"RegisterAnimationScript", nullptr},
-        {"RegisterObjectScript", nullptr},
+        {"RegisterObjectScript", &RegisterObjectScript},
         {"RegisterAELayerScript", nullptr},
         {"RegisterAECompositionScript", nullptr},
-        {"RegisterMouseWrapperScript", nullptr},
+        {"RegisterMouseWrapperScript", &RegisterMouseWrapperScript},
         {"RegisterCursorManagerScript", nullptr},
         {"RegisterEffectorScript", nullptr},
         {"RegisterAEEffectorScript", nullptr},

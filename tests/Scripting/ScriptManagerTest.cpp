@@ -247,10 +247,12 @@ TEST_F(ScriptManagerTest, InitScriptsRegistersTheInterfaceReplacesDofileAndSetsT
     RunScript(State(), R"(dofile("Scripts/OnlyPacked.lua")
                           screen = SCR_W .. "x" .. SCR_H
                           types = type(CTimer) .. type(CExecutionTimer) .. type(CScriptInvokeProvider)
-                                  .. type(CreateScriptInvokeProvider) .. type(CShader) .. type(CShaderManager))");
+                                  .. type(CreateScriptInvokeProvider) .. type(CShader) .. type(CShaderManager)
+                                  .. type(CRenderClipper) .. type(CObject) .. type(CreateObject)
+                                  .. type(CMouseWrapperObject))");
     EXPECT_EQ(GlobalText(State(), "packed"), "ran");
     EXPECT_EQ(GlobalText(State(), "screen"), "1366x768");
-    EXPECT_EQ(GlobalText(State(), "types"), "tabletabletablefunctiontabletable");
+    EXPECT_EQ(GlobalText(State(), "types"), "tabletabletablefunctiontabletabletabletablefunctiontable");
     EXPECT_EQ(GlobalText(State(), "ENGINE"), "the engine");
     lua_getfield(State(), LUA_GLOBALSINDEX, "dofile");
     EXPECT_NE(lua_topointer(State(), -1), libraryDofile);
@@ -260,7 +262,9 @@ TEST_F(ScriptManagerTest, InitScriptsRegistersTheInterfaceReplacesDofileAndSetsT
 TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
     const auto& list = GetScriptRegistrations();
     const std::vector<std::pair<size_t, const char*>> built = {
-        {1, "RegisterExecutionTimerScript"}, {2, "RegisterEngineScript"}, {3, "RegisterTimerScript"}, {26, "RegisterScriptInvokeProviderScript"},
+        {0, "RegisterRenderClipperScript"}, {1, "RegisterExecutionTimerScript"}, {2, "RegisterEngineScript"},
+        {3, "RegisterTimerScript"}, {5, "RegisterObjectScript"}, {8, "RegisterMouseWrapperScript"},
+        {26, "RegisterScriptInvokeProviderScript"},
         {40, "RegisterShaderScript"}, {41, "RegisterShaderManagerScript"}};
     for (const auto& [index, name] : built) {
         EXPECT_STREQ(list[index].name, name);

@@ -30,6 +30,11 @@ public:
     nreTexture AddTexture(int width, int height) { return AddTexture(width, height, width, height); }
 
     void Gfx_RenderQuad(const nreQuad* quad) override { quads.push_back(*quad); }
+    void Gfx_SetClipping(int x, int y, int w, int h, bool) override { clippings.push_back({x, y, w, h}); }
+    void Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color, int blend, float z) override
+    {
+        lines.push_back({x1, y1, x2, y2, color, blend, z});
+    }
     nreTexture Texture_Create(int width, int height) override { return AddTexture(width, height); }
     int Texture_GetWidth(nreTexture tex, bool imageSize) override;
     int Texture_GetHeight(nreTexture tex, bool imageSize) override;
@@ -37,7 +42,20 @@ public:
     void Shader_UnregisterQuad(nreQuad* quad) override { registeredQuads.erase(quad); }
     void Shader_ResetRegisteredQuads() override;
 
+    struct SClipping {
+        int x, y, width, height;
+        bool operator==(const SClipping&) const = default;
+    };
+    struct SLine {
+        float x1, y1, x2, y2;
+        uint32_t color;
+        int blend;
+        float z;
+    };
+
     std::vector<nreQuad> quads;
+    std::vector<SClipping> clippings;
+    std::vector<SLine> lines;
     std::set<nreQuad*> registeredQuads;
 
 private:

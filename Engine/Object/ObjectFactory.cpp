@@ -1,0 +1,44 @@
+#include "Engine/Object/ObjectFactory.h"
+
+#include "Engine/EngineServices.h"
+#include "Engine/Object/Object.h"
+#include "Engine/Object/ObjectManager.h"
+#include "Helpers/Log.h"
+
+namespace ZAV {
+
+namespace {
+
+constexpr std::string_view kModule = "..\\..\\Engine\\Object\\ObjectFactory";
+
+} // namespace
+
+bool AddToObjectManager(std::unique_ptr<CObject> object)
+{
+    CObjectManager* manager = GetEngineServices().GetObjectManager();
+    if (!manager) {
+        // Nobody would own the object: it goes at once.
+        ReportError(kModule, "No object manager to take the new object.");
+        return false;
+    }
+    manager->AddObject(object.release());
+    return true;
+}
+
+CObject* CreateObject()
+{
+    return ManageNewObject(std::make_unique<CObject>());
+}
+
+CObject* CreateObject(const std::string& name, CObject* parent)
+{
+    CObject* object = CreateObject();
+    if (!object)
+        return nullptr;
+    object->SetName(name);
+    if (parent)
+        object->AttachToDirectly(parent->GetContainerObject());
+    return object;
+}
+
+} // namespace ZAV

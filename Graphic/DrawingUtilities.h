@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/nreMath.h"
+#include "core/nreQuad.h"
+
+#include <cstdint>
+
+namespace ZAV {
+
+// The rectangle with its corners ordered (smaller first) and shrunk by dx on the left and right
+// and dy at the top and bottom. Not corrected when it turns inside out.
+nreRect DeflateRect(const nreRect& rect, float dx, float dy);
+// The rectangle with its corners ordered and moved by (dx, dy).
+nreRect OffsetRect(const nreRect& rect, float dx, float dy);
+// Puts the quad's corners on the rectangle's (top-left, top-right, bottom-right, bottom-left),
+// leaving the rest of the quad alone.
+void SetQuadRect(nreQuad& quad, const nreRect& rect);
+void DrawLine(float x1, float y1, float x2, float y2, uint32_t colour, int blend);
+// One untextured quad of the ARGB colour over the rectangle, corners in any order.
+void DrawFilledRect(const nreRect& rect, uint32_t colour);
+
+} // namespace ZAV

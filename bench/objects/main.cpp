@@ -1,0 +1,238 @@
+// Objects per frame through the object model and the whole platform: a Lua script creates N
+// objects that each draw one picture, and turns every one of them each frame; the object
+// manager updates, sorts and draws them in the window at 1366 x 768 without vsync, for five
+// seconds with 64 x 64 pictures (the fill rate counts), then with 4 x 4 ones (the CPU side
+// dominates). Prints one line per scene: "N=<n> S=<side> frames=<f> fps=<fps>". Run under Xvfb
+// with Mesa's software OpenGL; the script "objects.lua" lies beside the program.
+//
+//     bench_objects [N]       N defaults to 10000
+#include "Engine/EngineServices.h"
+#include "Engine/Object/Object.h"
+#include "Engine/Object/ObjectFactory.h"
+#include "Engine/Object/ObjectManager.h"
+#include "Engine/Render/RenderClipper.h"
+#include "Scripting/Binding/Binding.h"
+#include "Scripting/ScriptManager.h"
+#include "Scripting/ScriptRegistration.h"
+#include "core/InreListener.h"
+#include "core/Linux/Gfx/nreGLRenderer.h"
+#include "core/Linux/NRE_Impl.h"
+#include "core/NRE.h"
+#include "core/NRE_Instance.h"
+#include "helpers/nreSprite.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace ZAV;
+
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+constexpr int kDefaultCount = 10000;
+constexpr double kSceneSeconds = 5.0;
+constexpr float kPi = 3.1415927f;
+constexpr uint32_t kBackground = 0xFF000000;
+constexpr const char* kScriptName = "objects.lua";
+
+using Clock = std::chrono::steady_clock;
+
+// The picture every object of the scene draws: one shared sprite, turned and scaled as the
+// object is on screen. Stands in for the engine's animation objects.
+class CPictureObject : public CObject {
+public:
+    static inline nreSprite* sprite = nullptr;
+
+    void Render() override
+    {
+        sprite->RenderEx(GetScreenX(), GetScreenY(), GetScreenAngle() * kPi / 180.0f, GetScreenScaleX(),
+                         GetScreenScaleY());
+    }
+};
+
+CObject* CreatePicture()
+{
+    return ManageNewObject(std::make_unique<CPictureObject>());
+}
+
+// The engine as the objects see it during the benchmark.
+class CBenchEngine : public IEngineServices {
+public:
+    int GetRunState() const override { return kRunStateRunning; }
+    uint64_t GetFrameCounter() const override { return frames; }
+    float GetMouseX() const override { return 0.0f; }
+    float GetMouseY() const override { return 0.0f; }
+    void SetMousePosition(float, float) override {}
+    bool IsTestMode() const override { return false; }
+    bool IsSameZRenderReorderEnabled() const override { return false; }
+    CObjectManager* GetObjectManager() const override { return manager.get(); }
+
+    uint64_t frames = 0;
+    std::unique_ptr<CObjectManager> manager = std::make_unique<CObjectManager>();
+};
+
+// The engine's frame as far as the objects go: the script's "OnUpdate", the update pass, then
+// the render pass inside the engine's clip rectangle.
+class CObjectScene : public InreListener {
+public:
+    CObjectScene(NRE& nre, lua_State* L, CBenchEngine& engine, int count, int side)
+        : nre_(nre), L_(L), engine_(engine), count_(count), side_(side) {}
+
+    bool FrameFunc() override
+    {
+        const Clock::time_point now = Clock::now();
+        // The window's paint may draw before the first frame: counting starts here.
+        if (!started_) {
+            started_ = true;
+            start_ = now;
+            frames_ = 0;
+        }
+        const float dt = nre_.Timer_GetDelta();
+        ++engine_.frames;
+        Lua::Call(L_, "OnUpdate", dt);
+        engine_.manager->Update(dt);
+        return std::chrono::duration<double>(now - start_).count() >= kSceneSeconds;
+    }
+
+    bool RenderFunc() override
+    {
+        if (!nre_.Gfx_BeginScene())
+            return false;
+        nre_.Gfx_Clear(kBackground);
+        screen_.Push();
+        engine_.manager->Render();
+        screen_.Pop();
+        ResetRenderClipping();
+        nre_.Gfx_EndScene();
+        ++frames_;
+        return false;
+    }
+
+    void Report() const
+    {
+        const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+        std::printf("N=%d S=%d frames=%d fps=%.1f\n", count_, side_, frames_, frames_ / seconds);
+        std::fflush(stdout);
+    }
+
+private:
+    NRE& nre_;
+    lua_State* L_;
+    CBenchEngine& engine_;
+    int count_;
+    int side_;
+    bool started_ = false;
+    int frames_ = 0;
+    Clock::time_point start_;
+    CRenderClipper screen_;
+};
+
+// An opaque disc on a transparent square, so blending has work to do.
+nreTexture MakeTexture(NRE& nre, int side)
+{
+    nreTexture tex = nre.Texture_Create(side, side);
+    if (tex == nullptr)
+        return nullptr;
+    int pitch = 0;
+    uint32_t* pixels = nre.Texture_Lock(tex, false, 0, 0, 0, 0, &pitch);
+    if (pixels == nullptr)
+        return tex;
+    const float centre = static_cast<float>(side) / 2.0f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - centre;
+            const float dy = static_cast<float>(y) + 0.5f - centre;
+            const bool inside = dx * dx + dy * dy <= centre * centre;
+            pixels[y * pitch + x] = inside ? 0xFF40C0F0u : 0x00000000u;
+        }
+    }
+    nre.Texture_Unlock(tex);
+    return tex;
+}
+
+// The folder of the running program, with its trailing "/".
+std::string ProgramFolder()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return "./";
+    const std::string full(path, static_cast<std::size_t>(length));
+    return full.substr(0, full.find_last_of('/') + 1);
+}
+
+bool RunScene(NRE& nre, int side, int count)
+{
+    const nreTexture tex = MakeTexture(nre, side);
+    if (tex == nullptr) {
+        std::fprintf(stderr, "bench_objects: no %d x %d texture\n", side, side);
+        return false;
+    }
+    bool ok = true;
+    {
+        nreSprite sprite(tex, 0, 0, static_cast<float>(side), static_cast<float>(side));
+        sprite.SetHotSpot(static_cast<float>(side) / 2.0f, static_cast<float>(side) / 2.0f);
+        CPictureObject::sprite = &sprite;
+        CBenchEngine engine;
+        IEngineServices* previous = SetEngineServices(&engine);
+        {
+            CScriptManager scripts;
+            lua_State* L = scripts.GetState();
+            RegisterScriptClasses(L);
+            Lua::CClass<CPictureObject>(L, "CPictureObject").Base<CObject>();
+            Lua::Function(L, "CreatePicture", &CreatePicture);
+            const std::string script = ProgramFolder() + kScriptName;
+            if (luaL_dofile(L, script.c_str()) != 0) {
+                std::fprintf(stderr, "bench_objects: %s\n", lua_tostring(L, -1));
+                ok = false;
+            } else {
+                Lua::Call(L, "Setup", count, kScreenWidth, kScreenHeight);
+                CObjectScene scene(nre, L, engine, count, side);
+                nre.System_SetStateListener(nreListenerState::Listener, &scene);
+                nre.System_Start();
+                nre.System_SetStateListener(nreListenerState::Listener, nullptr);
+                scene.Report();
+            }
+            engine.manager.reset();
+        }
+        SetEngineServices(previous);
+        CPictureObject::sprite = nullptr;
+    }
+    nre.Texture_Free(tex);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int count = argc > 1 ? std::atoi(argv[1]) : kDefaultCount;
+    if (count < 0) {
+        std::fprintf(stderr, "usage: bench_objects [N]\n");
+        return 2;
+    }
+    NRE_Impl::InstallFactory(&nreGLRenderer::Create);
+    NRE* nre = NRE_Create();
+    if (nre == nullptr)
+        return 1;
+    nre->System_SetStateBool(nreBoolState::Windowed, true);
+    nre->System_SetStateInt(nreIntState::WindowWidth, kScreenWidth);
+    nre->System_SetStateInt(nreIntState::WindowHeight, kScreenHeight);
+    // Fps 0: frames back to back, the swap not tied to the display's refresh.
+    nre->System_SetStateInt(nreIntState::Fps, 0);
+    // Under Xvfb without a window manager the window may never get the focus.
+    nre->System_SetStateBool(nreBoolState::DontSuspend, true);
+    if (!nre->System_Initiate()) {
+        std::fprintf(stderr, "bench_objects: no window with a GL 3.3 context\n");
+        nre->System_Release();
+        return 1;
+    }
+    const bool ok = RunScene(*nre, 64, count) && RunScene(*nre, 4, count);
+    nre->System_Release();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,99 @@
+#include "Engine/Object/Object.h"
+#include "Engine/Object/ObjectFactory.h"
+#include "Engine/Object/ObjectManager.h"
+#include "Engine/Render/RenderClipper.h"
+#include "Graphic/DrawingUtilities.h"
+#include "support/GLPlatformRig.h"
+#include "support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace ZAV {
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+// A plain box of one colour at its screen position.
+class CColourBox : public CObject {
+public:
+    CColourBox(uint32_t colour, float width, float height) : colour_(colour), width_(width), height_(height) {}
+    void Render() override
+    {
+        DrawFilledRect(nreRect(GetScreenX(), GetScreenY(), GetScreenX() + width_, GetScreenY() + height_), colour_);
+    }
+
+private:
+    uint32_t colour_;
+    float width_;
+    float height_;
+};
+
+CColourBox* Box(uint32_t colour, float x1, float y1, float x2, float y2)
+{
+    CColourBox* box = ManageNewObject(std::make_unique<CColourBox>(colour, x2 - x1, y2 - y1));
+    box->SetXY(x1, y1);
+    return box;
+}
+
+class ObjectRenderGL : public testing::Test {
+protected:
+    // One frame as the engine draws it: the update pass, then the render pass and the reset of
+    // the clipping at its end.
+    void Frame()
+    {
+        engine_.manager->Update(0);
+        rig_.Frame(kBlack, [this] {
+            engine_.manager->Render();
+            ResetRenderClipping();
+        });
+    }
+
+    ZAV::Test::CGLPlatformRig rig_{128, 64};
+    ZAV::Test::CTestEngine engine_;
+};
+
+TEST_F(ObjectRenderGL, LayerThenZThenAdditionOrderDecideWhatIsOnTop)
+{
+    SKIP_WITHOUT_GL_PLATFORM(rig_);
+    CColourBox* red = Box(kRed, 30, 10, 60, 40);
+    red->SetLayer(1);
+    red->SetZ(-100);
+    Box(kGreen, 10, 10, 40, 40)->SetZ(1);
+    Box(kBlue, 20, 20, 50, 50)->SetZ(1);
+    Frame();
+    struct Probe {
+        int x, y;
+        uint32_t colour;
+    };
+    for (const Probe& p : {Probe{35, 15, kRed}, Probe{35, 30, kRed}, Probe{25, 25, kBlue}, Probe{15, 15, kGreen},
+                           Probe{45, 45, kBlue}, Probe{5, 5, kBlack}})
+        EXPECT_EQ(rig_.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+}
+
+TEST_F(ObjectRenderGL, AClipRectangleCutsTheDrawAtTheExactPixel)
+{
+    SKIP_WITHOUT_GL_PLATFORM(rig_);
+    CColourBox* parent = Box(kWhite, 0, 0, 128, 64);
+    parent->SetClippingRect(70, 20, 30, 20);
+    // A child carries its parent's rectangle and draws after it, unclipped siblings draw whole.
+    CColourBox* child = Box(kRed, 75, 22, 110, 50);
+    child->AttachToDirectly(parent);
+    child->SetZ(1);
+    Box(kGreen, 0, 0, 10, 10)->SetZ(2);
+    Frame();
+    struct Probe {
+        int x, y;
+        uint32_t colour;
+    };
+    for (const Probe& p : {Probe{70, 20, kWhite}, Probe{74, 39, kWhite}, Probe{69, 30, kBlack}, Probe{100, 30, kBlack},
+                           Probe{85, 19, kBlack}, Probe{85, 40, kBlack}, Probe{5, 5, kGreen}, Probe{80, 25, kRed}, Probe{99, 39, kRed}, Probe{105, 30, kBlack},
+                           Probe{60, 30, kBlack}})
+        EXPECT_EQ(rig_.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+}
+
+} // namespace
+} // namespace ZAV

@@ -1,0 +1,87 @@
+#include "Graphic/DrawingUtilities.h"
+
+#include "support/GLPlatformRig.h"
+#include "support/LogCapture.h"
+#include "support/QuadRecordingNRE.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace ZAV {
+namespace {
+
+using Test::CLogCapture;
+using Test::CQuadRecordingPlatform;
+using Test::CTempFolder;
+
+void ExpectRect(const nreRect& r, float x1, float y1, float x2, float y2)
+{
+    EXPECT_EQ(r.x1, x1);
+    EXPECT_EQ(r.y1, y1);
+    EXPECT_EQ(r.x2, x2);
+    EXPECT_EQ(r.y2, y2);
+    EXPECT_FALSE(r.IsClean());
+}
+
+TEST(DrawingUtilities, OffsetAndDeflateOrderTheCornersFirst)
+{
+    CLogCapture log;
+    ExpectRect(OffsetRect(nreRect(50, 40, 10, 20), 5, 5), 15, 25, 55, 45);
+    ExpectRect(DeflateRect(nreRect(0, 0, 10, 10), 6, 0), 6, 0, 4, 10);
+    ExpectRect(DeflateRect(nreRect(10, 10, 0, 0), 1, 2), 1, 2, 9, 8);
+    EXPECT_FALSE(log.Contains("Assertion failed"));
+    OffsetRect(nreRect(), 1, 1);
+    EXPECT_TRUE(log.Contains("Assertion failed: (!rect.IsClean())"));
+}
+
+TEST(DrawingUtilities, FilledRectIsOneUntexturedAddingQuadOverTheOrderedCorners)
+{
+    CTempFolder folder;
+    CQuadRecordingPlatform platform(folder.Path());
+    DrawFilledRect(nreRect(30, 40, 10, 20), 0x80FF0000u);
+    DrawLine(1, 2, 3, 4, 0xFFFFFFFFu, 2);
+    const auto& quads = platform.Instance().quads;
+    ASSERT_EQ(quads.size(), 1u);
+    const nreQuad& q = quads[0];
+    const float xs[4] = {10, 30, 30, 10};
+    const float ys[4] = {20, 20, 40, 40};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(q.v[i].x, xs[i]);
+        EXPECT_EQ(q.v[i].y, ys[i]);
+        EXPECT_EQ(q.v[i].col, 0x80FF0000u);
+        EXPECT_EQ(q.v[i].z, 0.0f);
+    }
+    EXPECT_EQ(q.tex, nullptr);
+    EXPECT_EQ(q.blend, 3);
+    const auto& lines = platform.Instance().lines;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].z, 0.5f);
+    EXPECT_EQ(lines[0].x2, 3.0f);
+}
+
+TEST(DrawingUtilities, SetQuadRectMovesOnlyTheCorners)
+{
+    nreQuad quad;
+    quad.v[2].col = 0x12345678u;
+    quad.v[1].tx = 0.5f;
+    SetQuadRect(quad, nreRect(1, 2, 3, 4));
+    EXPECT_EQ(quad.v[2].x, 3.0f);
+    EXPECT_EQ(quad.v[2].y, 4.0f);
+    EXPECT_EQ(quad.v[2].col, 0x12345678u);
+    EXPECT_EQ(quad.v[1].tx, 0.5f);
+    EXPECT_EQ(quad.blend, NRE_BLEND_DEFAULT);
+}
+
+// The fill shows its own colour on screen: an untextured quad with the adding bit is not black.
+TEST(DrawingUtilitiesGL, AFilledRectShowsItsColourOnScreen)
+{
+    ZAV::Test::CGLPlatformRig rig(64, 64);
+    SKIP_WITHOUT_GL_PLATFORM(rig);
+    rig.Frame(0xFF000000u, [] { DrawFilledRect(nreRect(40, 40, 8, 8), 0xFF20C040u); });
+    EXPECT_EQ(rig.Pixel(20, 20), 0xFF20C040u);
+    EXPECT_EQ(rig.Pixel(7, 20), 0xFF000000u);
+    EXPECT_EQ(rig.Pixel(40, 20), 0xFF000000u);
+}
+
+} // namespace
+} // namespace ZAV
