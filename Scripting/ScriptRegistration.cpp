@@ -1,5 +1,6 @@
 #include "Scripting/ScriptRegistration.h"
 
+#include "Engine/Animation/AnimationScript.h"
 #include "Engine/Shader/ShaderScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
@@ -13,7 +14,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterExecutionTimerScript", &RegisterExecutionTimerScript},
         {"RegisterEngineScript", nullptr},
         {"RegisterTimerScript", &RegisterTimerScript},
-        {"RegisterAnimationScript", nullptr},
+        {"RegisterAnimationScript", &RegisterAnimationScript},
         {"RegisterObjectScript", nullptr},
         {"RegisterAELayerScript", nullptr},
         {"RegisterAECompositionScript", nullptr},
