@@ -170,6 +170,8 @@ nreVector ScreenToSpriteLocal(const SSpritePlacement& placement, nreSprite& spri
     NRE* nre = NRE_GetInstance();
     if (ScaleIsZero(placement) || nre == nullptr)
         return nreVector(-1.0f, -1.0f);
+    // A delay-loaded picture gets its size, and so its hot spot, with its texture.
+    sprite.EnsureTextureLoaded();
     nreAffineTransform transform = ScreenToSprite(sprite, placement);
     transform.Multiply(MirrorOf(SelectedPixels(*nre, sprite)));
     nreVector local;
@@ -204,6 +206,8 @@ nreAffineTransform GetSpriteToSpriteTransform(nreSprite& spriteP, const SSpriteP
     nreAffineTransform transform;
     if (nre == nullptr || ScaleIsZero(p) || ScaleIsZero(q))
         return transform;
+    spriteP.EnsureTextureLoaded();
+    spriteQ.EnsureTextureLoaded();
     // Stored pixels of P as drawn, to the screen, to Q as drawn, to Q's stored pixels.
     transform = MirrorOf(SelectedPixels(*nre, spriteP));
     transform.Multiply(SpriteToScreen(spriteP, p));

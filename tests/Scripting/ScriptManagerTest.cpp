@@ -259,7 +259,8 @@ TEST_F(ScriptManagerTest, InitScriptsRegistersTheInterfaceReplacesDofileAndSetsT
 TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
     const auto& list = GetScriptRegistrations();
     const std::vector<std::pair<size_t, const char*>> built = {
-        {1, "RegisterExecutionTimerScript"}, {3, "RegisterTimerScript"}, {26, "RegisterScriptInvokeProviderScript"},
+        {1, "RegisterExecutionTimerScript"}, {3, "RegisterTimerScript"}, {4, "RegisterAnimationScript"},
+        {26, "RegisterScriptInvokeProviderScript"},
         {40, "RegisterShaderScript"}, {41, "RegisterShaderManagerScript"}};
     for (const auto& [index, name] : built) {
         EXPECT_STREQ(list[index].name, name);
