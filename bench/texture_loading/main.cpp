@@ -3,6 +3,7 @@
 // scene of 1000 blended 64 x 64 sprites at 60 frames per second. Prints:
 //   - decoding the files one after another on one thread (the libpng decoder), per second, alone
 //     and beside the same frame loop (the loader competes with the drawing for the processors);
+//   - the loader's textures per second with nothing drawn;
 //   - the time until every animation has its texture, and textures per second;
 //   - the longest frame (the frame and render work) while loading and while idle.
 // Run under Xvfb with Mesa's software OpenGL:
@@ -215,6 +216,26 @@ nreTexture MakeSceneTexture(NRE& nre)
     return tex;
 }
 
+// The loader with nothing drawn: every picture queued at once, the main thread only waiting.
+double LoaderAlonePerSecond(NRE& nre, int count)
+{
+    ZAV::CResourceManager resources(nre);
+    std::atomic<int> done{0};
+    std::vector<ZAV::TexturePtr> kept(static_cast<size_t>(count));
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < count; ++i)
+        resources.AddDelayLoadedAnimation(
+            PictureName(i),
+            [&, i] {
+                kept[static_cast<size_t>(i)] = resources.GetTexture(PictureName(i));
+                ++done;
+            },
+            &kept[static_cast<size_t>(i)]);
+    while (done < count && Seconds(Clock::now() - start) < kLoadingLimitSeconds)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done == count ? count / Seconds(Clock::now() - start) : 0.0;
+}
+
 void Run(NRE& nre, CLoadingScene& scene)
 {
     nre.System_SetStateListener(nreListenerState::Listener, &scene);
@@ -254,6 +275,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_texture_loading: no window with a GL 3.3 context\n");
         status = 1;
     } else {
+        const double loaderAlone = LoaderAlonePerSecond(*nre, count);
         const nreTexture tex = MakeSceneTexture(*nre);
         {
             ZAV::nreSprite sprite(tex, 0, 0, kSceneSpriteSide, kSceneSpriteSide);
@@ -280,6 +302,8 @@ int main(int argc, char** argv)
             std::printf("pictures=%d size=%dx%d\n", count, kSide, kSide);
             std::printf("sequential decode (one thread, libpng): %.1f textures/s alone, %.1f beside the frame loop\n",
                         sequential, besideDrawing);
+            std::printf("background loading with nothing drawn: %.1f textures/s (%.2fx sequential alone)\n",
+                        loaderAlone, loaderAlone / sequential);
             if (loadingSeconds < 0) {
                 std::printf("background loading did not finish in %.0f s\n", kLoadingLimitSeconds);
                 status = 1;
