@@ -1,5 +1,6 @@
 #include "Scripting/ScriptRegistration.h"
 
+#include "Engine/Animation/AnimationScript.h"
 #include "Engine/EngineScript.h"
 #include "Engine/Object/MouseWrapperObjectScript.h"
 #include "Engine/Object/ObjectScript.h"
@@ -17,7 +18,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterExecutionTimerScript", &RegisterExecutionTimerScript},
         {"RegisterEngineScript", &RegisterEngineScript},
         {"RegisterTimerScript", &RegisterTimerScript},
-        {"RegisterAnimationScript", nullptr},
+        {"RegisterAnimationScript", &RegisterAnimationScript},
         {"RegisterObjectScript", &RegisterObjectScript},
         {"RegisterAELayerScript", nullptr},
         {"RegisterAECompositionScript", nullptr},

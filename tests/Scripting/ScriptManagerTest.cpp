@@ -263,7 +263,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
     const auto& list = GetScriptRegistrations();
     const std::vector<std::pair<size_t, const char*>> built = {
         {0, "RegisterRenderClipperScript"}, {1, "RegisterExecutionTimerScript"}, {2, "RegisterEngineScript"},
-        {3, "RegisterTimerScript"}, {5, "RegisterObjectScript"}, {8, "RegisterMouseWrapperScript"},
+        {3, "RegisterTimerScript"}, {4, "RegisterAnimationScript"}, {5, "RegisterObjectScript"}, {8, "RegisterMouseWrapperScript"},
         {26, "RegisterScriptInvokeProviderScript"},
         {40, "RegisterShaderScript"}, {41, "RegisterShaderManagerScript"}};
     for (const auto& [index, name] : built) {

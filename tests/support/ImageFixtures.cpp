@@ -118,4 +118,24 @@ Bytes EncodeWebPLossless(int width, int height, const Bytes& rgba)
     return out;
 }
 
+Bytes EncodeArgbPNG(int width, int height, const std::vector<uint32_t>& argb)
+{
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    for (uint32_t pixel : argb) {
+        spec.samples.push_back(static_cast<uint8_t>(pixel >> 16));
+        spec.samples.push_back(static_cast<uint8_t>(pixel >> 8));
+        spec.samples.push_back(static_cast<uint8_t>(pixel));
+        spec.samples.push_back(static_cast<uint8_t>(pixel >> 24));
+    }
+    return EncodePNG(spec);
+}
+
+std::string AsString(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
 } // namespace ImageFixtures

@@ -27,6 +27,11 @@ Bytes EncodePNG(const PngSpec& spec);
 // grey, or CMYK which libjpeg marks as Adobe's inverted convention).
 Bytes EncodeJPEG(int width, int height, const Bytes& samples, int components = 3);
 
+// An RGBA PNG of 32-bit ARGB pixels, rows top first.
+Bytes EncodeArgbPNG(int width, int height, const std::vector<uint32_t>& argb);
+// The bytes as a string, as CTempFolder::Write and the pack writer take them.
+std::string AsString(const Bytes& bytes);
+
 Bytes EncodeWebPLossless(int width, int height, const Bytes& rgba);
 
 } // namespace ImageFixtures

@@ -1,0 +1,219 @@
+#include "Graphic/GraphicUtilities.h"
+
+#include "Helpers/Log.h"
+#include "core/NRE.h"
+#include "core/NRE_Instance.h"
+#include "helpers/nreSprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace ZAV {
+
+namespace {
+
+constexpr const char* kModule = "..\\..\\Graphic\\GraphicUtilities";
+constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
+
+uint32_t AlphaOf(uint32_t argb) { return argb >> 24; }
+uint32_t RedOf(uint32_t argb) { return (argb >> 16) & 0xFFu; }
+
+// The integer part, made an index into 0 .. size - 1 by wrapping.
+int WrapIndex(float position, int size)
+{
+    const int whole = static_cast<int>(std::trunc(position));
+    const int wrapped = whole % size;
+    return wrapped < 0 ? wrapped + size : wrapped;
+}
+
+// The texture rectangle the sprite's quad selects now (an animation's current frame), in
+// texture pixels: its top-left corner whatever the flips.
+struct SSelectedPixels {
+    float left = 0.0f;
+    float top = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    bool flipX = false;
+    bool flipY = false;
+};
+
+SSelectedPixels SelectedPixels(NRE& nre, nreSprite& sprite)
+{
+    SSelectedPixels pixels;
+    pixels.width = sprite.GetWidth();
+    pixels.height = sprite.GetHeight();
+    const nreQuad& quad = sprite.GetQuad();
+    const int surfaceWidth = quad.tex ? nre.Texture_GetWidth(quad.tex, false) : 1;
+    const int surfaceHeight = quad.tex ? nre.Texture_GetHeight(quad.tex, false) : 1;
+    // Corner 0 is the top-left corner as drawn; a flip swaps its texture coordinates with its
+    // neighbour's, so the smaller of the two is the rectangle's edge.
+    const nreVertex* v = quad.v;
+    pixels.left = std::min(v[0].tx, v[1].tx) * static_cast<float>(surfaceWidth);
+    pixels.top = std::min(v[0].ty, v[3].ty) * static_cast<float>(surfaceHeight);
+    pixels.flipX = v[0].tx > v[1].tx;
+    pixels.flipY = v[0].ty > v[3].ty;
+    return pixels;
+}
+
+bool ScaleIsZero(const SSpritePlacement& placement)
+{
+    return placement.scaleX == 0.0f || placement.scaleY == 0.0f;
+}
+
+// Sprite-local pixels (as drawn, before any mirroring) to the screen.
+nreAffineTransform SpriteToScreen(nreSprite& sprite, const SSpritePlacement& placement)
+{
+    nreAffineTransform transform;
+    transform.Translate(-sprite.GetHotX(), -sprite.GetHotY());
+    transform.Scale(placement.scaleX, placement.scaleY);
+    transform.Rotate(placement.angle * kDegreesToRadians);
+    transform.Translate(placement.x, placement.y);
+    return transform;
+}
+
+nreAffineTransform ScreenToSprite(nreSprite& sprite, const SSpritePlacement& placement)
+{
+    nreAffineTransform transform;
+    transform.Translate(-placement.x, -placement.y);
+    transform.Rotate(-placement.angle * kDegreesToRadians);
+    transform.Scale(1.0f / placement.scaleX, 1.0f / placement.scaleY);
+    transform.Translate(sprite.GetHotX(), sprite.GetHotY());
+    return transform;
+}
+
+// A flipped sprite shows its rectangle mirrored: local pixels as stored run the other way.
+nreAffineTransform MirrorOf(const SSelectedPixels& pixels)
+{
+    nreAffineTransform mirror;
+    if (pixels.flipX) {
+        mirror.Scale(-1.0f, 1.0f);
+        mirror.Translate(pixels.width, 0.0f);
+    }
+    if (pixels.flipY) {
+        mirror.Scale(1.0f, -1.0f);
+        mirror.Translate(0.0f, pixels.height);
+    }
+    return mirror;
+}
+
+} // namespace
+
+void ApplyAlphaMap(NRE& nre, nreTexture target, nreTexture alphaMap)
+{
+    if (!ZAV_CHECK(kModule, target && alphaMap))
+        return;
+    const int targetWidth = nre.Texture_GetWidth(target, false);
+    const int targetHeight = nre.Texture_GetHeight(target, false);
+    const int mapWidth = nre.Texture_GetWidth(alphaMap, false);
+    const int mapHeight = nre.Texture_GetHeight(alphaMap, false);
+    if (targetWidth <= 0 || targetHeight <= 0 || mapWidth <= 0 || mapHeight <= 0)
+        return;
+    int targetPitch = 0;
+    int mapPitch = 0;
+    uint32_t* out = nre.Texture_Lock(target, false, 0, 0, 0, 0, &targetPitch);
+    const uint32_t* in = nre.Texture_Lock(alphaMap, true, 0, 0, 0, 0, &mapPitch);
+    if (out != nullptr && in != nullptr) {
+        const float du = 1.0f / static_cast<float>(targetWidth);
+        const float dv = 1.0f / static_cast<float>(targetHeight);
+        float v = 0.0f;
+        for (int row = 0; row < targetHeight; ++row, v += dv) {
+            // The sums run in single precision and can reach 1: the index stays in the map.
+            const int mapRow = std::min(static_cast<int>(static_cast<float>(mapHeight) * v),
+                                        mapHeight - 1);
+            float u = 0.0f;
+            for (int col = 0; col < targetWidth; ++col, u += du) {
+                const int mapCol = std::min(static_cast<int>(static_cast<float>(mapWidth) * u),
+                                            mapWidth - 1);
+                const uint32_t red = RedOf(in[static_cast<size_t>(mapRow) * mapPitch + mapCol]);
+                uint32_t& pixel = out[static_cast<size_t>(row) * targetPitch + col];
+                pixel = (pixel & 0x00FFFFFFu) | (red << 24);
+            }
+        }
+    }
+    if (in != nullptr)
+        nre.Texture_Unlock(alphaMap);
+    if (out != nullptr)
+        nre.Texture_Unlock(target);
+}
+
+void ApplyAlphaMap(nreSprite& target, nreSprite& alphaMap)
+{
+    NRE* nre = NRE_GetInstance();
+    if (nre == nullptr)
+        return;
+    ApplyAlphaMap(*nre, target.GetTexture(), alphaMap.GetTexture());
+}
+
+bool IsTexturePixelOpaque(nreSprite& sprite, float x, float y)
+{
+    NRE* nre = NRE_GetInstance();
+    const nreTexture texture = sprite.GetTexture();
+    if (nre == nullptr || texture == nullptr)
+        return false;
+    const int imageWidth = nre->Texture_GetWidth(texture, true);
+    const int imageHeight = nre->Texture_GetHeight(texture, true);
+    if (imageWidth <= 0 || imageHeight <= 0)
+        return false;
+    const uint32_t* pixel = nre->Texture_Lock(texture, true, WrapIndex(x, imageWidth),
+                                              WrapIndex(y, imageHeight), 1, 1, nullptr);
+    if (pixel == nullptr)
+        return false;
+    const bool opaque = AlphaOf(*pixel) != 0;
+    nre->Texture_Unlock(texture);
+    return opaque;
+}
+
+nreVector ScreenToSpriteLocal(const SSpritePlacement& placement, nreSprite& sprite, float x,
+                              float y)
+{
+    NRE* nre = NRE_GetInstance();
+    if (ScaleIsZero(placement) || nre == nullptr)
+        return nreVector(-1.0f, -1.0f);
+    // A delay-loaded picture gets its size, and so its hot spot, with its texture.
+    sprite.EnsureTextureLoaded();
+    nreAffineTransform transform = ScreenToSprite(sprite, placement);
+    transform.Multiply(MirrorOf(SelectedPixels(*nre, sprite)));
+    nreVector local;
+    transform.TransformPoint(local, nreVector(x, y));
+    return local;
+}
+
+bool HitTestObjectPixel(nreSprite& sprite, const SSpritePlacement& placement, float x, float y)
+{
+    NRE* nre = NRE_GetInstance();
+    if (ScaleIsZero(placement) || nre == nullptr)
+        return false;
+    const nreVector local = ScreenToSpriteLocal(placement, sprite, x, y);
+    if (local.x < 0.0f || local.y < 0.0f)
+        return false;
+    const SSelectedPixels pixels = SelectedPixels(*nre, sprite);
+    const nreTexture texture = sprite.GetTexture();
+    if (texture == nullptr || pixels.width <= 0.0f || pixels.height <= 0.0f)
+        return false;
+    const float imageWidth = static_cast<float>(nre->Texture_GetWidth(texture, true));
+    const float imageHeight = static_cast<float>(nre->Texture_GetHeight(texture, true));
+    if (pixels.left < 0.0f || pixels.left >= imageWidth || pixels.top < 0.0f ||
+        pixels.top >= imageHeight || local.x >= pixels.width || local.y >= pixels.height)
+        return false;
+    return IsTexturePixelOpaque(sprite, pixels.left + local.x, pixels.top + local.y);
+}
+
+nreAffineTransform GetSpriteToSpriteTransform(nreSprite& spriteP, const SSpritePlacement& p,
+                                              nreSprite& spriteQ, const SSpritePlacement& q)
+{
+    NRE* nre = NRE_GetInstance();
+    nreAffineTransform transform;
+    if (nre == nullptr || ScaleIsZero(p) || ScaleIsZero(q))
+        return transform;
+    spriteP.EnsureTextureLoaded();
+    spriteQ.EnsureTextureLoaded();
+    // Stored pixels of P as drawn, to the screen, to Q as drawn, to Q's stored pixels.
+    transform = MirrorOf(SelectedPixels(*nre, spriteP));
+    transform.Multiply(SpriteToScreen(spriteP, p));
+    transform.Multiply(ScreenToSprite(spriteQ, q));
+    transform.Multiply(MirrorOf(SelectedPixels(*nre, spriteQ)));
+    return transform;
+}
+
+} // namespace ZAV
