@@ -1,5 +1,6 @@
 #include "Scripting/ScriptRegistration.h"
 
+#include "Audio/AudioScript.h"
 #include "Engine/Shader/ShaderScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
@@ -44,11 +45,11 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterMovieObjectScript", nullptr},
         {"RegisterCreditsObjectScript", nullptr},
         {"RegisterWallpaperScript", nullptr},
-        {"RegisterAudioManagerScript", nullptr},
-        {"RegisterSoundBaseScript", nullptr},
-        {"RegisterSoundScript", nullptr},
-        {"RegisterMusicScript", nullptr},
-        {"RegisterAmbientSoundScript", nullptr},
+        {"RegisterAudioManagerScript", &RegisterAudioManagerScript},
+        {"RegisterSoundBaseScript", &RegisterSoundBaseScript},
+        {"RegisterSoundScript", &RegisterSoundScript},
+        {"RegisterMusicScript", &RegisterMusicScript},
+        {"RegisterAmbientSoundScript", &RegisterAmbientSoundScript},
         {"RegisterShaderScript", &RegisterShaderScript},
         {"RegisterShaderManagerScript", &RegisterShaderManagerScript},
     }};
