@@ -276,6 +276,22 @@ TEST_F(AudioManagerTest, RemovedTrackLeavesThePausedLists)
     am.ResumeAll();
 }
 
+// OpenAL Soft gives a context 256 sources unless asked for more, and every track holds one.
+TEST_F(AudioManagerTest, SeveralHundredTracksAllLoadAndPlay)
+{
+    ZAV_REQUIRE_AUDIO_DEVICE();
+    CAudioManager& am = Manager();
+    constexpr int kCount = 300;
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(am.LoadSound("s" + std::to_string(i), "sounds/tone880short.ogg")) << i;
+    CSoundTrack* last = am.FindSoundTrack("s" + std::to_string(kCount - 1));
+    ASSERT_TRUE(last->GetStream().HasSource());
+    am.SetSoundVolume(0.0f);
+    am.PlaySound("s" + std::to_string(kCount - 1));
+    EXPECT_TRUE(last->IsPlaying());
+    EXPECT_FALSE(log_.Contains("Error"));
+}
+
 // The script side: "AM" and the music-end function "PlayRandomMusic".
 class AudioManagerScript : public AudioTest {
 protected:

@@ -22,11 +22,12 @@ struct Tone {
     double seconds;
 };
 
-// The tests read these names; keep them in step with tests/Audio.
+// The tests and bench/audio read these names; keep them in step.
 constexpr Tone kTones[] = {
     {"tone440.ogg", 440.0, 0.5, 1.5},
     {"tone660.ogg", 660.0, 0.5, 1.5},
     {"tone880short.ogg", 880.0, 0.5, 0.25},
+    {"tone550long.ogg", 550.0, 0.5, 8.0},
 };
 
 bool WritePages(ogg_stream_state& stream, FILE* out, bool flush)
