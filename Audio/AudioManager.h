@@ -165,8 +165,10 @@ private:
 
     bool Load(ETrackKind kind, const std::string& name, const std::string& path);
     bool IsLoaded(ETrackKind kind, const std::string& name) const;
-    // Reports a name that is not loaded, in the second form of the play and stop calls.
-    void ReportNotLoaded(const std::string& name, const char* what) const;
+    // The track a play or stop call works on: none without a device, and a name that is not
+    // loaded is reported by the lookup and then once more naming the kind of track.
+    template <class T>
+    T* FindToCommand(const TrackList<T>& list, const std::string& name, const char* kind) const;
     void ReportMusicEnds(const std::vector<std::string>& ended);
 
     CAudioDevice device_;

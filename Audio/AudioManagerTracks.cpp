@@ -46,10 +46,15 @@ T* CAudioManager::FindReporting(const TrackList<T>& list, const std::string& nam
     return track;
 }
 
-void CAudioManager::ReportNotLoaded(const std::string& name, const char* what) const
+template <class T>
+T* CAudioManager::FindToCommand(const TrackList<T>& list, const std::string& name, const char* kind) const
 {
-    if (IsFullyInitialized())
-        ReportError(kModule, name + " - " + what + " with such name was not previously loaded.");
+    if (!devicePresent_)
+        return nullptr;
+    T* track = FindReporting(list, name);
+    if (!track && IsFullyInitialized())
+        ReportError(kModule, name + " - " + kind + " with such name was not previously loaded.");
+    return track;
 }
 
 CMusicTrack* CAudioManager::FindMusicTrack(const std::string& name) const
@@ -208,13 +213,9 @@ void CAudioManager::RemoveSound(const std::string& name)
 
 void CAudioManager::PlayMusic(const std::string& name, bool fade)
 {
-    if (!devicePresent_)
+    CMusicTrack* track = FindToCommand(musics_, name, kMusicKind);
+    if (!track)
         return;
-    CMusicTrack* track = FindMusicTrack(name);
-    if (!track) {
-        ReportNotLoaded(name, kMusicKind);
-        return;
-    }
     if (!currentMusicName_.empty()) {
         if (CMusicTrack* current = FindMusicTrack(currentMusicName_)) {
             current->SetFading(fade);
@@ -230,13 +231,9 @@ void CAudioManager::PlayMusic(const std::string& name, bool fade)
 
 void CAudioManager::StopMusic(const std::string& name, bool fade)
 {
-    if (!devicePresent_)
+    CMusicTrack* track = FindToCommand(musics_, name, kMusicKind);
+    if (!track)
         return;
-    CMusicTrack* track = FindMusicTrack(name);
-    if (!track) {
-        ReportNotLoaded(name, kMusicKind);
-        return;
-    }
     track->SetFading(fade);
     track->Stop();
     currentMusicName_.clear();
@@ -244,39 +241,27 @@ void CAudioManager::StopMusic(const std::string& name, bool fade)
 
 void CAudioManager::PlayAmbientSound(const std::string& name, bool fade)
 {
-    if (!devicePresent_)
+    CAmbientSoundTrack* track = FindToCommand(ambientSounds_, name, kAmbientKind);
+    if (!track)
         return;
-    CAmbientSoundTrack* track = FindAmbientSoundTrack(name);
-    if (!track) {
-        ReportNotLoaded(name, kAmbientKind);
-        return;
-    }
     track->SetFading(fade);
     track->Play();
 }
 
 void CAudioManager::StopAmbientSound(const std::string& name, bool fade)
 {
-    if (!devicePresent_)
+    CAmbientSoundTrack* track = FindToCommand(ambientSounds_, name, kAmbientKind);
+    if (!track)
         return;
-    CAmbientSoundTrack* track = FindAmbientSoundTrack(name);
-    if (!track) {
-        ReportNotLoaded(name, kAmbientKind);
-        return;
-    }
     track->SetFading(fade);
     track->Stop();
 }
 
 void CAudioManager::PlaySoundTrack(const std::string& name, bool cyclic)
 {
-    if (!devicePresent_)
+    CSoundTrack* track = FindToCommand(sounds_, name, kSoundKind);
+    if (!track)
         return;
-    CSoundTrack* track = FindSoundTrack(name);
-    if (!track) {
-        ReportNotLoaded(name, kSoundKind);
-        return;
-    }
     if (cyclic)
         track->PlayCyclic(true);
     else
@@ -285,13 +270,9 @@ void CAudioManager::PlaySoundTrack(const std::string& name, bool cyclic)
 
 void CAudioManager::StopSound(const std::string& name)
 {
-    if (!devicePresent_)
+    CSoundTrack* track = FindToCommand(sounds_, name, kSoundKind);
+    if (!track)
         return;
-    CSoundTrack* track = FindSoundTrack(name);
-    if (!track) {
-        ReportNotLoaded(name, kSoundKind);
-        return;
-    }
     track->Stop();
 }
 

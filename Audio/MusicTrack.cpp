@@ -11,10 +11,7 @@ CMusicTrack::CMusicTrack(std::string name, std::unique_ptr<CMusicStream> music,
 
 void CMusicTrack::Play()
 {
-    if (!paused_) {
-        fadingIn_ = true;
-        fadingOut_ = false;
-    }
+    BeginFadeIn();
     if (fading_) {
         if (IsPlaying()) {
             paused_ = false;
@@ -38,14 +35,8 @@ void CMusicTrack::Play()
 
 void CMusicTrack::Stop()
 {
-    if (fading_) {
-        fadingIn_ = false;
-        fadingOut_ = true;
-        return;
-    }
-    fadeLevel_ = kMinFadeLevel;
-    Halt();
-    notifyOnEnd_ = false;
+    if (!StopOrFadeOut())
+        notifyOnEnd_ = false;
 }
 
 void CMusicTrack::Update(float dt)

@@ -4,10 +4,7 @@ namespace ZAV {
 
 void CSoundTrack::PlayCyclic(bool cyclic)
 {
-    if (!paused_) {
-        fadingIn_ = true;
-        fadingOut_ = false;
-    }
+    BeginFadeIn();
     if (fading_) {
         if (!IsPlaying()) {
             if (!paused_) {
@@ -27,14 +24,8 @@ void CSoundTrack::PlayCyclic(bool cyclic)
 
 void CSoundTrack::Stop()
 {
-    if (fading_) {
-        fadingIn_ = false;
-        fadingOut_ = true;
-        return;
-    }
-    fadeLevel_ = kMinFadeLevel;
-    Halt();
-    cyclic_ = false;
+    if (!StopOrFadeOut())
+        cyclic_ = false;
 }
 
 void CSoundTrack::Update(float dt)

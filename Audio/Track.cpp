@@ -155,6 +155,26 @@ bool CTrack::AdvanceFades(float dt)
     return false;
 }
 
+void CTrack::BeginFadeIn()
+{
+    if (paused_)
+        return;
+    fadingIn_ = true;
+    fadingOut_ = false;
+}
+
+bool CTrack::StopOrFadeOut()
+{
+    if (fading_) {
+        fadingIn_ = false;
+        fadingOut_ = true;
+        return true;
+    }
+    fadeLevel_ = kMinFadeLevel;
+    Halt();
+    return false;
+}
+
 void CTrack::Halt()
 {
     music_->pause();

@@ -73,6 +73,11 @@ protected:
     bool AdvanceFades(float dt);
     // Pauses, then stops the stream: it is silent at once and rewound.
     void Halt();
+    // The start of every Play: a track that was not paused fades in from wherever it is.
+    void BeginFadeIn();
+    // Stop of every kind: a fading track starts its fade-out (true); any other is silenced and
+    // rewound at once (false).
+    bool StopOrFadeOut();
 
     std::string name_;
     std::unique_ptr<sf::InputStream> dataSource_;
