@@ -7,39 +7,50 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
-#include <sstream>
+#include <mutex>
+#include <streambuf>
 #include <string>
 
 namespace ZAV {
 
 namespace {
 
-// The audio library writes its complaints to its own error stream; they belong in the log.
-class CLogLineBuffer : public std::stringbuf {
+// The audio library writes its complaints to its own error stream, from the main thread and from
+// its streaming threads; they belong in the log, one line each.
+class CLogLineBuffer : public std::streambuf {
 protected:
-    int sync() override
+    int overflow(int character) override
     {
-        std::string text = str();
-        std::size_t start = 0;
-        for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-            if (end > start)
-                CLog::GetInstance().Warning("Audio library: " + text.substr(start, end - start));
-            start = end + 1;
+        if (character != traits_type::eof()) {
+            const char text = static_cast<char>(character);
+            Append(&text, 1);
         }
-        str(text.substr(start));
-        return 0;
+        return character;
     }
-};
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        Append(text, count);
+        return count;
+    }
 
-void SendLibraryErrorsToLog()
-{
-    static CLogLineBuffer buffer;
-    static bool installed = false;
-    if (!installed) {
-        sf::err().rdbuf(&buffer);
-        installed = true;
+private:
+    void Append(const char* text, std::streamsize count)
+    {
+        std::lock_guard lock(mutex_);
+        for (std::streamsize i = 0; i < count; ++i) {
+            if (text[i] != '\n') {
+                line_ += text[i];
+                continue;
+            }
+            if (!line_.empty())
+                CLog::GetInstance().Warning("Audio library: " + line_);
+            line_.clear();
+        }
     }
-}
+
+    std::mutex mutex_;
+    std::string line_;
+};
 
 // Asks the device for more sources than the default 256, once per opened device; existing
 // sources are kept.
@@ -61,19 +72,21 @@ void RaiseSourceLimit(ALCdevice* device)
 
 } // namespace
 
+SAudioLibraryErrorsToLog::SAudioLibraryErrorsToLog()
+{
+    // Never freed: the library may still write while the process ends.
+    static CLogLineBuffer* const buffer = new CLogLineBuffer;
+    sf::err().rdbuf(buffer);
+}
+
 CAudioDevice::CAudioDevice()
 {
-    SendLibraryErrorsToLog();
     ALCcontext* context = alcGetCurrentContext();
     present_ = context != nullptr;
     if (present_)
         RaiseSourceLimit(alcGetContextsDevice(context));
-    sf::err().flush();
 }
 
-CAudioDevice::~CAudioDevice()
-{
-    sf::err().flush();
-}
+CAudioDevice::~CAudioDevice() = default;
 
 } // namespace ZAV

@@ -12,7 +12,13 @@ namespace ZAV {
 // holds one from its creation; the first holder of a device asks for kSourceCount, so that a
 // game with several hundred tracks loads them all. A user's own OpenAL Soft configuration that
 // sets "sources" still wins.
-class CAudioDevice : private sf::AlResource {
+// Sends the audio library's error stream to the log; a base of CAudioDevice so that it is in
+// place before the library opens the device and reports a failure.
+struct SAudioLibraryErrorsToLog {
+    SAudioLibraryErrorsToLog();
+};
+
+class CAudioDevice : private SAudioLibraryErrorsToLog, private sf::AlResource {
 public:
     static constexpr int kSourceCount = 2048;
 

@@ -260,6 +260,8 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
     const auto& list = GetScriptRegistrations();
     const std::vector<std::pair<size_t, const char*>> built = {
         {1, "RegisterExecutionTimerScript"}, {3, "RegisterTimerScript"}, {26, "RegisterScriptInvokeProviderScript"},
+        {35, "RegisterAudioManagerScript"}, {36, "RegisterSoundBaseScript"}, {37, "RegisterSoundScript"},
+        {38, "RegisterMusicScript"}, {39, "RegisterAmbientSoundScript"},
         {40, "RegisterShaderScript"}, {41, "RegisterShaderManagerScript"}};
     for (const auto& [index, name] : built) {
         EXPECT_STREQ(list[index].name, name);

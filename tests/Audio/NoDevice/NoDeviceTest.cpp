@@ -21,6 +21,7 @@ TEST_F(NoAudioDevice, EveryCallWorksSilentlyAndLoadsSucceed)
     ASSERT_TRUE(noDriver);
     CAudioManager& am = Manager();
     EXPECT_FALSE(am.IsDevicePresent());
+    EXPECT_TRUE(log_.Contains("Warning: Audio library: Failed to open the audio device")) << log_.Text();
     EXPECT_TRUE(am.LoadMusic("theme", "sounds/tone440.ogg"));
     EXPECT_TRUE(am.LoadAmbientSound("wind", "sounds/missing.ogg"));
     EXPECT_TRUE(am.LoadSound("click", "sounds/tone880short.ogg"));
