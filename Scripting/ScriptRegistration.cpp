@@ -1,5 +1,6 @@
 #include "Scripting/ScriptRegistration.h"
 
+#include "Audio/AudioScript.h"
 #include "Engine/Animation/AnimationScript.h"
 #include "Engine/EngineScript.h"
 #include "Engine/Object/MouseWrapperObjectScript.h"
@@ -49,11 +50,11 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterMovieObjectScript", nullptr},
         {"RegisterCreditsObjectScript", nullptr},
         {"RegisterWallpaperScript", nullptr},
-        {"RegisterAudioManagerScript", nullptr},
-        {"RegisterSoundBaseScript", nullptr},
-        {"RegisterSoundScript", nullptr},
-        {"RegisterMusicScript", nullptr},
-        {"RegisterAmbientSoundScript", nullptr},
+        {"RegisterAudioManagerScript", &RegisterAudioManagerScript},
+        {"RegisterSoundBaseScript", &RegisterSoundBaseScript},
+        {"RegisterSoundScript", &RegisterSoundScript},
+        {"RegisterMusicScript", &RegisterMusicScript},
+        {"RegisterAmbientSoundScript", &RegisterAmbientSoundScript},
         {"RegisterShaderScript", &RegisterShaderScript},
         {"RegisterShaderManagerScript", &RegisterShaderManagerScript},
     }};

@@ -1,0 +1,92 @@
+#include "Audio/AudioDevice.h"
+
+#include "Helpers/Log.h"
+
+#include <SFML/System/Err.hpp>
+
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <mutex>
+#include <streambuf>
+#include <string>
+
+namespace ZAV {
+
+namespace {
+
+// The audio library writes its complaints to its own error stream, from the main thread and from
+// its streaming threads; they belong in the log, one line each.
+class CLogLineBuffer : public std::streambuf {
+protected:
+    int overflow(int character) override
+    {
+        if (character != traits_type::eof()) {
+            const char text = static_cast<char>(character);
+            Append(&text, 1);
+        }
+        return character;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        Append(text, count);
+        return count;
+    }
+
+private:
+    void Append(const char* text, std::streamsize count)
+    {
+        std::lock_guard lock(mutex_);
+        for (std::streamsize i = 0; i < count; ++i) {
+            if (text[i] != '\n') {
+                line_ += text[i];
+                continue;
+            }
+            if (!line_.empty())
+                CLog::GetInstance().Warning("Audio library: " + line_);
+            line_.clear();
+        }
+    }
+
+    std::mutex mutex_;
+    std::string line_;
+};
+
+// Asks the device for more sources than the default 256, once per opened device; existing
+// sources are kept.
+void RaiseSourceLimit(ALCdevice* device)
+{
+    ALCint sources = 0;
+    alcGetIntegerv(device, ALC_MONO_SOURCES, 1, &sources);
+    if (sources >= CAudioDevice::kSourceCount)
+        return;
+    if (!alcIsExtensionPresent(device, "ALC_SOFT_HRTF")) {
+        CLog::GetInstance().Warning("Audio device can't be asked for more sources; 256 tracks at most.");
+        return;
+    }
+    auto reset = reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(device, "alcResetDeviceSOFT"));
+    const ALCint attributes[] = {ALC_MONO_SOURCES, CAudioDevice::kSourceCount, ALC_STEREO_SOURCES, 0, 0};
+    if (!reset || !reset(device, attributes))
+        CLog::GetInstance().Warning("Audio device refused more sources; 256 tracks at most.");
+}
+
+} // namespace
+
+SAudioLibraryErrorsToLog::SAudioLibraryErrorsToLog()
+{
+    // Never freed: the library may still write while the process ends.
+    static CLogLineBuffer* const buffer = new CLogLineBuffer;
+    sf::err().rdbuf(buffer);
+}
+
+CAudioDevice::CAudioDevice()
+{
+    ALCcontext* context = alcGetCurrentContext();
+    present_ = context != nullptr;
+    if (present_)
+        RaiseSourceLimit(alcGetContextsDevice(context));
+}
+
+CAudioDevice::~CAudioDevice() = default;
+
+} // namespace ZAV

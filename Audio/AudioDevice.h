@@ -1,0 +1,36 @@
+#pragma once
+
+#include <SFML/Audio/AlResource.hpp>
+
+namespace ZAV {
+
+// Holds the audio library's output device open for as long as it lives (the library closes the
+// device when its last user goes), and tells whether there is one: "a sound card is present"
+// means OpenAL opened the default device.
+//
+// OpenAL Soft lets a context have 256 sources unless asked for more, and every loaded track
+// holds one from its creation; the first holder of a device asks for kSourceCount, so that a
+// game with several hundred tracks loads them all. A user's own OpenAL Soft configuration that
+// sets "sources" still wins.
+// Sends the audio library's error stream to the log; a base of CAudioDevice so that it is in
+// place before the library opens the device and reports a failure.
+struct SAudioLibraryErrorsToLog {
+    SAudioLibraryErrorsToLog();
+};
+
+class CAudioDevice : private SAudioLibraryErrorsToLog, private sf::AlResource {
+public:
+    static constexpr int kSourceCount = 2048;
+
+    CAudioDevice();
+    ~CAudioDevice();
+    CAudioDevice(const CAudioDevice&) = delete;
+    CAudioDevice& operator=(const CAudioDevice&) = delete;
+
+    bool IsPresent() const { return present_; }
+
+private:
+    bool present_ = false;
+};
+
+} // namespace ZAV

@@ -1,0 +1,218 @@
+#include "Audio/AudioManager.h"
+
+#include "Helpers/Log.h"
+#include "Management/Invokers/ScriptInvokeProvider.h"
+#include "Scripting/Binding/Binding.h"
+#include "Scripting/ScriptManager.h"
+#include "core/NRE.h"
+#include "core/NRE_Instance.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace ZAV {
+
+namespace {
+
+constexpr std::string_view kModule = "..\\..\\Audio\\AudioManager";
+constexpr const char* kSettingsSection = "Configuration";
+
+CAudioManager* instance = nullptr;
+
+} // namespace
+
+CAudioManager::CAudioManager() : devicePresent_(device_.IsPresent())
+{
+    channels_[Index(EAudioChannel::Music)].fadeRate = kDefaultMusicFadeRate;
+    instance = this;
+}
+
+CAudioManager::~CAudioManager()
+{
+    if (devicePresent_) {
+        StopEvery(sounds_);
+        StopEvery(ambientSounds_);
+        StopEvery(musics_);
+    }
+    pausedMusics_.clear();
+    pausedAmbientSounds_.clear();
+    pausedSounds_.clear();
+    sounds_.clear();
+    ambientSounds_.clear();
+    musics_.clear();
+    musicEndCallback_.reset();
+    if (instance == this)
+        instance = nullptr;
+}
+
+CAudioManager* CAudioManager::GetInstance()
+{
+    return instance;
+}
+
+void CAudioManager::InitScriptHooks()
+{
+    if (CScriptManager* scripts = CScriptManager::GetInstance())
+        Lua::SetGlobal(scripts->GetState(), "AM", this);
+    SetMusicEndCallback(kMusicEndFunction);
+}
+
+void CAudioManager::SetMusicEndCallback(const std::string& functionName)
+{
+    if (reportingEnds_ && musicEndCallback_)
+        retiredCallbacks_.push_back(std::move(musicEndCallback_));
+    musicEndCallback_ = std::make_unique<CScriptInvokeProvider>(functionName);
+    if (currentMusicName_.empty())
+        return;
+    if (CMusicTrack* current = FindMusicTrack(currentMusicName_))
+        current->SetNotifyOnEnd(true);
+}
+
+void CAudioManager::LoadChannelVolumes()
+{
+    NRE* platform = NRE_GetInstance();
+    if (!platform)
+        return;
+    static constexpr std::pair<EAudioChannel, const char*> kKeys[] = {
+        {EAudioChannel::Music, "MusicVolume"},
+        {EAudioChannel::Ambient, "AmbientSoundVolume"},
+        {EAudioChannel::Sound, "SoundVolume"},
+        {EAudioChannel::Voice, "VoiceSoundVolume"},
+    };
+    for (const auto& [channel, key] : kKeys)
+        SetChannelVolume(channel, platform->Ini_GetFloat(kSettingsSection, key, kDefaultChannelVolume));
+}
+
+void CAudioManager::SetChannelVolume(EAudioChannel channel, float volume)
+{
+    SAudioChannel& target = channels_[Index(channel)];
+    target.volume = std::clamp(volume, 0.0f, 1.0f);
+    target.targetVolume = target.volume;
+}
+
+void CAudioManager::TurnChannelVolumeTo(EAudioChannel channel, float volume)
+{
+    channels_[Index(channel)].targetVolume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void CAudioManager::SetChannelFadeRate(EAudioChannel channel, float rate)
+{
+    channels_[Index(channel)].fadeRate = std::max(rate, kMinFadeRate);
+}
+
+void CAudioManager::Update(float dt)
+{
+    if (paused_)
+        return;
+    for (SAudioChannel& channel : channels_)
+        channel.volume = MoveToward(channel.volume, channel.targetVolume, channel.fadeRate * dt);
+    if (!devicePresent_)
+        return;
+    UpdateTracks(sounds_, dt);
+    UpdateTracks(ambientSounds_, dt);
+    UpdateTracks(musics_, dt);
+
+    // The scripts hear of ended music only after the pass, so a callback that removes or loads
+    // tracks never changes a list while it is walked.
+    std::vector<std::string> ended;
+    CollectEnded(ambientSounds_, ended);
+    CollectEnded(musics_, ended);
+    ReportMusicEnds(ended);
+}
+
+template <class T>
+void CAudioManager::UpdateTracks(TrackList<T>& list, float dt)
+{
+    for (const std::unique_ptr<T>& track : list) {
+        if (track->IsPaused())
+            continue;
+        track->Update(dt);
+        track->ApplyVolume();
+    }
+}
+
+template <class T>
+void CAudioManager::CollectEnded(const TrackList<T>& list, std::vector<std::string>& ended)
+{
+    for (const std::unique_ptr<T>& track : list)
+        if (track->TakeEndNotice())
+            ended.push_back(track->GetName());
+}
+
+void CAudioManager::ReportMusicEnds(const std::vector<std::string>& ended)
+{
+    if (ended.empty() || !musicEndCallback_)
+        return;
+    reportingEnds_ = true;
+    for (const std::string& name : ended)
+        if (musicEndCallback_)
+            musicEndCallback_->Invoke(name, true);
+    reportingEnds_ = false;
+    retiredCallbacks_.clear();
+}
+
+void CAudioManager::PauseAll()
+{
+    if (paused_)
+        return;
+    paused_ = true;
+    if (!devicePresent_)
+        return;
+    ZAV_CHECK(kModule, pausedMusics_.empty());
+    ZAV_CHECK(kModule, pausedAmbientSounds_.empty());
+    ZAV_CHECK(kModule, pausedSounds_.empty());
+    for (const std::unique_ptr<CMusicTrack>& track : musics_) {
+        if (track->IsPlaying()) {
+            pausedMusics_.push_back(track.get());
+            track->Pause();
+        }
+    }
+    for (const std::unique_ptr<CAmbientSoundTrack>& track : ambientSounds_) {
+        if (track->IsPlaying()) {
+            pausedAmbientSounds_.push_back(track.get());
+            track->Pause();
+        }
+    }
+    for (const std::unique_ptr<CSoundTrack>& track : sounds_) {
+        if (track->IsPlaying()) {
+            pausedSounds_.push_back(track.get());
+            track->Pause();
+        }
+    }
+}
+
+void CAudioManager::ResumeAll()
+{
+    if (!paused_)
+        return;
+    paused_ = false;
+    if (!devicePresent_)
+        return;
+    for (CTrack* track : pausedMusics_) {
+        track->Play();
+        track->SetLoop(false);
+    }
+    for (CTrack* track : pausedAmbientSounds_)
+        track->Play();
+    // A sound started cyclic comes back without its cyclic flag and plays to its end once.
+    for (CTrack* track : pausedSounds_)
+        track->Play();
+    pausedMusics_.clear();
+    pausedAmbientSounds_.clear();
+    pausedSounds_.clear();
+    Update(0.0f);
+}
+
+std::size_t CAudioManager::GetPausedTrackCount() const
+{
+    return pausedMusics_.size() + pausedAmbientSounds_.size() + pausedSounds_.size();
+}
+
+template <class T>
+void CAudioManager::StopEvery(const TrackList<T>& list)
+{
+    for (const std::unique_ptr<T>& track : list)
+        track->Stop();
+}
+
+} // namespace ZAV
