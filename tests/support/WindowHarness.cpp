@@ -2,7 +2,10 @@
 
 #include "support/SdlEvents.h"
 
-#include <cstdlib>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace ZAV::Test {
 
@@ -10,12 +13,6 @@ namespace {
 constexpr int kTestWindowWidth = 683;
 constexpr int kTestWindowHeight = 384;
 } // namespace
-
-bool CWindowHarness::HasDisplay()
-{
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && *display != '\0';
-}
 
 CWindowHarness::CWindowHarness()
 {
@@ -30,10 +27,22 @@ CWindowHarness::CWindowHarness()
 CWindowHarness::~CWindowHarness()
 {
     nre_.System_Shutdown();
+    if (holdsVideo_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool CWindowHarness::Open()
 {
+    // With video held here, the window's own start-up only counts one more user of the
+    // connection that stands.
+    if (!holdsVideo_) {
+        const std::string failure = StartVideo();
+        if (!failure.empty()) {
+            ADD_FAILURE() << "the X display refused SDL: " << failure;
+            return false;
+        }
+        holdsVideo_ = true;
+    }
     return nre_.System_Initiate();
 }
 
