@@ -1,13 +1,19 @@
 #include "System/Linux/ScopedSdlVideo.h"
 
+#include "core/Linux/nreWindowVideo.h"
+
 #include <SDL.h>
+
+#include <string>
 
 namespace ZAV::System {
 
 CScopedSdlVideo::CScopedSdlVideo() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        startedHere_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    ready_ = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        std::string failure;
+        startedHere_ = nreStartWindowVideo(failure);
+    }
+    ready_ = SDL_WasInit(SDL_INIT_VIDEO) != 0 && nreIsWindowVideoDriver(SDL_GetCurrentVideoDriver());
 }
 
 CScopedSdlVideo::~CScopedSdlVideo() {

@@ -12,7 +12,8 @@ public:
     CScopedSdlVideo(const CScopedSdlVideo&) = delete;
     CScopedSdlVideo& operator=(const CScopedSdlVideo&) = delete;
 
-    // False when there is no display to talk to.
+    // False when there is no display to talk to (a driver that shows no window measures a
+    // made-up desktop).
     bool IsReady() const { return ready_; }
 
 private:

@@ -1,7 +1,7 @@
 #include "support/GLPlatformRig.h"
 
 #include "core/Linux/Gfx/nreGLRenderer.h"
-#include "support/GLTestWindow.h"
+#include "support/TestDisplay.h"
 
 #include <epoxy/gl.h>
 
@@ -11,9 +11,17 @@ namespace ZAV::Test {
 
 CGLPlatformRig::CGLPlatformRig(int width, int height) : width_(width), height_(height)
 {
-    KeepVideoForTheWholeProgram();
     previousImpl_ = NRE_SetImplFactory(nullptr);
     previousRenderer_ = NRE_Impl::InstallFactory(&nreGLRenderer::Create);
+    if (!HasDisplay()) {
+        failure_ = "no X display";
+        return;
+    }
+    failure_ = KeepVideoForTheWholeProgram();
+    if (!failure_.empty()) {
+        displayRefused_ = true;
+        return;
+    }
     nre_ = NRE_Create();
     if (!nre_) {
         failure_ = "no platform instance";

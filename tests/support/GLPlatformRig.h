@@ -23,6 +23,8 @@ public:
 
     // Empty when the window and its GL 3.3 context stand; otherwise why not (the test skips).
     const std::string& Failure() const { return failure_; }
+    // The display is there but kept refusing SDL: the test fails rather than skips.
+    bool DisplayRefused() const { return displayRefused_; }
     NRE& Nre() { return *nre_; }
 
     // One frame: begin, clear, the caller's drawing, then the back buffer is read before the
@@ -53,6 +55,7 @@ private:
     int height_;
     std::vector<uint8_t> frame_; // RGBA, top row first
     std::string failure_;
+    bool displayRefused_ = false;
 };
 
 // A quad over the rectangle with texture coordinates 0 to 1, corners in the batch's order.
@@ -63,6 +66,8 @@ nreQuad RigQuad(float x1, float y1, float x2, float y2, uint32_t argb, nreTextur
 
 #define SKIP_WITHOUT_GL_PLATFORM(rig)                                      \
     do {                                                                   \
+        if ((rig).DisplayRefused())                                        \
+            FAIL() << "the X display refused SDL: " << (rig).Failure();    \
         if (!(rig).Failure().empty())                                      \
             GTEST_SKIP() << "no GL 3.3 platform: " << (rig).Failure();     \
     } while (0)

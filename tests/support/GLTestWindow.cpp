@@ -1,5 +1,7 @@
 #include "support/GLTestWindow.h"
 
+#include "support/TestDisplay.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -11,24 +13,18 @@ constexpr int RequiredGLVersion = 33;
 
 } // namespace
 
-
-
-void KeepVideoForTheWholeProgram()
-{
-    // Quitting SDL's video unloads Mesa's driver, whose leftover allocations the leak checker
-    // can no longer name or suppress; one reference that is never given back keeps it loaded.
-    static const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    (void)started;
-}
-
 GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(height)
 {
-    KeepVideoForTheWholeProgram();
     screen.windowed = true;
     screen.windowWidth = screen.displayWidth = screen.virtualWidth = width;
     screen.windowHeight = screen.displayHeight = screen.virtualHeight = height;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        failure_ = SDL_GetError();
+    if (!ZAV::Test::HasDisplay()) {
+        failure_ = "no X display";
+        return;
+    }
+    failure_ = ZAV::Test::KeepVideoForTheWholeProgram();
+    if (!failure_.empty()) {
+        displayRefused_ = true;
         return;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -62,7 +58,6 @@ GLTestWindow::~GLTestWindow()
         SDL_GL_DeleteContext(context_);
     if (window_)
         SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void GLTestWindow::Present()

@@ -18,6 +18,8 @@ public:
 
     // Empty when the window and its context stand; otherwise why not (the test skips).
     const std::string& Failure() const { return failure_; }
+    // The display is there but kept refusing SDL: the test fails rather than skips.
+    bool DisplayRefused() const { return displayRefused_; }
 
     GfxScreen Screen() override { return screen; }
     void Present() override;
@@ -36,15 +38,15 @@ private:
     int height_;
     std::vector<uint8_t> frame_; // RGBA, top row first
     std::string failure_;
+    bool displayRefused_ = false;
 };
 
-// Holds SDL's video subsystem for the rest of the test program (see the .cpp); tests that open
-// a window another way call it first.
-void KeepVideoForTheWholeProgram();
-
-// Skips the current test when no window with a GL 3.3 context can be made.
-#define SKIP_WITHOUT_GL(window)                                   \
-    do {                                                          \
-        if (!(window).Failure().empty())                          \
-            GTEST_SKIP() << "no GL 3.3 context: " << (window).Failure(); \
+// Skips the current test when no window with a GL 3.3 context can be made; fails it when the
+// display is there but unreachable.
+#define SKIP_WITHOUT_GL(window)                                                  \
+    do {                                                                         \
+        if ((window).DisplayRefused())                                           \
+            FAIL() << "the X display refused SDL: " << (window).Failure();       \
+        if (!(window).Failure().empty())                                         \
+            GTEST_SKIP() << "no GL 3.3 context: " << (window).Failure();         \
     } while (0)

@@ -5,6 +5,10 @@
 #include "core/Linux/nreNullRenderer.h"
 
 #include <cstdlib>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace ZAV::Test {
 
@@ -12,12 +16,6 @@ namespace {
 constexpr int kTestWindowWidth = 683;
 constexpr int kTestWindowHeight = 384;
 } // namespace
-
-bool CWindowHarness::HasDisplay()
-{
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && *display != '\0';
-}
 
 CWindowHarness::CWindowHarness()
 {
@@ -34,10 +32,22 @@ CWindowHarness::CWindowHarness()
 CWindowHarness::~CWindowHarness()
 {
     nre_.System_Shutdown();
+    if (holdsVideo_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool CWindowHarness::Open()
 {
+    // With video held here, the window's own start-up only counts one more user of the
+    // connection that stands.
+    if (!holdsVideo_) {
+        const std::string failure = StartVideo();
+        if (!failure.empty()) {
+            ADD_FAILURE() << "the X display refused SDL: " << failure;
+            return false;
+        }
+        holdsVideo_ = true;
+    }
     return nre_.System_Initiate();
 }
 

@@ -4,6 +4,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingListener.h"
 #include "support/ScriptedEvents.h"
+#include "support/TestDisplay.h"
 
 #include <functional>
 #include <initializer_list>
@@ -16,9 +17,6 @@ namespace ZAV::Test {
 // knows what must be there.
 class CWindowHarness {
 public:
-    // A window needs an X display (Xvfb in the test runs); tests skip without one.
-    static bool HasDisplay();
-
     CWindowHarness();
     ~CWindowHarness();
     CWindowHarness(const CWindowHarness&) = delete;
@@ -29,7 +27,9 @@ public:
     CScriptedEvents& Events() { return events_; }
     CRecordingListener& Listener() { return listener_; }
 
-    // A small window (the sizes can be set before) with the listener attached.
+    // A small window (the sizes can be set before) with the listener attached. The X connection
+    // is made first and tried again while the server is busy; a display that keeps refusing is
+    // a test failure with the reason.
     bool Open();
     // The window as the foreground window, as a window manager would report it.
     void GiveFocus();
@@ -48,13 +48,7 @@ private:
     CScriptedEvents events_;
     CRecordingListener listener_;
     NRE_Impl nre_;
+    bool holdsVideo_ = false;
 };
 
 } // namespace ZAV::Test
-
-// Window tests need an X display; without one (a plain ctest outside Xvfb) they are skipped.
-#define ZAV_REQUIRE_DISPLAY()                                                                      \
-    do {                                                                                           \
-        if (!::ZAV::Test::CWindowHarness::HasDisplay())                                            \
-            GTEST_SKIP() << "no X display";                                                        \
-    } while (false)

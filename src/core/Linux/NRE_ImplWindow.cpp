@@ -1,5 +1,6 @@
 #include "core/Linux/NRE_Impl.h"
 
+#include "core/Linux/nreWindowVideo.h"
 #include "Helpers/Log.h"
 
 #include <epoxy/gl.h>
@@ -9,6 +10,7 @@
 #include <SDL_hints.h>
 #include <SDL_mouse.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -71,8 +73,12 @@ bool NRE_Impl::System_Initiate()
         return false;
     }
     SetHints();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        LogSdlError("Can't register window class");
+    std::string failure;
+    if (!nreStartWindowVideo(failure)) {
+        // The log may not be where anyone looks when no window ever appears.
+        const std::string line = "Can't register window class (" + failure + ")";
+        LogError(line);
+        std::fprintf(stderr, "%s\n", line.c_str());
         return false;
     }
     videoStarted_ = true;

@@ -2,9 +2,11 @@
 
 #include "Strings/StringUtils.h"
 #include "core/NRE.h"
+#include "support/EnvironmentOverride.h"
 #include "support/HeadlessNRE.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/TestDisplay.h"
 
 #include <SDL.h>
 #include <boost/filesystem/operations.hpp>
@@ -31,32 +33,9 @@
 namespace ZAV::System {
 namespace {
 
+using Test::CEnvironmentOverride;
 using Test::CLogCapture;
 using Test::CTempFolder;
-
-// Sets an environment variable (or removes it) for the length of a scope.
-class CEnvironmentOverride {
-public:
-    CEnvironmentOverride(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            previous_ = old;
-        Apply(value);
-    }
-    ~CEnvironmentOverride() { Apply(previous_); }
-    CEnvironmentOverride(const CEnvironmentOverride&) = delete;
-    CEnvironmentOverride& operator=(const CEnvironmentOverride&) = delete;
-
-private:
-    void Apply(const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(name_, value->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 class CCurrentFolderOverride {
 public:
@@ -344,10 +323,8 @@ public:
 std::unique_ptr<NRE_ImplCommon> MakePlatformWithWindow() { return std::make_unique<CPlatformWithWindow>(); }
 
 TEST(SystemUtilitiesTest, WindowQueriesFollowTheGameWindowAndThePointer) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || std::string(SDL_GetCurrentVideoDriver()) != "x11") {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        GTEST_SKIP() << "needs an X display (run under xvfb-run for this test)";
-    }
+    ZAV_REQUIRE_DISPLAY();
+    ASSERT_EQ(ZAV::Test::StartVideo(), "");
     constexpr int kLeft = 100;
     constexpr int kTop = 60;
     SDL_Window* window = SDL_CreateWindow("game", kLeft, kTop, 320, 200, SDL_WINDOW_SHOWN);
@@ -382,22 +359,35 @@ TEST(SystemUtilitiesTest, WindowQueriesFollowTheGameWindowAndThePointer) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// Each query connects to the display for itself; a busy X server is asked again.
+int AskTheDisplay(int (*query)()) {
+    int answer = 0;
+    ZAV::Test::RetryWhileDisplayBusy([&] {
+        answer = query();
+        return answer != 0;
+    });
+    return answer;
+}
+
 TEST(SystemUtilitiesTest, ScreenSizesAreReadWithoutAWindowAndLeaveVideoAsItWas) {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         GTEST_SKIP() << "video is already up in this process";
-    const int width = GetDesktopWidth();
+    ZAV_REQUIRE_DISPLAY();
+    const int width = AskTheDisplay(&GetDesktopWidth);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-    if (width == 0)
-        GTEST_SKIP() << "no display to ask (run under xvfb-run for this test)";
-    EXPECT_GT(GetDesktopHeight(), 0);
-    EXPECT_GT(GetWorkAreaWidth(), 0);
-    EXPECT_LE(GetWorkAreaWidth(), width);
-    EXPECT_EQ(IsPortraitScreen(), width < GetDesktopHeight());
+    ASSERT_GT(width, 0) << "the X display kept refusing SDL";
+    const int height = AskTheDisplay(&GetDesktopHeight);
+    EXPECT_GT(height, 0);
+    const int workAreaWidth = AskTheDisplay(&GetWorkAreaWidth);
+    EXPECT_GT(workAreaWidth, 0);
+    EXPECT_LE(workAreaWidth, width);
+    EXPECT_EQ(IsPortraitScreen(), width < height);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
 TEST(SystemUtilitiesTest, ClipboardKeepsItsTextWhenGivenNothing) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        GTEST_SKIP() << "no display for a clipboard (run under xvfb-run for this test)";
+    ZAV_REQUIRE_DISPLAY();
+    ASSERT_EQ(ZAV::Test::StartVideo(), "");
     CopyTextToClipboard("Ключ 🗝");
     EXPECT_EQ(GetClipboardText(), "Ключ 🗝");
     CopyTextToClipboard("");

@@ -5,10 +5,10 @@
 #include "core/Linux/LoadImage/LoadImage.h"
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE_Instance.h"
-#include "support/GLTestWindow.h"
 #include "support/LogCapture.h"
 #include "support/QuadRecordingNRE.h"
 #include "support/TempFolder.h"
+#include "support/TestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +155,7 @@ TEST(DistortionMeshPixels, ShiftedTopNodesDrawTheImageSlanted)
 {
     constexpr int kSide = 64;
     constexpr uint32_t kBackground = 0xFF0000FF;
-    KeepVideoForTheWholeProgram();
+    ZAV_REQUIRE_VIDEO();
     CTempFolder folder;
     const NRE_Impl::RendererFactory previous = NRE_Impl::InstallFactory(&nreGLRenderer::Create);
     NRE* nre = NRE_Create();

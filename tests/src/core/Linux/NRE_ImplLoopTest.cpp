@@ -275,7 +275,7 @@ protected:
     void SetUp() override
     {
         ZAV_REQUIRE_DISPLAY();
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+        ASSERT_EQ(StartVideo(), "");
         host_ = SDL_CreateWindow("host", 0, 0, 320, 200, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(host_, nullptr);
         h_.Nre().System_SetStateHwnd(nreHwndState::ParentWindow, host_);

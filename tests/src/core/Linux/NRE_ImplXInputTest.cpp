@@ -84,7 +84,9 @@ TEST(XInput, AClickAndAKeyFromTheXServerReachTheEventQueue)
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
     const std::string window = std::to_string(info.info.x11.window);
 
-    ASSERT_EQ(RunBounded({"xdotool", "click", "--window", window, "1", "key", "--window", window, "a"}), 0);
+    // xdotool makes its own X connection, which a busy server may refuse like any other.
+    ASSERT_TRUE(RetryWhileDisplayBusy(
+        [&] { return RunBounded({"xdotool", "click", "--window", window, "1", "key", "--window", window, "a"}) == 0; }));
 
     bool clicked = false;
     bool typed = false;

@@ -5,9 +5,9 @@
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE_Instance.h"
 #include "helpers/BMFont.h"
-#include "support/GLTestWindow.h"
 #include "support/QuadRecordingNRE.h"
 #include "support/TempFolder.h"
+#include "support/TestDisplay.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ TEST(ConsoleFontPixels, TextIsDrawnWhereItIsMeasured)
         "> print(\"Hello, console!\")",
     };
 
-    KeepVideoForTheWholeProgram();
+    ZAV_REQUIRE_VIDEO();
     CTempFolder folder;
     const NRE_Impl::RendererFactory previous = NRE_Impl::InstallFactory(&nreGLRenderer::Create);
     NRE* nre = NRE_Create();

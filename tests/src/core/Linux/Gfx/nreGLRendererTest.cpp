@@ -4,8 +4,8 @@
 #include "core/nreMath.h"
 #include "core/nreQuad.h"
 #include "support/GLPlatformRig.h"
-#include "support/GLTestWindow.h"
 #include "support/TempFolder.h"
+#include "support/TestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ uint32_t PixelOf(const ImageData& image, int x, int y)
 // The platform instance with its window, drawing through the GL renderer, as the engine uses it.
 TEST(nreGLRenderer, PlatformFrameDrawsAndNumberedScreenshotsKeepWhatWasDrawn)
 {
-    KeepVideoForTheWholeProgram();
+    ZAV_REQUIRE_VIDEO();
     CTempFolder folder;
     NRE_Impl nre(folder.Path().wstring() + L"/");
     nre.SetRenderer(nreGLRenderer::Create(nre));

@@ -1,0 +1,57 @@
+#include "core/Linux/nreWindowVideo.h"
+
+#include "core/Linux/NRE_Impl.h"
+#include "support/EnvironmentOverride.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+
+namespace {
+
+using namespace ZAV::Test;
+
+TEST(WindowVideoDriver, OnlyDriversThatShowAWindowCount)
+{
+    struct Case {
+        const char* driver;
+        bool showsWindow;
+    };
+    const Case cases[] = {
+        {"x11", true},       {"wayland", true}, {"offscreen", false}, {"dummy", false},
+        {"KMSDRM", false},   {"X11", false},    {"", false},          {nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nreIsWindowVideoDriver(c.driver), c.showsWindow) << (c.driver ? c.driver : "none");
+}
+
+// SDL takes such a driver when asked for it or when it cannot reach the display: the game
+// would run where nobody sees it and report success.
+TEST(WindowVideoDriver, ADriverThatShowsNothingFailsTheStartLoudly)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "video is already up in this process";
+    for (const std::string driver : {"offscreen", "dummy"}) {
+        SCOPED_TRACE(driver);
+        const CEnvironmentOverride forced("SDL_VIDEODRIVER", driver);
+        const CLogCapture log;
+        NRE_Impl nre;
+        nre.System_SetStateBool(nreBoolState::Windowed, true);
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(nre.System_Initiate());
+        const std::string standardError = testing::internal::GetCapturedStderr();
+
+        EXPECT_NE(standardError.find("Can't register window class"), std::string::npos) << standardError;
+        EXPECT_NE(standardError.find(driver), std::string::npos) << standardError;
+        EXPECT_TRUE(log.Contains("Can't register window class (")) << log.Text();
+        EXPECT_EQ(nre.GetSdlWindow(), nullptr);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+        nre.System_Shutdown();
+    }
+}
+
+} // namespace
