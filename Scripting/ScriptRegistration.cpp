@@ -1,5 +1,7 @@
 #include "Scripting/ScriptRegistration.h"
 
+#include "Engine/Effectors/AEEffectorScript.h"
+#include "Engine/Effectors/EffectorScript.h"
 #include "Engine/Object/MouseWrapperObjectScript.h"
 #include "Engine/Object/ObjectScript.h"
 #include "Engine/Render/RenderClipperScript.h"
@@ -22,8 +24,8 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterAECompositionScript", nullptr},
         {"RegisterMouseWrapperScript", &RegisterMouseWrapperScript},
         {"RegisterCursorManagerScript", nullptr},
-        {"RegisterEffectorScript", nullptr},
-        {"RegisterAEEffectorScript", nullptr},
+        {"RegisterEffectorScript", &RegisterEffectorScript},
+        {"RegisterAEEffectorScript", &RegisterAEEffectorScript},
         {"RegisterWidgetObjectScript", nullptr},
         {"RegisterSliderScript", nullptr},
         {"RegisterCheckBoxScript", nullptr},
