@@ -83,6 +83,26 @@ TEST_F(EffectorScript, AScriptAnimatesAnObjectUntilItsEffectorRemovesItself)
     EXPECT_THAT(GlobalText(L(), "result"), HasSubstr("CEffector has been destroyed"));
 }
 
+TEST_F(EffectorScript, ObjectsDestroyAndEraseTheirEffectorsFromAScript)
+{
+    RunScript(L(), R"(
+        box = CreateObject("box", nil)
+        local a = box:CreateEffector() a:SetName("a") a:AddKey(0, 0, 1) a:AddKey(0, 1, 2)
+        local b = box:CreateEffector() b:SetName("b")
+        local c = box:CreateEffector() c:SetName("c") c:AddKey(0, 0, 1)
+        box:EraseEffectorsPropertyKeys(0)
+        a:Play()
+        box:DestroyEffector("b")
+        box:DestroyEffector(c)
+        box:DestroyEffector("none")
+        left = tostring(box:IsEffectorExists("a")) .. " " .. tostring(box:IsEffectorExists("b")) .. " " ..
+               tostring(box:IsEffectorExists("c")) .. " " .. box:GetX()
+        box:DestroyEffectors()
+        none = tostring(box:IsEffectorExists("a")))");
+    EXPECT_EQ(GlobalText(L(), "left"), "true false false 0");
+    EXPECT_EQ(GlobalText(L(), "none"), "false");
+}
+
 TEST_F(EffectorScript, ThePathGeneratorWritesItsPointsBackIntoATableOrAList)
 {
     RunScript(L(), R"(

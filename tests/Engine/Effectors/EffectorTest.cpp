@@ -55,13 +55,7 @@ protected:
             effector->AddKey(PROPERTY_X, key.time, key.value);
         return effector;
     }
-    std::size_t ErrorCount() const
-    {
-        std::size_t count = 0;
-        for (const std::string& line : ZAV::Test::LogLines(log_.Text()))
-            count += line.find("Error:") != std::string::npos;
-        return count;
-    }
+    std::size_t ErrorCount() const { return ZAV::Test::ErrorLineCount(log_.Text()); }
 
     CLogCapture log_;
     CTestEngine engine_;
