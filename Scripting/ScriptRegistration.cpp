@@ -2,6 +2,8 @@
 
 #include "Audio/AudioScript.h"
 #include "Engine/Animation/AnimationScript.h"
+#include "Engine/Effectors/AEEffectorScript.h"
+#include "Engine/Effectors/EffectorScript.h"
 #include "Engine/EngineScript.h"
 #include "Engine/Object/MouseWrapperObjectScript.h"
 #include "Engine/Object/ObjectScript.h"
@@ -25,8 +27,8 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterAECompositionScript", nullptr},
         {"RegisterMouseWrapperScript", &RegisterMouseWrapperScript},
         {"RegisterCursorManagerScript", nullptr},
-        {"RegisterEffectorScript", nullptr},
-        {"RegisterAEEffectorScript", nullptr},
+        {"RegisterEffectorScript", &RegisterEffectorScript},
+        {"RegisterAEEffectorScript", &RegisterAEEffectorScript},
         {"RegisterWidgetObjectScript", nullptr},
         {"RegisterSliderScript", nullptr},
         {"RegisterCheckBoxScript", nullptr},

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "Scripting/Binding/LiveObject.h"
+#include "core/nreMath.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace ZAV {
 
@@ -25,10 +29,41 @@ constexpr bool IsValidProperty(int property)
     return property >= 0 && property < kPropertyCount;
 }
 
-// Animates the base properties of one object over time from key frames. The object creates,
-// owns and runs its effectors (CObject::CreateEffector, CObject::UpdateEffectors). This is the
-// part the object relies on: a name, the animated object, one step per frame and erasing the
-// keys of one property; the key tracks and the playing come with the effector module.
+// Where the X and Y tracks place the object: any value but POSITIONS_SCREEN means local.
+enum EPositionsMode : int {
+    POSITIONS_LOCAL = 0,
+    POSITIONS_SCREEN = 1,
+};
+
+// The play mode bits, combined by SetMode.
+constexpr int kModeReverse = 1;
+constexpr int kModePingPong = 2;
+constexpr int kModeLoop = 4;
+
+struct PropertyKey {
+    float time = 0.0f; // seconds on the effector's own time line
+    float value = 0.0f;
+};
+
+// The keys of one property and the key the playing has reached.
+struct PropertyTrack {
+    std::function<void(float)> setter_;
+    std::vector<PropertyKey> keys_; // in any order until the effector prepares them
+    // Forward: the key at or before the current time (-1 before the first). Reverse: the key at
+    // or after it (the key count beyond the last).
+    int index_ = -1;
+    // Linear interpolation between keys; otherwise the value steps when a key is reached.
+    bool smooth_ = true;
+};
+
+// Animates the base properties of one object over time from key frames: one track per
+// property, played once, reversed, back and forth or looped, at a speed of its own. The object
+// creates, owns and runs its effectors (CObject::CreateEffector, CObject::UpdateEffectors);
+// at the end of a run the effector removes itself unless told otherwise.
+//
+// Track setters run script callbacks, which may stop, refill or destroy this effector, its
+// object or other effectors. The effector re-checks its state after every write, and its owner
+// keeps it allocated while any of its operations runs (IsRunning).
 class CEffector : public Lua::CLiveObject {
 public:
     explicit CEffector(CObject* parent);
@@ -36,20 +71,113 @@ public:
     CEffector(const CEffector&) = delete;
     CEffector& operator=(const CEffector&) = delete;
 
-    // One frame of dt seconds. An effector whose run ends may destroy itself through its
-    // object here.
+    // One frame of dt seconds on the owner's clock.
     virtual void Update(float dt);
+
+    // Binds the seven tracks to the animated object; done once, by whoever creates the effector.
+    void InitPropertyTracks();
+
+    // Keys. A key at a time the track already has replaces that key.
+    void AddKey(int property, float time, float value);
+    // A cubic Bezier path for the position: keysCount + 1 X and Y keys.
+    void AddInterpolatedPositionKeys(const nreVector& p0, const nreVector& p1, const nreVector& p2,
+                                     const nreVector& p3, unsigned keysCount, float duration, float startTime);
+    // A piecewise Bezier path through the points. The points it inserts (thirds, joints) stay
+    // in the caller's list.
+    void AddInterpolatedPositionKeysEx(std::vector<nreVector>& points, unsigned keysCount, float duration,
+                                       float startTime);
+    // A cosine-shaped swing from fromValue to toValue and back over the period; loop mode.
+    void AddHarmoniouslyChangingLoopPropertyKeys(int property, float fromValue, float toValue,
+                                                 float changeTimePeriod, float keyCount);
+    void SetSmoothMode(int property, bool smooth);
+    bool IsSmoothMode(int property) const;
+    // Every track loses its keys; the total time stays.
+    void EraseAllKeys();
+    void EraseKeys(int property);
+    std::size_t GetKeysCount(int property) const;
+    float GetKeyTime(int property, unsigned keyIndex) const;
+    float GetKeyValue(int property, unsigned keyIndex) const;
+    // What the track would write at `time` of a run at the current speed and direction.
+    float GetPropertyValue(int property, float time) const;
+
+    // Playing
+    void Play();
+    void Stop() { stopped_ = true; }
+    void Resume();
+    // Runs on from where it is, without preparing the keys.
+    void Run() { stopped_ = false; }
+    void SetToStart();
+    void SetToFinish();
+    // Moves to the time and writes the values there, running or stopped as before.
+    void SetCurrentTime(float time);
+    bool IsStopped() const { return stopped_; }
+    float GetCurrentTime() const { return currentTime_; }
+    float GetTotalTime() const { return totalTime_; }
+    void SetTotalTime(float totalTime);
+    float GetSpeed() const { return speed_; }
+    void SetSpeed(float speed);
+    int GetMode() const { return mode_; }
+    void SetMode(int mode) { mode_ = mode; }
+    int GetPositionsMode() const { return positionsMode_; }
+    void SetPositionsMode(int mode) { positionsMode_ = mode; }
+    bool IsDestroysOnEnd() const { return destroysOnEnd_; }
+    void SetDestroysOnEnd(bool destroys) { destroysOnEnd_ = destroys; }
 
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
     CObject* GetParent() const { return parent_; }
 
-    // The track of the property loses all its keys.
-    void EraseKeys(EProperty property);
+    // Owner bookkeeping. The owner has let the effector go: it stops and writes nothing more.
+    void OnRemovedFromOwner();
+    bool IsRemovedFromOwner() const { return removed_; }
+    // One of the effector's operations is on the stack: the owner must not free it yet.
+    bool IsRunning() const { return runDepth_ > 0; }
+
+protected:
+    // Keeps the effector marked as running for a scope.
+    class CRunScope {
+    public:
+        explicit CRunScope(CEffector& effector) : effector_(effector) { ++effector_.runDepth_; }
+        ~CRunScope() { --effector_.runDepth_; }
+        CRunScope(const CRunScope&) = delete;
+        CRunScope& operator=(const CRunScope&) = delete;
+
+    private:
+        CEffector& effector_;
+    };
+
+    bool IsForceApply() const { return forceApply_; }
 
 private:
+    PropertyTrack* Track(int property, const char* operation);
+    const PropertyTrack* Track(int property, const char* operation) const;
+    void NormalizeKeys();
+    // Calls the track's setter unless the effector has been let go; false once it has.
+    bool Write(int property, float value);
+    void StepForward(float step);
+    void StepBackward(float step);
+    void AdvanceForward(int property);
+    void AdvanceBackward(int property);
+    // A run without loop is over: the end (or start) values, stopped, and removal if wanted.
+    void EndRun(bool atFinish);
+    void RemoveFromOwner();
+    void AddGeneratedKey(int property, float time, float value);
+
     std::string name_;
+    std::vector<PropertyTrack> properties_;
     CObject* parent_; // the animated object; not owned
+    float totalTime_ = 0.0f;
+    float currentTime_ = 0.0f;
+    float speed_ = 1.0f;
+    int mode_ = 0;
+    int positionsMode_ = POSITIONS_LOCAL;
+    bool destroysOnEnd_ = true;
+    bool forceApply_ = false;
+    bool stopped_ = true;
+    bool removed_ = false;
+    // A run ended inside SetCurrentTime: the removal waits for the next update.
+    bool removalPending_ = false;
+    int runDepth_ = 0;
 };
 
 } // namespace ZAV

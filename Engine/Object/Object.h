@@ -217,6 +217,9 @@ private:
         float scaleY = 1.0f;
     };
     SParentFrame ParentFrame() const;
+    // Takes an effector out of service; frees it unless it is running.
+    void RetireEffector(std::unique_ptr<CEffector> effector);
+    void FreeRetiredEffectors();
     // Runs the notification on every child still attached when its turn comes.
     void NotifyChildren(void (CObject::*notify)());
     void RunCallbacksThenNotifyChildren(const char* property, void (CObject::*notify)());
@@ -234,7 +237,7 @@ private:
     void RequestSort();
 
     std::vector<std::unique_ptr<CEffector>> effectors_;
-    // Effectors destroyed while UpdateEffectors runs: freed when it has ended.
+    // Effectors destroyed while they or UpdateEffectors run: freed when that has ended.
     std::vector<std::unique_ptr<CEffector>> retiredEffectors_;
     int effectorPasses_ = 0;
     std::string name_;

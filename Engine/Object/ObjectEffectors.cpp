@@ -20,7 +20,9 @@ EffectorList::iterator FindEffector(EffectorList& list, const CEffector* effecto
 
 CEffector* CObject::CreateEffector()
 {
-    return AddEffector(std::make_unique<CEffector>(this));
+    auto effector = std::make_unique<CEffector>(this);
+    effector->InitPropertyTracks();
+    return AddEffector(std::move(effector));
 }
 
 CEffector* CObject::AddEffector(std::unique_ptr<CEffector> effector)
@@ -59,17 +61,29 @@ void CObject::DestroyEffector(CEffector* effector)
         return;
     std::unique_ptr<CEffector> owned = std::move(*found);
     effectors_.erase(found);
-    // An effector may be running further up the stack: it is freed once the pass has ended.
-    if (effectorPasses_ > 0)
-        retiredEffectors_.push_back(std::move(owned));
+    RetireEffector(std::move(owned));
 }
 
 void CObject::DestroyEffectors()
 {
     EffectorList all;
     all.swap(effectors_);
-    if (effectorPasses_ > 0)
-        std::move(all.begin(), all.end(), std::back_inserter(retiredEffectors_));
+    for (auto& effector : all)
+        RetireEffector(std::move(effector));
+}
+
+void CObject::RetireEffector(std::unique_ptr<CEffector> effector)
+{
+    effector->OnRemovedFromOwner();
+    // An effector may be running further up the stack (this pass, or one of its own operations
+    // whose setter ran a script): it is freed once nothing of it runs any more.
+    if (effectorPasses_ > 0 || effector->IsRunning())
+        retiredEffectors_.push_back(std::move(effector));
+}
+
+void CObject::FreeRetiredEffectors()
+{
+    std::erase_if(retiredEffectors_, [](const auto& effector) { return !effector->IsRunning(); });
 }
 
 void CObject::EraseEffectorsPropertyKeys(int property)
@@ -84,6 +98,8 @@ void CObject::EraseEffectorsPropertyKeys(int property)
 
 void CObject::UpdateEffectors(float dt)
 {
+    if (effectorPasses_ == 0)
+        FreeRetiredEffectors();
     if (effectors_.empty())
         return;
     // Effectors leaving the list during the pass are kept alive until it ends, so no address
@@ -97,7 +113,7 @@ void CObject::UpdateEffectors(float dt)
         if (FindEffector(effectors_, effector) != effectors_.end())
             effector->Update(dt);
     if (--effectorPasses_ == 0)
-        retiredEffectors_.clear();
+        FreeRetiredEffectors();
 }
 
 } // namespace ZAV

@@ -20,4 +20,11 @@ std::vector<std::string> LogLines(const std::string& text) {
     return lines;
 }
 
+std::size_t ErrorLineCount(const std::string& text) {
+    std::size_t count = 0;
+    for (const std::string& line : LogLines(text))
+        count += line.find("Error:") != std::string::npos;
+    return count;
+}
+
 } // namespace ZAV::Test

@@ -1,0 +1,69 @@
+#include "Engine/Effectors/AEEffector.h"
+
+#include "Engine/Effectors/EffectorLayer.h"
+#include "Engine/Effectors/EffectorModule.h"
+#include "Helpers/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace ZAV {
+
+namespace {
+
+bool FiniteBounds(float a, float b, const char* operation)
+{
+    if (std::isfinite(a) && std::isfinite(b))
+        return true;
+    ReportError(kEffectorModule, std::string(operation) + " - bounds must be finite numbers; nothing changed.");
+    return false;
+}
+
+} // namespace
+
+CAEEffector::CAEEffector(CObject* parent, IEffectorLayer* layer) : CEffector(parent), layer_(layer) {}
+
+CAEEffector::~CAEEffector() = default;
+
+void CAEEffector::Update(float dt)
+{
+    CRunScope running(*this);
+    CEffector::Update(dt);
+    if (!IsRemovedFromOwner())
+        ApplyVisibleSegment();
+}
+
+void CAEEffector::SetLifeTime(float a, float b)
+{
+    if (!FiniteBounds(a, b, "SetLifeTime"))
+        return;
+    const auto [lo, hi] = std::minmax(a, b);
+    lifeTimeStart_ = visibleSegmentStart_ = lo;
+    lifeTimeEnd_ = visibleSegmentEnd_ = hi;
+    hasLifeTime_ = true;
+    SetTotalTime(std::max(GetTotalTime(), hi));
+}
+
+void CAEEffector::SetVisibleSegment(float a, float b)
+{
+    if (!FiniteBounds(a, b, "SetVisibleSegment"))
+        return;
+    const auto [lo, hi] = std::minmax(a, b);
+    if (lo >= lifeTimeStart_)
+        visibleSegmentStart_ = lo;
+    if (hi <= lifeTimeEnd_)
+        visibleSegmentEnd_ = hi;
+}
+
+void CAEEffector::ApplyVisibleSegment()
+{
+    if (!hasLifeTime_ || !layer_)
+        return;
+    const float time = GetCurrentTime();
+    const bool visible = visibleSegmentStart_ <= time && time <= visibleSegmentEnd_;
+    if (layer_->IsLayerVisible() != visible)
+        layer_->SetLayerVisible(visible);
+}
+
+} // namespace ZAV
