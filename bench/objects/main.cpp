@@ -1,16 +1,21 @@
 // Objects per frame through the object model and the whole platform: a Lua script creates N
-// objects that each draw one picture, and turns every one of them each frame; the object
-// manager updates, sorts and draws them in the window at 1366 x 768 without vsync, for five
-// seconds with 64 x 64 pictures (the fill rate counts), then with 4 x 4 ones (the CPU side
-// dominates). Prints one line per scene: "N=<n> S=<side> frames=<f> fps=<fps>". Run under Xvfb
-// with Mesa's software OpenGL; the script "objects.lua" lies beside the program.
+// objects that each draw an engine animation of one PNG picture (made here, in a private
+// temporary folder, and loaded through the resource manager), and turns every one of them each
+// frame; the object manager updates, sorts and draws them in the window at 1366 x 768 without
+// vsync, for five seconds with 64 x 64 pictures (the fill rate counts), then with 4 x 4 ones
+// (the CPU side dominates). Prints one line per scene: "N=<n> S=<side> frames=<f> fps=<fps>".
+// Run under Xvfb with Mesa's software OpenGL; the script "objects.lua" lies beside the program.
 //
 //     bench_objects [N]       N defaults to 10000
+#include "BenchPictures.h"
+#include "Engine/Animation/Animation.h"
+#include "Engine/Animation/AnimationServices.h"
 #include "Engine/EngineServices.h"
 #include "Engine/Object/Object.h"
 #include "Engine/Object/ObjectFactory.h"
 #include "Engine/Object/ObjectManager.h"
 #include "Engine/Render/RenderClipper.h"
+#include "Management/ResourceManagement/ResourceManager.h"
 #include "Scripting/Binding/Binding.h"
 #include "Scripting/ScriptManager.h"
 #include "Scripting/ScriptRegistration.h"
@@ -19,14 +24,16 @@
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE.h"
 #include "core/NRE_Instance.h"
-#include "helpers/nreSprite.h"
+#include "src/FileSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -38,26 +45,40 @@ constexpr int kDefaultCount = 10000;
 constexpr double kSceneSeconds = 5.0;
 constexpr float kPi = 3.1415927f;
 constexpr uint32_t kBackground = 0xFF000000;
+constexpr uint8_t kDiscRgba[4] = {0x40, 0xC0, 0xF0, 0xFF};
 constexpr const char* kScriptName = "objects.lua";
 
 using Clock = std::chrono::steady_clock;
 
-// The picture every object of the scene draws: one shared sprite, turned and scaled as the
-// object is on screen. Stands in for the engine's animation objects.
+// An object that shows one engine animation, which it owns, as a picture-bearing game object
+// does: the animation advances with the object and is drawn turned and scaled as the object is
+// on screen.
 class CPictureObject : public CObject {
 public:
-    static inline nreSprite* sprite = nullptr;
+    explicit CPictureObject(CAnimation* animation) : animation_(animation) {}
+
+    void Update(float dt, InputContext& input) override
+    {
+        CObject::Update(dt, input);
+        animation_->Update(dt);
+    }
 
     void Render() override
     {
-        sprite->RenderEx(GetScreenX(), GetScreenY(), GetScreenAngle() * kPi / 180.0f, GetScreenScaleX(),
-                         GetScreenScaleY());
+        animation_->RenderEx(GetScreenX(), GetScreenY(), GetScreenAngle() * kPi / 180.0f,
+                             GetScreenScaleX(), GetScreenScaleY());
     }
+
+private:
+    std::unique_ptr<CAnimation> animation_;
 };
 
-CObject* CreatePicture()
+// Takes the animation over; nil when the script has none to give.
+CObject* CreatePicture(CAnimation* animation)
 {
-    return ManageNewObject(std::make_unique<CPictureObject>());
+    if (animation == nullptr)
+        return nullptr;
+    return ManageNewObject(std::make_unique<CPictureObject>(animation));
 }
 
 // The engine as the objects see it during the benchmark.
@@ -132,27 +153,24 @@ private:
     CRenderClipper screen_;
 };
 
-// An opaque disc on a transparent square, so blending has work to do.
-nreTexture MakeTexture(NRE& nre, int side)
+// An opaque disc on a transparent square, so blending has work to do, as a PNG file.
+bool WriteDiscPicture(const FS::Path& path, int side)
 {
-    nreTexture tex = nre.Texture_Create(side, side);
-    if (tex == nullptr)
-        return nullptr;
-    int pitch = 0;
-    uint32_t* pixels = nre.Texture_Lock(tex, false, 0, 0, 0, 0, &pitch);
-    if (pixels == nullptr)
-        return tex;
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(side) * side * 4, 0);
     const float centre = static_cast<float>(side) / 2.0f;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - centre;
             const float dy = static_cast<float>(y) + 0.5f - centre;
-            const bool inside = dx * dx + dy * dy <= centre * centre;
-            pixels[y * pitch + x] = inside ? 0xFF40C0F0u : 0x00000000u;
+            if (dx * dx + dy * dy <= centre * centre)
+                std::copy(kDiscRgba, kDiscRgba + 4, &rgba[(static_cast<std::size_t>(y) * side + x) * 4]);
         }
     }
-    nre.Texture_Unlock(tex);
-    return tex;
+    const std::vector<uint8_t> png = BenchPictures::EncodeRgbaPng(side, side, rgba);
+    if (png.empty())
+        return false;
+    FS::WriteWholeFile(path, png.data(), png.size());
+    return true;
 }
 
 // The folder of the running program, with its trailing "/".
@@ -166,18 +184,20 @@ std::string ProgramFolder()
     return full.substr(0, full.find_last_of('/') + 1);
 }
 
-bool RunScene(NRE& nre, int side, int count)
+bool RunScene(NRE& nre, const FS::Path& folder, int side, int count)
 {
-    const nreTexture tex = MakeTexture(nre, side);
-    if (tex == nullptr) {
-        std::fprintf(stderr, "bench_objects: no %d x %d texture\n", side, side);
+    const FS::Path picture = folder / ("disc_" + std::to_string(side) + ".png");
+    if (!WriteDiscPicture(picture, side)) {
+        std::fprintf(stderr, "bench_objects: no %d x %d picture\n", side, side);
         return false;
     }
     bool ok = true;
+    // The animations hold their texture through the resource manager, which outlives them.
+    CResourceManager resources(nre);
+    SAnimationServices services;
+    services.resources = &resources;
+    SetAnimationServices(services);
     {
-        nreSprite sprite(tex, 0, 0, static_cast<float>(side), static_cast<float>(side));
-        sprite.SetHotSpot(static_cast<float>(side) / 2.0f, static_cast<float>(side) / 2.0f);
-        CPictureObject::sprite = &sprite;
         CBenchEngine engine;
         IEngineServices* previous = SetEngineServices(&engine);
         {
@@ -191,7 +211,7 @@ bool RunScene(NRE& nre, int side, int count)
                 std::fprintf(stderr, "bench_objects: %s\n", lua_tostring(L, -1));
                 ok = false;
             } else {
-                Lua::Call(L, "Setup", count, kScreenWidth, kScreenHeight);
+                Lua::Call(L, "Setup", count, kScreenWidth, kScreenHeight, FS::ToString(picture));
                 CObjectScene scene(nre, L, engine, count, side);
                 nre.System_SetStateListener(nreListenerState::Listener, &scene);
                 nre.System_Start();
@@ -201,9 +221,8 @@ bool RunScene(NRE& nre, int side, int count)
             engine.manager.reset();
         }
         SetEngineServices(previous);
-        CPictureObject::sprite = nullptr;
     }
-    nre.Texture_Free(tex);
+    SetAnimationServices({});
     return ok;
 }
 
@@ -232,7 +251,9 @@ int main(int argc, char** argv)
         nre->System_Release();
         return 1;
     }
-    const bool ok = RunScene(*nre, 64, count) && RunScene(*nre, 4, count);
+    const FS::CPrivateTemporaryFolder pictures;
+    const bool ok = RunScene(*nre, pictures.Folder(), 64, count) &&
+                    RunScene(*nre, pictures.Folder(), 4, count);
     nre->System_Release();
     return ok ? 0 : 1;
 }

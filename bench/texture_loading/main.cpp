@@ -9,6 +9,7 @@
 // Run under Xvfb with Mesa's software OpenGL:
 //
 //     bench_texture_loading [count]     count defaults to 200
+#include "BenchPictures.h"
 #include "Engine/Animation/AnimationFactory.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "core/InreListener.h"
@@ -19,8 +20,6 @@
 #include "core/NRE_Instance.h"
 #include "helpers/nreSprite.h"
 #include "src/FileSystem.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <atomic>
@@ -50,12 +49,6 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-void AppendBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
 // Smooth colour waves with a little per-picture noise: compresses like painted content.
 std::vector<uint8_t> MakePicture(int index)
 {
@@ -73,22 +66,7 @@ std::vector<uint8_t> MakePicture(int index)
             p[3] = static_cast<uint8_t>(x < 32 || y < 32 ? 0 : 255);
         }
     }
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, AppendBytes, nullptr);
-    png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < kSide; ++y)
-        png_write_row(png, &rgba[static_cast<size_t>(y) * kSide * 4]);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return BenchPictures::EncodeRgbaPng(kSide, kSide, rgba);
 }
 
 std::string PictureName(int index)
