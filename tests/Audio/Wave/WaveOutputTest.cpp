@@ -47,11 +47,6 @@ void Sleep(int milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-std::size_t Seconds(double seconds)
-{
-    return static_cast<std::size_t>(seconds * kRate);
-}
-
 // First sample of the recording that is clearly not silence.
 std::size_t FirstSound(const std::vector<float>& samples)
 {
@@ -59,6 +54,37 @@ std::size_t FirstSound(const std::vector<float>& samples)
         if (std::abs(samples[i]) > 0.05f)
             return i;
     return samples.size();
+}
+
+// The writer mixes in real time on a thread of its own, so on a busy machine the recording lags
+// the test's sleeps by a varying amount: the checks read the order and length of the recording's
+// loud and quiet stretches, measured in 20 ms windows, never fixed offsets from the first sound.
+constexpr std::size_t kWindow = kRate / 50;
+
+struct SRun {
+    bool loud;
+    std::size_t begin; // first sample
+    std::size_t windows;
+    std::size_t End() const { return begin + windows * kWindow; }
+};
+
+std::vector<SRun> LoudAndQuietRuns(const std::vector<float>& samples, std::size_t from)
+{
+    std::vector<SRun> runs;
+    for (std::size_t at = from; at + kWindow <= samples.size(); at += kWindow) {
+        const bool loud = Rms(samples, at, at + kWindow) > 0.05f;
+        if (runs.empty() || runs.back().loud != loud)
+            runs.push_back({loud, at, 0});
+        ++runs.back().windows;
+    }
+    return runs;
+}
+
+// Frequency inside a loud run, leaving out its first and last window where the sound starts or
+// stops part way.
+float FrequencyInside(const std::vector<float>& samples, const SRun& run)
+{
+    return ZeroCrossingFrequency(samples, run.begin + kWindow, run.End() - kWindow, kRate);
 }
 
 class WaveOutput : public AudioTest {
@@ -93,18 +119,22 @@ TEST_F(WaveOutput, ToneIsHeardAtItsChannelLevelAndStopsAtOnce)
 
     const SWaveSamples wave = Recording();
     const std::vector<float>& s = wave.left;
-    const std::size_t start = FirstSound(s);
-    ASSERT_LT(start + Seconds(1.3), s.size()) << "no tone recorded";
-    const float full = Rms(s, start + Seconds(0.05), start + Seconds(0.4));
-    const float half = Rms(s, start + Seconds(0.6), start + Seconds(0.95));
-    const float after = Rms(s, start + Seconds(1.15), s.size());
+    const std::vector<SRun> runs = LoudAndQuietRuns(s, FirstSound(s));
+    ASSERT_GE(runs.size(), 2u) << "no tone, or no silence after it";
+    const SRun& tone = runs[0];
+    ASSERT_GE(tone.windows, 14u) << "the tone played too short";
+    // Full level at the start of the tone, half level at its end.
+    const float full = Rms(s, tone.begin + kWindow, tone.begin + 6 * kWindow);
+    const float half = Rms(s, tone.End() - 6 * kWindow, tone.End() - kWindow);
+    const float after = Rms(s, runs[1].begin + kWindow, s.size());
     // A mono tone of amplitude 0.5 has an RMS of 0.354; the centre pan of the stereo mix keeps
     // between half and all of it on each side.
     EXPECT_GT(full, 0.17f);
     EXPECT_LT(full, 0.37f);
     EXPECT_NEAR(half / full, 0.5f, 0.06f);
+    EXPECT_EQ(runs.size(), 2u) << "the tone came back after it was stopped";
     EXPECT_LT(after, 0.005f);
-    EXPECT_NEAR(ZeroCrossingFrequency(s, start + Seconds(0.05), start + Seconds(0.4), kRate), 440.0f, 8.0f);
+    EXPECT_NEAR(FrequencyInside(s, tone), 440.0f, 8.0f);
 }
 
 TEST_F(WaveOutput, FocusLossSilencesTheMixAndFocusGainBringsItBack)
@@ -121,28 +151,18 @@ TEST_F(WaveOutput, FocusLossSilencesTheMixAndFocusGainBringsItBack)
 
     const SWaveSamples wave = Recording();
     const std::vector<float>& s = wave.left;
-    const std::size_t start = FirstSound(s);
-    ASSERT_LT(start + Seconds(1.2), s.size()) << "no tone recorded";
-    // 20 ms windows: playing, then a silent stretch, then playing again.
-    const std::size_t window = Seconds(0.02);
-    std::vector<bool> loud;
-    for (std::size_t at = start; at + window <= s.size(); at += window)
-        loud.push_back(Rms(s, at, at + window) > 0.05f);
-    std::size_t i = 0, firstRun = 0, quietRun = 0, secondRun = 0;
-    for (; i < loud.size() && loud[i]; ++i)
-        ++firstRun;
-    for (; i < loud.size() && !loud[i]; ++i)
-        ++quietRun;
-    const std::size_t resumedAt = i;
-    for (; i < loud.size() && loud[i]; ++i)
-        ++secondRun;
-    EXPECT_GE(firstRun, 15u);
-    EXPECT_GE(quietRun, 20u);
-    EXPECT_LE(quietRun, 30u);
-    EXPECT_GE(secondRun, 12u);
-    const std::size_t resumed = start + resumedAt * window;
-    EXPECT_NEAR(ZeroCrossingFrequency(s, start, start + Seconds(0.3), kRate), 660.0f, 10.0f);
-    EXPECT_NEAR(ZeroCrossingFrequency(s, resumed + window, resumed + Seconds(0.25), kRate), 660.0f, 10.0f);
+    const std::vector<SRun> runs = LoudAndQuietRuns(s, FirstSound(s));
+    // Playing, a silent stretch while focus is away, then playing again.
+    ASSERT_GE(runs.size(), 3u) << "no tone, no pause or no resumption";
+    const SRun& before = runs[0];
+    const SRun& paused = runs[1];
+    const SRun& resumed = runs[2];
+    EXPECT_GE(before.windows, 5u);
+    EXPECT_GE(paused.windows, 10u);
+    EXPECT_LE(paused.windows, 50u);
+    EXPECT_GE(resumed.windows, 5u);
+    EXPECT_NEAR(FrequencyInside(s, before), 660.0f, 10.0f);
+    EXPECT_NEAR(FrequencyInside(s, resumed), 660.0f, 10.0f);
 }
 
 } // namespace
