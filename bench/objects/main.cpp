@@ -8,6 +8,7 @@
 //
 //     bench_objects [N]       N defaults to 10000
 #include "BenchPictures.h"
+#include "BenchWindow.h"
 #include "Engine/Animation/Animation.h"
 #include "Engine/Animation/AnimationServices.h"
 #include "Engine/EngineServices.h"
@@ -20,10 +21,7 @@
 #include "Scripting/ScriptManager.h"
 #include "Scripting/ScriptRegistration.h"
 #include "core/InreListener.h"
-#include "core/Linux/Gfx/nreGLRenderer.h"
-#include "core/Linux/NRE_Impl.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
 #include "src/FileSystem.h"
 
 #include <algorithm>
@@ -235,22 +233,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_objects [N]\n");
         return 2;
     }
-    NRE_Impl::InstallFactory(&nreGLRenderer::Create);
-    NRE* nre = NRE_Create();
+    NRE* nre = OpenBenchWindow("bench_objects", 0);
     if (nre == nullptr)
         return 1;
-    nre->System_SetStateBool(nreBoolState::Windowed, true);
-    nre->System_SetStateInt(nreIntState::WindowWidth, kScreenWidth);
-    nre->System_SetStateInt(nreIntState::WindowHeight, kScreenHeight);
-    // Fps 0: frames back to back, the swap not tied to the display's refresh.
-    nre->System_SetStateInt(nreIntState::Fps, 0);
-    // Under Xvfb without a window manager the window may never get the focus.
-    nre->System_SetStateBool(nreBoolState::DontSuspend, true);
-    if (!nre->System_Initiate()) {
-        std::fprintf(stderr, "bench_objects: no window with a GL 3.3 context\n");
-        nre->System_Release();
-        return 1;
-    }
     const FS::CPrivateTemporaryFolder pictures;
     const bool ok = RunScene(*nre, pictures.Folder(), 64, count) &&
                     RunScene(*nre, pictures.Folder(), 4, count);

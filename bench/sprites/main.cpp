@@ -4,11 +4,9 @@
 // "N=<n> frames=<f> fps=<fps>". Run under Xvfb with Mesa's software OpenGL.
 //
 //     bench_sprites [N]       N defaults to 10000
+#include "BenchWindow.h"
 #include "core/InreListener.h"
-#include "core/Linux/Gfx/nreGLRenderer.h"
-#include "core/Linux/NRE_Impl.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
 #include "helpers/nreSprite.h"
 
 #include <chrono>
@@ -128,22 +126,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_sprites [N]\n");
         return 2;
     }
-    NRE_Impl::InstallFactory(&nreGLRenderer::Create);
-    NRE* nre = NRE_Create();
+    NRE* nre = OpenBenchWindow("bench_sprites", 0);
     if (nre == nullptr)
         return 1;
-    nre->System_SetStateBool(nreBoolState::Windowed, true);
-    nre->System_SetStateInt(nreIntState::WindowWidth, kScreenWidth);
-    nre->System_SetStateInt(nreIntState::WindowHeight, kScreenHeight);
-    // Fps 0: frames back to back, the swap not tied to the display's refresh.
-    nre->System_SetStateInt(nreIntState::Fps, 0);
-    // Under Xvfb without a window manager the window may never get the focus.
-    nre->System_SetStateBool(nreBoolState::DontSuspend, true);
-    if (!nre->System_Initiate()) {
-        std::fprintf(stderr, "bench_sprites: no window with a GL 3.3 context\n");
-        nre->System_Release();
-        return 1;
-    }
     const bool ok = RunScene(*nre, 64, count) && RunScene(*nre, 4, count);
     nre->System_Release();
     return ok ? 0 : 1;

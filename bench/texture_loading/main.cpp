@@ -10,14 +10,12 @@
 //
 //     bench_texture_loading [count]     count defaults to 200
 #include "BenchPictures.h"
+#include "BenchWindow.h"
 #include "Engine/Animation/AnimationFactory.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "core/InreListener.h"
-#include "core/Linux/Gfx/nreGLRenderer.h"
 #include "core/Linux/LoadImage/LoadImage.h"
-#include "core/Linux/NRE_Impl.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
 #include "helpers/nreSprite.h"
 #include "src/FileSystem.h"
 
@@ -239,18 +237,9 @@ int main(int argc, char** argv)
     }
     const double sequential = SequentialDecodesPerSecond(count);
 
-    NRE_Impl::InstallFactory(&nreGLRenderer::Create);
-    NRE* nre = NRE_Create();
-    if (nre == nullptr)
-        return 1;
-    nre->System_SetStateBool(nreBoolState::Windowed, true);
-    nre->System_SetStateInt(nreIntState::WindowWidth, kScreenWidth);
-    nre->System_SetStateInt(nreIntState::WindowHeight, kScreenHeight);
-    nre->System_SetStateInt(nreIntState::Fps, 60);
-    nre->System_SetStateBool(nreBoolState::DontSuspend, true);
+    NRE* nre = OpenBenchWindow("bench_texture_loading", 60);
     int status = 0;
-    if (!nre->System_Initiate()) {
-        std::fprintf(stderr, "bench_texture_loading: no window with a GL 3.3 context\n");
+    if (nre == nullptr) {
         status = 1;
     } else {
         const double loaderAlone = LoaderAlonePerSecond(*nre, count);
@@ -295,8 +284,8 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
         nre->Texture_Free(tex);
+        nre->System_Release();
     }
-    nre->System_Release();
     FS::SetCurrentPath(FS::GetTempDirectoryPath());
     FS::RemoveAll(folder);
     return status;

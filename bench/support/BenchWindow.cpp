@@ -1,0 +1,34 @@
+#include "BenchWindow.h"
+
+#include "core/Linux/Gfx/nreGLRenderer.h"
+#include "core/Linux/NRE_Impl.h"
+#include "core/NRE.h"
+#include "core/NRE_Instance.h"
+
+#include <cstdio>
+
+using namespace ZAV;
+
+namespace {
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+} // namespace
+
+NRE* OpenBenchWindow(const char* program, int fps)
+{
+    NRE_Impl::InstallFactory(&nreGLRenderer::Create);
+    NRE* nre = NRE_Create();
+    if (nre == nullptr)
+        return nullptr;
+    nre->System_SetStateBool(nreBoolState::Windowed, true);
+    nre->System_SetStateInt(nreIntState::WindowWidth, kScreenWidth);
+    nre->System_SetStateInt(nreIntState::WindowHeight, kScreenHeight);
+    nre->System_SetStateInt(nreIntState::Fps, fps);
+    nre->System_SetStateBool(nreBoolState::DontSuspend, true);
+    if (!nre->System_Initiate()) {
+        std::fprintf(stderr, "%s: no window with a GL 3.3 context\n", program);
+        nre->System_Release();
+        return nullptr;
+    }
+    return nre;
+}
