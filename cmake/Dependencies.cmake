@@ -17,8 +17,13 @@ pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-pkg_check_modules(SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)
 pkg_check_modules(SFML_AUDIO REQUIRED IMPORTED_TARGET sfml-audio>=2.5)
+
+# SPIRV-Cross's C++ interface (its C wrapper cannot mark a stage variable as declared elsewhere);
+# Debian ships it as static libraries without a pkg-config file.
+find_path(SPIRV_CROSS_INCLUDE_DIR spirv_cross/spirv_glsl.hpp REQUIRED)
+find_library(SPIRV_CROSS_GLSL_LIBRARY NAMES spirv-cross-glsl REQUIRED)
+find_library(SPIRV_CROSS_CORE_LIBRARY NAMES spirv-cross-core REQUIRED)
 
 # libyuv ships no pkg-config file.
 find_library(YUV_LIBRARY NAMES yuv REQUIRED)
@@ -43,7 +48,7 @@ target_link_libraries(zav_deps INTERFACE
   PkgConfig::SFML_AUDIO PkgConfig::OPENAL
   PkgConfig::SDL2 PkgConfig::EPOXY
   glslang::glslang glslang::SPIRV glslang::glslang-default-resource-limits
-  PkgConfig::SPIRV_CROSS
+  ${SPIRV_CROSS_GLSL_LIBRARY} ${SPIRV_CROSS_CORE_LIBRARY}
   Threads::Threads ${CMAKE_DL_LIBS})
 # Boost's property tree pulls in bind.hpp, which otherwise prints a deprecation note per file.
 target_compile_definitions(zav_deps INTERFACE BOOST_BIND_GLOBAL_PLACEHOLDERS)

@@ -1,40 +1,38 @@
 #include "core/Linux/Shader/nreSpirvToGlsl.h"
 
-#include <spirv_cross/spirv_cross_c.h>
+#include <spirv_cross/spirv_glsl.hpp>
 
-#include <memory>
-#include <regex>
 #include <set>
-#include <sstream>
 
 namespace {
+
+using spirv_cross::CompilerGLSL;
+using spirv_cross::Resource;
+using spirv_cross::SmallVector;
 
 constexpr unsigned GlslVersion = 330;
 constexpr unsigned FirstFreeInputLocation = 3;
 
-// The context owns everything SPIRV-Cross hands out; it goes with this holder.
-using ContextHolder = std::unique_ptr<spvc_context_s, void (*)(spvc_context)>;
-
 class Translation {
 public:
-    Translation(spvc_compiler compiler, nreShaderStage stage, nreGlslStage& out)
+    Translation(CompilerGLSL& compiler, nreShaderStage stage, nreGlslStage& out)
         : compiler_(compiler), stage_(stage), out_(out),
           prefix_(stage == nreShaderStage::Vertex ? "zav_vs_" : "zav_ps_")
     {
     }
 
-    void RenameInputs(const spvc_reflected_resource* list, size_t count);
-    void RenameOutputs(const spvc_reflected_resource* list, size_t count);
-    void RenameUniformBuffers(const spvc_reflected_resource* list, size_t count);
-    void AddSampler(spvc_variable_id variable, spvc_variable_id registerSource);
+    void RenameInputs(const SmallVector<Resource>& inputs);
+    void RenameOutputs(const SmallVector<Resource>& outputs);
+    void RenameUniformBuffers(const SmallVector<Resource>& buffers);
+    void AddSampler(spirv_cross::ID variable, spirv_cross::ID registerSource);
     void AssignFreeUnits();
 
 private:
-    std::string SemanticOf(spvc_variable_id id) const;
-    bool DescribeVarying(spvc_type_id type, nreGlslVarying& varying) const;
-    void RenameVarying(const spvc_reflected_resource& resource);
+    std::string SemanticOf(spirv_cross::ID id) const;
+    bool DescribeVarying(spirv_cross::TypeID type, nreGlslVarying& varying) const;
+    void RenameVarying(const Resource& resource);
 
-    spvc_compiler compiler_;
+    CompilerGLSL& compiler_;
     nreShaderStage stage_;
     nreGlslStage& out_;
     std::string prefix_;
@@ -42,53 +40,56 @@ private:
     std::vector<size_t> unassigned_; // samplers without a register, in declaration order
 };
 
-std::string Translation::SemanticOf(spvc_variable_id id) const
+std::string Translation::SemanticOf(spirv_cross::ID id) const
 {
-    const char* semantic = spvc_compiler_get_decoration_string(compiler_, id, SpvDecorationUserSemantic);
-    return nreNormalizeSemantic(semantic ? semantic : "");
+    return nreNormalizeSemantic(compiler_.get_decoration_string(id, spv::DecorationUserSemantic));
 }
 
-bool Translation::DescribeVarying(spvc_type_id typeId, nreGlslVarying& varying) const
+bool Translation::DescribeVarying(spirv_cross::TypeID typeId, nreGlslVarying& varying) const
 {
-    const spvc_type type = spvc_compiler_get_type_handle(compiler_, typeId);
-    if (spvc_type_get_num_array_dimensions(type) != 0 || spvc_type_get_columns(type) != 1)
+    const spirv_cross::SPIRType& type = compiler_.get_type(typeId);
+    if (!type.array.empty() || type.columns != 1)
         return false;
-    switch (spvc_type_get_basetype(type)) {
-    case SPVC_BASETYPE_FP32: varying.base = 'f'; break;
-    case SPVC_BASETYPE_INT32: varying.base = 'i'; break;
-    case SPVC_BASETYPE_UINT32: varying.base = 'u'; break;
-    case SPVC_BASETYPE_BOOLEAN: varying.base = 'b'; break;
+    switch (type.basetype) {
+    case spirv_cross::SPIRType::Float: varying.base = 'f'; break;
+    case spirv_cross::SPIRType::Int: varying.base = 'i'; break;
+    case spirv_cross::SPIRType::UInt: varying.base = 'u'; break;
+    case spirv_cross::SPIRType::Boolean: varying.base = 'b'; break;
     default: return false;
     }
-    varying.components = static_cast<int>(spvc_type_get_vector_size(type));
+    varying.components = static_cast<int>(type.vecsize);
     return varying.components >= 1 && varying.components <= 4;
 }
 
-// A stage variable becomes a plain global named by its semantic; one the copy in the program's
-// entry cannot widen (arrays, matrices) stays a stage variable and links by name alone.
-void Translation::RenameVarying(const spvc_reflected_resource& resource)
+// A stage variable becomes a plain global named by its semantic: the compiler is told the
+// variable is declared elsewhere (remapped) and the declaration goes into the header. One that
+// the copy in the program's entry cannot widen (arrays, matrices) stays a stage variable and
+// links by name alone.
+void Translation::RenameVarying(const Resource& resource)
 {
     nreGlslVarying varying;
     varying.semantic = SemanticOf(resource.id);
-    spvc_compiler_unset_decoration(compiler_, resource.id, SpvDecorationLocation);
+    compiler_.unset_decoration(resource.id, spv::DecorationLocation);
     if (!DescribeVarying(resource.type_id, varying)) {
-        spvc_compiler_set_name(compiler_, resource.id, varying.LinkName().c_str());
+        compiler_.set_name(resource.id, varying.LinkName());
         return;
     }
-    spvc_compiler_set_name(compiler_, resource.id, varying.GlobalName().c_str());
+    compiler_.set_name(resource.id, varying.GlobalName());
+    compiler_.set_remapped_variable_state(resource.id, true);
+    compiler_.add_header_line(varying.GlslType() + " " + varying.GlobalName() + ";");
     out_.varyings.push_back(varying);
 }
 
-void Translation::RenameInputs(const spvc_reflected_resource* list, size_t count)
+void Translation::RenameInputs(const SmallVector<Resource>& inputs)
 {
     if (stage_ == nreShaderStage::Pixel) {
-        for (size_t i = 0; i < count; ++i)
-            RenameVarying(list[i]);
+        for (const Resource& input : inputs)
+            RenameVarying(input);
         return;
     }
     unsigned nextLocation = FirstFreeInputLocation;
-    for (size_t i = 0; i < count; ++i) {
-        const std::string semantic = SemanticOf(list[i].id);
+    for (const Resource& input : inputs) {
+        const std::string semantic = SemanticOf(input.id);
         unsigned location = nextLocation;
         if (semantic == "POSITION0")
             location = nrePositionLocation;
@@ -98,68 +99,67 @@ void Translation::RenameInputs(const spvc_reflected_resource* list, size_t count
             location = nreTexCoordLocation;
         else
             ++nextLocation;
-        spvc_compiler_set_decoration(compiler_, list[i].id, SpvDecorationLocation, location);
-        spvc_compiler_set_name(compiler_, list[i].id, ("zav_a_" + semantic).c_str());
+        compiler_.set_decoration(input.id, spv::DecorationLocation, location);
+        compiler_.set_name(input.id, "zav_a_" + semantic);
     }
 }
 
-void Translation::RenameOutputs(const spvc_reflected_resource* list, size_t count)
+void Translation::RenameOutputs(const SmallVector<Resource>& outputs)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const std::string semantic = SemanticOf(list[i].id);
+    for (const Resource& output : outputs) {
+        const std::string semantic = SemanticOf(output.id);
         if (stage_ == nreShaderStage::Vertex) {
             // Direct3D 9's position output; later models' SV_Position arrives as gl_Position.
             if (semantic == "POSITION0")
-                spvc_compiler_set_decoration(compiler_, list[i].id, SpvDecorationBuiltIn, SpvBuiltInPosition);
+                compiler_.set_decoration(output.id, spv::DecorationBuiltIn, spv::BuiltInPosition);
             else
-                RenameVarying(list[i]);
+                RenameVarying(output);
         } else if (semantic == "DEPTH0") {
-            spvc_compiler_set_decoration(compiler_, list[i].id, SpvDecorationBuiltIn, SpvBuiltInFragDepth);
+            compiler_.set_decoration(output.id, spv::DecorationBuiltIn, spv::BuiltInFragDepth);
         } else {
-            const unsigned target = spvc_compiler_get_decoration(compiler_, list[i].id, SpvDecorationLocation);
-            spvc_compiler_set_name(compiler_, list[i].id, ("zav_target" + std::to_string(target)).c_str());
+            const unsigned target = compiler_.get_decoration(output.id, spv::DecorationLocation);
+            compiler_.set_name(output.id, "zav_target" + std::to_string(target));
         }
     }
 }
 
 // Each buffer (the globals, or a cbuffer) is emitted as a struct instance; its members get names
 // that cannot clash with GLSL's words, and the table keeps the HLSL ones.
-void Translation::RenameUniformBuffers(const spvc_reflected_resource* list, size_t count)
+void Translation::RenameUniformBuffers(const SmallVector<Resource>& buffers)
 {
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        const Resource& buffer = buffers[i];
         const std::string instance = prefix_ + "cb" + std::to_string(i);
-        spvc_compiler_set_name(compiler_, list[i].id, instance.c_str());
-        spvc_compiler_set_name(compiler_, list[i].base_type_id, (instance + "_t").c_str());
-        spvc_compiler_unset_decoration(compiler_, list[i].id, SpvDecorationBinding);
-        spvc_compiler_unset_decoration(compiler_, list[i].id, SpvDecorationDescriptorSet);
-        const spvc_type type = spvc_compiler_get_type_handle(compiler_, list[i].base_type_id);
-        const unsigned members = spvc_type_get_num_member_types(type);
-        for (unsigned m = 0; m < members; ++m) {
-            const char* original = spvc_compiler_get_member_name(compiler_, list[i].base_type_id, m);
-            const std::string hlslName = original ? original : "";
+        compiler_.set_name(buffer.id, instance);
+        compiler_.set_name(buffer.base_type_id, instance + "_t");
+        compiler_.unset_decoration(buffer.id, spv::DecorationBinding);
+        compiler_.unset_decoration(buffer.id, spv::DecorationDescriptorSet);
+        const size_t members = compiler_.get_type(buffer.base_type_id).member_types.size();
+        for (uint32_t m = 0; m < members; ++m) {
+            const std::string hlslName = compiler_.get_member_name(buffer.base_type_id, m);
             const std::string member = "zav_u" + std::to_string(m);
-            spvc_compiler_set_member_name(compiler_, list[i].base_type_id, m, member.c_str());
+            compiler_.set_member_name(buffer.base_type_id, m, member);
             if (!hlslName.empty())
                 out_.uniforms.push_back({hlslName, instance + "." + member});
         }
     }
 }
 
-void Translation::AddSampler(spvc_variable_id variable, spvc_variable_id registerSource)
+void Translation::AddSampler(spirv_cross::ID variable, spirv_cross::ID registerSource)
 {
     nreGlslSampler sampler;
     sampler.glslName = prefix_ + "s" + std::to_string(out_.samplers.size());
-    spvc_compiler_set_name(compiler_, variable, sampler.glslName.c_str());
-    if (spvc_compiler_has_decoration(compiler_, registerSource, SpvDecorationBinding)) {
-        sampler.unit = static_cast<int>(spvc_compiler_get_decoration(compiler_, registerSource, SpvDecorationBinding));
+    compiler_.set_name(variable, sampler.glslName);
+    if (compiler_.has_decoration(registerSource, spv::DecorationBinding)) {
+        sampler.unit = static_cast<int>(compiler_.get_decoration(registerSource, spv::DecorationBinding));
         usedUnits_.insert(sampler.unit);
     } else {
         sampler.unit = -1;
         unassigned_.push_back(out_.samplers.size());
     }
-    for (spvc_variable_id id : {variable, registerSource}) {
-        spvc_compiler_unset_decoration(compiler_, id, SpvDecorationBinding);
-        spvc_compiler_unset_decoration(compiler_, id, SpvDecorationDescriptorSet);
+    for (spirv_cross::ID id : {variable, registerSource}) {
+        compiler_.unset_decoration(id, spv::DecorationBinding);
+        compiler_.unset_decoration(id, spv::DecorationDescriptorSet);
     }
     out_.samplers.push_back(sampler);
 }
@@ -177,29 +177,34 @@ void Translation::AssignFreeUnits()
     }
 }
 
-// SPIRV-Cross writes each stage variable as a declaration line of its own, possibly qualified.
-std::string ToBody(const std::string& glsl)
+void Translate(CompilerGLSL& compiler, nreShaderStage stage, nreGlslStage& out)
 {
-    static const std::regex stageVariable(
-        R"((?:(?:flat|noperspective|centroid|smooth|sample|layout\([^)]*\))\s+)*(?:in|out)\s+(\w+)\s+(zav_v_\w+);)");
-    std::istringstream lines(glsl);
-    std::string body;
-    body.reserve(glsl.size() + 16);
-    std::string line;
-    std::smatch match;
-    while (std::getline(lines, line)) {
-        if (std::regex_match(line, match, stageVariable))
-            line = match.str(1) + " " + match.str(2) + ";";
-        body += line;
-        body += '\n';
-    }
-    return body;
-}
+    compiler.build_combined_image_samplers();
+    const spirv_cross::ShaderResources resources = compiler.get_shader_resources();
 
-spvc_result ListOf(spvc_resources resources, spvc_resource_type type,
-                   const spvc_reflected_resource*& list, size_t& count)
-{
-    return spvc_resources_get_resource_list_for_type(resources, type, &list, &count);
+    out = nreGlslStage{};
+    out.stage = stage;
+    Translation translation(compiler, stage, out);
+    translation.RenameInputs(resources.stage_inputs);
+    translation.RenameOutputs(resources.stage_outputs);
+    translation.RenameUniformBuffers(resources.uniform_buffers);
+    for (const Resource& sampled : resources.sampled_images)
+        translation.AddSampler(sampled.id, sampled.id);
+    for (const spirv_cross::CombinedImageSampler& combined : compiler.get_combined_image_samplers())
+        translation.AddSampler(combined.combined_id, combined.image_id);
+    translation.AssignFreeUnits();
+
+    CompilerGLSL::Options options = compiler.get_common_options();
+    options.version = GlslVersion;
+    options.es = false;
+    options.emit_uniform_buffer_as_plain_uniforms = true;
+    // Direct3D clips depth to [0, w], GL to [-w, w].
+    options.vertex.fixup_clipspace = stage == nreShaderStage::Vertex;
+    compiler.set_common_options(options);
+    // The GLSL backend always names the entry point "main"; the stage's code becomes zav_main,
+    // which the program's own main calls (it undefines the name first).
+    compiler.add_header_line("#define main zav_main");
+    out.body = compiler.compile();
 }
 
 } // namespace
@@ -207,70 +212,15 @@ spvc_result ListOf(spvc_resources resources, spvc_resource_type type,
 bool nreSpirvToGlsl(nreShaderStage stage, const std::vector<uint32_t>& words, nreGlslStage& out,
                     std::string& error)
 {
-    spvc_context raw = nullptr;
-    if (spvc_context_create(&raw) != SPVC_SUCCESS) {
-        error = "SPIRV-Cross: can't create a context";
-        return false;
+    try {
+        CompilerGLSL compiler(words);
+        Translate(compiler, stage, out);
+        return true;
+    } catch (const spirv_cross::CompilerError& refusal) {
+        error = refusal.what();
+    } catch (const std::exception& refusal) {
+        error = std::string("SPIRV-Cross: ") + refusal.what();
     }
-    ContextHolder context(raw, &spvc_context_destroy);
-    const auto fail = [&]() {
-        error = spvc_context_get_last_error_string(raw);
-        return false;
-    };
-
-    spvc_parsed_ir ir = nullptr;
-    spvc_compiler compiler = nullptr;
-    if (spvc_context_parse_spirv(raw, words.data(), words.size(), &ir) != SPVC_SUCCESS ||
-        spvc_context_create_compiler(raw, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP,
-                                     &compiler) != SPVC_SUCCESS ||
-        spvc_compiler_build_combined_image_samplers(compiler) != SPVC_SUCCESS)
-        return fail();
-
-    spvc_resources resources = nullptr;
-    if (spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS)
-        return fail();
-
     out = nreGlslStage{};
-    out.stage = stage;
-    Translation translation(compiler, stage, out);
-    const spvc_reflected_resource* list = nullptr;
-    size_t count = 0;
-    if (ListOf(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, list, count) == SPVC_SUCCESS)
-        translation.RenameInputs(list, count);
-    if (ListOf(resources, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, list, count) == SPVC_SUCCESS)
-        translation.RenameOutputs(list, count);
-    if (ListOf(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, list, count) == SPVC_SUCCESS)
-        translation.RenameUniformBuffers(list, count);
-    if (ListOf(resources, SPVC_RESOURCE_TYPE_SAMPLED_IMAGE, list, count) == SPVC_SUCCESS)
-        for (size_t i = 0; i < count; ++i)
-            translation.AddSampler(list[i].id, list[i].id);
-    const spvc_combined_image_sampler* combined = nullptr;
-    size_t combinedCount = 0;
-    if (spvc_compiler_get_combined_image_samplers(compiler, &combined, &combinedCount) == SPVC_SUCCESS)
-        for (size_t i = 0; i < combinedCount; ++i)
-            translation.AddSampler(combined[i].combined_id, combined[i].image_id);
-    translation.AssignFreeUnits();
-
-    spvc_compiler_options options = nullptr;
-    if (spvc_compiler_create_compiler_options(compiler, &options) != SPVC_SUCCESS)
-        return fail();
-    spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, GlslVersion);
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_EMIT_UNIFORM_BUFFER_AS_PLAIN_UNIFORMS,
-                                   SPVC_TRUE);
-    // Direct3D clips depth to [0, w], GL to [-w, w].
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FIXUP_DEPTH_CONVENTION,
-                                   stage == nreShaderStage::Vertex ? SPVC_TRUE : SPVC_FALSE);
-    if (spvc_compiler_install_compiler_options(compiler, options) != SPVC_SUCCESS)
-        return fail();
-    // The GLSL backend always names the entry point "main"; the stage's code becomes zav_main,
-    // which the program's own main calls (it undefines the name first).
-    if (spvc_compiler_add_header_line(compiler, "#define main zav_main") != SPVC_SUCCESS)
-        return fail();
-
-    const char* glsl = nullptr;
-    if (spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS)
-        return fail();
-    out.body = ToBody(glsl);
-    return true;
+    return false;
 }
