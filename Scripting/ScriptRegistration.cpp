@@ -9,6 +9,8 @@
 #include "Engine/Object/ObjectScript.h"
 #include "Engine/Render/RenderClipperScript.h"
 #include "Engine/Shader/ShaderScript.h"
+#include "Engine/Widgets/TextObjectScript.h"
+#include "Engine/Widgets/WidgetObjectScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
 #include "Management/Timer/TimerScript.h"
@@ -29,11 +31,11 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterCursorManagerScript", nullptr},
         {"RegisterEffectorScript", &RegisterEffectorScript},
         {"RegisterAEEffectorScript", &RegisterAEEffectorScript},
-        {"RegisterWidgetObjectScript", nullptr},
+        {"RegisterWidgetObjectScript", &RegisterWidgetObjectScript},
         {"RegisterSliderScript", nullptr},
         {"RegisterCheckBoxScript", nullptr},
         {"RegisterEditTextObjectScript", nullptr},
-        {"RegisterTextObjectScript", nullptr},
+        {"RegisterTextObjectScript", &RegisterTextObjectScript},
         {"RegisterButtonObjectScript", nullptr},
         {"RegisterListboxObjectScript", nullptr},
         {"RegisterProgressBarScript", nullptr},
