@@ -9,6 +9,7 @@
 #include "Engine/Object/ObjectScript.h"
 #include "Engine/Render/RenderClipperScript.h"
 #include "Engine/Shader/ShaderScript.h"
+#include "Engine/Widgets/ButtonObjectScript.h"
 #include "Engine/Widgets/TextObjectScript.h"
 #include "Engine/Widgets/WidgetObjectScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
@@ -36,7 +37,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterCheckBoxScript", nullptr},
         {"RegisterEditTextObjectScript", nullptr},
         {"RegisterTextObjectScript", &RegisterTextObjectScript},
-        {"RegisterButtonObjectScript", nullptr},
+        {"RegisterButtonObjectScript", &RegisterButtonObjectScript},
         {"RegisterListboxObjectScript", nullptr},
         {"RegisterProgressBarScript", nullptr},
         {"RegisterScreenObjectScript", nullptr},

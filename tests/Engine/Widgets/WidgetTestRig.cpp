@@ -3,6 +3,7 @@
 #include "Engine/Animation/AnimationFactory.h"
 #include "Engine/Animation/AnimationServices.h"
 #include "Engine/Object/ObjectManager.h"
+#include "Engine/Widgets/ButtonObject.h"
 #include "Engine/Widgets/WidgetObject.h"
 #include "support/ImageFixtures.h"
 
@@ -86,6 +87,16 @@ CAnimation* CWidgetRig::Picture(const std::string& name, int width, int height, 
     return CreateAnimationByPath(*resources, FS::ToPath(name));
 }
 
+CAnimation* CWidgetRig::HalfPicture(const std::string& name, int width, int height, uint32_t argb)
+{
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(width * height), 0u);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width / 2; ++x)
+            pixels[static_cast<std::size_t>(y * width + x)] = argb;
+    folder.Write(name, ImageFixtures::AsString(ImageFixtures::EncodeArgbPNG(width, height, pixels)));
+    return CreateAnimationByPath(*resources, FS::ToPath(name));
+}
+
 void CRecordingWidgetListener::OnBeforeSendWidgetAction(CWidgetObject* widget)
 {
     Record("before:" + widget->GetName());
@@ -104,6 +115,33 @@ void CRecordingWidgetListener::OnWidgetMouseEnter(CWidgetObject* widget)
 void CRecordingWidgetListener::OnWidgetMouseLeave(CWidgetObject* widget)
 {
     Record("leave:" + widget->GetName());
+}
+
+void CRecordingWidgetListener::OnButtonPress(CButtonObject* button)
+{
+    Record("press:" + button->GetName());
+}
+
+void CRecordingWidgetListener::OnButtonDepress(CButtonObject* button)
+{
+    Record("depress:" + button->GetName());
+}
+
+void CRecordingWidgetListener::OnButtonMouseEnter(CButtonObject* button)
+{
+    Record("buttonEnter:" + button->GetName());
+}
+
+void CRecordingWidgetListener::OnButtonMouseLeave(CButtonObject* button)
+{
+    Record("buttonLeave:" + button->GetName());
+}
+
+void CRecordingWidgetListener::Record(const std::string& event)
+{
+    events_.push_back(event);
+    if (sink)
+        sink(event);
 }
 
 std::string CRecordingWidgetListener::Take()

@@ -9,6 +9,7 @@
 #include "support/TempFolder.h"
 #include "support/TestEngine.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +47,11 @@ public:
     void MoveMouse(float x, float y);
     void PressLeft() { nre.PressKey(1, true); }
     void ReleaseLeft() { nre.ReleaseKey(1, true); }
-    // A picture of the folder as an engine animation; the caller (or a widget) owns it.
+    // A picture of the folder as an engine animation, its hot spot at the centre; the caller
+    // (or a widget) owns it.
     CAnimation* Picture(const std::string& name, int width, int height, uint32_t argb);
+    // The same with the left half of the colour and the right half transparent.
+    CAnimation* HalfPicture(const std::string& name, int width, int height, uint32_t argb);
 
     CTempFolder folder;
     CLogCapture log;
@@ -64,10 +68,16 @@ public:
     void OnAfterSendWidgetAction(CWidgetObject* widget) override;
     void OnWidgetMouseEnter(CWidgetObject* widget) override;
     void OnWidgetMouseLeave(CWidgetObject* widget) override;
+    void OnButtonPress(CButtonObject* button) override;
+    void OnButtonDepress(CButtonObject* button) override;
+    void OnButtonMouseEnter(CButtonObject* button) override;
+    void OnButtonMouseLeave(CButtonObject* button) override;
 
     // The events so far, space-separated; the record starts again.
     std::string Take();
-    void Record(const std::string& event) { events_.push_back(event); }
+    void Record(const std::string& event);
+    // Also handed every event as it comes (a script's record, to interleave with its calls).
+    std::function<void(const std::string&)> sink;
 
 private:
     std::vector<std::string> events_;
