@@ -278,9 +278,9 @@ protected:
 
 TEST_F(ButtonScript, AClickReportsPressDepressThenTheActionBetweenTheListenerCalls)
 {
-    rig.Picture("d.png", 40, 20, kRed);
-    rig.Picture("o.png", 40, 20, kGreen);
-    rig.Picture("p.png", 40, 20, kBlue);
+    rig.folder.Write("d.png", ZAV::Test::SolidPicture(40, 20, kRed));
+    rig.folder.Write("o.png", ZAV::Test::SolidPicture(40, 20, kGreen));
+    rig.folder.Write("p.png", ZAV::Test::SolidPicture(40, 20, kBlue));
     ZAV::Test::RunScript(L(), R"(
         b = CreateButton(CreateAnimationByPathStr("d.png"), CreateAnimationByPathStr("o.png"),
                          CreateAnimationByPathStr("p.png"), "b", listener)
@@ -315,7 +315,7 @@ TEST_F(ButtonScript, AClickReportsPressDepressThenTheActionBetweenTheListenerCal
 
 TEST_F(ButtonScript, GivingOneAnimationToTwoButtonsIsAScriptError)
 {
-    rig.Picture("d.png", 40, 20, kRed);
+    rig.folder.Write("d.png", ZAV::Test::SolidPicture(40, 20, kRed));
     ZAV::Test::RunScript(L(), R"(
         a = CreateAnimationByPathStr("d.png")
         first = CreateButton(a, nil, nil, "first", nil)
