@@ -1,16 +1,11 @@
+#include "WidgetGLRig.h"
 #include "WidgetTestRig.h"
 
 #include "Engine/Animation/AnimationFactory.h"
-#include "Engine/Animation/AnimationServices.h"
-#include "Engine/Object/ObjectManager.h"
-#include "Engine/Render/RenderClipper.h"
 #include "Engine/Widgets/ButtonObject.h"
 #include "Engine/Widgets/TextObject.h"
-#include "support/GLPlatformRig.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace ZAV {
 namespace {
@@ -25,28 +20,12 @@ class ButtonRenderGL : public testing::Test {
 protected:
     ButtonRenderGL()
     {
-        folder.Write("box.fnt", ZAV::Test::BoxFontDescriptor("box_0.png"));
-        folder.Write("box_0.png", ZAV::Test::SolidPicture(32, 32, 0xFFFFFFFFu));
         folder.Write("red.png", ZAV::Test::SolidPicture(60, 30, kRed));
         folder.Write("green.png", ZAV::Test::SolidPicture(60, 30, kGreen));
         folder.Write("blue.png", ZAV::Test::SolidPicture(60, 30, kBlue));
-        if (!rig.Failure().empty())
-            return;
-        SResourceManagerHooks hooks;
-        hooks.availableMemoryMiB = [] { return std::optional<float>(); };
-        hooks.startLoader = false;
-        resources = std::make_unique<CResourceManager>(rig.Nre(), hooks);
-        SAnimationServices services;
-        services.resources = resources.get();
-        SetAnimationServices(services);
-    }
-    ~ButtonRenderGL() override
-    {
-        engine.manager.reset();
-        SetAnimationServices({});
     }
 
-    CAnimation* Picture(const char* name) { return CreateAnimationByPath(*resources, folder.Path() / name); }
+    CAnimation* Picture(const char* name) { return CreateAnimationByPath(*w.resources, folder.Path() / name); }
     // 60 x 30 centred on (60, 40): it covers 30 to 90 and 25 to 55.
     CButtonObject* Button()
     {
@@ -57,27 +36,13 @@ protected:
         button->UseRectHitTestOnly(true);
         return button;
     }
-    void Frame()
-    {
-        engine.manager->Update(1.0f / 60.0f);
-        rig.Frame(kBlack, [this] {
-            engine.manager->Render();
-            ResetRenderClipping();
-        });
-    }
-    static bool Near(uint32_t a, uint32_t b)
-    {
-        for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2)
-                return false;
-        return true;
-    }
+    void Frame() { w.Frame(); }
+    static bool Near(uint32_t a, uint32_t b) { return ZAV::Test::CWidgetGLRig::Near(a, b); }
 
-    ZAV::Test::CTempFolder folder;
-    ZAV::Test::CLogCapture log;
-    ZAV::Test::CGLPlatformRig rig{128, 64};
-    std::unique_ptr<CResourceManager> resources;
-    ZAV::Test::CTestEngine engine;
+    ZAV::Test::CWidgetGLRig w{128, 64};
+    ZAV::Test::CTempFolder& folder = w.folder;
+    ZAV::Test::CGLPlatformRig& rig = w.gl;
+    ZAV::Test::CTestEngine& engine = w.engine;
 };
 
 TEST_F(ButtonRenderGL, EachStateShowsItsOwnAnimation)

@@ -1,50 +1,31 @@
-#include "WidgetTestRig.h"
+#include "WidgetGLRig.h"
 
-#include "Engine/Animation/AnimationServices.h"
 #include "Engine/Object/ObjectFactory.h"
-#include "Engine/Object/ObjectManager.h"
-#include "Engine/Render/RenderClipper.h"
 #include "Engine/Widgets/TextObject.h"
 #include "Engine/Widgets/WidgetServices.h"
-#include "support/GLPlatformRig.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace ZAV {
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000u;
-
 struct SPoint {
     int x, y;
+};
+
+// Where a text drawn with the alignment lights the screen and where it leaves it dark.
+struct SAlignmentCase {
+    const char* name;
+    int alignment;
+    std::initializer_list<SPoint> lit;
+    std::initializer_list<SPoint> dark;
 };
 
 // Text drawn through the GL renderer under the display, with the box font: every glyph is a
 // solid box, so lit and dark pixels show where the text went.
 class TextRenderingGL : public testing::Test {
 protected:
-    TextRenderingGL()
-    {
-        folder.Write("box.fnt", ZAV::Test::BoxFontDescriptor("box_0.png"));
-        folder.Write("box_0.png", ZAV::Test::SolidPicture(32, 32, 0xFFFFFFFFu));
-        if (!rig.Failure().empty())
-            return;
-        SResourceManagerHooks hooks;
-        hooks.availableMemoryMiB = [] { return std::optional<float>(); };
-        hooks.startLoader = false;
-        resources = std::make_unique<CResourceManager>(rig.Nre(), hooks);
-        SAnimationServices services;
-        services.resources = resources.get();
-        SetAnimationServices(services);
-    }
-    ~TextRenderingGL() override
-    {
-        engine.manager.reset();
-        SetAnimationServices({});
-        SetShowActiveObjectsQuery(nullptr);
-    }
+    ~TextRenderingGL() override { SetShowActiveObjectsQuery(nullptr); }
 
     CTextObject* Text(const std::string& text, float x, float y, int alignment)
     {
@@ -53,14 +34,7 @@ protected:
         object->SetTextAlignment(alignment);
         return object;
     }
-    void Frame()
-    {
-        engine.manager->Update(1.0f / 60.0f);
-        rig.Frame(kBlack, [this] {
-            engine.manager->Render();
-            ResetRenderClipping();
-        });
-    }
+    void Frame() { w.Frame(); }
     bool Lit(SPoint p) const { return (rig.Pixel(p.x, p.y) & 0xFFFFFFu) != 0; }
     void ExpectLitAndDark(const char* label, std::initializer_list<SPoint> lit, std::initializer_list<SPoint> dark)
     {
@@ -69,39 +43,27 @@ protected:
         for (const SPoint& p : dark)
             EXPECT_FALSE(Lit(p)) << label << ": " << p.x << "," << p.y << " should be dark";
     }
-    static bool Near(uint32_t a, uint32_t b)
-    {
-        for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2)
-                return false;
-        return true;
-    }
+    static bool Near(uint32_t a, uint32_t b) { return ZAV::Test::CWidgetGLRig::Near(a, b); }
 
-    ZAV::Test::CTempFolder folder;
-    ZAV::Test::CLogCapture log;
-    ZAV::Test::CGLPlatformRig rig{256, 128};
-    std::unique_ptr<CResourceManager> resources;
-    ZAV::Test::CTestEngine engine;
+    ZAV::Test::CWidgetGLRig w{256, 128};
+    ZAV::Test::CTempFolder& folder = w.folder;
+    ZAV::Test::CLogCapture& log = w.log;
+    ZAV::Test::CGLPlatformRig& rig = w.gl;
+    ZAV::Test::CTestEngine& engine = w.engine;
 };
 
 TEST_F(TextRenderingGL, FreeTextIsPlacedByItsAlignmentBits)
 {
     SKIP_WITHOUT_GL_PLATFORM(rig);
     // "AAAA" is 40 wide and 20 high, each box 8 x 16 from 2 below the line's top.
-    struct SCase {
-        const char* name;
-        int alignment;
-        std::initializer_list<SPoint> lit;
-        std::initializer_list<SPoint> dark;
-    };
-    const SCase cases[] = {
+    const SAlignmentCase cases[] = {
         {"left top", ALIGN_LEFT | ALIGN_TOP, {{104, 50}, {136, 50}}, {{96, 50}, {145, 50}, {104, 39}}},
         {"centre top", ALIGN_CENTER | ALIGN_TOP, {{84, 50}, {114, 50}}, {{76, 50}, {124, 50}}},
         {"right top", ALIGN_RIGHT | ALIGN_TOP, {{64, 50}, {94, 50}}, {{56, 50}, {104, 50}}},
         {"left middle", ALIGN_LEFT | ALIGN_MIDDLE, {{104, 40}}, {{104, 55}, {104, 30}}},
         {"left bottom", ALIGN_LEFT | ALIGN_BOTTOM, {{104, 30}}, {{104, 45}}},
     };
-    for (const SCase& c : cases) {
+    for (const SAlignmentCase& c : cases) {
         CTextObject* text = Text("AAAA", 100, 40, c.alignment);
         Frame();
         ExpectLitAndDark(c.name, c.lit, c.dark);
@@ -131,19 +93,13 @@ TEST_F(TextRenderingGL, BoxedTextWrapsOnceAndIsAlignedAndJustifiedInTheBox)
 {
     SKIP_WITHOUT_GL_PLATFORM(rig);
     // "AAAA AAAA AAAA" is 140 wide: in a box 100 wide it takes two lines, 90 and 40 wide.
-    struct SCase {
-        const char* name;
-        int alignment;
-        std::initializer_list<SPoint> lit;
-        std::initializer_list<SPoint> dark;
-    };
-    const SCase cases[] = {
+    const SAlignmentCase cases[] = {
         {"left top", ALIGN_LEFT | ALIGN_TOP, {{14, 20}, {89, 20}, {14, 40}}, {{100, 20}, {60, 40}}},
         {"justified", ALIGN_JUSTIFY | ALIGN_TOP, {{14, 20}, {100, 20}, {14, 40}}, {{60, 40}}},
         {"centre bottom", ALIGN_CENTER | ALIGN_BOTTOM, {{20, 40}, {44, 60}}, {{14, 20}, {30, 60}}},
         {"right middle", ALIGN_RIGHT | ALIGN_MIDDLE, {{100, 30}, {104, 50}}, {{14, 30}, {60, 50}}},
     };
-    for (const SCase& c : cases) {
+    for (const SAlignmentCase& c : cases) {
         CTextObject* text = Text("AAAA AAAA AAAA", 10, 10, c.alignment);
         text->SetBorderSize(100, 60);
         Frame();
