@@ -169,6 +169,21 @@ TEST_F(TextRenderingGL, JustifiedFreeTextIsReportedEachFrameAndDrawnUnjustified)
     ExpectLitAndDark("justify", {{104, 50}}, {{96, 50}});
 }
 
+TEST_F(TextRenderingGL, ATurnedTextTurnsAboutItsPositionAndLeavesNoTurnBehind)
+{
+    SKIP_WITHOUT_GL_PLATFORM(rig);
+    CTextObject* turned = Text("AAAA", 100, 60, ALIGN_LEFT | ALIGN_TOP);
+    turned->SetAngle(90);
+    CTextObject* plain = Text("AAAA", 10, 100, ALIGN_LEFT | ALIGN_TOP);
+    plain->SetZ(1);
+    Frame();
+    // Unturned, the first text would cover 100 to 140 across; turned a quarter it runs along
+    // the vertical through its position, one way or the other.
+    EXPECT_FALSE(Lit({136, 70}));
+    EXPECT_NE(Lit({110, 40}), Lit({90, 80}));
+    ExpectLitAndDark("drawn after", {{14, 110}, {44, 110}}, {{54, 110}});
+}
+
 TEST_F(TextRenderingGL, TheDebugDisplayShowsTheWrapBox)
 {
     SKIP_WITHOUT_GL_PLATFORM(rig);
