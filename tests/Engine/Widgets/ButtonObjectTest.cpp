@@ -1,5 +1,6 @@
 #include "WidgetTestRig.h"
 
+#include "Engine/Animation/AnimationFactory.h"
 #include "Engine/Widgets/ButtonObject.h"
 #include "Engine/Widgets/TextObject.h"
 #include "Engine/Widgets/WidgetAnimation.h"
@@ -96,6 +97,45 @@ TEST_F(ButtonObjectTest, AClickShowsTheDownLookThroughTheOneFrameFreezeAfterTheR
     rig.Frame();
     EXPECT_FALSE(button->IsMouseOver());
     EXPECT_EQ(button->GetCurrentAnimation(), button->GetAnimationDefault());
+}
+
+TEST_F(ButtonObjectTest, TransitionsPlayOnceBetweenTheNormalAndTheOverLook)
+{
+    CButtonObject* button = Button("b");
+    // Three frames at 10 a second: a transition lasts 0.3 s.
+    const auto transition = [this](const std::string& name) {
+        rig.folder.Write(name, ZAV::Test::SolidPicture(30, 10, kGreen));
+        return CreateAnimation(*rig.resources, FS::ToPath(name), {0, 0, 10, 10}, 3, 10);
+    };
+    button->SetAnimationBeforeOver(transition("before.png"));
+    button->SetAnimationAfterOver(transition("after.png"));
+    EXPECT_EQ(button->GetAnimationBeforeOver()->GetMode(), 0);
+    rig.MoveMouse(100, 100);
+    rig.Frame(0.1f);
+    EXPECT_EQ(button->GetOverState(), CButtonObject::BeforeOver);
+    EXPECT_EQ(button->GetCurrentAnimation(), button->GetAnimationBeforeOver());
+    for (int frame = 0; frame < 4 && button->GetOverState() != CButtonObject::Over; ++frame)
+        rig.Frame(0.1f);
+    EXPECT_EQ(button->GetOverState(), CButtonObject::Over);
+    EXPECT_EQ(button->GetCurrentAnimation(), button->GetAnimationOver());
+
+    rig.MoveMouse(300, 300);
+    rig.Frame(0.1f);
+    EXPECT_EQ(button->GetOverState(), CButtonObject::AfterOver);
+    EXPECT_EQ(button->GetCurrentAnimation(), button->GetAnimationAfterOver());
+    for (int frame = 0; frame < 4 && button->GetOverState() != CButtonObject::Normal; ++frame)
+        rig.Frame(0.1f);
+    EXPECT_EQ(button->GetOverState(), CButtonObject::Normal);
+    EXPECT_EQ(button->GetCurrentAnimation(), button->GetAnimationDefault());
+
+    // Leaving the settled over look can skip the after-over animation.
+    button->SetPlayAnimAfterOverAfterAnimBeforeOverOnly(true);
+    button->SetActiveMode(true, false);
+    rig.Frame(0.1f);
+    EXPECT_EQ(button->GetOverState(), CButtonObject::Over);
+    button->SetActiveMode(false, false);
+    rig.Frame(0.1f);
+    EXPECT_EQ(button->GetOverState(), CButtonObject::Normal);
 }
 
 TEST_F(ButtonObjectTest, AButtonMissingAStateAnimationKeepsTheOneItShows)
