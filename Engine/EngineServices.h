@@ -30,6 +30,13 @@ public:
     // when the window is in the foreground.
     virtual void SetMousePosition(float x, float y) = 0;
     virtual bool IsTestMode() const = 0;
+    // The pointer lies over the window's client area; a held mouse button captures the mouse
+    // for the window. Both refreshed with the mouse position.
+    virtual bool IsCursorInClientArea() const { return true; }
+    virtual bool IsMouseCaptured() const { return false; }
+    // The virtual screen in whole pixels.
+    virtual int GetVirtualScreenWidth() const { return 1366; }
+    virtual int GetVirtualScreenHeight() const { return 768; }
     // The same-z reorder option: objects of equal layer and screen z take turns in front.
     virtual bool IsSameZRenderReorderEnabled() const = 0;
     // Null while the engine has none (before start-up, after shut-down).

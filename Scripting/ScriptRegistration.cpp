@@ -9,6 +9,9 @@
 #include "Engine/Object/ObjectScript.h"
 #include "Engine/Render/RenderClipperScript.h"
 #include "Engine/Shader/ShaderScript.h"
+#include "Engine/Widgets/ButtonObjectScript.h"
+#include "Engine/Widgets/TextObjectScript.h"
+#include "Engine/Widgets/WidgetObjectScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
 #include "Management/Timer/TimerScript.h"
@@ -29,12 +32,12 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterCursorManagerScript", nullptr},
         {"RegisterEffectorScript", &RegisterEffectorScript},
         {"RegisterAEEffectorScript", &RegisterAEEffectorScript},
-        {"RegisterWidgetObjectScript", nullptr},
+        {"RegisterWidgetObjectScript", &RegisterWidgetObjectScript},
         {"RegisterSliderScript", nullptr},
         {"RegisterCheckBoxScript", nullptr},
         {"RegisterEditTextObjectScript", nullptr},
-        {"RegisterTextObjectScript", nullptr},
-        {"RegisterButtonObjectScript", nullptr},
+        {"RegisterTextObjectScript", &RegisterTextObjectScript},
+        {"RegisterButtonObjectScript", &RegisterButtonObjectScript},
         {"RegisterListboxObjectScript", nullptr},
         {"RegisterProgressBarScript", nullptr},
         {"RegisterScreenObjectScript", nullptr},

@@ -79,6 +79,24 @@ void CPixelTextureNRE::Texture_Unlock(nreTexture tex)
     textures_.Unlock(tex);
 }
 
+void CPixelTextureNRE::PressKey(int key, bool mouseButton)
+{
+    nreInputEvent event;
+    event.eventType = mouseButton ? nreEventType::ButtonDown : nreEventType::KeyDown;
+    event.keyCode = key;
+    input_.Record(event);
+    heldKeys_.insert(key);
+}
+
+void CPixelTextureNRE::ReleaseKey(int key, bool mouseButton)
+{
+    nreInputEvent event;
+    event.eventType = mouseButton ? nreEventType::ButtonUp : nreEventType::KeyUp;
+    event.keyCode = key;
+    input_.Record(event);
+    heldKeys_.erase(key);
+}
+
 CPixelTexturePlatform::CPixelTexturePlatform(const boost::filesystem::path& programFolder)
     : previousFolder_(boost::filesystem::current_path())
 {

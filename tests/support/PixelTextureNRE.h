@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace ZAV::Test {
@@ -29,6 +30,14 @@ public:
                            int* pitch) override;
     void Texture_Unlock(nreTexture tex) override;
 
+    // Input as the window module records it: keys and mouse buttons that go down or up in the
+    // current frame, and the keys held now. EndInputFrame clears the frame's part, as the frame
+    // loop does after every frame.
+    void PressKey(int key, bool mouseButton = false);
+    void ReleaseKey(int key, bool mouseButton = false);
+    void EndInputFrame() { ClearInput(); }
+    bool Input_GetKeyState(int key) override { return heldKeys_.count(key) != 0; }
+
     bool IsLive(nreTexture tex) { return textures_.IsLive(tex); }
     size_t LiveTextureCount() { return textures_.TableSize(); }
 
@@ -42,6 +51,7 @@ public:
 private:
     std::recursive_mutex textureLock_;
     GfxTextures textures_{textureLock_};
+    std::set<int> heldKeys_;
 };
 
 // While alive, NRE_Create builds CPixelTextureNRE instances over the folder, which is also the

@@ -25,6 +25,10 @@ public:
     // Recorded, and stored as the mouse position as the engine does.
     void SetMousePosition(float x, float y) override;
     bool IsTestMode() const override { return testMode; }
+    bool IsCursorInClientArea() const override { return cursorInClientArea; }
+    bool IsMouseCaptured() const override { return mouseCaptured; }
+    int GetVirtualScreenWidth() const override { return screenWidth; }
+    int GetVirtualScreenHeight() const override { return screenHeight; }
     bool IsSameZRenderReorderEnabled() const override { return sameZReorder; }
     CObjectManager* GetObjectManager() const override { return manager.get(); }
 
@@ -33,6 +37,10 @@ public:
     float mouseX = 0.0f;
     float mouseY = 0.0f;
     bool testMode = false;
+    bool cursorInClientArea = true;
+    bool mouseCaptured = false;
+    int screenWidth = 1366;
+    int screenHeight = 768;
     bool sameZReorder = false;
     struct SPoint {
         float x, y;

@@ -1,0 +1,213 @@
+#include "Engine/Widgets/TextObject.h"
+
+#include "Engine/Animation/Animation.h"
+#include "Engine/Widgets/WidgetServices.h"
+#include "Engine/Widgets/WidgetsModule.h"
+#include "Graphic/DrawingUtilities.h"
+#include "Helpers/Log.h"
+#include "core/NRE.h"
+#include "core/NRE_Instance.h"
+
+#include <numbers>
+
+namespace ZAV {
+
+namespace {
+
+constexpr int kJustifyWithoutBorderLine = 124;
+constexpr int kBackgroundHeightLine = 149;
+constexpr int kAutoScalingWithBorderLine = 205;
+// Room the background rectangle leaves left and right of the text.
+constexpr float kBackgroundMargin = 5.0f;
+// The debug display of a wrap box.
+constexpr uint32_t kBorderDebugColor = 0x60888888u;
+
+void ReportAt(int line, std::string_view message)
+{
+    CLog& log = CLog::GetInstance();
+    log.Error(LocatedText(kTextObjectModule, line, message));
+    log.CallErrorHook();
+}
+
+// The colour with its alpha byte scaled by the opacity, truncated.
+uint32_t WithOpacity(uint32_t color, float opacity)
+{
+    const auto alpha = static_cast<uint32_t>(static_cast<float>(color >> 24) * opacity);
+    return (color & 0x00FFFFFFu) | (alpha << 24);
+}
+
+float DegreesToRadians(float degrees)
+{
+    return degrees * std::numbers::pi_v<float> / 180.0f;
+}
+
+} // namespace
+
+void CTextObject::Render()
+{
+    if (text_.empty() || !font_)
+        return;
+    const float opacity = GetScreenOpacity();
+    if (opacity == 0.0f)
+        return;
+
+    const SFontState saved = SaveFontState();
+    const float screenScale = GetScreenScale();
+    font_->SetScale(screenScale * saved.scale * scale_);
+    if (letterTracking_)
+        font_->SetTracking(*letterTracking_);
+    if (lineSpacing_)
+        font_->SetSpacing(*lineSpacing_);
+    if (letterAngle_)
+        font_->SetRotation(*letterAngle_);
+    if (letterIncline_)
+        font_->SetIncline(*letterIncline_);
+    const uint32_t fontColor = WithOpacity(currentColor_, opacity);
+    font_->SetColor(fontColor);
+    font_->SetBlendMode(blendMode_);
+
+    const float x = GetScreenX() + font_->GetScale() * font_->GetSpacing() * 0.5f;
+    const float y = GetScreenY();
+    const float angle = GetScreenAngle();
+    NRE* platform = NRE_GetInstance();
+    // A turned text turns about the object's position: the platform transform carries the
+    // position and the angle, and the text is drawn at its origin.
+    const bool rotated = angle != 0.0f && platform != nullptr;
+    if (rotated)
+        platform->Gfx_SetTransform(0.0f, 0.0f, x, y, -DegreesToRadians(angle), 1.0f, 1.0f);
+
+    if (HasBorder())
+        RenderBoxedText(x, y, rotated, screenScale, saved.scale);
+    else
+        RenderFreeText(x, y, rotated, fontColor, opacity);
+
+    font_->SetBlendMode(saved.blend);
+    if (rotated)
+        platform->Gfx_SetTransform(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    font_->SetScale(saved.scale);
+    font_->SetColor(saved.color);
+    font_->SetTracking(saved.tracking);
+    font_->SetSpacing(saved.spacing);
+    font_->SetRotation(saved.rotation);
+    font_->SetIncline(saved.incline);
+}
+
+void CTextObject::RenderFreeText(float x, float y, bool rotated, uint32_t fontColor, float opacity)
+{
+    if (alignment_ & ALIGN_JUSTIFY)
+        ReportAt(kJustifyWithoutBorderLine, "ALIGN_JUSTIFY allowed only if border size was set");
+    ApplyAutoScaling();
+    const float dx = rotated ? 0.0f : x;
+    float dy = rotated ? 0.0f : y;
+    const float penOffset = x - GetScreenX();
+    const float height = font_->GetStringHeight(text_);
+    const int vertical = alignment_ & ALIGN_VERTICAL_MASK;
+    if (vertical == ALIGN_MIDDLE)
+        dy -= height * 0.5f;
+    else if (vertical == ALIGN_BOTTOM)
+        dy -= height;
+    if (backgroundAnimation_)
+        RenderBackgroundAnimation(dx, dy, penOffset, fontColor, height);
+    if (showBackground_)
+        RenderBackgroundRect(dx, dy, opacity);
+    // Free text is never justified: the font draws it with the other bits.
+    font_->Render(dx, dy, alignment_ & ~ALIGN_JUSTIFY, text_);
+}
+
+void CTextObject::RenderBackgroundAnimation(float dx, float dy, float penOffset, uint32_t fontColor,
+                                            float textHeight)
+{
+    // The sprite's own colour setter: the animation's takes hexadecimal text.
+    nreSprite& animation = *backgroundAnimation_;
+    const uint32_t savedColor = animation.GetColor(0);
+    animation.SetColor(fontColor);
+    if (textHeight != font_->GetStringHeight(text_))
+        ReportAt(kBackgroundHeightLine, "Assertion failed: (textHeight == font_->GetStringHeight(text_)) ");
+    const float height = font_->GetStringHeight(text_);
+    const float width = font_->GetStringWidth(text_, true);
+    // From the pen to the horizontal centre of the drawn text.
+    float centre = -penOffset;
+    const int horizontal = alignment_ & ALIGN_HORIZONTAL_MASK;
+    if (horizontal == ALIGN_LEFT)
+        centre += width * 0.5f;
+    else if (horizontal == ALIGN_RIGHT)
+        centre -= width * 0.5f;
+    float fitX = 1.0f;
+    float fitY = 1.0f;
+    if (adaptiveBackgroundAnimationScale_ && backgroundAnimationWidth_ != 0.0f && backgroundAnimationHeight_ != 0.0f) {
+        fitX = width / backgroundAnimationWidth_;
+        fitY = height / backgroundAnimationHeight_;
+    }
+    animation.RenderEx(dx + backgroundAnimationOffsetX_ + centre, dy + height * 0.5f + backgroundAnimationOffsetY_,
+                       0.0f, backgroundAnimationScaleX_ * fitX, backgroundAnimationScaleY_ * fitY);
+    animation.SetColor(savedColor);
+}
+
+void CTextObject::RenderBackgroundRect(float dx, float dy, float opacity)
+{
+    const float height = font_->GetStringHeight(text_);
+    const float width = font_->GetStringWidth(text_, true);
+    float left = backgroundOffsetX_;
+    const int horizontal = alignment_ & ALIGN_HORIZONTAL_MASK;
+    if (horizontal == ALIGN_CENTER)
+        left -= width * 0.5f;
+    else if (horizontal == ALIGN_RIGHT)
+        left -= width;
+    left += dx;
+    const float top = backgroundOffsetY_ + dy;
+    DrawFilledRect(nreRect(left - kBackgroundMargin, top, left + width + backgroundExtraWidth_ + kBackgroundMargin,
+                           top + height + backgroundExtraHeight_),
+                   WithOpacity(backgroundColor_, opacity));
+}
+
+void CTextObject::ApplyAutoScaling()
+{
+    const float maxWidth = autoScalingWidth_ * GetScreenScaleX();
+    const float maxHeight = autoScalingHeight_ * GetScreenScaleY();
+    float scale = font_->GetScale();
+    if (maxWidth > 0.0f) {
+        const float width = font_->GetStringWidth(text_, true);
+        if (width > maxWidth)
+            scale = font_->GetScale() * maxWidth / width;
+    }
+    if (maxHeight > 0.0f) {
+        const float height = font_->GetStringHeight(text_);
+        if (height > maxHeight)
+            scale = std::min(scale, font_->GetScale() * maxHeight / height);
+    }
+    font_->SetScale(scale);
+}
+
+void CTextObject::RenderBoxedText(float x, float y, bool rotated, float screenScale, float baseFontScale)
+{
+    if (autoScalingWidth_ != 0.0f || autoScalingHeight_ != 0.0f)
+        ReportAt(kAutoScalingWithBorderLine, "AutoScaling allowed only if border size not set.");
+    const float boxWidth = GetScreenScaleX() * borderWidth_;
+    const float boxHeight = GetScreenScaleY() * borderHeight_;
+    const float boxX = rotated ? 0.0f : x;
+    const float boxY = rotated ? 0.0f : y;
+
+    // A cache made for another scale than the one asked for now would draw lines that no longer
+    // fit: wrap again.
+    if (!wrappedText_.empty() && scale_ != wrapRequestedScale_)
+        wrappedText_.clear();
+    const float requested = scale_;
+    if (wrappedText_.empty()) {
+        const bool measureWithOwnScale = measureWithOwnScale_;
+        measureWithOwnScale_ = false;
+        wrappedText_ = WrapStringByWidth(text_, {static_cast<double>(boxWidth)}, true, kSoftLineBreak);
+        measureWithOwnScale_ = measureWithOwnScale;
+        wrapRequestedScale_ = requested;
+        wrapScale_ = scale_;
+        // The scale a script set stays its own; the cache remembers the one it was made at.
+        scale_ = requested;
+    }
+    // Lines that the wrap shrank are drawn at the scale they were wrapped at, every frame.
+    if (wrapScale_ != scale_)
+        font_->SetScale(screenScale * baseFontScale * wrapScale_);
+    if (IsShowActiveObjects())
+        DrawFilledRect(nreRect(boxX, boxY, boxX + boxWidth, boxY + boxHeight), kBorderDebugColor);
+    font_->RenderInRect(boxX, boxY, boxWidth, boxHeight, alignment_, wrappedText_);
+}
+
+} // namespace ZAV

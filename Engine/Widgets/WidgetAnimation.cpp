@@ -1,0 +1,41 @@
+#include "Engine/Widgets/WidgetAnimation.h"
+
+#include "Engine/Animation/Animation.h"
+
+#include <stdexcept>
+#include <unordered_set>
+
+namespace ZAV {
+
+namespace {
+
+// Main thread only, like the widgets.
+std::unordered_set<const CAnimation*>& OwnedAnimations()
+{
+    static std::unordered_set<const CAnimation*> owned;
+    return owned;
+}
+
+} // namespace
+
+void SWidgetAnimationDeleter::operator()(CAnimation* animation) const
+{
+    OwnedAnimations().erase(animation);
+    delete animation;
+}
+
+WidgetAnimationPtr AdoptWidgetAnimation(CAnimation* animation)
+{
+    if (animation == nullptr)
+        return nullptr;
+    if (!OwnedAnimations().insert(animation).second)
+        throw std::invalid_argument("the animation belongs to another widget already; give each its own copy");
+    return WidgetAnimationPtr(animation);
+}
+
+bool IsWidgetAnimationOwned(const CAnimation* animation)
+{
+    return OwnedAnimations().count(animation) != 0;
+}
+
+} // namespace ZAV

@@ -1,0 +1,252 @@
+#include "WidgetTestRig.h"
+
+#include "Engine/Animation/Animation.h"
+#include "Engine/Widgets/TextObject.h"
+#include "Engine/Widgets/WidgetAnimation.h"
+#include "Engine/Widgets/WidgetList.h"
+#include "Helpers/LivePointer.h"
+#include "Scripting/Binding/Binding.h"
+#include "Scripting/ScriptManager.h"
+#include "Scripting/ScriptRegistration.h"
+#include "support/ScriptTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace ZAV {
+namespace {
+
+using Test::CWidgetRig;
+using Test::kBoxAdvance;
+using Test::kBoxLineHeight;
+using Test::kBoxSpaceAdvance;
+
+class TextObjectTest : public testing::Test {
+protected:
+    CTextObject* Text(const std::string& text)
+    {
+        CTextObject* object = CreateTextObject("box.fnt", text);
+        object->SetAcceptUserInput(true);
+        return object;
+    }
+
+    CWidgetRig rig;
+};
+
+TEST_F(TextObjectTest, MeasuresWithTheFontScaleTimesScreenScaleTimesItsOwnAndPutsTheFontBack)
+{
+    CTextObject* text = Text("AB CD");
+    const float plain = 4 * kBoxAdvance + kBoxSpaceAdvance;
+    EXPECT_FLOAT_EQ(text->GetWidth(), plain);
+    EXPECT_FLOAT_EQ(text->GetHeight(), kBoxLineHeight);
+    EXPECT_FLOAT_EQ(text->GetOneLineHeight(), kBoxLineHeight);
+
+    text->GetFont()->SetScale(2.0f);
+    text->SetScale(1.5f);
+    text->SetScreenScale(0.5f);
+    EXPECT_FLOAT_EQ(text->GetWidth(), plain * 2.0f * 1.5f * 0.5f);
+    EXPECT_FLOAT_EQ(text->GetOneLineHeight(), kBoxLineHeight * 1.5f);
+    EXPECT_FLOAT_EQ(text->GetFont()->GetScale(), 2.0f);
+
+    // Tracking counts, line spacing does not enter a width; both leave the font as it was.
+    text->GetFont()->SetScale(1.0f);
+    text->SetScale(1.0f);
+    text->SetScreenScale(1.0f);
+    text->SetLineSpacing(3.0f);
+    EXPECT_FLOAT_EQ(text->GetWidth(), plain);
+    EXPECT_FLOAT_EQ(text->GetHeight("A\nB"), kBoxLineHeight * 4.0f);
+    text->SetLetterTracking(2.0f);
+    EXPECT_GT(text->GetWidth(), plain);
+    EXPECT_EQ(text->GetFont()->GetTracking(), 0.0f);
+    EXPECT_EQ(text->GetFont()->GetSpacing(), 1.0f);
+}
+
+TEST_F(TextObjectTest, WithoutAFontMeasuresAndLetterGettersReportAndGiveZero)
+{
+    CTextObject text("");
+    text.SetText("AB");
+    EXPECT_EQ(text.GetName(), "TextObject");
+    EXPECT_EQ(text.GetWidth(), 0.0f);
+    EXPECT_EQ(text.GetHeight(), 0.0f);
+    EXPECT_EQ(text.GetOneLineHeight(), 0.0f);
+    EXPECT_EQ(text.GetLetterIncline(), 0.0f);
+    EXPECT_TRUE(rig.log.Contains("..\\..\\Engine\\Widgets\\TextObject(379): Assertion failed: (font_) "));
+    EXPECT_TRUE(rig.log.Contains("TextObject(347): Assertion failed: (font_) "));
+    EXPECT_TRUE(rig.log.Contains("TextObject(323): Assertion failed: (font_) "));
+    EXPECT_TRUE(rig.log.Contains("TextObject(456): Assertion failed: (font_) "));
+}
+
+TEST_F(TextObjectTest, LetterGettersGiveTheFontsValueUntilTheObjectSetsItsOwn)
+{
+    CTextObject* text = Text("A");
+    text->GetFont()->SetTracking(1.0f);
+    text->GetFont()->SetIncline(3.0f);
+    EXPECT_EQ(text->GetLetterTracking(), 1.0f);
+    EXPECT_EQ(text->GetLetterIncline(), 3.0f);
+    text->SetLetterTracking(2.0f);
+    text->SetLetterIncline(-4.0f);
+    text->SetLetterAngle(15.0f);
+    text->SetLineSpacing(1.5f);
+    EXPECT_EQ(text->GetLetterTracking(), 2.0f);
+    EXPECT_EQ(text->GetLetterIncline(), -4.0f);
+    EXPECT_EQ(text->GetLetterAngle(), 15.0f);
+    EXPECT_EQ(text->GetLineSpacing(), 1.5f);
+    EXPECT_EQ(text->GetFont()->GetTracking(), 1.0f);
+    text->GetFont()->SetTracking(0.0f);
+    text->GetFont()->SetIncline(0.0f);
+}
+
+TEST_F(TextObjectTest, TheHighlightColourShowsWhileOverUnlessPausedOrDisabled)
+{
+    CTextObject* text = Text("A");
+    text->SetColor(0xFF102030u);
+    text->SetHighlightColor(0xFFA0B0C0u);
+    text->SetMouseOver(true);
+    EXPECT_EQ(text->GetCurrentColor(), 0xFFA0B0C0u);
+    text->SetMouseOver(false);
+    EXPECT_EQ(text->GetCurrentColor(), 0xFF102030u);
+    text->Stop();
+    text->SetMouseOver(true);
+    EXPECT_EQ(text->GetCurrentColor(), 0xFF102030u);
+}
+
+TEST_F(TextObjectTest, ATextObjectIgnoresTheMouseUntilReleased)
+{
+    CTextObject* text = Text("ABC");
+    text->SetRect(0, 0, 100, 30);
+    rig.MoveMouse(10, 10);
+    rig.Frame();
+    EXPECT_FALSE(text->IsMouseOver());
+    text->SetIgnoreHitTest(false);
+    rig.Frame();
+    EXPECT_TRUE(text->IsMouseOver());
+}
+
+TEST_F(TextObjectTest, TooltipsStayInsideTheScreen)
+{
+    // The text is 100 wide and 20 high; the screen 1366 x 768; offset 40, margin 5.
+    struct SCase {
+        const char* name;
+        int alignment;
+        float mouseX, mouseY;
+        float x, y;
+    };
+    const SCase cases[] = {
+        {"left, room enough", ALIGN_LEFT | ALIGN_TOP, 100, 100, 140, 140},
+        {"left, near the right edge", ALIGN_LEFT | ALIGN_TOP, 1356, 100, 1261, 140},
+        {"left, near the bottom", ALIGN_LEFT | ALIGN_TOP, 100, 760, 140, 743},
+        {"right, near the left edge", ALIGN_RIGHT | ALIGN_TOP, 0, 100, 105, 140},
+        {"right, room enough", ALIGN_RIGHT | ALIGN_TOP, 600, 100, 640, 140},
+        {"centre, near the right edge", ALIGN_CENTER | ALIGN_MIDDLE, 1356, 100, 1311, 140},
+        {"bottom, near the bottom", ALIGN_LEFT | ALIGN_BOTTOM, 100, 760, 140, 763},
+        {"no bits", 0, 1356, 760, 1396, 800},
+    };
+    CTextObject* text = Text("AAAAAAAAAA");
+    for (const SCase& c : cases) {
+        text->SetTextAlignment(c.alignment);
+        rig.MoveMouse(c.mouseX, c.mouseY);
+        text->AdjustTooltipPositionToFitScreen();
+        EXPECT_FLOAT_EQ(text->GetScreenX(), c.x) << c.name;
+        EXPECT_FLOAT_EQ(text->GetScreenY(), c.y) << c.name;
+    }
+    text->SetTextAlignment(ALIGN_LEFT | ALIGN_TOP);
+    text->SetTooltipFixedScreenPosition(10, 20);
+    text->UseTooltipFixedScreenPosition(true);
+    text->SetTooltipInfo(0, 0, 0, 0, 2);
+    text->AdjustTooltipPositionToFitScreen();
+    EXPECT_FLOAT_EQ(text->GetScreenX(), 10);
+    EXPECT_FLOAT_EQ(text->GetScreenY(), 20);
+}
+
+TEST_F(TextObjectTest, TooltipsFadeInByTheirSpeedUpToFullOpacity)
+{
+    CTextObject* text = Text("A");
+    text->SetOpacity(0.0f);
+    text->FadeInTooltip(0.1f);
+    EXPECT_FLOAT_EQ(text->GetOpacity(), 0.2f);
+    text->SetOpacity(0.95f);
+    text->FadeInTooltip(0.1f);
+    EXPECT_EQ(text->GetOpacity(), 1.0f);
+    text->HideTooltip();
+    EXPECT_EQ(text->GetOpacity(), 0.0f);
+}
+
+TEST_F(TextObjectTest, BackgroundAnimationsAreOwnedOnceAndFreedWhenReplaced)
+{
+    CTextObject* text = Text("A");
+    CAnimation* first = rig.Picture("a.png", 4, 4, 0xFFFF0000u);
+    CLivePointer<nreSprite> firstAlive(first);
+    text->SetBackgroundAnimation(first);
+    text->SetBackgroundAnimation(first);
+    EXPECT_TRUE(firstAlive);
+    EXPECT_EQ(first->GetMode(), 4);
+
+    CAnimation* second = rig.Picture("b.png", 4, 4, 0xFF00FF00u);
+    CLivePointer<nreSprite> secondAlive(second);
+    text->SetBackgroundAnimation(second);
+    EXPECT_FALSE(firstAlive);
+
+    CTextObject* other = Text("B");
+    EXPECT_THROW(other->SetBackgroundAnimation(second), std::invalid_argument);
+    EXPECT_EQ(other->GetBackgroundAnimation(), nullptr);
+    rig.Frame();
+    text->Destroy();
+    rig.Frame();
+    EXPECT_FALSE(secondAlive);
+    EXPECT_FALSE(IsWidgetAnimationOwned(second));
+}
+
+// The script face of text objects.
+class TextObjectScript : public TextObjectTest {
+protected:
+    TextObjectScript() { RegisterScriptClasses(L()); }
+    lua_State* L() const { return scripts_.GetState(); }
+    std::string Run(const std::string& chunk, const char* result)
+    {
+        ZAV::Test::RunScript(L(), chunk);
+        return ZAV::Test::GlobalText(L(), result);
+    }
+
+    CScriptManager scripts_;
+};
+
+TEST_F(TextObjectScript, TextsColoursAndAlignmentAsScriptsSeeThem)
+{
+    ZAV::Test::RunScript(L(), R"(
+        t = CreateTextObject("box.fnt", "a\tb")
+        name = t:GetName()
+        tabbed = t:GetText()
+        t:SetTextRaw("a\tb")
+        raw = t:GetText()
+        centred = tostring(t:IsTextAlignedTo(4)) .. "," .. tostring(t:IsTextAlignedTo(3))
+        width = t:GetWidth("AAA")
+        t:SetLetterTracking(2)
+        tracking = t:GetLetterTracking())");
+    EXPECT_EQ(ZAV::Test::GlobalText(L(), "name"), "TextObject");
+    EXPECT_EQ(ZAV::Test::GlobalText(L(), "tabbed"), "a  b");
+    EXPECT_EQ(ZAV::Test::GlobalText(L(), "raw"), "a\tb");
+    EXPECT_EQ(ZAV::Test::GlobalText(L(), "centred"), "true,false");
+    EXPECT_EQ(ZAV::Test::GlobalText(L(), "width"), "30");
+    EXPECT_EQ(ZAV::Test::GlobalText(L(), "tracking"), "2");
+    EXPECT_EQ(widgetList.size(), 1u);
+}
+
+TEST_F(TextObjectScript, AColourSetBeforeTheFontGivesWayToTheFontsOwn)
+{
+    ZAV::Test::RunScript(L(), R"(
+        t = CreateTextObject("box.fnt", "A")
+        t:SetColor("ff102030")
+        t:SetHighlightColor("FF405060"))");
+    CTextObject* text = dynamic_cast<CTextObject*>(widgetList.back());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetColor(), 0xFF102030u);
+    EXPECT_EQ(text->GetCurrentColor(), 0xFF102030u);
+    EXPECT_EQ(text->GetHighlightColor(), 0xFF405060u);
+    ZAV::Test::RunScript(L(), R"(t:SetFont("box.fnt"))");
+    EXPECT_EQ(text->GetColor(), text->GetFont()->GetColor());
+    EXPECT_EQ(text->GetHighlightColor(), text->GetFont()->GetColor());
+}
+
+} // namespace
+} // namespace ZAV

@@ -1,0 +1,117 @@
+#include "WidgetTestRig.h"
+
+#include "Engine/Widgets/TextObject.h"
+#include "Scripting/ScriptManager.h"
+#include "Scripting/ScriptRegistration.h"
+#include "support/ScriptTesting.h"
+
+#include <gtest/gtest.h>
+
+namespace ZAV {
+namespace {
+
+using Test::CWidgetRig;
+using Strings = std::vector<std::string>;
+
+class TextWrappingTest : public testing::Test {
+protected:
+    CWidgetRig rig;
+    CTextObject* text = CreateTextObject("box.fnt", "");
+};
+
+TEST_F(TextWrappingTest, WordsWrapToTheWidthWithTheSeparatorAndTrimmingDropsTheSpaceBeforeIt)
+{
+    EXPECT_EQ(text->WrapStringByWidth("AAA BBB", {35}, false, "\r"), "AAA \rBBB");
+    EXPECT_EQ(text->WrapStringByWidth("AAA BBB", {35}, true, "\r"), "AAA\rBBB");
+    EXPECT_EQ(text->WrapStringByWidth("AAA BBB", {35}, true, ""), "AAA\nBBB");
+    EXPECT_EQ(text->WrapStringByWidth("AAA BBB", {100}, true, "\r"), "AAA BBB");
+}
+
+TEST_F(TextWrappingTest, EachLineTakesItsOwnWidthAndHardBreaksStartTheNextOne)
+{
+    // The first line may be 100 wide, every later one 50.
+    EXPECT_EQ(text->WrapStringByWidth("AAAA AAAA AAAA AAAA", {100, 50}, true, "\r"), "AAAA AAAA\rAAAA\rAAAA");
+    EXPECT_EQ(text->WrapStringByWidth("AA\nAAAA AAAA", {100, 50}, true, "\r"), "AA\nAAAA\rAAAA");
+    EXPECT_EQ(text->GetScale(), 1.0f);
+}
+
+TEST_F(TextWrappingTest, CjkTextBreaksBetweenCharactersButKeepsClosingPunctuationWithItsCharacter)
+{
+    // Each character is 20 wide; the full stop stays with the character before it.
+    const std::string one = "\xE4\xB8\x80", two = "\xE4\xBA\x8C", three = "\xE4\xB8\x89", stop = "\xE3\x80\x82";
+    EXPECT_EQ(text->WrapStringByWidth(one + two + three + stop + one + two + three, {60}, true, "\r"),
+              one + two + "\r" + three + stop + one + "\r" + two + three);
+}
+
+TEST_F(TextWrappingTest, AWordTooWideForItsLineShrinksTheScaleOnceWithTwoWarnings)
+{
+    EXPECT_EQ(text->WrapStringByWidth("AAAAAAAA", {40}, true, "\r"), "AAAAAAAA");
+    EXPECT_FLOAT_EQ(text->GetScale(), 0.5f);
+    EXPECT_TRUE(rig.log.Contains("Word \"AAAAAAAA\" is too long to fit the width - 40"));
+    EXPECT_TRUE(rig.log.Contains("TextObject scale has been adjusted to - 0.5, because of word \"AAAAAAAA\""));
+    EXPECT_EQ(text->WrapStringByWidth("AAAAAAAA", {40}, true, "\r"), "AAAAAAAA");
+    EXPECT_FLOAT_EQ(text->GetScale(), 0.5f);
+}
+
+TEST_F(TextWrappingTest, AZeroWidthInTestModeShrinksQuietly)
+{
+    rig.engine.testMode = true;
+    text->WrapStringByWidth("A", {0}, true, "\r");
+    EXPECT_EQ(text->GetScale(), 0.0f);
+    EXPECT_FALSE(rig.log.Contains("is too long"));
+    EXPECT_FALSE(rig.log.Contains("scale has been adjusted"));
+}
+
+TEST_F(TextWrappingTest, NoWidthAtAllIsReportedAndLeavesTheTextAlone)
+{
+    EXPECT_EQ(text->WrapStringByWidth("AAA BBB", {}, true, "\r"), "AAA BBB");
+    EXPECT_TRUE(rig.log.Contains("WrapStringByWidth - no line width given"));
+}
+
+TEST_F(TextWrappingTest, SpacesAroundLineBreaksAreTrimmed)
+{
+    struct SCase {
+        const char* in;
+        const char* out;
+    };
+    const SCase cases[] = {
+        {"a  \r  b", "a\rb"}, {"  a b  ", "  a b"}, {"a \n b \r\n c", "a\nb\r\nc"}, {"", ""}, {"   ", ""},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(TrimSpacesAroundLineBreaks(c.in), c.out) << '"' << c.in << '"';
+}
+
+TEST_F(TextWrappingTest, BlocksHoldTheLinesThatFitTheHeight)
+{
+    // Lines are 20 high and 20 apart: a height of 40 holds two.
+    EXPECT_EQ(text->LayoutTextInBlocks("AAA BBB CCC", 40, 40), (Strings{"AAA BBB ", "CCC"}));
+    EXPECT_EQ(text->LayoutTextInBlocks("AAA BBB CCC", 40, 20), (Strings{"AAA ", "BBB ", "CCC"}));
+    EXPECT_EQ(text->LayoutTextInBlocks("AAAAAAAA B", 40, 20), (Strings{"AAAAAAAA", " B"}));
+    EXPECT_EQ(text->LayoutTextInBlocks("", 40, 20), (Strings{""}));
+}
+
+TEST_F(TextWrappingTest, SentenceBlocksEndAfterWholeSentencesWhereTheyFit)
+{
+    EXPECT_EQ(text->ExplodeTextOnBlocksBySentences("AA. BB. CC.", 40, 40), (Strings{"AA. BB.", "CC."}));
+    // A sentence longer than a block gives its full blocks at once; its rest starts the next.
+    EXPECT_EQ(text->ExplodeTextOnBlocksBySentences("AAA BBB CCC. DD.", 40, 20), (Strings{"AAA ", "BBB ", "CCC.", "DD."}));
+    EXPECT_EQ(text->ExplodeTextOnBlocksBySentences("AAA BBB CC. D.", 40, 40), (Strings{"AAA BBB ", "CC. D."}));
+    EXPECT_EQ(text->ExplodeTextOnBlocksBySentences("Wait... What?", 80, 20), (Strings{"Wait...", "What?"}));
+    EXPECT_EQ(text->ExplodeTextOnBlocksBySentences("", 80, 20), Strings{});
+}
+
+TEST_F(TextWrappingTest, ScriptsWrapWithAnArrayOfWidthsAndGetBlocksAsAnArray)
+{
+    CScriptManager scripts;
+    RegisterScriptClasses(scripts.GetState());
+    ZAV::Test::RunScript(scripts.GetState(), R"(
+        t = CreateTextObject("box.fnt", "")
+        wrapped = t:WrapStringByWidth("AAAA AAAA AAAA", {100, 50}, true, "|")
+        blocks = t:ExplodeTextOnBlocksBySentences("AA. BB. CC.", 40, 40)
+        joined = #blocks .. ":" .. table.concat(blocks, "/"))");
+    EXPECT_EQ(ZAV::Test::GlobalText(scripts.GetState(), "wrapped"), "AAAA AAAA |AAAA");
+    EXPECT_EQ(ZAV::Test::GlobalText(scripts.GetState(), "joined"), "2:AA. BB./CC.");
+}
+
+} // namespace
+} // namespace ZAV

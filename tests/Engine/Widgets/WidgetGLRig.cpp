@@ -1,0 +1,52 @@
+#include "WidgetGLRig.h"
+
+#include "WidgetTestRig.h"
+
+#include "Engine/Animation/AnimationServices.h"
+#include "Engine/Object/ObjectManager.h"
+#include "Engine/Render/RenderClipper.h"
+
+#include <cstdlib>
+
+namespace ZAV::Test {
+
+CWidgetGLRig::CWidgetGLRig(int width, int height) : gl(width, height)
+{
+    folder.Write("box.fnt", BoxFontDescriptor("box_0.png"));
+    folder.Write("box_0.png", SolidPicture(32, 32, 0xFFFFFFFFu));
+    if (!gl.Failure().empty())
+        return;
+    SResourceManagerHooks hooks;
+    hooks.availableMemoryMiB = [] { return std::optional<float>(); };
+    hooks.startLoader = false;
+    resources = std::make_unique<CResourceManager>(gl.Nre(), hooks);
+    SAnimationServices services;
+    services.resources = resources.get();
+    SetAnimationServices(services);
+}
+
+CWidgetGLRig::~CWidgetGLRig()
+{
+    // The objects go first: they hold fonts and animations of the resource manager.
+    engine.manager.reset();
+    SetAnimationServices({});
+}
+
+void CWidgetGLRig::Frame()
+{
+    engine.manager->Update(1.0f / 60.0f);
+    gl.Frame(0xFF000000u, [this] {
+        engine.manager->Render();
+        ResetRenderClipping();
+    });
+}
+
+bool CWidgetGLRig::Near(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2)
+            return false;
+    return true;
+}
+
+} // namespace ZAV::Test
