@@ -2,6 +2,7 @@
 
 #include "Audio/AudioScript.h"
 #include "Engine/Animation/AnimationScript.h"
+#include "Engine/Cursor/CursorManagerScript.h"
 #include "Engine/Effectors/AEEffectorScript.h"
 #include "Engine/Effectors/EffectorScript.h"
 #include "Engine/EngineScript.h"
@@ -26,7 +27,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterAELayerScript", nullptr},
         {"RegisterAECompositionScript", nullptr},
         {"RegisterMouseWrapperScript", &RegisterMouseWrapperScript},
-        {"RegisterCursorManagerScript", nullptr},
+        {"RegisterCursorManagerScript", &RegisterCursorManagerScript},
         {"RegisterEffectorScript", &RegisterEffectorScript},
         {"RegisterAEEffectorScript", &RegisterAEEffectorScript},
         {"RegisterWidgetObjectScript", nullptr},
