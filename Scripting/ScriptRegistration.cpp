@@ -8,6 +8,7 @@
 #include "Engine/EngineScript.h"
 #include "Engine/Object/MouseWrapperObjectScript.h"
 #include "Engine/Object/ObjectScript.h"
+#include "Engine/Object/ParticleSystemObjectScript.h"
 #include "Engine/Render/RenderClipperScript.h"
 #include "Engine/Shader/ShaderScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
@@ -49,7 +50,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterGameManagerScript", nullptr},
         {"RegisterGameStateScript", nullptr},
         {"RegisterGameObjectScript", nullptr},
-        {"RegisterParticleSystemObjectScript", nullptr},
+        {"RegisterParticleSystemObjectScript", &RegisterParticleSystemObjectScript},
         {"RegisterMovieObjectScript", nullptr},
         {"RegisterCreditsObjectScript", nullptr},
         {"RegisterWallpaperScript", nullptr},
