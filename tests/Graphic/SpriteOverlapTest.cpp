@@ -1,7 +1,6 @@
 #include "Graphic/GraphicUtilities.h"
 
 #include "helpers/nreSprite.h"
-#include "support/ImageFixtures.h"
 #include "support/LogCapture.h"
 #include "support/PixelTextureNRE.h"
 #include "support/TempFolder.h"
@@ -28,8 +27,7 @@ protected:
         std::vector<uint32_t> argb(8 * 4, kClear);
         for (int x = 0; x < 8; ++x)
             argb[8 + x] = argb[16 + x] = fill;
-        const ImageFixtures::Bytes png = ImageFixtures::EncodeArgbPNG(8, 4, argb);
-        return nre.Texture_LoadFromMemory(png.data(), png.size(), false);
+        return nre.LoadArgb(8, 4, argb);
     }
     nreSprite BarSprite(nreTexture texture)
     {
@@ -94,9 +92,7 @@ TEST_F(SpriteOverlap, TheSmallerSpriteIsWalkedOverTheLargerOne)
 {
     // A sprite of one opaque pixel inside the bar's filled rows, and one beside them on its clear
     // row: only the walk of the small sprite's pixels sees the difference at the right place.
-    const ImageFixtures::Bytes png = ImageFixtures::EncodeArgbPNG(1, 1, {kOpaque});
-    const nreTexture dotTexture = nre.Texture_LoadFromMemory(png.data(), png.size(), false);
-    nreSprite dot(dotTexture, 0, 0, 1, 1);
+    nreSprite dot(nre.LoadArgb(1, 1, {kOpaque}), 0, 0, 1, 1);
     nreSprite bar = BarSprite(opaque);
     const SSpritePlacement barPlace{50, 50, 0, 1, 1};
     EXPECT_TRUE(IsIntersect(bar, barPlace, dot, {47, 49, 0, 1, 1}, 0));

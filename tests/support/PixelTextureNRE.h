@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace ZAV::Test {
 
@@ -28,6 +29,9 @@ public:
     uint32_t* Texture_Lock(nreTexture tex, bool readOnly, int left, int top, int width, int height,
                            int* pitch) override;
     void Texture_Unlock(nreTexture tex) override;
+
+    // A texture of 32-bit ARGB pixels (rows top first), decoded from a PNG file made of them.
+    nreTexture LoadArgb(int width, int height, const std::vector<uint32_t>& argb);
 
     bool IsLive(nreTexture tex) { return textures_.IsLive(tex); }
     size_t LiveTextureCount() { return textures_.TableSize(); }

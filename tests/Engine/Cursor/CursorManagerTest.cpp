@@ -1,11 +1,9 @@
 #include "Engine/Animation/Animation.h"
-#include "Engine/Animation/AnimationScript.h"
-#include "Engine/Animation/AnimationServices.h"
 #include "Engine/Cursor/CursorManager.h"
 #include "Engine/Cursor/CursorManagerScript.h"
-#include "Management/ResourceManagement/ResourceManager.h"
 #include "RecordingCursorPlatform.h"
 #include "Scripting/Binding/Binding.h"
+#include "support/AnimationScriptState.h"
 #include "support/ImageFixtures.h"
 #include "support/LogCapture.h"
 #include "support/LogLines.h"
@@ -72,21 +70,9 @@ protected:
     {
         folder_.Write("pics/cursor.png", ImageFixtures::AsString(ImageFixtures::EncodeArgbPNG(
                                              8, 4, std::vector<uint32_t>(8 * 4, 0xFFFFFFFF))));
-        SResourceManagerHooks hooks;
-        hooks.startLoader = false;
-        resources_ = std::make_unique<CResourceManager>(platform_.Instance(), hooks);
-        SetAnimationServices({resources_.get(), nullptr, [] { return false; }});
-        luaL_openlibs(L_);
-        Lua::Open(L_);
-        RegisterAnimationScript(L_);
         RegisterCursorManagerScript(L_);
     }
-    ~CursorManager() override
-    {
-        manager_.reset();
-        Lua::Close(L_);
-        SetAnimationServices({});
-    }
+    ~CursorManager() override { manager_.reset(); }
 
     void Register(const char* script = kCursorScript)
     {
@@ -112,8 +98,8 @@ protected:
     CTempFolder folder_;
     CPixelTexturePlatform platform_{folder_.Path()};
     CLogCapture log_;
-    std::unique_ptr<CResourceManager> resources_;
-    lua_State* L_ = luaL_newstate();
+    CAnimationScriptState scripts_{platform_.Instance()};
+    lua_State* L_ = scripts_.State();
     CRecordingCursorPlatform* recorder_ = new CRecordingCursorPlatform;
     CRecordingCursorPlatform& pointer_ = *recorder_;
     std::unique_ptr<CCursorManager> manager_ =

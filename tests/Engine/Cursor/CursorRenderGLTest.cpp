@@ -1,12 +1,10 @@
 #include "Engine/Animation/Animation.h"
-#include "Engine/Animation/AnimationScript.h"
-#include "Engine/Animation/AnimationServices.h"
 #include "Engine/Cursor/CursorManager.h"
 #include "Engine/Cursor/CursorManagerScript.h"
-#include "Management/ResourceManagement/ResourceManager.h"
 #include "RecordingCursorPlatform.h"
 #include "Scripting/Binding/Binding.h"
 #include "src/FileSystem.h"
+#include "support/AnimationScriptState.h"
 #include "support/GLPlatformRig.h"
 #include "support/ImageFixtures.h"
 #include "support/ScriptTesting.h"
@@ -69,13 +67,8 @@ protected:
             for (int x = 0; x < 4; ++x)
                 pixels[y * 8 + x] = 0xFFFFFFFFu;
         folder_.Write("cursor.png", ImageFixtures::AsString(ImageFixtures::EncodeArgbPNG(8, 8, pixels)));
-        SResourceManagerHooks hooks;
-        hooks.startLoader = false;
-        resources_ = std::make_unique<CResourceManager>(rig_.Nre(), hooks);
-        SetAnimationServices({resources_.get(), nullptr, [] { return false; }});
-        luaL_openlibs(L_);
-        Lua::Open(L_);
-        RegisterAnimationScript(L_);
+        scripts_ = std::make_unique<CAnimationScriptState>(rig_.Nre());
+        L_ = scripts_->State();
         RegisterCursorManagerScript(L_);
         Lua::SetGlobal(L_, "PICTURE", FS::ToString(folder_ / "cursor.png"));
         RunScript(L_, kCursorScript);
@@ -85,9 +78,7 @@ protected:
     void TearDown() override
     {
         manager_.reset();
-        Lua::Close(L_);
-        SetAnimationServices({});
-        resources_.reset();
+        scripts_.reset();
     }
 
     // One frame of the engine's render handler after the object tree: the cursor at the mouse.
@@ -106,8 +97,8 @@ protected:
 
     CGLPlatformRig rig_{64, 64};
     CTempFolder folder_;
-    std::unique_ptr<CResourceManager> resources_;
-    lua_State* L_ = luaL_newstate();
+    std::unique_ptr<CAnimationScriptState> scripts_;
+    lua_State* L_ = nullptr;
     std::unique_ptr<CCursorManager> manager_;
 };
 

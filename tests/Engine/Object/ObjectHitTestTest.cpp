@@ -2,7 +2,6 @@
 #include "Engine/Object/ObjectFactory.h"
 #include "Engine/Object/ObjectHitTest.h"
 #include "helpers/nreSprite.h"
-#include "support/ImageFixtures.h"
 #include "support/PixelTextureNRE.h"
 #include "support/TempFolder.h"
 #include "support/TestEngine.h"
@@ -26,8 +25,7 @@ class ObjectHitTest : public ::testing::Test {
 protected:
     nreTexture Picture(int width, int height, const std::vector<uint32_t>& argb)
     {
-        const ImageFixtures::Bytes png = ImageFixtures::EncodeArgbPNG(width, height, argb);
-        return nre_.Texture_LoadFromMemory(png.data(), png.size(), false);
+        return nre_.LoadArgb(width, height, argb);
     }
     CObject* Placed(float x, float y)
     {

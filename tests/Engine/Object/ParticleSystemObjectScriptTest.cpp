@@ -1,11 +1,9 @@
-#include "Engine/Animation/AnimationScript.h"
-#include "Engine/Animation/AnimationServices.h"
 #include "Engine/Object/ObjectScript.h"
 #include "Engine/Object/ParticleSystemObject.h"
 #include "Engine/Object/ParticleSystemObjectScript.h"
-#include "Management/ResourceManagement/ResourceManager.h"
 #include "Scripting/Binding/Binding.h"
 #include "helpers/nreParticleSystem.h"
+#include "support/AnimationScriptState.h"
 #include "support/ImageFixtures.h"
 #include "support/PixelTextureNRE.h"
 #include "support/ScriptTesting.h"
@@ -33,28 +31,16 @@ protected:
         particles[4] = 50;                      // emission
         particles[19] = 0x40;                    // longest life: 2.0
         folder_.Write("sparks.psi", particles);
-        SResourceManagerHooks hooks;
-        hooks.startLoader = false;
-        resources_ = std::make_unique<CResourceManager>(platform_.Instance(), hooks);
-        SetAnimationServices({resources_.get(), nullptr, [] { return false; }});
-        luaL_openlibs(L_);
-        Lua::Open(L_);
-        RegisterAnimationScript(L_);
         RegisterObjectScript(L_);
         RegisterParticleSystemObjectScript(L_);
     }
-    ~ParticleSystemObjectScript() override
-    {
-        Lua::Close(L_);
-        engine_.manager.reset();
-        SetAnimationServices({});
-    }
+    ~ParticleSystemObjectScript() override { engine_.manager.reset(); }
 
     CTempFolder folder_;
     CPixelTexturePlatform platform_{folder_.Path()};
-    std::unique_ptr<CResourceManager> resources_;
+    CAnimationScriptState scripts_{platform_.Instance()};
+    lua_State* L_ = scripts_.State();
     CTestEngine engine_;
-    lua_State* L_ = luaL_newstate();
 };
 
 TEST_F(ParticleSystemObjectScript, ScriptsMakeTheObjectAndReachItsEmitterAndParameters)
