@@ -97,6 +97,41 @@ nreAffineTransform MirrorOf(const SSelectedPixels& pixels)
     return mirror;
 }
 
+// The stored pixels of a sprite's current rectangle, locked for reading while the object lives.
+class CLockedPixels {
+public:
+    CLockedPixels(NRE& nre, nreSprite& sprite) : nre_(nre), texture_(sprite.GetTexture())
+    {
+        const SSelectedPixels selected = SelectedPixels(nre, sprite);
+        width_ = static_cast<int>(selected.width);
+        height_ = static_cast<int>(selected.height);
+        if (texture_ != nullptr && width_ > 0 && height_ > 0)
+            pixels_ = nre.Texture_Lock(texture_, true, static_cast<int>(selected.left),
+                                       static_cast<int>(selected.top), width_, height_, &pitch_);
+    }
+    ~CLockedPixels()
+    {
+        if (pixels_ != nullptr)
+            nre_.Texture_Unlock(texture_);
+    }
+    CLockedPixels(const CLockedPixels&) = delete;
+    CLockedPixels& operator=(const CLockedPixels&) = delete;
+
+    // Null when the sprite has no texture or no pixels, or the lock failed.
+    const uint32_t* Pixels() const { return pixels_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    uint32_t AlphaAt(int x, int y) const { return AlphaOf(pixels_[static_cast<size_t>(y) * pitch_ + x]); }
+
+private:
+    NRE& nre_;
+    nreTexture texture_;
+    uint32_t* pixels_ = nullptr;
+    int pitch_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
 } // namespace
 
 void ApplyAlphaMap(NRE& nre, nreTexture target, nreTexture alphaMap)
@@ -214,6 +249,75 @@ nreAffineTransform GetSpriteToSpriteTransform(nreSprite& spriteP, const SSpriteP
     transform.Multiply(ScreenToSprite(spriteQ, q));
     transform.Multiply(MirrorOf(SelectedPixels(*nre, spriteQ)));
     return transform;
+}
+
+bool SpriteBoundsOverlap(nreSprite& spriteP, const SSpritePlacement& p, nreSprite& spriteQ,
+                         const SSpritePlacement& q)
+{
+    if (ScaleIsZero(p) || ScaleIsZero(q))
+        return false;
+    const nreAffineTransform transform = GetSpriteToSpriteTransform(spriteP, p, spriteQ, q);
+    const float widthP = spriteP.GetWidth();
+    const float heightP = spriteP.GetHeight();
+    const float widthQ = spriteQ.GetWidth();
+    const float heightQ = spriteQ.GetHeight();
+    const nreVector corners[] = {{0.0f, 0.0f}, {0.0f, heightP - 1.0f}, {widthP - 1.0f, 0.0f},
+                                 {widthP - 1.0f, heightP - 1.0f}};
+    bool allLeft = true;
+    bool allRight = true;
+    bool allAbove = true;
+    bool allBelow = true;
+    for (const nreVector& corner : corners) {
+        nreVector mapped;
+        transform.TransformPoint(mapped, corner);
+        allLeft = allLeft && mapped.x < 0.0f;
+        allRight = allRight && mapped.x >= widthQ;
+        allAbove = allAbove && mapped.y < 0.0f;
+        allBelow = allBelow && mapped.y >= heightQ;
+    }
+    return !(allLeft || allRight || allAbove || allBelow);
+}
+
+bool SpritePixelsOverlap(nreSprite& spriteP, const SSpritePlacement& p, nreSprite& spriteQ,
+                         const SSpritePlacement& q, int threshold)
+{
+    NRE* nre = NRE_GetInstance();
+    if (nre == nullptr || ScaleIsZero(p) || ScaleIsZero(q))
+        return false;
+    const nreAffineTransform transform = GetSpriteToSpriteTransform(spriteP, p, spriteQ, q);
+    const CLockedPixels lockedP(*nre, spriteP);
+    const uint32_t* pixels1 = lockedP.Pixels();
+    if (!ZAV_CHECK(kModule, pixels1))
+        return false;
+    const CLockedPixels lockedQ(*nre, spriteQ);
+    const uint32_t* pixels2 = lockedQ.Pixels();
+    if (!ZAV_CHECK(kModule, pixels2))
+        return false;
+    const uint32_t above = static_cast<uint32_t>(threshold);
+    for (int y = 0; y < lockedP.Height(); ++y)
+        for (int x = 0; x < lockedP.Width(); ++x) {
+            if (lockedP.AlphaAt(x, y) <= above)
+                continue;
+            nreVector mapped;
+            transform.TransformPoint(mapped, nreVector(static_cast<float>(x), static_cast<float>(y)));
+            if (mapped.x < 0.0f || mapped.y < 0.0f || mapped.x >= static_cast<float>(lockedQ.Width()) ||
+                mapped.y >= static_cast<float>(lockedQ.Height()))
+                continue;
+            if (lockedQ.AlphaAt(static_cast<int>(mapped.x), static_cast<int>(mapped.y)) > above)
+                return true;
+        }
+    return false;
+}
+
+bool IsIntersect(nreSprite& spriteA, const SSpritePlacement& a, nreSprite& spriteB,
+                 const SSpritePlacement& b, int threshold)
+{
+    if (!SpriteBoundsOverlap(spriteA, a, spriteB, b) || !SpriteBoundsOverlap(spriteB, b, spriteA, a))
+        return false;
+    // The smaller sprite's pixels are walked (B's when the areas are equal).
+    if (spriteA.GetWidth() * spriteA.GetHeight() < spriteB.GetWidth() * spriteB.GetHeight())
+        return SpritePixelsOverlap(spriteA, a, spriteB, b, threshold);
+    return SpritePixelsOverlap(spriteB, b, spriteA, a, threshold);
 }
 
 } // namespace ZAV

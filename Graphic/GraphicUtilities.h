@@ -47,4 +47,20 @@ bool HitTestObjectPixel(nreSprite& sprite, const SSpritePlacement& placement, fl
 nreAffineTransform GetSpriteToSpriteTransform(nreSprite& spriteP, const SSpritePlacement& p,
                                               nreSprite& spriteQ, const SSpritePlacement& q);
 
+// The broad test of IsIntersect: false when P's rectangle, mapped onto Q's sprite, lies wholly on
+// one side of Q's rectangle.
+bool SpriteBoundsOverlap(nreSprite& spriteP, const SSpritePlacement& p, nreSprite& spriteQ,
+                         const SSpritePlacement& q);
+
+// Whether some pixel of P with an alpha above the threshold lands on a pixel of Q with an alpha
+// above it. Alpha and threshold compare as unsigned numbers, so a negative threshold matches no
+// pixel at all.
+bool SpritePixelsOverlap(nreSprite& spriteP, const SSpritePlacement& p, nreSprite& spriteQ,
+                         const SSpritePlacement& q, int threshold);
+
+// Whether the pixels above the threshold of the two sprites as placed overlap: the bounds in both
+// directions first, then the pixels of the smaller sprite against the larger one.
+bool IsIntersect(nreSprite& spriteA, const SSpritePlacement& a, nreSprite& spriteB,
+                 const SSpritePlacement& b, int threshold);
+
 } // namespace ZAV

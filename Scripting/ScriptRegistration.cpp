@@ -2,11 +2,13 @@
 
 #include "Audio/AudioScript.h"
 #include "Engine/Animation/AnimationScript.h"
+#include "Engine/Cursor/CursorManagerScript.h"
 #include "Engine/Effectors/AEEffectorScript.h"
 #include "Engine/Effectors/EffectorScript.h"
 #include "Engine/EngineScript.h"
 #include "Engine/Object/MouseWrapperObjectScript.h"
 #include "Engine/Object/ObjectScript.h"
+#include "Engine/Object/ParticleSystemObjectScript.h"
 #include "Engine/Render/RenderClipperScript.h"
 #include "Engine/Shader/ShaderScript.h"
 #include "Engine/Widgets/ButtonObjectScript.h"
@@ -29,7 +31,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterAELayerScript", nullptr},
         {"RegisterAECompositionScript", nullptr},
         {"RegisterMouseWrapperScript", &RegisterMouseWrapperScript},
-        {"RegisterCursorManagerScript", nullptr},
+        {"RegisterCursorManagerScript", &RegisterCursorManagerScript},
         {"RegisterEffectorScript", &RegisterEffectorScript},
         {"RegisterAEEffectorScript", &RegisterAEEffectorScript},
         {"RegisterWidgetObjectScript", &RegisterWidgetObjectScript},
@@ -51,7 +53,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterGameManagerScript", nullptr},
         {"RegisterGameStateScript", nullptr},
         {"RegisterGameObjectScript", nullptr},
-        {"RegisterParticleSystemObjectScript", nullptr},
+        {"RegisterParticleSystemObjectScript", &RegisterParticleSystemObjectScript},
         {"RegisterMovieObjectScript", nullptr},
         {"RegisterCreditsObjectScript", nullptr},
         {"RegisterWallpaperScript", nullptr},

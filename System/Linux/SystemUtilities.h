@@ -97,7 +97,9 @@ void RepositionCursor();
 void ClipCursorToRect(const SIntRect& rect);
 void ReleaseCursorClip();
 
-// The standard cursors by their well-known ids; other ids give null.
+// The standard cursors by their well-known ids and the program's own cursors by their resource
+// ids (ProgramImages.h); other ids, and any id while the video system is down, give null. The
+// caller frees the cursor (SDL_FreeCursor) while the video system is up.
 SDL_Cursor* LoadCursorResource(int cursorId);
 constexpr int GetArrowCursorId() { return 32512; }
 constexpr int GetHandCursorId() { return 32649; }

@@ -3,10 +3,13 @@
 
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
+#include "System/Linux/ProgramImages.h"
 #include "core/NRE.h"
 #include "core/NRE_Instance.h"
 
 #include <SDL.h>
+
+#include <string>
 
 namespace ZAV::System {
 
@@ -96,8 +99,20 @@ SDL_Cursor* LoadCursorResource(int cursorId) {
     case GetNoCursorId():
         return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_NO);
     default:
-        return nullptr;
+        break;
     }
+    // The program's own cursors are colour cursors made from its compiled-in pictures.
+    const SProgramImage* image = cursorId != GetAppIconId() ? FindProgramImage(cursorId) : nullptr;
+    if (image == nullptr)
+        return nullptr;
+    SDL_Surface* surface = LoadProgramImageSurface(cursorId);
+    if (surface == nullptr)
+        return nullptr;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image->hotX, image->hotY);
+    SDL_FreeSurface(surface);
+    if (cursor == nullptr)
+        ReportError(kModule, std::to_string(cursorId) + " - the system refused the program's cursor: " + SDL_GetError());
+    return cursor;
 }
 
 // The clipboard belongs to a window of the running video system; without one it is not there,

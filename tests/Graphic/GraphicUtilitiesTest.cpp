@@ -2,7 +2,6 @@
 
 #include "helpers/nreAnimation.h"
 #include "helpers/nreSprite.h"
-#include "support/ImageFixtures.h"
 #include "support/LogCapture.h"
 #include "support/PixelTextureNRE.h"
 #include "support/TempFolder.h"
@@ -24,8 +23,7 @@ class GraphicUtilities : public ::testing::Test {
 protected:
     nreTexture Picture(int width, int height, const std::vector<uint32_t>& argb)
     {
-        const ImageFixtures::Bytes png = ImageFixtures::EncodeArgbPNG(width, height, argb);
-        return nre.Texture_LoadFromMemory(png.data(), png.size(), false);
+        return nre.LoadArgb(width, height, argb);
     }
 
     uint32_t PixelAt(nreTexture texture, int x, int y)

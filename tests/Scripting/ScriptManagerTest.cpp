@@ -264,8 +264,9 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
     const std::vector<std::pair<size_t, const char*>> built = {
         {0, "RegisterRenderClipperScript"}, {1, "RegisterExecutionTimerScript"}, {2, "RegisterEngineScript"},
         {3, "RegisterTimerScript"}, {4, "RegisterAnimationScript"}, {5, "RegisterObjectScript"}, {8, "RegisterMouseWrapperScript"},
-        {12, "RegisterWidgetObjectScript"}, {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
-        {26, "RegisterScriptInvokeProviderScript"},
+        {9, "RegisterCursorManagerScript"}, {12, "RegisterWidgetObjectScript"},
+        {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
+        {26, "RegisterScriptInvokeProviderScript"}, {31, "RegisterParticleSystemObjectScript"},
         {35, "RegisterAudioManagerScript"}, {36, "RegisterSoundBaseScript"}, {37, "RegisterSoundScript"},
         {38, "RegisterMusicScript"}, {39, "RegisterAmbientSoundScript"},
         {40, "RegisterShaderScript"}, {41, "RegisterShaderManagerScript"}};

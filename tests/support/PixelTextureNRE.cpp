@@ -3,6 +3,7 @@
 #include "core/Linux/Gfx/GfxTextureFile.h"
 #include "core/NRE_Instance.h"
 #include "Strings/StringUtils.h"
+#include "support/ImageFixtures.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -43,6 +44,12 @@ nreTexture CPixelTextureNRE::Texture_Load(const std::wstring& path, bool mipmaps
         loadWaiting = false;
     }
     return GfxLoadTextureFile(*this, textures_, path, mipmaps);
+}
+
+nreTexture CPixelTextureNRE::LoadArgb(int width, int height, const std::vector<uint32_t>& argb)
+{
+    const ImageFixtures::Bytes png = ImageFixtures::EncodeArgbPNG(width, height, argb);
+    return Texture_LoadFromMemory(png.data(), png.size(), false);
 }
 
 nreTexture CPixelTextureNRE::Texture_LoadFromMemory(const uint8_t* data, uint64_t size,

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace ZAV::Test {
 
@@ -37,6 +38,9 @@ public:
     void ReleaseKey(int key, bool mouseButton = false);
     void EndInputFrame() { ClearInput(); }
     bool Input_GetKeyState(int key) override { return heldKeys_.count(key) != 0; }
+
+    // A texture of 32-bit ARGB pixels (rows top first), decoded from a PNG file made of them.
+    nreTexture LoadArgb(int width, int height, const std::vector<uint32_t>& argb);
 
     bool IsLive(nreTexture tex) { return textures_.IsLive(tex); }
     size_t LiveTextureCount() { return textures_.TableSize(); }

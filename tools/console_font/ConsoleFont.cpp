@@ -4,9 +4,10 @@
 // sources that the engine compiles in, and the font's license is copied next to them.
 //
 //   console_font [font file] [output folder] [license file]
+#include "GeneratedSources.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -32,7 +33,6 @@ constexpr int kBase = 19;
 // fractionally placed text never picks up a neighbour. Neighbours share their border pixels.
 constexpr int kBorder = 1;
 constexpr const char* kPageName = "ConsoleFont_0.png";
-constexpr size_t kBytesPerSourceLine = 16;
 
 struct SRange {
     uint32_t first;
@@ -145,36 +145,6 @@ std::vector<uint8_t> PagePixels(const std::vector<SGlyph>& glyphs)
     return rgba;
 }
 
-void AppendToVector(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-bool EncodePng(const std::vector<uint8_t>& rgba, std::vector<uint8_t>& out)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &out, &AppendToVector, nullptr);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, kPageSize, kPageSize, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int row = 0; row < kPageSize; ++row)
-        png_write_row(png, rgba.data() + static_cast<size_t>(row) * kPageSize * 4);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 std::string Descriptor(std::vector<SGlyph> glyphs)
 {
     std::sort(glyphs.begin(), glyphs.end(), [](const SGlyph& a, const SGlyph& b) { return a.code < b.code; });
@@ -207,29 +177,14 @@ std::string ByteArraySource(const std::string& comment, const std::string& decla
            << "#include \"helpers/BuiltinFont/ConsoleFont.h\"\n\n"
            << "namespace ZAV {\n\nnamespace {\n\n"
            << declaration << "[" << size << "] = {\n";
-    char hex[8];
-    for (size_t i = 0; i < size; ++i) {
-        if (i % kBytesPerSourceLine == 0)
-            source << "   ";
-        std::snprintf(hex, sizeof(hex), " 0x%02x,", bytes[i]);
-        source << hex;
-        if (i % kBytesPerSourceLine == kBytesPerSourceLine - 1 || i + 1 == size)
-            source << "\n";
-    }
+    source << ZAV::Tools::ByteArrayLines(bytes, size);
     source << "};\n\n} // namespace\n\n" << accessor << "\n\n} // namespace ZAV\n";
     return source.str();
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes)
 {
-    std::ofstream file(path, std::ios::binary);
-    file << bytes;
-    file.close();
-    if (!file) {
-        std::cerr << "console_font: cannot write " << path << "\n";
-        return false;
-    }
-    return true;
+    return ZAV::Tools::WriteFile("console_font", path, bytes);
 }
 
 bool CopyFile(const std::string& from, const std::string& to)
@@ -279,8 +234,8 @@ int main(int argc, char** argv)
         std::cerr << "console_font: the glyphs do not fit one " << kPageSize << " x " << kPageSize << " page\n";
         return 1;
     }
-    std::vector<uint8_t> png;
-    if (!EncodePng(PagePixels(glyphs), png)) {
+    const std::vector<uint8_t> png = ZAV::Tools::EncodeRgbaPng(PagePixels(glyphs), kPageSize, kPageSize);
+    if (png.empty()) {
         std::cerr << "console_font: PNG encoding failed\n";
         return 1;
     }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ZAV::Tools {
+
+// A PNG file of 8-bit RGBA pixels (rows top to bottom, no gaps); empty when libpng fails. The
+// output depends on the pixels alone, so a generator run twice writes the same bytes.
+std::vector<uint8_t> EncodeRgbaPng(const std::vector<uint8_t>& rgba, int width, int height);
+
+// The bytes as the initialiser lines of a C++ array: sixteen hexadecimal bytes per line, each
+// line indented by four spaces.
+std::string ByteArrayLines(const uint8_t* bytes, size_t size);
+
+// Writes the file whole; false after a message on the standard error output naming the tool.
+bool WriteFile(const std::string& tool, const std::string& path, const std::string& bytes);
+
+} // namespace ZAV::Tools
