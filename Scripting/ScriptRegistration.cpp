@@ -1,6 +1,8 @@
 #include "Scripting/ScriptRegistration.h"
 
 #include "Audio/AudioScript.h"
+#include "Engine/AE/AECompositionScript.h"
+#include "Engine/AE/AELayerScript.h"
 #include "Engine/Animation/AnimationScript.h"
 #include "Engine/Effectors/AEEffectorScript.h"
 #include "Engine/Effectors/EffectorScript.h"
@@ -23,8 +25,8 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterTimerScript", &RegisterTimerScript},
         {"RegisterAnimationScript", &RegisterAnimationScript},
         {"RegisterObjectScript", &RegisterObjectScript},
-        {"RegisterAELayerScript", nullptr},
-        {"RegisterAECompositionScript", nullptr},
+        {"RegisterAELayerScript", &RegisterAELayerScript},
+        {"RegisterAECompositionScript", &RegisterAECompositionScript},
         {"RegisterMouseWrapperScript", &RegisterMouseWrapperScript},
         {"RegisterCursorManagerScript", nullptr},
         {"RegisterEffectorScript", &RegisterEffectorScript},

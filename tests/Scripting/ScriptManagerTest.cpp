@@ -263,7 +263,8 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
     const auto& list = GetScriptRegistrations();
     const std::vector<std::pair<size_t, const char*>> built = {
         {0, "RegisterRenderClipperScript"}, {1, "RegisterExecutionTimerScript"}, {2, "RegisterEngineScript"},
-        {3, "RegisterTimerScript"}, {4, "RegisterAnimationScript"}, {5, "RegisterObjectScript"}, {8, "RegisterMouseWrapperScript"},
+        {3, "RegisterTimerScript"}, {4, "RegisterAnimationScript"}, {5, "RegisterObjectScript"}, {6, "RegisterAELayerScript"},
+        {7, "RegisterAECompositionScript"}, {8, "RegisterMouseWrapperScript"},
         {26, "RegisterScriptInvokeProviderScript"},
         {35, "RegisterAudioManagerScript"}, {36, "RegisterSoundBaseScript"}, {37, "RegisterSoundScript"},
         {38, "RegisterMusicScript"}, {39, "RegisterAmbientSoundScript"},
