@@ -84,6 +84,25 @@ TEST_F(AECompositionScript, AScriptBuildsPlaysAndEndsAComposition)
     EXPECT_EQ(GlobalText(L(), "ended"), "1");
 }
 
+TEST_F(AECompositionScript, AScreenGoingAwayDropsTheEndActions)
+{
+    GivePictures({"picA"});
+    RunScript(L(), R"(
+        ended = 0
+        function OnEnd(composition) ended = ended + 1 end
+        comp = CreateAEComposition()
+        comp:AddLayer(ScriptCreateAELayer(picA, "a"))
+        comp:SetDuration(1)
+        comp:AddEndAction("OnEnd")
+        comp:AttachTo(root)
+        comp:Play())");
+    Root()->ResetPendingState();
+    Frame(0.0f);
+    Frame(1.0f);
+    EXPECT_EQ(GlobalText(L(), "ended"), "0");
+    EXPECT_EQ(Run("comp:InvokeEndActions() after = ended", "after"), "0");
+}
+
 TEST_F(AECompositionScript, LayersAnswerTheirMethodsAndAnUnaddedLayerIsCollected)
 {
     GivePictures({"picA"});
