@@ -1,6 +1,8 @@
 #include "Scripting/ScriptRegistration.h"
 
 #include "Audio/AudioScript.h"
+#include "Engine/AE/AECompositionScript.h"
+#include "Engine/AE/AELayerScript.h"
 #include "Engine/Animation/AnimationScript.h"
 #include "Engine/Cursor/CursorManagerScript.h"
 #include "Engine/Effectors/AEEffectorScript.h"
@@ -28,8 +30,8 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterTimerScript", &RegisterTimerScript},
         {"RegisterAnimationScript", &RegisterAnimationScript},
         {"RegisterObjectScript", &RegisterObjectScript},
-        {"RegisterAELayerScript", nullptr},
-        {"RegisterAECompositionScript", nullptr},
+        {"RegisterAELayerScript", &RegisterAELayerScript},
+        {"RegisterAECompositionScript", &RegisterAECompositionScript},
         {"RegisterMouseWrapperScript", &RegisterMouseWrapperScript},
         {"RegisterCursorManagerScript", &RegisterCursorManagerScript},
         {"RegisterEffectorScript", &RegisterEffectorScript},

@@ -1,6 +1,6 @@
 #include "Engine/Effectors/AEEffector.h"
 
-#include "Engine/Effectors/EffectorLayer.h"
+#include "Engine/AE/AELayer.h"
 #include "Engine/Effectors/EffectorModule.h"
 #include "Helpers/Log.h"
 
@@ -22,7 +22,7 @@ bool FiniteBounds(float a, float b, const char* operation)
 
 } // namespace
 
-CAEEffector::CAEEffector(CObject* parent, IEffectorLayer* layer) : CEffector(parent), layer_(layer) {}
+CAEEffector::CAEEffector(CAELayer* layer) : CEffector(layer), layer_(layer) {}
 
 CAEEffector::~CAEEffector() = default;
 
@@ -63,7 +63,7 @@ void CAEEffector::ApplyVisibleSegment()
     const float time = GetCurrentTime();
     const bool visible = visibleSegmentStart_ <= time && time <= visibleSegmentEnd_;
     if (layer_->IsLayerVisible() != visible)
-        layer_->SetLayerVisible(visible);
+        layer_->SetVisible(visible);
 }
 
 } // namespace ZAV

@@ -4,15 +4,15 @@
 
 namespace ZAV {
 
-class IEffectorLayer;
+class CAELayer;
 
 // The effector of a composition layer: besides the tracks it has the layer's life time on the
 // composition's time line and a visible segment within it, and shows the layer only inside
 // that segment once a life time has been set.
 class CAEEffector : public CEffector {
 public:
-    // `layer` is the parent seen as a layer; it may be null for an effector of a plain object.
-    CAEEffector(CObject* parent, IEffectorLayer* layer);
+    // The layer is the animated object, whose visible flag the effector drives.
+    explicit CAEEffector(CAELayer* layer);
     ~CAEEffector() override;
 
     void Update(float dt) override;
@@ -31,7 +31,7 @@ public:
     bool HasLifeTime() const { return hasLifeTime_; }
 
 private:
-    IEffectorLayer* layer_; // the parent as a layer; not owned
+    CAELayer* layer_; // the parent; not owned
     float lifeTimeStart_ = 0.0f;
     float lifeTimeEnd_ = 0.0f;
     float visibleSegmentStart_ = 0.0f;

@@ -263,7 +263,8 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
     const auto& list = GetScriptRegistrations();
     const std::vector<std::pair<size_t, const char*>> built = {
         {0, "RegisterRenderClipperScript"}, {1, "RegisterExecutionTimerScript"}, {2, "RegisterEngineScript"},
-        {3, "RegisterTimerScript"}, {4, "RegisterAnimationScript"}, {5, "RegisterObjectScript"}, {8, "RegisterMouseWrapperScript"},
+        {3, "RegisterTimerScript"}, {4, "RegisterAnimationScript"}, {5, "RegisterObjectScript"},
+        {6, "RegisterAELayerScript"}, {7, "RegisterAECompositionScript"}, {8, "RegisterMouseWrapperScript"},
         {9, "RegisterCursorManagerScript"}, {12, "RegisterWidgetObjectScript"},
         {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
         {26, "RegisterScriptInvokeProviderScript"}, {31, "RegisterParticleSystemObjectScript"},

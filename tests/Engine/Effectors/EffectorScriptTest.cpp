@@ -1,3 +1,4 @@
+#include "Engine/AE/AELayer.h"
 #include "Engine/Effectors/AEEffector.h"
 #include "Engine/Object/Object.h"
 #include "Scripting/Binding/Binding.h"
@@ -169,10 +170,9 @@ TEST_F(EffectorScript, ACallbackThatDestroysTheObjectDuringItsEffectorsUpdateIsS
 
 TEST_F(EffectorScript, TheLayerEffectorAnswersItsOwnAndTheBaseMethods)
 {
-    RunScript(L(), R"(box = CreateObject("box", nil))");
-    CObject* box = engine_.manager->GetPendingObjects().front();
-    auto* effector = static_cast<CAEEffector*>(box->AddEffector(std::make_unique<CAEEffector>(box, nullptr)));
-    effector->InitPropertyTracks();
+    CAELayer layer(nullptr, nullptr);
+    layer.Init();
+    CAEEffector* effector = layer.GetEffector();
     Lua::SetGlobal(L(), "layerEffector", effector);
     RunScript(L(), R"(
         layerEffector:SetLifeTime(3, 1)

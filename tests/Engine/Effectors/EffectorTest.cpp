@@ -1,6 +1,6 @@
+#include "Engine/AE/AELayer.h"
 #include "Engine/Effectors/AEEffector.h"
 #include "Engine/Effectors/Effector.h"
-#include "Engine/Effectors/EffectorLayer.h"
 #include "Engine/Object/Object.h"
 #include "Engine/Object/ObjectFactory.h"
 #include "support/LogCapture.h"
@@ -468,24 +468,11 @@ TEST_F(Effectors, ACallbackThatDestroysOtherEffectorsDuringThePassIsSafe)
     Pass(0.5f);
 }
 
-class CLayerProbe : public IEffectorLayer {
-public:
-    bool IsLayerVisible() const override { return visible; }
-    void SetLayerVisible(bool value) override
-    {
-        visible = value;
-        ++changes;
-    }
-    bool visible = true;
-    int changes = 0;
-};
-
 TEST_F(Effectors, TheLayerEffectorShowsItsLayerOnlyInsideTheVisibleSegment)
 {
-    CLayerProbe layer;
-    CAEEffector* effector = static_cast<CAEEffector*>(object_->AddEffector(std::make_unique<CAEEffector>(object_, &layer)));
-    effector->InitPropertyTracks();
-    effector->SetDestroysOnEnd(false);
+    CAELayer layer(nullptr, nullptr);
+    layer.Init();
+    CAEEffector* effector = layer.GetEffector();
     effector->SetLifeTime(3, 1);
     EXPECT_EQ(effector->GetTotalTime(), 3.0f);
     effector->SetVisibleSegment(2.5f, 1.5f);
@@ -499,12 +486,13 @@ TEST_F(Effectors, TheLayerEffectorShowsItsLayerOnlyInsideTheVisibleSegment)
     for (const auto& c : cases) {
         effector->SetCurrentTime(c.time);
         effector->Update(0);
-        EXPECT_EQ(layer.visible, c.visible) << "at " << c.time;
+        EXPECT_EQ(layer.IsLayerVisible(), c.visible) << "at " << c.time;
     }
     effector->SetCurrentTime(1.0f);
     effector->Run();
-    Pass(1.0f);
-    EXPECT_TRUE(layer.visible);
+    effector->Update(1.0f);
+    EXPECT_TRUE(layer.IsLayerVisible());
+    EXPECT_FALSE(effector->IsDestroysOnEnd());
 }
 
 TEST_F(Effectors, ANullParentIsAFailedCheck)

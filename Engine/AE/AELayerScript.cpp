@@ -1,0 +1,44 @@
+#include "Engine/AE/AELayerScript.h"
+
+#include "Engine/AE/AELayer.h"
+#include "Engine/Effectors/AEEffector.h"
+#include "Scripting/Binding/Binding.h"
+
+#include <memory>
+
+namespace ZAV {
+
+namespace {
+
+// The layer takes the animation over. The script owns the new layer until a composition adopts
+// it, so a layer never added is collected with its animation.
+CAELayer* CreateAnimationLayer(CAnimation* animation, const std::string& name)
+{
+    auto layer = std::make_unique<CAELayer>(std::unique_ptr<CAnimation>(animation), nullptr);
+    layer->Init();
+    layer->SetName(name);
+    return layer.release();
+}
+
+} // namespace
+
+void RegisterAELayerScript(lua_State* state)
+{
+    Lua::Function(state, "ScriptCreateAELayer", &CreateAnimationLayer, Lua::Owned());
+    Lua::CClass<CAELayer>(state, "CAELayer")
+        .Base<CObject>()
+        .Def("GetAnimation", &CAELayer::GetAnimation)
+        .Def("GetEffector", [](CAELayer& layer) { return layer.GetEffector(); })
+        // The layer's own method hides the object's one of the same name, which stays callable.
+        .Def("GetEffector", [](CAELayer& layer, const std::string& name) { return layer.CObject::GetEffector(name); })
+        .Def("GetParentLayer", &CAELayer::GetParentLayer)
+        .Def("SetParentLayer", &CAELayer::SetParentLayer)
+        .Def("SetHotSpot", &CAELayer::SetHotSpot)
+        .Def("SetBlendMode", &CAELayer::SetBlendMode)
+        .Def("SetBlendColor", &CAELayer::SetBlendColor)
+        .Def("SetVisible", [](CAELayer& layer, bool visible) { layer.SetVisible(visible); })
+        .Def("SetShader", [](CAELayer& layer, const std::string& name) { layer.SetShader(name); })
+        .Def("SetFrameSynchronizationActive", &CAELayer::SetFrameSynchronizationActive);
+}
+
+} // namespace ZAV

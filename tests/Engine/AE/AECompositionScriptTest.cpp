@@ -1,0 +1,151 @@
+#include "AETestRig.h"
+#include "Scripting/Binding/Binding.h"
+#include "Scripting/ScriptManager.h"
+#include "Scripting/ScriptRegistration.h"
+#include "support/ScriptTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ZAV {
+namespace {
+
+using Test::GlobalText;
+using Test::RunScript;
+
+using StringList = std::vector<std::string>;
+
+// The whole script interface as the engine registers it, over the test's engine. The string
+// list "vector_string" belongs to the engine's own registration, which this state lacks: the
+// test registers the part it reads.
+class AECompositionScript : public Test::AETest {
+protected:
+    AECompositionScript()
+    {
+        RegisterScriptClasses(L());
+        if (!Lua::Global(L(), "vector_string").IsTrue())
+            Lua::CClass<StringList>(L(), "vector_string")
+                .Def("get", [](StringList& list, unsigned index) { return list.at(index); })
+                .Def("size", [](StringList& list) { return static_cast<unsigned>(list.size()); });
+        Lua::SetGlobal(L(), "root", Root());
+    }
+
+    // Pictures for the script to hand to its layers, which take them over.
+    void GivePictures(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            Lua::SetGlobal(L(), name, Picture(8, 4).release());
+    }
+    ~AECompositionScript() override { engine_.manager.reset(); }
+
+    lua_State* L() const { return scripts_->GetState(); }
+    std::string Run(const std::string& chunk, const char* result)
+    {
+        RunScript(L(), chunk);
+        return GlobalText(L(), result);
+    }
+
+    std::unique_ptr<CScriptManager> scripts_ = std::make_unique<CScriptManager>();
+};
+
+TEST_F(AECompositionScript, AScriptBuildsPlaysAndEndsAComposition)
+{
+    GivePictures({"picA", "picC", "picD"});
+    RunScript(L(), R"(
+        ended = 0
+        function OnEnd(composition) ended = ended + 1 endedAt = composition:GetCurrentTime() end
+        comp = CreateAEComposition()
+        comp:AddLayer(ScriptCreateAELayer(picA, "a"))
+        local b = CreateAEComposition()
+        b:SetName("b")
+        b:AddLayer(ScriptCreateAELayer(picC, "c"))
+        b:AddLayer(ScriptCreateAELayer(picD, "d"))
+        comp:AddLayer(b)
+        local names = comp:GetAllLayerFullNames()
+        joined = ""
+        for i = 0, names:size() - 1 do joined = joined .. names:get(i) .. " " end
+        comp:SetDuration(3)
+        comp:SetSpeed(2)
+        comp:AddEndAction("OnEnd")
+        comp:AttachTo(root)
+        comp:Play()
+        playingTime = comp:GetPlayingTime())");
+    EXPECT_EQ(GlobalText(L(), "joined"), "a b:c b:d ");
+    EXPECT_EQ(GlobalText(L(), "playingTime"), "1.5");
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(0.25f);
+    EXPECT_EQ(GlobalText(L(), "ended"), "0");
+    Frame(0.25f);
+    EXPECT_EQ(GlobalText(L(), "ended"), "1");
+    EXPECT_EQ(GlobalText(L(), "endedAt"), "3");
+    Frame(0.25f);
+    EXPECT_EQ(GlobalText(L(), "ended"), "1");
+}
+
+TEST_F(AECompositionScript, AScreenGoingAwayDropsTheEndActions)
+{
+    GivePictures({"picA"});
+    RunScript(L(), R"(
+        ended = 0
+        function OnEnd(composition) ended = ended + 1 end
+        comp = CreateAEComposition()
+        comp:AddLayer(ScriptCreateAELayer(picA, "a"))
+        comp:SetDuration(1)
+        comp:AddEndAction("OnEnd")
+        comp:AttachTo(root)
+        comp:Play())");
+    Root()->ResetPendingState();
+    Frame(0.0f);
+    Frame(1.0f);
+    EXPECT_EQ(GlobalText(L(), "ended"), "0");
+    EXPECT_EQ(Run("comp:InvokeEndActions() after = ended", "after"), "0");
+}
+
+TEST_F(AECompositionScript, LayersAnswerTheirMethodsAndAnUnaddedLayerIsCollected)
+{
+    GivePictures({"picA"});
+    const std::size_t objectsBefore = CObject::GetLiveCount();
+    EXPECT_EQ(Run(R"(
+        local layer = ScriptCreateAELayer(picA, "loose")
+        layer:SetHotSpot(4, 2)
+        layer:SetBlendColor(0x80FF0000)
+        layer:SetFrameSynchronizationActive(true)
+        layer:GetEffector():SetLifeTime(0, 2)
+        layer:SetVisible(false)
+        result = layer:GetName() .. " " .. layer:GetEffector():GetTotalTime() .. " " .. tostring(layer:GetParentLayer())
+        layer = nil
+        collectgarbage("collect"))", "result"),
+              "loose 2 nil");
+    EXPECT_EQ(CObject::GetLiveCount(), objectsBefore);
+}
+
+TEST_F(AECompositionScript, TheCompositionMethodsReachTheTimeLine)
+{
+    GivePictures({"picA", "picC"});
+    EXPECT_EQ(Run(R"(
+        comp = CreateAEComposition()
+        comp:AddLayer(ScriptCreateAELayer(picA, "a"))
+        comp:AddLayer(ScriptCreateAELayer(picC, "c"))
+        comp:RegisterParentInfo("c", "a")
+        comp:SetDuration(4)
+        comp:SetCyclic(true)
+        comp:SetVisibleOnEnd(false)
+        comp:SetDestroysOnEnd(false)
+        comp:PlayFrom(1)
+        comp:Pause()
+        local paused = comp:IsCompositionPaused()
+        comp:Resume()
+        comp:Rewind(2.5)
+        local at = comp:GetCurrentTime()
+        comp:Rewind(true)
+        result = table.concat({tostring(paused), at, comp:GetCurrentTime(), comp:GetDuration(), comp:GetSpeed(),
+            tostring(comp:IsCyclic()), tostring(comp:IsVisibleOnEnd()), tostring(comp:IsDestroysOnEnd()),
+            comp:GetLayerByName("c"):GetParentLayer():GetName(), comp:GetLayerByFullName("a"):GetName()}, " ")
+        comp:AttachTo(root))", "result"),
+              "true 2.5 4 4 1 true false false a a");
+}
+
+} // namespace
+} // namespace ZAV
