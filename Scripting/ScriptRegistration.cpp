@@ -2,6 +2,7 @@
 
 #include "Audio/AudioScript.h"
 #include "Engine/Animation/AnimationScript.h"
+#include "Engine/Credits/CreditsObjectScript.h"
 #include "Engine/Effectors/AEEffectorScript.h"
 #include "Engine/Effectors/EffectorScript.h"
 #include "Engine/EngineScript.h"
@@ -50,7 +51,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterGameObjectScript", nullptr},
         {"RegisterParticleSystemObjectScript", nullptr},
         {"RegisterMovieObjectScript", nullptr},
-        {"RegisterCreditsObjectScript", nullptr},
+        {"RegisterCreditsObjectScript", &RegisterCreditsObjectScript},
         {"RegisterWallpaperScript", nullptr},
         {"RegisterAudioManagerScript", &RegisterAudioManagerScript},
         {"RegisterSoundBaseScript", &RegisterSoundBaseScript},
