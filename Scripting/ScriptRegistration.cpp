@@ -10,6 +10,7 @@
 #include "Engine/Object/ObjectScript.h"
 #include "Engine/Render/RenderClipperScript.h"
 #include "Engine/Shader/ShaderScript.h"
+#include "Engine/Wallpaper/WallpaperScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
 #include "Management/Timer/TimerScript.h"
@@ -52,7 +53,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterParticleSystemObjectScript", nullptr},
         {"RegisterMovieObjectScript", nullptr},
         {"RegisterCreditsObjectScript", &RegisterCreditsObjectScript},
-        {"RegisterWallpaperScript", nullptr},
+        {"RegisterWallpaperScript", &RegisterWallpaperScript},
         {"RegisterAudioManagerScript", &RegisterAudioManagerScript},
         {"RegisterSoundBaseScript", &RegisterSoundBaseScript},
         {"RegisterSoundScript", &RegisterSoundScript},
