@@ -68,20 +68,22 @@ std::string LoadFileToString(const FS::Path& path) {
     return std::string(reinterpret_cast<const char*>(buffer.get()), size);
 }
 
-void CopyResourceFile(const FS::Path& from, const FS::Path& to) {
+bool CopyResourceFile(const FS::Path& from, const FS::Path& to) {
     if (FS::Exists(from)) {
         FS::CopyFile(from, to, true);
-        return;
+        return true;
     }
     if (!ExistsInPack(from)) {
         ReportError(kModule, FS::ToString(from) + " - source file doesn't exists.");
-        return;
+        return false;
     }
     uint64_t size = 0;
     const std::unique_ptr<uint8_t[]> buffer = LoadFileToMemory(from, &size);
-    if (buffer) {
-        FS::WriteWholeFile(to, buffer.get(), size);
+    if (!buffer) {
+        return false;
     }
+    FS::WriteWholeFile(to, buffer.get(), size);
+    return true;
 }
 
 bool ExistsOnDiskOrInPack(const FS::Path& path) { return FS::Exists(path) || ExistsInPack(path); }

@@ -18,8 +18,9 @@ namespace ZAV {
 std::unique_ptr<uint8_t[]> LoadFileToMemory(const FS::Path& path, uint64_t* size);
 // The same as bytes in a string; empty when the file is missing or unreadable.
 std::string LoadFileToString(const FS::Path& path);
-// Copies a file found on disk or in a pack to a disk path, replacing the target.
-void CopyResourceFile(const FS::Path& from, const FS::Path& to);
+// Copies a file found on disk or in a pack to a disk path, replacing the target. False (and an
+// error line) when the source is nowhere or its packed copy cannot be read.
+bool CopyResourceFile(const FS::Path& from, const FS::Path& to);
 bool ExistsOnDiskOrInPack(const FS::Path& path);
 // On disk only.
 bool IsFileExistsRaw(const std::string& utf8Path);

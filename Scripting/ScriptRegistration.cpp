@@ -4,6 +4,7 @@
 #include "Engine/AE/AECompositionScript.h"
 #include "Engine/AE/AELayerScript.h"
 #include "Engine/Animation/AnimationScript.h"
+#include "Engine/Credits/CreditsObjectScript.h"
 #include "Engine/Cursor/CursorManagerScript.h"
 #include "Engine/Effectors/AEEffectorScript.h"
 #include "Engine/Effectors/EffectorScript.h"
@@ -13,6 +14,7 @@
 #include "Engine/Object/ParticleSystemObjectScript.h"
 #include "Engine/Render/RenderClipperScript.h"
 #include "Engine/Shader/ShaderScript.h"
+#include "Engine/Wallpaper/WallpaperScript.h"
 #include "Engine/Widgets/ButtonObjectScript.h"
 #include "Engine/Widgets/TextObjectScript.h"
 #include "Engine/Widgets/WidgetObjectScript.h"
@@ -57,8 +59,8 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterGameObjectScript", nullptr},
         {"RegisterParticleSystemObjectScript", &RegisterParticleSystemObjectScript},
         {"RegisterMovieObjectScript", nullptr},
-        {"RegisterCreditsObjectScript", nullptr},
-        {"RegisterWallpaperScript", nullptr},
+        {"RegisterCreditsObjectScript", &RegisterCreditsObjectScript},
+        {"RegisterWallpaperScript", &RegisterWallpaperScript},
         {"RegisterAudioManagerScript", &RegisterAudioManagerScript},
         {"RegisterSoundBaseScript", &RegisterSoundBaseScript},
         {"RegisterSoundScript", &RegisterSoundScript},

@@ -75,21 +75,6 @@ std::string GenericName(std::string name) {
     return name;
 }
 
-bool StaysBelowDestination(const std::string& name) {
-    if (name.empty() || FS::IsAbsoluteOnAnySystem(name)) {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = std::min(name.find('/', start), name.size());
-        if (name.compare(start, end - start, "..") == 0) {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
 // An entry's folder may clash with a file an earlier entry wrote: that is a bad archive, reported
 // as the engine's exception rather than the file system's.
 void CreateEntryFolder(const std::string& entryName, const FS::Path& folder) {
@@ -140,7 +125,7 @@ void CheckEntry(const SEntry& entry, const FS::Path& destination) {
     if (!entry.nameFits) {
         ThrowLocated(kModule, entry.storedName + " - can't extract file.");
     }
-    if (!StaysBelowDestination(entry.name)) {
+    if (!FS::StaysBelowFolder(entry.name)) {
         ThrowLocated(kModule, entry.storedName + " - entry would be written outside " +
                                   FS::ToString(destination) + ".");
     }

@@ -34,6 +34,9 @@ bool IsAbsolute(const Path& path);
 // with a drive letter and ":" ("C:\...", "C:/...", and "C:name", which names a place on a drive
 // rather than below the current folder).
 bool IsAbsoluteOnAnySystem(std::string_view text);
+// A relative name ("/" or "\" separated) that, joined to a folder, stays inside it: not empty,
+// not absolute on any system, and without a ".." component.
+bool StaysBelowFolder(std::string_view name);
 Path GetPathAfter(const Path& path, const Path& base);
 Path GetPathFrom(const Path& path, const Path& part);
 Path NormalizePath(const Path& path);

@@ -84,6 +84,21 @@ bool IsAbsoluteOnAnySystem(std::string_view text) {
     return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
+bool StaysBelowFolder(std::string_view name) {
+    if (name.empty() || IsAbsoluteOnAnySystem(name)) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        if (name.substr(start, end - start) == "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 Path GetPathAfter(const Path& path, const Path& base) {
     return Path(ZAV::SubstringAfter(ToString(path), ToString(base)));
 }

@@ -59,8 +59,12 @@ std::optional<boost::filesystem::path> XdgFolder(const SXdgFolder& folder) {
     return *home / folder.fallbackBelowHome;
 }
 
-// The documents folder as xdg-user-dirs records it: an absolute path or one below "$HOME/".
+// The documents folder: XDG_DOCUMENTS_DIR of the environment when absolute, else as xdg-user-dirs
+// records it (an absolute path or one below "$HOME/"), else ~/Documents.
 std::optional<boost::filesystem::path> DocumentsFolder() {
+    const char* chosen = std::getenv(kDocumentsKey);
+    if (chosen != nullptr && *chosen == '/')
+        return boost::filesystem::path(chosen);
     const auto home = HomeFolder();
     if (const auto config = XdgFolder(kConfigHome)) {
         const auto dirs = ReadAssignments((*config / kUserDirsFile).string());

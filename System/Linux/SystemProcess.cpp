@@ -90,23 +90,35 @@ int WaitForExit(pid_t child) {
 
 } // namespace
 
+int StartProgram(const std::vector<std::string>& arguments) {
+    if (arguments.empty())
+        return EINVAL;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int error = ::posix_spawnp(&child, argv.front(), nullptr, nullptr, argv.data(), environ);
+    if (error != 0)
+        return error;
+    // The program may run as long as it likes (a browser); reap it without holding the game up.
+    std::thread([child] {
+        PrepareThreadForCrashReports();
+        WaitForExit(child);
+    }).detach();
+    return 0;
+}
+
 bool OpenLink(const std::string& link) {
     const std::string trimmed = TrimCopy(link);
     if (trimmed.empty())
         return false;
-    const char* argv[] = {kLinkOpener, trimmed.c_str(), nullptr};
-    pid_t child = 0;
-    const int error = ::posix_spawnp(&child, kLinkOpener, nullptr, nullptr, const_cast<char* const*>(argv), environ);
+    const int error = StartProgram({kLinkOpener, trimmed});
     if (error != 0) {
         CLog::GetInstance().Error(trimmed + " - link not opened: " + kLinkOpener + " cannot start: " +
                                   std::strerror(error));
         return false;
     }
-    // The opener may run as long as the browser does; reap it without holding the game up.
-    std::thread([child] {
-        PrepareThreadForCrashReports();
-        WaitForExit(child);
-    }).detach();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <string>
+#include <vector>
 
 struct SDL_Cursor;
 struct SDL_Window;
@@ -41,7 +42,8 @@ boost::filesystem::path GetStoragePath(const boost::filesystem::path& subPath);
 // The special folder joined with subPath, created with every missing level (a failure throws
 // the file-system error); the empty path when the folder does not exist on this system.
 boost::filesystem::path GetSpecialFolderSubPath(ESpecialFolder folder, const boost::filesystem::path& subPath);
-// The user's documents folder (XDG documents folder, else ~/Documents); not created.
+// The user's documents folder ($XDG_DOCUMENTS_DIR, else the XDG documents folder of
+// user-dirs.dirs, else ~/Documents); not created.
 boost::filesystem::path GetMyDocumentsPath();
 boost::filesystem::path GetModuleFilePath();
 boost::filesystem::path GetModuleFolder();
@@ -49,6 +51,10 @@ boost::filesystem::path GetModuleFolder();
 // Clipboard, links, commands. The clipboard works while the game's video system is up.
 void CopyTextToClipboard(const std::string& text);
 std::string GetClipboardText();
+// Starts the program (looked for on PATH) with the argument vector, the program's name first; no
+// shell sees it. Does not wait: the program is reaped in the background. 0, or the error number
+// when it could not start.
+int StartProgram(const std::vector<std::string>& arguments);
 // Hands the trimmed link to the desktop (xdg-open, no shell) without waiting; false when the
 // link is empty or the opener cannot start.
 bool OpenLink(const std::string& link);

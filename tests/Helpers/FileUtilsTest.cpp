@@ -105,13 +105,13 @@ TEST_F(FileUtils, ExistenceTestsTellDiskFromPack) {
 
 TEST_F(FileUtils, CopyResourceFileCopiesFromDiskOrPack) {
     folder_.Write("loose.txt", "loose");
-    CopyResourceFile(FS::Path("loose.txt"), folder_ / "copy1.txt");
-    CopyResourceFile(FS::Path("packed/only.txt"), folder_ / "copy2.txt");
+    EXPECT_TRUE(CopyResourceFile(FS::Path("loose.txt"), folder_ / "copy1.txt"));
+    EXPECT_TRUE(CopyResourceFile(FS::Path("packed/only.txt"), folder_ / "copy2.txt"));
     EXPECT_EQ(folder_.Read("copy1.txt"), "loose");
     EXPECT_EQ(folder_.Read("copy2.txt"), "only in the pack");
 
     CLogCapture log;
-    CopyResourceFile(FS::Path("nowhere.txt"), folder_ / "copy3.txt");
+    EXPECT_FALSE(CopyResourceFile(FS::Path("nowhere.txt"), folder_ / "copy3.txt"));
     EXPECT_FALSE(folder_.Has("copy3.txt"));
     EXPECT_TRUE(log.Contains("FileUtilities("));
     EXPECT_TRUE(log.Contains("): nowhere.txt - source file doesn't exists."));

@@ -268,6 +268,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
         {9, "RegisterCursorManagerScript"}, {12, "RegisterWidgetObjectScript"},
         {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
         {26, "RegisterScriptInvokeProviderScript"}, {31, "RegisterParticleSystemObjectScript"},
+        {33, "RegisterCreditsObjectScript"}, {34, "RegisterWallpaperScript"},
         {35, "RegisterAudioManagerScript"}, {36, "RegisterSoundBaseScript"}, {37, "RegisterSoundScript"},
         {38, "RegisterMusicScript"}, {39, "RegisterAmbientSoundScript"},
         {40, "RegisterShaderScript"}, {41, "RegisterShaderManagerScript"}};

@@ -165,6 +165,7 @@ TEST(SystemUtilitiesTest, DocumentsFolderFollowsTheUserDirsFile) {
         const CTempFolder scratch;
         const CEnvironmentOverride home("HOME", (scratch / "home").string());
         const CEnvironmentOverride config("XDG_CONFIG_HOME", (scratch / "config").string());
+        const CEnvironmentOverride chosen("XDG_DOCUMENTS_DIR", std::nullopt);
         if (testCase.userDirs) {
             std::string text = *testCase.userDirs;
             const size_t at = text.find('@');
@@ -175,6 +176,19 @@ TEST(SystemUtilitiesTest, DocumentsFolderFollowsTheUserDirsFile) {
         EXPECT_EQ(GetMyDocumentsPath().string(), (scratch / testCase.expectedBelowScratch).string());
         EXPECT_FALSE(boost::filesystem::exists(GetMyDocumentsPath()));
     }
+}
+
+TEST(SystemUtilitiesTest, DocumentsFolderOfTheEnvironmentComesFirstWhenAbsolute) {
+    const CTempFolder scratch;
+    const CEnvironmentOverride home("HOME", (scratch / "home").string());
+    const CEnvironmentOverride config("XDG_CONFIG_HOME", (scratch / "config").string());
+    scratch.Write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    {
+        const CEnvironmentOverride chosen("XDG_DOCUMENTS_DIR", (scratch / "chosen").string());
+        EXPECT_EQ(GetMyDocumentsPath().string(), (scratch / "chosen").string());
+    }
+    const CEnvironmentOverride relative("XDG_DOCUMENTS_DIR", std::string("relative/docs"));
+    EXPECT_EQ(GetMyDocumentsPath().string(), (scratch / "home/Dokumente").string());
 }
 
 TEST(SystemUtilitiesTest, ModulePathIsTheRunningProgram) {

@@ -1,0 +1,28 @@
+#include "Engine/Credits/CreditsObjectScript.h"
+
+#include "Engine/Animation/Animation.h"
+#include "Engine/Credits/CreditsObject.h"
+#include "Engine/Object/EndActionsScript.h"
+#include "Scripting/Binding/Binding.h"
+
+namespace ZAV {
+
+void RegisterCreditsObjectScript(lua_State* state)
+{
+    Lua::CClass<CCreditsObject> cls(state, "CCreditsObject");
+    cls.Base<CObject>()
+        .Def("SetNameTextColor", &CCreditsObject::SetNameTextColor)
+        .Def("SetGroupTextColor", &CCreditsObject::SetGroupTextColor)
+        .Def("SetNamesFontName", &CCreditsObject::SetNamesFontName)
+        .Def("SetGroupsFontName", &CCreditsObject::SetGroupsFontName)
+        .Def("SetVEAnimation", &CCreditsObject::SetVEAnimation, Lua::Adopt<2>())
+        .Def("SetGameLogoAnimation", &CCreditsObject::SetGameLogoAnimation, Lua::Adopt<2>())
+        .Def("SetCompanyLogoAnimation", &CCreditsObject::SetCompanyLogoAnimation, Lua::Adopt<2>())
+        .Def("SetRect", &CCreditsObject::SetRect)
+        .Def("SetCyclic", &CCreditsObject::SetCyclic)
+        .Def("SetSpeed", &CCreditsObject::SetSpeed);
+    DefEndActions(cls);
+    Lua::Function(state, "CreateCreditsObject", &CreateCreditsObject);
+}
+
+} // namespace ZAV

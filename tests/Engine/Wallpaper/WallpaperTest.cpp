@@ -1,0 +1,267 @@
+#include "Engine/Wallpaper/ResourceExport.h"
+#include "Engine/Wallpaper/Wallpaper.h"
+#include "Engine/Wallpaper/WallpaperScript.h"
+#include "Engine/Wallpaper/WallpaperServices.h"
+
+#include "Strings/StringUtils.h"
+#include "System/Linux/DesktopWallpaper.h"
+#include "core/NRE.h"
+#include "core/nrePackWriter.h"
+#include "src/ZAVException.h"
+#include "support/EnvironmentOverride.h"
+#include "support/HeadlessNRE.h"
+#include "support/LogCapture.h"
+#include "support/ScriptTesting.h"
+#include "support/TempFolder.h"
+#include "Scripting/ScriptManager.h"
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ZAV {
+namespace {
+
+using ZAV::Test::CEnvironmentOverride;
+using ZAV::Test::CLogCapture;
+using ZAV::Test::CTempFolder;
+using Test::GlobalText;
+using Test::RunScript;
+using testing::HasSubstr;
+namespace fs = boost::filesystem;
+
+// A ZIP archive as bytes, entries named exactly as given.
+std::string Archive(const fs::path& scratch, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    const fs::path path = scratch / "archive.tmp";
+    {
+        nrePackWriter writer(path, "");
+        for (const auto& [name, content] : entries)
+            writer.AddEntry(name, content.data(), content.size());
+        writer.Close();
+    }
+    boost::filesystem::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(path);
+    return bytes;
+}
+
+// Every file below the folder, relative to it, sorted.
+std::vector<std::string> FilesBelow(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    if (!fs::exists(folder))
+        return files;
+    for (fs::recursive_directory_iterator it(folder), end; it != end; ++it)
+        if (fs::is_regular_file(it->path()))
+            files.push_back(it->path().lexically_relative(folder).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The game folder (also the current folder) with one attached pack of bonus content, a
+// documents folder and a storage folder inside the test's own folder, and the wallpaper's
+// program starts recorded.
+class WallpaperTest : public testing::Test {
+protected:
+    WallpaperTest() : previousFolder_(FS::GetCurrentPath())
+    {
+        FS::SetCurrentPath(game_.Path());
+        const fs::path scratch = outside_.Path();
+        {
+            nrePackWriter writer(game_ / "bonus.pak", "");
+            writer.Add("bonus/Extras.ZIP", Archive(scratch, {{"Extras/readme.txt", "read me"},
+                                                            {"Extras/art/poster.png", "poster bytes"}}));
+            writer.Add("bonus/poster.jpg", "jpeg bytes");
+            writer.Add("bonus/escape.zip", Archive(scratch, {{"fine.txt", "fine"},
+                                                            {"../outside.txt", "payload"},
+                                                            {"later.txt", "never"}}));
+            writer.Close();
+        }
+        nre_ = NRE_Create();
+        nre_->Resource_AttachPack(ToWideString((game_ / "bonus.pak").string()), "");
+        SetWallpaperServices({[this] { return storage_; }, [this] { return documents_; }});
+        previousStarter_ = System::SetWallpaperProgramStarter([this](const std::vector<std::string>& arguments) {
+            started_.push_back(arguments);
+            return starterResult_;
+        });
+    }
+    ~WallpaperTest() override
+    {
+        System::SetWallpaperProgramStarter(std::move(previousStarter_));
+        SetWallpaperServices({});
+        nre_->System_Release();
+        FS::SetCurrentPath(previousFolder_);
+    }
+
+    CTempFolder game_;
+    // Holds the documents and storage folders; anything else written here escaped them.
+    CTempFolder outside_;
+    fs::path documents_ = outside_ / "home/Documents";
+    fs::path storage_ = outside_ / "storage";
+    fs::path previousFolder_;
+    ZAV::Test::CHeadlessPlatform platform_{game_.Path()};
+    NRE* nre_ = nullptr;
+    CEnvironmentOverride desktop_{"XDG_CURRENT_DESKTOP", std::string("ubuntu:GNOME")};
+    std::vector<std::vector<std::string>> started_;
+    int starterResult_ = 0;
+    System::ProgramStarter previousStarter_;
+    CLogCapture log_;
+};
+
+TEST_F(WallpaperTest, AnArchiveFromAPackIsUnpackedIntoACreatedDocumentsFolder)
+{
+    ASSERT_FALSE(fs::exists(documents_));
+    SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Extras.ZIP");
+    EXPECT_EQ(FilesBelow(documents_), (std::vector<std::string>{"Extras/art/poster.png", "Extras/readme.txt"}));
+    EXPECT_EQ(outside_.Read("home/Documents/Extras/readme.txt"), "read me");
+}
+
+TEST_F(WallpaperTest, OtherFilesAreCopiedAsTheyAre)
+{
+    SaveResourceIntoDocumetsFolder("bonus/poster.jpg", "Game Art/Poster.jpg");
+    game_.Write("loose.zip.txt", "loose");
+    SaveResourceIntoDocumetsFolder("loose.zip.txt", "notes.txt");
+    EXPECT_EQ(FilesBelow(documents_), (std::vector<std::string>{"Game Art/Poster.jpg", "notes.txt"}));
+    EXPECT_EQ(outside_.Read("home/Documents/Game Art/Poster.jpg"), "jpeg bytes");
+}
+
+TEST_F(WallpaperTest, AnEntryLeavingTheDocumentsFolderIsRefusedAndNothingLandsOutside)
+{
+    try {
+        SaveResourceIntoDocumetsFolder("bonus/escape.zip", "escape.zip");
+        ADD_FAILURE() << "the archive was unpacked";
+    } catch (const ZAVException& error) {
+        EXPECT_THAT(error.what(), HasSubstr("../outside.txt - entry would be written outside"));
+    }
+    EXPECT_EQ(FilesBelow(outside_.Path()), (std::vector<std::string>{"home/Documents/fine.txt"}));
+}
+
+TEST_F(WallpaperTest, AFileNameLeavingTheDocumentsFolderIsRefused)
+{
+    for (const char* name : {"../poster.jpg", "art/../../poster.jpg", "..\\poster.jpg", "/tmp/poster.jpg",
+                             "C:\\Users\\poster.jpg", "C:poster.jpg", ""}) {
+        SCOPED_TRACE(name);
+        SaveResourceIntoDocumetsFolder("bonus/poster.jpg", FS::ToPath(name));
+        EXPECT_TRUE(log_.Contains(" - the exported file would leave the documents folder."));
+    }
+    EXPECT_EQ(FilesBelow(outside_.Path()), std::vector<std::string>{});
+}
+
+TEST_F(WallpaperTest, AMissingSourceIsReportedAndWritesNothing)
+{
+    SaveResourceIntoDocumetsFolder("bonus/missing.zip", "missing.zip");
+    EXPECT_TRUE(log_.Contains("bonus/missing.zip - source file doesn't exists."));
+    EXPECT_EQ(FilesBelow(documents_), std::vector<std::string>{});
+}
+
+TEST_F(WallpaperTest, TheDocumentsFolderDefaultsToTheUsersOne)
+{
+    SetWallpaperServices({});
+    const CEnvironmentOverride chosen("XDG_DOCUMENTS_DIR", (outside_ / "chosen docs").string());
+    SaveResourceIntoDocumetsFolder("bonus/poster.jpg", "poster.jpg");
+    EXPECT_EQ(outside_.Read("chosen docs/poster.jpg"), "jpeg bytes");
+}
+
+TEST_F(WallpaperTest, AGnomeLikeDesktopGetsTheStoredCopyThroughItsSettings)
+{
+    SetSystemWallpaper("bonus/poster.jpg", false, "poster.jpg");
+    EXPECT_EQ(outside_.Read("storage/Wallpaper.jpg"), "jpeg bytes");
+    const std::string uri = "file://" + (storage_ / "Wallpaper.jpg").string();
+    EXPECT_EQ(started_, (std::vector<std::vector<std::string>>{
+                            {"gsettings", "set", "org.gnome.desktop.background", "picture-uri", uri},
+                            {"gsettings", "set", "org.gnome.desktop.background", "picture-uri-dark", uri}}));
+    EXPECT_FALSE(fs::exists(documents_));
+
+    started_.clear();
+    SetSystemWallpaper("bonus/Extras.ZIP", true, "Extras.zip");
+    EXPECT_EQ(started_.size(), 2u);
+    EXPECT_EQ(FilesBelow(documents_), (std::vector<std::string>{"Extras/art/poster.png", "Extras/readme.txt"}));
+}
+
+TEST_F(WallpaperTest, OtherDesktopsAreToldApartAndLeftAlone)
+{
+    for (const char* desktop : {"KDE", "XFCE", "", "GNOMISH"}) {
+        SCOPED_TRACE(desktop);
+        const CEnvironmentOverride other("XDG_CURRENT_DESKTOP", std::string(desktop));
+        SetSystemWallpaper("bonus/poster.jpg", true, "poster.jpg");
+    }
+    const CEnvironmentOverride none("XDG_CURRENT_DESKTOP", std::nullopt);
+    SetSystemWallpaper("bonus/poster.jpg", false, "poster.jpg");
+    EXPECT_TRUE(started_.empty());
+    EXPECT_TRUE(log_.Contains("Desktop wallpaper not set: the desktop KDE is not supported."));
+    EXPECT_TRUE(log_.Contains("Desktop wallpaper not set: the desktop unknown is not supported."));
+    // The copy and the export are made all the same.
+    EXPECT_EQ(outside_.Read("storage/Wallpaper.jpg"), "jpeg bytes");
+    EXPECT_EQ(outside_.Read("home/Documents/poster.jpg"), "jpeg bytes");
+}
+
+TEST_F(WallpaperTest, WithoutAnyPictureTheDesktopKeepsItsBackground)
+{
+    SetSystemWallpaper("bonus/missing.jpg", false, "missing.jpg");
+    EXPECT_TRUE(started_.empty());
+    EXPECT_TRUE(log_.Contains("bonus/missing.jpg - wallpaper not set: there is no picture to show."));
+
+    // An earlier copy is still a picture: the desktop is set to it.
+    SetSystemWallpaper("bonus/poster.jpg", false, "");
+    started_.clear();
+    SetSystemWallpaper("bonus/missing.jpg", false, "");
+    EXPECT_EQ(started_.size(), 2u);
+}
+
+TEST_F(WallpaperTest, ASetterThatCannotStartIsReported)
+{
+    starterResult_ = ENOENT;
+    SetSystemWallpaper("bonus/poster.jpg", false, "");
+    EXPECT_EQ(started_.size(), 1u);
+    EXPECT_TRUE(log_.Contains("Desktop wallpaper not set: gsettings cannot start: No such file or directory"));
+}
+
+TEST_F(WallpaperTest, ScriptsReachBothThroughTheirGlobals)
+{
+    CScriptManager scripts;
+    RegisterWallpaperScript(scripts.GetState());
+    RunScript(scripts.GetState(), R"lua(
+        SetSystemWallpaper("bonus/poster.jpg", true, "Poster.JPG")
+        SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Extras.ZIP")
+        ok, message = pcall(SaveResourceIntoDocumetsFolder, "bonus/escape.zip", "escape.zip")
+        ok = tostring(ok))lua");
+    EXPECT_EQ(FilesBelow(documents_), (std::vector<std::string>{"Extras/art/poster.png", "Extras/readme.txt",
+                                                                "Poster.JPG", "fine.txt"}));
+    EXPECT_EQ(started_.size(), 2u);
+    EXPECT_EQ(GlobalText(scripts.GetState(), "ok"), "false");
+    EXPECT_THAT(GlobalText(scripts.GetState(), "message"), HasSubstr("entry would be written outside"));
+}
+
+TEST(DesktopWallpaper, GnomeLikeDesktopsAreKnownByTheirNames)
+{
+    struct SCase {
+        const char* desktop;
+        bool gnomeLike;
+    };
+    for (const SCase& c : {SCase{"GNOME", true}, {"ubuntu:GNOME", true}, {"GNOME-Classic:GNOME", true},
+                           {"GNOME-Flashback:Unity", true}, {"Unity", true}, {"Budgie:GNOME", true},
+                           {"gnome", true}, {"KDE", false}, {"X-Cinnamon", false}, {"XFCE", false},
+                           {"", false}, {"GNOMISH", false}, {"LXQt:GNOMISH", false}}) {
+        EXPECT_EQ(System::IsGnomeLikeDesktop(c.desktop), c.gnomeLike) << c.desktop;
+    }
+}
+
+TEST(DesktopWallpaper, FileUrisEscapeWhatAUriCannotHold)
+{
+    EXPECT_EQ(System::FileUri("/home/me/.local/share/My Game/Wallpaper.jpg"),
+              "file:///home/me/.local/share/My%20Game/Wallpaper.jpg");
+    EXPECT_EQ(System::FileUri("/home/j\xC3\xBCrgen/100%#?.jpg"), "file:///home/j%C3%BCrgen/100%25%23%3F.jpg");
+}
+
+} // namespace
+} // namespace ZAV
