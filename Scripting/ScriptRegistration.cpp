@@ -2,6 +2,7 @@
 
 #include "Audio/AudioScript.h"
 #include "Engine/Animation/AnimationScript.h"
+#include "Engine/Console/ConsoleScript.h"
 #include "Engine/Effectors/AEEffectorScript.h"
 #include "Engine/Effectors/EffectorScript.h"
 #include "Engine/EngineScript.h"
@@ -42,7 +43,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterHoTaskScript", nullptr},
         {"RegisterSceneScreenScript", nullptr},
         {"RegisterPanelScript", nullptr},
-        {"RegisterConsoleScript", nullptr},
+        {"RegisterConsoleScript", &RegisterConsoleScript},
         {"RegisterScriptInvokeProviderScript", &RegisterScriptInvokeProviderScript},
         {"RegisterScreenManagerScript", nullptr},
         {"RegisterGameManagerScript", nullptr},
