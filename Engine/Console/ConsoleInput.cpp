@@ -4,6 +4,7 @@
 #include "Strings/StringUtils.h"
 #include "System/Linux/SystemUtilities.h"
 #include "core/nreInputEvent.h"
+#include "core/nreUnicode.h"
 
 #include <algorithm>
 
@@ -27,20 +28,6 @@ constexpr int kBlank = ' ';
 bool IsUtf8Continuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
-}
-
-// The length a UTF-8 lead byte announces; 0 for a byte that cannot start a character.
-std::size_t SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 0;
 }
 
 } // namespace
@@ -116,11 +103,13 @@ void CConsole::RemoveLastCharacter()
         return;
     // Pasted text and the history bring characters of several bytes: one press removes one
     // character. A broken sequence loses its last byte only.
+    constexpr std::size_t kLongestSequence = 4;
     std::size_t start = inputLine_.size() - 1;
-    while (start > 0 && IsUtf8Continuation(static_cast<unsigned char>(inputLine_[start])) &&
-           inputLine_.size() - start < 4)
+    while (start > 0 && inputLine_.size() - start < kLongestSequence &&
+           IsUtf8Continuation(static_cast<unsigned char>(inputLine_[start])))
         --start;
-    if (SequenceLength(static_cast<unsigned char>(inputLine_[start])) != inputLine_.size() - start)
+    const nreDecodedCodePoint last = Utf8DecodeCodePoint(inputLine_, start);
+    if (last.length < 0 || static_cast<std::size_t>(last.length) != inputLine_.size() - start)
         start = inputLine_.size() - 1;
     inputLine_.erase(start);
 }

@@ -231,6 +231,16 @@ TEST_F(ConsoleTest, BackspaceRemovesOneCharacterOfAnyLength)
         Press(kBackspace);
         EXPECT_EQ(console.GetInputLine(), expected);
     }
+    // A broken sequence (a command run from a script, still in memory) loses one byte a press.
+    console.ProcessCommand("ab\xE2\x82");
+    Press(kUp);
+    ASSERT_EQ(console.GetInputLine(), "ab\xE2\x82");
+    Press(kBackspace);
+    EXPECT_EQ(console.GetInputLine(), "ab\xE2");
+    Press(kBackspace);
+    EXPECT_EQ(console.GetInputLine(), "ab");
+    console.Go();
+
     // Backspace edits what completion starts from.
     RunScript(L(), "Console:RegisterCommand('sad') Console:RegisterCommand('sam')");
     host_.Type("sax");
