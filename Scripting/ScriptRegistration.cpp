@@ -4,6 +4,7 @@
 #include "Engine/AE/AECompositionScript.h"
 #include "Engine/AE/AELayerScript.h"
 #include "Engine/Animation/AnimationScript.h"
+#include "Engine/Console/ConsoleScript.h"
 #include "Engine/Credits/CreditsObjectScript.h"
 #include "Engine/Cursor/CursorManagerScript.h"
 #include "Engine/Effectors/AEEffectorScript.h"
@@ -51,7 +52,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterHoTaskScript", nullptr},
         {"RegisterSceneScreenScript", nullptr},
         {"RegisterPanelScript", nullptr},
-        {"RegisterConsoleScript", nullptr},
+        {"RegisterConsoleScript", &RegisterConsoleScript},
         {"RegisterScriptInvokeProviderScript", &RegisterScriptInvokeProviderScript},
         {"RegisterScreenManagerScript", nullptr},
         {"RegisterGameManagerScript", nullptr},

@@ -266,7 +266,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
         {3, "RegisterTimerScript"}, {4, "RegisterAnimationScript"}, {5, "RegisterObjectScript"},
         {6, "RegisterAELayerScript"}, {7, "RegisterAECompositionScript"}, {8, "RegisterMouseWrapperScript"},
         {9, "RegisterCursorManagerScript"}, {12, "RegisterWidgetObjectScript"},
-        {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
+        {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"}, {25, "RegisterConsoleScript"},
         {26, "RegisterScriptInvokeProviderScript"}, {31, "RegisterParticleSystemObjectScript"},
         {33, "RegisterCreditsObjectScript"}, {34, "RegisterWallpaperScript"},
         {35, "RegisterAudioManagerScript"}, {36, "RegisterSoundBaseScript"}, {37, "RegisterSoundScript"},
