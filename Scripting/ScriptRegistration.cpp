@@ -8,6 +8,7 @@
 #include "Engine/Object/MouseWrapperObjectScript.h"
 #include "Engine/Object/ObjectScript.h"
 #include "Engine/Render/RenderClipperScript.h"
+#include "Engine/Saving/GameStateScript.h"
 #include "Engine/Shader/ShaderScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
@@ -46,7 +47,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterScriptInvokeProviderScript", &RegisterScriptInvokeProviderScript},
         {"RegisterScreenManagerScript", nullptr},
         {"RegisterGameManagerScript", nullptr},
-        {"RegisterGameStateScript", nullptr},
+        {"RegisterGameStateScript", &RegisterGameStateScript},
         {"RegisterGameObjectScript", nullptr},
         {"RegisterParticleSystemObjectScript", nullptr},
         {"RegisterMovieObjectScript", nullptr},
