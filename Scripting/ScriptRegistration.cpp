@@ -9,6 +9,7 @@
 #include "Engine/Object/ObjectScript.h"
 #include "Engine/Render/RenderClipperScript.h"
 #include "Engine/Saving/GameStateScript.h"
+#include "Engine/Screens/HoTaskScript.h"
 #include "Engine/Shader/ShaderScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
@@ -40,7 +41,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterProgressBarScript", nullptr},
         {"RegisterScreenObjectScript", nullptr},
         {"RegisterScriptedScreenScript", nullptr},
-        {"RegisterHoTaskScript", nullptr},
+        {"RegisterHoTaskScript", &RegisterHoTaskScript},
         {"RegisterSceneScreenScript", nullptr},
         {"RegisterPanelScript", nullptr},
         {"RegisterConsoleScript", nullptr},
