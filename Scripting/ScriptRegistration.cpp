@@ -12,6 +12,7 @@
 #include "Engine/Screens/HoTaskScript.h"
 #include "Engine/Shader/ShaderScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
+#include "Management/Screens/GameManagerScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
 #include "Management/Timer/TimerScript.h"
 
@@ -47,7 +48,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterConsoleScript", nullptr},
         {"RegisterScriptInvokeProviderScript", &RegisterScriptInvokeProviderScript},
         {"RegisterScreenManagerScript", nullptr},
-        {"RegisterGameManagerScript", nullptr},
+        {"RegisterGameManagerScript", &RegisterGameManagerScript},
         {"RegisterGameStateScript", &RegisterGameStateScript},
         {"RegisterGameObjectScript", nullptr},
         {"RegisterParticleSystemObjectScript", nullptr},

@@ -265,7 +265,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
         {0, "RegisterRenderClipperScript"}, {1, "RegisterExecutionTimerScript"}, {2, "RegisterEngineScript"},
         {3, "RegisterTimerScript"}, {4, "RegisterAnimationScript"}, {5, "RegisterObjectScript"}, {8, "RegisterMouseWrapperScript"},
         {26, "RegisterScriptInvokeProviderScript"},
-        {22, "RegisterHoTaskScript"}, {29, "RegisterGameStateScript"},
+        {22, "RegisterHoTaskScript"}, {28, "RegisterGameManagerScript"}, {29, "RegisterGameStateScript"},
         {35, "RegisterAudioManagerScript"}, {36, "RegisterSoundBaseScript"}, {37, "RegisterSoundScript"},
         {38, "RegisterMusicScript"}, {39, "RegisterAmbientSoundScript"},
         {40, "RegisterShaderScript"}, {41, "RegisterShaderManagerScript"}};
