@@ -10,37 +10,33 @@ namespace {
 
 using boost::property_tree::ptree;
 
-template <class T>
-void ReadSetting(const ptree& tree, const char* key, T& value) {
-    if (const auto read = tree.get_optional<T>(std::string(SPlayerSettings::kPath) + "." + key))
-        value = *read;
+std::string SettingPath(const char* key) {
+    return std::string(SPlayerSettings::kPath) + "." + key;
 }
 
-template <class T>
-void WriteSetting(ptree& tree, const char* key, const T& value) {
-    tree.put(std::string(SPlayerSettings::kPath) + "." + key, value);
+// The settings with their keys, in the order the profile holds them.
+template <class Settings, class F>
+void ForEachSetting(Settings& settings, F f) {
+    f("MusicVolume", settings.musicVolume);
+    f("AmbientVolume", settings.ambientVolume);
+    f("SoundVolume", settings.soundVolume);
+    f("VoiceVolume", settings.voiceVolume);
+    f("Fullscreen", settings.fullscreen);
+    f("CustomCursor", settings.customCursor);
+    f("AspectRatio", settings.aspectRatio);
 }
 
 } // namespace
 
 void SPlayerSettings::ReadFromTree(const ptree& tree) {
-    ReadSetting(tree, "MusicVolume", musicVolume);
-    ReadSetting(tree, "AmbientVolume", ambientVolume);
-    ReadSetting(tree, "SoundVolume", soundVolume);
-    ReadSetting(tree, "VoiceVolume", voiceVolume);
-    ReadSetting(tree, "Fullscreen", fullscreen);
-    ReadSetting(tree, "CustomCursor", customCursor);
-    ReadSetting(tree, "AspectRatio", aspectRatio);
+    ForEachSetting(*this, [&tree](const char* key, auto& value) {
+        if (const auto read = tree.get_optional<std::remove_reference_t<decltype(value)>>(SettingPath(key)))
+            value = *read;
+    });
 }
 
 void SPlayerSettings::WriteToTree(ptree& tree) const {
-    WriteSetting(tree, "MusicVolume", musicVolume);
-    WriteSetting(tree, "AmbientVolume", ambientVolume);
-    WriteSetting(tree, "SoundVolume", soundVolume);
-    WriteSetting(tree, "VoiceVolume", voiceVolume);
-    WriteSetting(tree, "Fullscreen", fullscreen);
-    WriteSetting(tree, "CustomCursor", customCursor);
-    WriteSetting(tree, "AspectRatio", aspectRatio);
+    ForEachSetting(*this, [&tree](const char* key, const auto& value) { tree.put(SettingPath(key), value); });
 }
 
 void SPlayerSettings::LoadFromFile(const FS::Path& path) {

@@ -132,6 +132,26 @@ TEST_F(ProfileFilesTest, TheCheckFollowsTheTreeNotTheLayout) {
         EXPECT_TRUE(IsCorrupted(std::string(kDataStart) + bytes.data + kCrcStart + std::to_string(crc) + "\"}"));
 }
 
+TEST_F(ProfileFilesTest, SettingsKeepTheirDefaultWhereTheProfileHasNothingReadable) {
+    ptree tree;
+    ASSERT_TRUE(ParseJsonString(R"({"GameData":{"Current":"1","Settings":{"MusicVolume":"abc",)"
+                                R"("SoundVolume":"1.5","Fullscreen":"0","CustomCursor":"false","AspectRatio":"1"}}})",
+                                tree));
+    const CPlayer player("stem", folder_ / "stem.save", tree);
+    EXPECT_EQ(player.GetName(), "stem");
+    EXPECT_TRUE(player.IsCurrent());
+    EXPECT_FLOAT_EQ(player.Settings().musicVolume, 0.5f);
+    EXPECT_FLOAT_EQ(player.Settings().soundVolume, 1.5f);
+    EXPECT_FALSE(player.Settings().fullscreen);
+    EXPECT_FALSE(player.Settings().customCursor);
+    EXPECT_TRUE(player.Settings().aspectRatio);
+
+    const CPlayer empty("other", folder_ / "other.save", ptree());
+    EXPECT_EQ(empty.GetName(), "other");
+    EXPECT_FALSE(empty.IsCurrent());
+    EXPECT_TRUE(empty.Settings().fullscreen);
+}
+
 TEST_F(ProfileFilesTest, NamesBecomeStemsThatStayInTheFolderAndComeBack) {
     struct Case {
         const char* name;
