@@ -14,12 +14,15 @@
 #include "Engine/Object/ObjectScript.h"
 #include "Engine/Object/ParticleSystemObjectScript.h"
 #include "Engine/Render/RenderClipperScript.h"
+#include "Engine/Saving/GameStateScript.h"
+#include "Engine/Screens/HoTaskScript.h"
 #include "Engine/Shader/ShaderScript.h"
 #include "Engine/Wallpaper/WallpaperScript.h"
 #include "Engine/Widgets/ButtonObjectScript.h"
 #include "Engine/Widgets/TextObjectScript.h"
 #include "Engine/Widgets/WidgetObjectScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
+#include "Management/Screens/GameManagerScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
 #include "Management/Timer/TimerScript.h"
 
@@ -49,14 +52,14 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterProgressBarScript", nullptr},
         {"RegisterScreenObjectScript", nullptr},
         {"RegisterScriptedScreenScript", nullptr},
-        {"RegisterHoTaskScript", nullptr},
+        {"RegisterHoTaskScript", &RegisterHoTaskScript},
         {"RegisterSceneScreenScript", nullptr},
         {"RegisterPanelScript", nullptr},
         {"RegisterConsoleScript", &RegisterConsoleScript},
         {"RegisterScriptInvokeProviderScript", &RegisterScriptInvokeProviderScript},
         {"RegisterScreenManagerScript", nullptr},
-        {"RegisterGameManagerScript", nullptr},
-        {"RegisterGameStateScript", nullptr},
+        {"RegisterGameManagerScript", &RegisterGameManagerScript},
+        {"RegisterGameStateScript", &RegisterGameStateScript},
         {"RegisterGameObjectScript", nullptr},
         {"RegisterParticleSystemObjectScript", &RegisterParticleSystemObjectScript},
         {"RegisterMovieObjectScript", nullptr},

@@ -2,6 +2,8 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -116,6 +118,10 @@ bool IsArchiveToRun(const Path& path);
 void SaveWholeFile(const Path& path, const void* data, std::uint64_t size);
 void SaveStringToFile(const Path& path, const std::string& text);
 Path TemporarySavePath(const Path& path);
+// The write call of SaveWholeFile (null: the system's); returns the one before. A seam for
+// tests that need a disk that fills up part-way.
+using SaveWriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
+SaveWriteCall SetSaveWriteCall(SaveWriteCall call);
 // Reads "name", or "name.tmp" when "name" cannot be read; throws when neither can.
 std::string ReadSavedFile(const Path& path);
 // Moves a file that could not be parsed to "name.bad" so that the next save does not destroy it

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace FS {
@@ -65,9 +66,12 @@ private:
     int fd_;
 };
 
-bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size) {
+// The write call of saved files; tests put a failing one in its place to stand for a full disk.
+SaveWriteCall saveWriteCall = &::write;
+
+bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size, SaveWriteCall write = &::write) {
     while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
+        const ssize_t written = write(fd, bytes, size);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -244,6 +248,12 @@ std::uint64_t RemoveAll(const Path& path) {
     return removed;
 }
 
+SaveWriteCall SetSaveWriteCall(SaveWriteCall call) {
+    const SaveWriteCall previous = saveWriteCall;
+    saveWriteCall = call ? call : &::write;
+    return previous;
+}
+
 Path TemporarySavePath(const Path& path) {
     return Path(path.string() + kSaveSuffix);
 }
@@ -263,9 +273,13 @@ void SaveWholeFile(const Path& path, const void* data, std::uint64_t size) {
     if (::stat(target.c_str(), &replaced) == 0) {
         ::fchmod(file.Get(), replaced.st_mode & 07777);
     }
-    if (!WriteAll(file.Get(), static_cast<const std::uint8_t*>(data), size) ||
+    if (!WriteAll(file.Get(), static_cast<const std::uint8_t*>(data), size, saveWriteCall) ||
         ::fsync(file.Get()) != 0 || !file.Close()) {
-        ZAV::ThrowLocated(kModule, "Error. Can't write file " + ToString(TemporarySavePath(path)));
+        // A torn ".tmp" would be taken for the file by a reader that falls back to it.
+        const std::string reason = std::strerror(errno);
+        ::unlink(temporary.c_str());
+        ForgetCachedListing(temporary);
+        ZAV::ThrowLocated(kModule, "Error. Can't write file " + ToString(TemporarySavePath(path)) + ": " + reason);
     }
     boost::system::error_code error;
     fs::rename(temporary, target, error);

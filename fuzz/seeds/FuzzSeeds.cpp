@@ -1,6 +1,8 @@
 // Writes the seed corpus of every fuzz target: small valid inputs made with the engine's own
 // writers and the test fixtures, so the fuzzers start from files that reach deep into each
 // parser. Run from the repository root: build/fuzz/fuzz_seeds fuzz/corpus
+#include "Engine/Saving/Player.h"
+#include "Engine/Saving/ProfileFiles.h"
 #include "Helpers/FileUtils.h"
 #include "core/nrePackWriter.h"
 #include "support/FontFixtures.h"
@@ -218,6 +220,26 @@ void Texts()
 }
 
 // The shader first, then its headers, each after a zero byte.
+// A profile as the game writes it, one that fails its check, and one with a broken counter.
+void Profiles()
+{
+    const boost::filesystem::path scratch = boost::filesystem::temp_directory_path() /
+                                            boost::filesystem::unique_path("zav-seed-%%%%%%%%");
+    boost::filesystem::create_directories(scratch);
+    ZAV::CPlayer player("Ängel a/b", scratch / "player.save");
+    player.AddState("door", "open", "Hall");
+    player.AddState("door", "\"locked\" \xE6\x9D\x8E", "Hall");
+    player.Settings().musicVolume = 0.7f;
+    ZAV::Profiles::SaveProfile(player);
+    const std::string profile = FS::ReadFileToString(scratch / "player.save");
+    boost::filesystem::remove_all(scratch);
+    Write("profile", "player.save", profile);
+    std::string damaged = profile;
+    damaged[damaged.find("open")] = 'O';
+    Write("profile", "damaged.save", damaged);
+    Write("profile", "counter.save", "{\"GameData\":{\"SnapshotCounter\":\"-1\",\"Name\":\"x\"},\"CRC\":\"0\"}\n");
+}
+
 void Shaders()
 {
     const std::string shader = "#include \"common.hlsli\"\n#include <lib/../colour.hlsli>\n"
@@ -256,6 +278,7 @@ int main(int argc, char** argv)
     Fonts();
     Particles();
     Texts();
+    Profiles();
     Shaders();
     return 0;
 }

@@ -1,0 +1,157 @@
+#include "Engine/Saving/ProfileFiles.h"
+
+#include "Engine/Saving/Player.h"
+#include "Engine/Saving/ProfileNames.h"
+#include "Helpers/FileUtils.h"
+#include "Helpers/Log.h"
+#include "Strings/StringUtils.h"
+
+#include <boost/crc.hpp>
+#include <boost/filesystem/operations.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+namespace ZAV::Profiles {
+
+namespace {
+
+using boost::property_tree::ptree;
+
+constexpr const char* kTemporarySuffix = ".tmp";
+
+bool IsRegularOnDisk(const FS::Path& path) {
+    boost::system::error_code error;
+    return boost::filesystem::is_regular_file(boost::filesystem::symlink_status(path, error));
+}
+
+// Adopts "<stem>.save.tmp" when "<stem>.save" is missing; returns the profile's path, or empty.
+FS::Path AdoptOrphan(const FS::Path& temporary) {
+    const FS::Path profile = temporary.parent_path() / temporary.stem();
+    if (boost::filesystem::exists(profile))
+        return {};
+    try {
+        FS::MoveFile(temporary, profile);
+        CLog::GetInstance().Warning(FS::ToString(temporary) + " - unfinished first save taken as " +
+                                    FS::ToString(profile));
+        return profile;
+    } catch (const std::exception& error) {
+        CLog::GetInstance().Error(FS::ToString(temporary) + " - can't be taken as a profile: " + error.what());
+        return {};
+    }
+}
+
+} // namespace
+
+uint32_t Crc32(const std::string& bytes) {
+    boost::crc_32_type crc;
+    crc.process_bytes(bytes.data(), bytes.size());
+    return crc.checksum();
+}
+
+std::string DataText(const ptree& tree, const char* dataKey) {
+    const auto data = tree.get_child_optional(dataKey);
+    if (!data)
+        return {};
+    std::string text = JsonToString(*data);
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+bool IsProfileCorrupted(const ptree& tree, const char* dataKey, bool ignoreCorruption) {
+    if (ignoreCorruption)
+        return false;
+    const int32_t stored = tree.get_optional<int32_t>(kCrcKey).value_or(-1);
+    if (!tree.get_child_optional(dataKey))
+        return false;
+    const std::string text = DataText(tree, dataKey);
+    const auto matches = [stored](const std::string& bytes) {
+        return static_cast<uint32_t>(stored) == Crc32(bytes);
+    };
+    return !matches(text) && !matches(text + "\n");
+}
+
+bool SaveProfile(const CPlayer& player) {
+    ptree tree;
+    player.WriteToTree(tree);
+    tree.put(kCrcKey, static_cast<int32_t>(Crc32(DataText(tree, kDataKey))));
+    if (SaveJsonFile(player.GetFilePath(), tree, false))
+        return true;
+    CLog::GetInstance().Error(player.GetName() + " - profile not saved; the previous one is kept.");
+    return false;
+}
+
+void SavePlayerSnapshot(CPlayer& player, const FS::Path& folder, uint32_t keepNewest) {
+    const uint32_t number = player.GetSnapshotCounter();
+    CopyResourceFile(player.GetFilePath(), SnapshotPath(folder, player.GetName(), number));
+    player.SetSnapshotCounter(number + 1);
+    DeletePlayerSnapshots(folder, player.GetName(), number + 1);
+    if (keepNewest == 0 || number <= keepNewest)
+        return;
+    // Older ones were removed by earlier saves under the same cap: walk down to the first gap.
+    for (uint32_t old = number - keepNewest; old >= 1; --old) {
+        const FS::Path snapshot = SnapshotPath(folder, player.GetName(), old);
+        if (!FS::Exists(snapshot))
+            break;
+        FS::RemoveFile(snapshot);
+    }
+}
+
+void DeletePlayerSnapshots(const FS::Path& folder, const std::string& name, uint32_t first) {
+    for (uint32_t number = first; number != 0; ++number) {
+        const FS::Path snapshot = SnapshotPath(folder, name, number);
+        if (!ExistsOnDiskOrInPack(snapshot))
+            break;
+        try {
+            FS::RemoveFile(snapshot);
+        } catch (const std::exception& error) {
+            CLog::GetInstance().Warning(FS::ToString(snapshot) + " - not removed: " + error.what());
+        }
+    }
+}
+
+void DeletePlayerFiles(const FS::Path& folder, const std::string& name) {
+    try {
+        FS::RemoveFile(ProfilePath(folder, name));
+    } catch (const std::exception& error) {
+        CLog::GetInstance().Warning(name + " - profile not removed: " + error.what());
+    }
+    DeletePlayerSnapshots(folder, name, 1);
+}
+
+FS::Path MoveProfileAside(const FS::Path& profile, const std::string& why) {
+    try {
+        const FS::Path aside = FS::MoveAsideUnreadable(profile);
+        CLog::GetInstance().Error(FS::ToString(profile) + " - " + why + "; kept as " + FS::ToString(aside));
+        return aside;
+    } catch (const std::exception& error) {
+        CLog::GetInstance().Error(FS::ToString(profile) + " - " + why + "; can't be moved aside: " +
+                                  error.what());
+        return {};
+    }
+}
+
+std::vector<FS::Path> ListProfileFiles(const FS::Path& folder) {
+    std::vector<FS::Path> profiles;
+    if (!FS::IsDirectory(folder))
+        return profiles;
+    const std::vector<FS::Path> names = FS::ListDirectory(folder);
+    const std::string extension = kProfileExtension;
+    for (const FS::Path& name : names) {
+        std::string file = name.string();
+        const bool orphan = EndsWith(file, extension + kTemporarySuffix);
+        if (orphan)
+            file.resize(file.size() - std::string(kTemporarySuffix).size());
+        if (!EndsWith(file, extension) || file.size() == extension.size() ||
+            IsSnapshotStem(file.substr(0, file.size() - extension.size())))
+            continue;
+        FS::Path path = FS::ToDiskPath(folder) / name;
+        if (!IsRegularOnDisk(path))
+            continue;
+        if (orphan && (path = AdoptOrphan(path)).empty())
+            continue;
+        profiles.push_back(path);
+    }
+    return profiles;
+}
+
+} // namespace ZAV::Profiles

@@ -1,0 +1,286 @@
+#include "Management/Screens/GameManager.h"
+
+#include "Engine/Saving/ProfileFiles.h"
+#include "Engine/Saving/ProfileNames.h"
+#include "Helpers/FileUtils.h"
+#include "Helpers/Log.h"
+#include "Management/Screens/GameManagerHost.h"
+#include "Management/Screens/GameManagerPlatform.h"
+#include "Scripting/Binding/Binding.h"
+#include "Scripting/ScriptManager.h"
+#include "Strings/StringUtils.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <algorithm>
+
+namespace ZAV {
+
+namespace {
+
+constexpr std::string_view kModule = "..\\..\\Management\\Screens\\GameManager";
+
+std::string ProfileStem(const FS::Path& profile) {
+    const std::string file = profile.filename().string();
+    return file.substr(0, file.size() - std::string(kProfileExtension).size());
+}
+
+// The same file on disk (also when the names differ only in a spelling the resolver merges).
+bool IsSameFile(const FS::Path& a, const FS::Path& b) {
+    boost::system::error_code error;
+    return boost::filesystem::equivalent(a, b, error) && !error;
+}
+
+// A profile whose player moved to another file name: a file already there is another
+// player's, which the move must not overwrite.
+bool CanMoveProfileTo(const FS::Path& from, const FS::Path& to) {
+    return !boost::filesystem::exists(FS::ToDiskPath(to)) || IsSameFile(from, FS::ToDiskPath(to));
+}
+
+} // namespace
+
+bool HasCommandLineWord(const std::string& commandLine, const std::string& word) {
+    for (const std::string& part : ExplodeTextBySeparator(commandLine, " \t\r\n"))
+        if (part == word)
+            return true;
+    return false;
+}
+
+CGameManager::CGameManager(IGameManagerHost& host) : host_(host) {}
+
+CGameManager::~CGameManager() {
+    if (currentPlayer_)
+        SavePlayer(*currentPlayer_);
+}
+
+void CGameManager::Init(lua_State* L) {
+    Lua::SetGlobal(L, "GM", this);
+    const FS::Path script = host_.GetScriptsPath() / kApplicationScript;
+    ReportCheck(FS::IsFileExists(FS::ToString(script)), kModule,
+                "FS::IsFileExists(_ENGINE->GetScriptsPath() / FS::ToPath(\"ApplicationManager.lua\"))");
+    if (CScriptManager* scripts = CScriptManager::GetInstance())
+        scripts->DoFile(FS::ToString(script));
+    host_.SetScriptApplicationManager(Lua::Call<Lua::CRef>(L, "GetScriptApplicationManager"));
+    LoadPlayers();
+}
+
+FS::Path CGameManager::PlayersPath() const {
+    return host_.GetPlayersPath();
+}
+
+unsigned CGameManager::GetMaxProfilesCount() const {
+    const Lua::CRef application = host_.GetScriptApplicationManager();
+    if (!application.IsTrue())
+        return 0;
+    const Lua::CRef limit = Lua::CallMethod<Lua::CRef>(application, "GetMaxProfilesCount");
+    return limit.Is<unsigned>() ? limit.As<unsigned>() : 0;
+}
+
+void CGameManager::NotifyCurrentPlayerChanged() {
+    const Lua::CRef application = host_.GetScriptApplicationManager();
+    if (application.IsTrue())
+        Lua::CallMethod(application, "CurrPlayerChanged");
+}
+
+void CGameManager::LoadPlayers() {
+    lastPlayersLoadResult_.clear();
+    isCurrentProfileCorrupted_ = false;
+    currentPlayer_ = nullptr;
+    players_.clear();
+
+    const FS::Path folder = PlayersPath();
+    const unsigned limit = GetMaxProfilesCount();
+    const bool ignoreCorruption = GameManagerPlatform::ReadSettingInt("Debug", "IgnoreProfileCorruption") != 0;
+    std::vector<std::string> setAside;
+    // Players whose profile's file name is not their name's: saved under their name, and the
+    // old file removed only once the new one is written.
+    std::vector<std::pair<CPlayer*, FS::Path>> moved;
+
+    for (const FS::Path& profile : Profiles::ListProfileFiles(folder)) {
+        const std::string stem = ProfileStem(profile);
+        boost::property_tree::ptree tree;
+        std::unique_ptr<CPlayer> player;
+        std::string fault;
+        if (!LoadJsonFile(profile, tree))
+            fault = "profile can't be read";
+        else if (Profiles::IsProfileCorrupted(tree, Profiles::kDataKey, ignoreCorruption))
+            fault = "profile fails its CRC check";
+        else {
+            try {
+                player = std::make_unique<CPlayer>(DecodeProfileStem(stem), profile, tree);
+            } catch (const std::exception& error) {
+                fault = std::string("profile can't be read: ") + error.what();
+            }
+        }
+        if (player && IsPlayerExist(player->GetName()))
+            fault = "another profile holds the player " + player->GetName();
+        if (!fault.empty()) {
+            Profiles::MoveProfileAside(profile, fault);
+            setAside.push_back(stem);
+            continue;
+        }
+        if (limit != 0 && players_.size() >= limit) {
+            CLog::GetInstance().Warning(FS::ToString(profile) + " - more profiles than the game keeps (" +
+                                        std::to_string(limit) + "); left alone for this run.");
+            continue;
+        }
+        const FS::Path own = ProfilePath(folder, player->GetName());
+        if (stem != EncodeProfileStem(player->GetName()) && CanMoveProfileTo(profile, own)) {
+            player->SetFilePath(own);
+            moved.emplace_back(player.get(), profile);
+        }
+        players_.push_back(std::move(player));
+        CPlayer& added = *players_.back();
+        if (added.IsCurrent()) {
+            if (currentPlayer_)
+                added.SetCurrent(false);
+            else
+                SetCurrPlayer(added.GetName());
+        }
+    }
+
+    lastPlayersLoadResult_ = JoinStrings(setAside, "|");
+    if (!currentPlayer_ && !players_.empty()) {
+        isCurrentProfileCorrupted_ = true;
+        SetCurrPlayer(players_.front()->GetName());
+    }
+    if (currentPlayer_)
+        SortPlayers();
+    if (!moved.empty()) {
+        bool allSaved = true;
+        for (const auto& player : players_)
+            allSaved = SavePlayer(*player) && allSaved;
+        for (const auto& [player, old] : moved)
+            if (allSaved && boost::filesystem::exists(FS::ToDiskPath(player->GetFilePath())) &&
+                !IsSameFile(old, FS::ToDiskPath(player->GetFilePath())))
+                FS::RemoveFile(old);
+    }
+    if (!currentPlayer_)
+        ApplyNoPlayerDefaults();
+}
+
+CPlayer* CGameManager::FindPlayer(const std::string& name) const {
+    for (const auto& player : players_)
+        if (player->GetName() == name)
+            return player.get();
+    return nullptr;
+}
+
+void CGameManager::SortPlayers() {
+    std::stable_sort(players_.begin(), players_.end(),
+                     [](const auto& a, const auto& b) { return a->GetName() < b->GetName(); });
+}
+
+bool CGameManager::IsPlayerExist(const std::string& name) const {
+    const std::string lower = ToLowerUtf8(name);
+    return std::any_of(players_.begin(), players_.end(),
+                       [&lower](const auto& player) { return ToLowerUtf8(player->GetName()) == lower; });
+}
+
+std::string CGameManager::GetPlayerName(unsigned index) const {
+    if (index >= players_.size()) {
+        ReportError(kModule, std::to_string(index) + " - index is out of bounds. Size = " +
+                                 std::to_string(players_.size()));
+        return {};
+    }
+    return players_[index]->GetName();
+}
+
+CGameState* CGameManager::GetCurrPlayerGameState() {
+    if (!currentPlayer_)
+        ReportError(kModule, "Current player doesn't exist.");
+    return currentPlayer_;
+}
+
+std::string CGameManager::GetCurrPlayerName() const {
+    return currentPlayer_ ? currentPlayer_->GetName() : std::string();
+}
+
+void CGameManager::SetCurrPlayer(const std::string& name) {
+    if (currentPlayer_) {
+        if (currentPlayer_->GetName() == name)
+            return;
+        currentPlayer_->SetCurrent(false);
+        SavePlayer(*currentPlayer_);
+    }
+    CLog::GetInstance().Info("Current player name: " + name);
+    currentPlayer_ = nullptr;
+    if (name.empty())
+        return;
+    CPlayer* player = FindPlayer(name);
+    if (!player) {
+        ReportError(kModule, name + " - player doesn't exist.");
+        return;
+    }
+    currentPlayer_ = player;
+    player->SetCurrent(true);
+    ApplyPlayerSettings(*player);
+    NotifyCurrentPlayerChanged();
+    SavePlayer(*player);
+}
+
+void CGameManager::AddPlayer(const std::string& name) {
+    if (name.empty()) {
+        ReportError(kModule, "A player needs a name.");
+        return;
+    }
+    if (IsPlayerExist(name))
+        return;
+    const FS::Path folder = PlayersPath();
+    const FS::Path profile = ProfilePath(folder, name);
+    // A file of that name that was not loaded may still hold somebody's progress.
+    if (boost::filesystem::exists(FS::ToDiskPath(profile)))
+        Profiles::MoveProfileAside(profile, "left over from an earlier player of that name");
+    Profiles::DeletePlayerSnapshots(folder, name, 1);
+
+    auto player = std::make_unique<CPlayer>(name, profile);
+    SPlayerSettings& settings = player->Settings();
+    settings.fullscreen = !GameManagerPlatform::IsWindowed();
+    settings.musicVolume = GetMusicVolume();
+    settings.ambientVolume = GetAmbientSoundVolume();
+    settings.soundVolume = GetSoundVolume();
+    settings.voiceVolume = GetVoiceSoundVolume();
+    settings.customCursor = IsShowCustomCursor();
+    settings.aspectRatio = GameManagerPlatform::GetState(nreBoolState::AspectRatioCorrection, false);
+    players_.push_back(std::move(player));
+    SortPlayers();
+}
+
+void CGameManager::DeletePlayer(const std::string& name) {
+    const auto found = std::find_if(players_.begin(), players_.end(),
+                                    [&name](const auto& player) { return player->GetName() == name; });
+    if (found == players_.end())
+        return;
+    const bool wasCurrent = found->get() == currentPlayer_;
+    players_.erase(found);
+    if (wasCurrent) {
+        currentPlayer_ = nullptr;
+        SetCurrPlayer(players_.empty() ? std::string() : players_.back()->GetName());
+    }
+    Profiles::DeletePlayerFiles(PlayersPath(), name);
+}
+
+void CGameManager::DeleteAllPlayers() {
+    while (!players_.empty()) {
+        Profiles::DeletePlayerFiles(PlayersPath(), players_.back()->GetName());
+        players_.pop_back();
+    }
+    currentPlayer_ = nullptr;
+    SetCurrPlayer("");
+}
+
+void CGameManager::SaveCurrentPlayer() {
+    if (currentPlayer_)
+        SavePlayer(*currentPlayer_);
+}
+
+bool CGameManager::SavePlayer(CPlayer& player) {
+    if (!Profiles::SaveProfile(player))
+        return false;
+    if (&player == currentPlayer_ && IsSaveGameStateSnapshotsEnabled())
+        Profiles::SavePlayerSnapshot(player, PlayersPath(), IsCheatMode() ? kCheatSnapshotsKept : 0);
+    return true;
+}
+
+} // namespace ZAV

@@ -1,0 +1,37 @@
+// A player's profile file: read as the players folder is loaded (JSON, CRC check, the player
+// and its game state), and the player written back, which must pass its own check.
+#include "Engine/Saving/Player.h"
+#include "Engine/Saving/ProfileFiles.h"
+#include "Helpers/FileUtils.h"
+#include "support/FuzzInput.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using boost::property_tree::ptree;
+    namespace Profiles = ZAV::Profiles;
+    const auto path = ZAV::Fuzz::WriteScratchFile("player.save", data, size);
+    ptree tree;
+    if (!ZAV::LoadJsonFile(path, tree))
+        return 0;
+    Profiles::IsProfileCorrupted(tree, Profiles::kDataKey, false);
+    try {
+        ZAV::CPlayer player("player", path, tree);
+        ptree written;
+        player.WriteToTree(written);
+        written.put(Profiles::kCrcKey, static_cast<int32_t>(Profiles::Crc32(Profiles::DataText(written, Profiles::kDataKey))));
+        ptree again;
+        if (!ZAV::ParseJsonString(ZAV::JsonToString(written), again) ||
+            Profiles::IsProfileCorrupted(again, Profiles::kDataKey, false)) {
+            std::fprintf(stderr, "a profile written from a read one fails its own check\n");
+            std::abort();
+        }
+    } catch (const std::exception&) {
+        // A malformed snapshot counter: the loader sets that profile aside.
+    }
+    return 0;
+}

@@ -1,0 +1,250 @@
+#include "Engine/Saving/Player.h"
+#include "Engine/Saving/ProfileFiles.h"
+#include "Engine/Saving/ProfileNames.h"
+#include "Helpers/FileUtils.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+using namespace ZAV;
+using namespace ZAV::Test;
+using boost::property_tree::ptree;
+
+constexpr const char* kDataStart = "{\"GameData\":";
+constexpr const char* kCrcStart = ",\"CRC\":\"";
+
+// The bytes of the file between the start of "GameData" and ",\"CRC\"", and the stored CRC.
+struct SProfileBytes {
+    std::string data;
+    std::string crc;
+};
+
+SProfileBytes SplitProfile(const std::string& file) {
+    const std::size_t start = file.find(kDataStart);
+    const std::size_t end = file.rfind(kCrcStart);
+    if (start != 0 || end == std::string::npos)
+        return {};
+    const std::size_t crcStart = end + std::string(kCrcStart).size();
+    return {file.substr(std::string(kDataStart).size(), end - std::string(kDataStart).size()),
+            file.substr(crcStart, file.find('"', crcStart) - crcStart)};
+}
+
+// zlib's CRC-32 as a signed 32-bit number, the form the file stores.
+std::string SignedZlibCrc(const std::string& bytes) {
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(crc)));
+}
+
+class ProfileFilesTest : public testing::Test {
+protected:
+    CPlayer& MakePlayer(const std::string& name) {
+        player_ = std::make_unique<CPlayer>(name, ProfilePath(folder_.Path(), name));
+        return *player_;
+    }
+    std::string ProfileText(const std::string& name) {
+        return FS::ReadFileToString(ProfilePath(folder_.Path(), name));
+    }
+    bool IsCorrupted(const std::string& text, bool ignore = false) {
+        ptree tree;
+        EXPECT_TRUE(ParseJsonString(text, tree)) << text;
+        return Profiles::IsProfileCorrupted(tree, Profiles::kDataKey, ignore);
+    }
+
+    CTempFolder folder_;
+    CLogCapture log_;
+    std::unique_ptr<CPlayer> player_;
+};
+
+TEST_F(ProfileFilesTest, TheStoredCrcIsZlibsOverTheBytesOfGameData) {
+    CPlayer& player = MakePlayer("Ängel");
+    player.AddState("path", "a/b", "Scenes");
+    player.AddState("note", "李雷 \"quoted\"", "Scenes");
+    player.Settings().musicVolume = 0.7f;
+    player.Settings().aspectRatio = true;
+    ASSERT_TRUE(Profiles::SaveProfile(player));
+
+    const std::string text = ProfileText("Ängel");
+    EXPECT_NE(text.find("\"MusicVolume\":\"0.699999988\""), std::string::npos) << text;
+    EXPECT_NE(text.find("a\\/b"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Settings\":{\"MusicVolume\""), std::string::npos);
+    EXPECT_EQ(text.back(), '\n');
+    const SProfileBytes bytes = SplitProfile(text);
+    ASSERT_FALSE(bytes.data.empty()) << text;
+    EXPECT_EQ(bytes.crc, SignedZlibCrc(bytes.data));
+    EXPECT_FALSE(IsCorrupted(text));
+
+    // The same check by Python's zlib, as other tools of the game read profiles.
+    if (std::system("python3 -c 'import zlib' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 with zlib is not available";
+    const std::string script = (folder_ / "crc.py").string();
+    folder_.Write("crc.py",
+                  "import sys, zlib\n"
+                  "b = open(sys.argv[1], 'rb').read()\n"
+                  "s = b.index(b'{\"GameData\":') + len(b'{\"GameData\":')\n"
+                  "e = b.rindex(b',\"CRC\"')\n"
+                  "c = zlib.crc32(b[s:e])\n"
+                  "print(c - (1 << 32) if c >= (1 << 31) else c)\n");
+    const std::string command = "python3 '" + script + "' '" + ProfilePath(folder_.Path(), "Ängel").string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[64] = {};
+    ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+    pclose(pipe);
+    EXPECT_EQ(std::string(line), bytes.crc + "\n");
+}
+
+TEST_F(ProfileFilesTest, TheCheckFollowsTheTreeNotTheLayout) {
+    MakePlayer("Anna").AddState("s", "v", "g");
+    ASSERT_TRUE(Profiles::SaveProfile(*player_));
+    const std::string text = ProfileText("Anna");
+
+    std::string spaced = text;
+    spaced.insert(spaced.find("\"Name\""), "\n  ");
+    EXPECT_FALSE(IsCorrupted(spaced));
+
+    std::string renamed = text;
+    renamed[renamed.find("\"Anna\"") + 1] = 'B';
+    EXPECT_TRUE(IsCorrupted(renamed));
+    EXPECT_FALSE(IsCorrupted(renamed, true));
+
+    const SProfileBytes bytes = SplitProfile(text);
+    EXPECT_TRUE(IsCorrupted(std::string(kDataStart) + bytes.data + "}"));
+    EXPECT_FALSE(IsCorrupted("{\"CRC\":\"5\"}"));
+    // As older profiles were written: the CRC counted the writer's final newline.
+    const std::string older = std::string(kDataStart) + bytes.data + kCrcStart + SignedZlibCrc(bytes.data + "\n") + "\"}";
+    EXPECT_FALSE(IsCorrupted(older));
+    // An unsigned CRC at or above 2^31 does not read as a signed number.
+    const uint32_t crc = Profiles::Crc32(bytes.data);
+    if (crc >= 0x80000000u)
+        EXPECT_TRUE(IsCorrupted(std::string(kDataStart) + bytes.data + kCrcStart + std::to_string(crc) + "\"}"));
+}
+
+TEST_F(ProfileFilesTest, SettingsKeepTheirDefaultWhereTheProfileHasNothingReadable) {
+    ptree tree;
+    ASSERT_TRUE(ParseJsonString(R"({"GameData":{"Current":"1","Settings":{"MusicVolume":"abc",)"
+                                R"("SoundVolume":"1.5","Fullscreen":"0","CustomCursor":"false","AspectRatio":"1"}}})",
+                                tree));
+    const CPlayer player("stem", folder_ / "stem.save", tree);
+    EXPECT_EQ(player.GetName(), "stem");
+    EXPECT_TRUE(player.IsCurrent());
+    EXPECT_FLOAT_EQ(player.Settings().musicVolume, 0.5f);
+    EXPECT_FLOAT_EQ(player.Settings().soundVolume, 1.5f);
+    EXPECT_FALSE(player.Settings().fullscreen);
+    EXPECT_FALSE(player.Settings().customCursor);
+    EXPECT_TRUE(player.Settings().aspectRatio);
+
+    const CPlayer empty("other", folder_ / "other.save", ptree());
+    EXPECT_EQ(empty.GetName(), "other");
+    EXPECT_FALSE(empty.IsCurrent());
+    EXPECT_TRUE(empty.Settings().fullscreen);
+}
+
+TEST_F(ProfileFilesTest, NamesBecomeStemsThatStayInTheFolderAndComeBack) {
+    struct Case {
+        const char* name;
+        const char* stem;
+    };
+    const Case cases[] = {
+        {"Anna", "Anna"}, {"Ängel", "Ängel"}, {"李雷", "李雷"}, {"a/b", "a%2Fb"}, {"..", "%2E."},
+        {".hidden", "%2Ehidden"}, {"x_save_0001", "x%5Fsave_0001"}, {"con", "con"}, {"a\\b", "a%5Cb"},
+        {"50%", "50%25"}, {"tab\there", "tab%09here"}, {"my_save", "my_save"}, {"x_save_001", "x_save_001"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EncodeProfileStem(c.name), c.stem);
+        EXPECT_EQ(DecodeProfileStem(c.stem), c.name);
+        EXPECT_FALSE(IsSnapshotStem(c.stem)) << c.name;
+        EXPECT_EQ(ProfilePath(folder_.Path(), c.name).parent_path(), folder_.Path()) << c.name;
+        EXPECT_TRUE(IsSnapshotStem(SnapshotPath(folder_.Path(), c.name, 1).stem().string())) << c.name;
+    }
+    EXPECT_EQ(SnapshotPath(folder_.Path(), "a", 42).filename().string(), "a_save_0042.save");
+    EXPECT_EQ(SnapshotPath(folder_.Path(), "a", 12345).filename().string(), "a_save_12345.save");
+    EXPECT_EQ(DecodeProfileStem("100%"), "100%");
+    EXPECT_EQ(DecodeProfileStem("%zz"), "%zz");
+}
+
+TEST_F(ProfileFilesTest, SnapshotsFollowTheCounterAndTheCapKeepsTheNewest) {
+    CPlayer& player = MakePlayer("Anna");
+    for (uint32_t number : {3u, 4u, 5u, 7u})
+        folder_.Write(SnapshotPath(folder_.Path(), "Anna", number).filename().string(), "old");
+    player.SetSnapshotCounter(3);
+    ASSERT_TRUE(Profiles::SaveProfile(player));
+    Profiles::SavePlayerSnapshot(player, folder_.Path(), 0);
+    EXPECT_EQ(player.GetSnapshotCounter(), 4u);
+    const std::string snapshot = FS::ReadFileToString(SnapshotPath(folder_.Path(), "Anna", 3));
+    EXPECT_NE(snapshot.find("\"SnapshotCounter\":\"3\""), std::string::npos);
+    EXPECT_FALSE(FS::Exists(SnapshotPath(folder_.Path(), "Anna", 4)));
+    EXPECT_FALSE(FS::Exists(SnapshotPath(folder_.Path(), "Anna", 5)));
+    // The walk ends at the first gap.
+    EXPECT_TRUE(FS::Exists(SnapshotPath(folder_.Path(), "Anna", 7)));
+
+    player.SetSnapshotCounter(1);
+    for (int save = 0; save < 6; ++save)
+        Profiles::SavePlayerSnapshot(player, folder_.Path(), 3);
+    for (uint32_t number = 1; number <= 6; ++number)
+        EXPECT_EQ(FS::Exists(SnapshotPath(folder_.Path(), "Anna", number)), number >= 4) << number;
+}
+
+// A disk that fills up after the first bytes of a save.
+ssize_t FullDiskWrite(int fd, const void* data, std::size_t size) {
+    if (size > 8)
+        return ::write(fd, data, 8);
+    errno = ENOSPC;
+    return -1;
+}
+
+class FullDisk {
+public:
+    FullDisk() : previous_(FS::SetSaveWriteCall(&FullDiskWrite)) {}
+    ~FullDisk() { FS::SetSaveWriteCall(previous_); }
+
+private:
+    FS::SaveWriteCall previous_;
+};
+
+TEST_F(ProfileFilesTest, AFullDiskKeepsThePreviousProfileAndSaysSo) {
+    CPlayer& player = MakePlayer("Anna");
+    player.AddState("s", "old", "g");
+    ASSERT_TRUE(Profiles::SaveProfile(player));
+    const std::string before = ProfileText("Anna");
+
+    player.SetState("s", "new", "g");
+    {
+        FullDisk full;
+        EXPECT_FALSE(Profiles::SaveProfile(player));
+    }
+    EXPECT_EQ(ProfileText("Anna"), before);
+    EXPECT_FALSE(folder_.Has("Anna.save.tmp"));
+    EXPECT_TRUE(log_.Contains("No space left on device"));
+    EXPECT_TRUE(log_.Contains("Anna - profile not saved; the previous one is kept."));
+}
+
+TEST_F(ProfileFilesTest, TheListingTakesProfilesOnlyAndAdoptsAnUnfinishedFirstSave) {
+    folder_.Write("Anna.save", "{}");
+    folder_.Write("Anna_save_0001.save", "{}");
+    folder_.Write("Bert.save.tmp", "{\"GameData\":{}}");
+    folder_.Write("Anna.save.tmp", "stale");
+    folder_.Write("Carl.save.bad", "{}");
+    folder_.Write("notes.txt", "");
+    boost::filesystem::create_directory(folder_ / "Dir.save");
+    std::vector<std::string> names;
+    for (const FS::Path& path : Profiles::ListProfileFiles(folder_.Path()))
+        names.push_back(path.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"Anna.save", "Bert.save"}));
+    EXPECT_EQ(folder_.Read("Bert.save"), "{\"GameData\":{}}");
+    EXPECT_EQ(folder_.Read("Anna.save"), "{}");
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "tests/Management/Screens/GameManagerTesting.h"
+
+#include "Engine/Saving/ProfileFiles.h"
+#include "Helpers/FileUtils.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace ZAV;
+using namespace ZAV::Test;
+
+constexpr int kTrials = 30;
+constexpr int kLongestRunMicroseconds = 30000;
+
+// Saves the player over and over with a growing count, until it is killed. Touches nothing but
+// the profile, since the process was forked from one with other threads.
+[[noreturn]] void SaveForever(const FS::Path& profile, uint64_t first) {
+    boost::property_tree::ptree tree;
+    if (!LoadJsonFile(profile, tree))
+        _exit(2);
+    CPlayer player("Anna", profile, tree);
+    for (uint64_t count = first;; ++count) {
+        player.SetState("count", std::to_string(count), "Progress");
+        Profiles::SaveProfile(player);
+    }
+}
+
+uint64_t SavedCount(CGameManager& manager) {
+    CGameStateRecord* record = manager.GetCurrPlayerGameState()->FindState("count", "Progress");
+    return record ? std::stoull(record->GetAt(0)) : 0;
+}
+
+// A process that saves a profile in a loop is killed at random moments; every time the players
+// are loaded afterwards, the player is there with the state of one whole save.
+TEST_F(GameManagerTest, APlayerSurvivesTheSavingProcessKilledAtAnyMoment) {
+    Restart();
+    GM().AddPlayer("Anna");
+    GM().SetCurrPlayer("Anna");
+    // Enough values that one save takes a while to write.
+    for (int value = 0; value < 3000; ++value)
+        GM().GetCurrPlayerGameState()->AddState("filler", "value number " + std::to_string(value), "Bulk");
+    GM().SaveCurrentPlayer();
+    const FS::Path profile = ProfilePath(Players(), "Anna");
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> delay(0, kLongestRunMicroseconds);
+    uint64_t count = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        manager_.reset();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            SaveForever(profile, count + 1);
+        usleep(static_cast<useconds_t>(delay(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process ended by itself, status " << status;
+
+        Restart();
+        ASSERT_TRUE(GM().IsPlayerExist("Anna")) << "trial " << trial;
+        ASSERT_EQ(GM().lastPlayersLoadResult_, "") << "trial " << trial;
+        const uint64_t loaded = SavedCount(GM());
+        EXPECT_GE(loaded, count) << "trial " << trial;
+        EXPECT_EQ(GM().GetCurrPlayerGameState()->GetState("filler", "Bulk")->GetSize(), 3000u);
+        count = loaded;
+    }
+    EXPECT_FALSE(HasPlayerFile("Anna.save.bad"));
+}
+
+} // namespace
