@@ -42,6 +42,9 @@ void CEngine::FixFolders()
 
 bool CEngine::AttachPacks(const std::string& password)
 {
+    // Without a platform instance there is nothing to attach to; start-up reports its absence.
+    if (nre_ == nullptr)
+        return false;
     // The password goes straight to the platform: it is never kept, logged or shown.
     const std::string packPassword = password.empty() ? NRE_BuildPackPassword() : password;
     bool attached = false;
