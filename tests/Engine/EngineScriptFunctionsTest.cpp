@@ -204,8 +204,8 @@ TEST_F(EngineMethods, APatternWithoutSizeIsRefusedAndStaysTheScripts)
     EXPECT_EQ(Engine().GetBackgroundPattern(), nullptr);
     EXPECT_EQ(GlobalText(L(), "width"), "0");
     EXPECT_THAT(LogText(), HasSubstr("background pattern has no size"));
-    // Still the script's: collected with its handle, never deleted by the engine.
-    RunScript(L(), "flat = nil collectgarbage()");
+    // Still the script's to delete: the engine never took it.
+    RunScript(L(), "DeleteAnimation(flat)");
 }
 
 TEST_F(EngineMethods, DeletingTheAdoptedPatternFromAScriptLeavesNoBackgroundAndADeadHandle)
