@@ -40,7 +40,7 @@ enum EPriorityLevel : int {
 // Nice values standing for the priority classes.
 constexpr int kNiceNormal = 0;
 constexpr int kNiceAboveNormal = -5;
-constexpr int kNiceBelowNormal = 5;
+constexpr int kNiceBelowNormal = 10;
 constexpr int kNiceIdle = 19;
 constexpr int kNiceHigh = -10;
 

@@ -1,6 +1,7 @@
 #include "Scripting/ScriptManager.h"
 
 #include "Engine/EngineScript.h"
+#include "Engine/Render/RenderClipperScript.h"
 #include "Helpers/Log.h"
 #include "Management/Timer/ExecutionTimer.h"
 #include "Scripting/Binding/Binding.h"
@@ -80,6 +81,8 @@ protected:
     lua_State* State() const { return scripts_->GetState(); }
 
     void InstallDofile() {
+        // "CEngine" has the clipper as its base, registered before it as in the master list.
+        RegisterRenderClipperScript(State());
         RegisterEngineScript(State());
         scripts_->RunBuiltInChunk();
     }

@@ -24,28 +24,12 @@ using Test::GlobalText;
 using Test::RunScript;
 using testing::HasSubstr;
 
-using VectorList = std::vector<nreVector>;
-
-// The whole script interface as the engine registers it, over the test's engine. "Vector" and
-// "vector_vector" belong to the engine's own registration, which this state does not have: the
-// test registers the part it needs.
+// The whole script interface as the engine registers it, over the test's engine.
 class EffectorScript : public testing::Test {
 protected:
     EffectorScript()
     {
         RegisterScriptClasses(L());
-        if (!Lua::Global(L(), "Vector").IsTrue())
-            Lua::CClass<nreVector>(L(), "Vector")
-                .Constructor<>()
-                .Constructor<float, float>()
-                .Property("x", &nreVector::x)
-                .Property("y", &nreVector::y);
-        if (!Lua::Global(L(), "vector_vector").IsTrue())
-            Lua::CClass<VectorList>(L(), "vector_vector")
-                .Constructor<>()
-                .Def("push_back", [](VectorList& list, const nreVector& point) { list.push_back(point); })
-                .Def("get", [](VectorList& list, unsigned index) { return list.at(index); })
-                .Def("size", [](VectorList& list) { return static_cast<unsigned>(list.size()); });
     }
     lua_State* L() const { return scripts_.GetState(); }
     std::string Run(const std::string& chunk, const char* result)

@@ -22,18 +22,12 @@ using Test::GlobalText;
 using Test::RunScript;
 using testing::HasSubstr;
 
-// The whole script interface as the engine registers it, over the test's engine. "Rect" belongs
-// to the engine's own registration, which this state does not have: the test registers its part.
+// The whole script interface as the engine registers it, over the test's engine.
 class ObjectScript : public testing::Test {
 protected:
     ObjectScript()
     {
         RegisterScriptClasses(L());
-        Lua::CClass<nreRect>(L(), "Rect")
-            .Property("x1", &nreRect::x1)
-            .Property("y1", &nreRect::y1)
-            .Property("x2", &nreRect::x2)
-            .Property("y2", &nreRect::y2);
         RunScript(L(), R"(
             calls = {}
             function Record(text) calls[#calls + 1] = text end

@@ -272,7 +272,7 @@ int CheckPriorityInChild() {
     while (workerId == 0)
         std::this_thread::yield();
 
-    constexpr int kBelowNormalNice = 5;
+    constexpr int kBelowNormalNice = 10;
     int failures = 0;
     if (!SetProcessPriority(2))
         failures |= 1;

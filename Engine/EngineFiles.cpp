@@ -1,0 +1,93 @@
+// The engine's folders, packs, log and string tables, fixed while it is constructed.
+#include "Engine/Engine.h"
+
+#include "Helpers/Log.h"
+#include "Strings/StringManager.h"
+#include "Strings/StringUtils.h"
+#include "System/Linux/CrashReporter.h"
+#include "System/Linux/SystemReport.h"
+#include "System/Linux/SystemUtilities.h"
+#include "core/NRE.h"
+#include "core/nrePackPassword.h"
+
+namespace ZAV {
+
+namespace {
+
+constexpr const char* kModule = "..\\..\\Engine\\Engine";
+constexpr const char* kAssetsFolder = "assets/";
+constexpr const char* kScriptsFolder = "Scripts/";
+constexpr const char* kShadersFolder = "Shaders/";
+constexpr const char* kPlayersFolder = "Players/";
+constexpr const char* kPackExtension = ".pak";
+constexpr const char* kLogFile = "Log.log";
+constexpr const char* kLogExtension = ".log";
+constexpr const char* kCommonStringTable = "Text/CommonText/text_common.txt";
+constexpr const char* kProjectStringTable = "Text/text_project.txt";
+
+} // namespace
+
+void CEngine::FixFolders()
+{
+    assetsPath_ = kAssetsFolder;
+    scriptsPath_ = assetsPath_ / kScriptsFolder;
+    shadersPath_ = assetsPath_ / kShadersFolder;
+    const SEngineConfig& config = *engineConfig_;
+    const std::string storageFolder = config.GetStudioFolderName() + "/" +
+                                      config.GetApplicationFolderName() + "/" + GetEditionCode() + "/";
+    storagePath_ = System::GetStoragePath(FS::ToPath(storageFolder));
+    playersPath_ = storagePath_ / kPlayersFolder;
+    FS::CreateDirectories(playersPath_);
+}
+
+bool CEngine::AttachPacks(const std::string& password)
+{
+    // Without a platform instance there is nothing to attach to; start-up reports its absence.
+    if (nre_ == nullptr)
+        return false;
+    // The password goes straight to the platform: it is never kept, logged or shown.
+    const std::string packPassword = password.empty() ? NRE_BuildPackPassword() : password;
+    bool attached = false;
+    for (const FS::Path& name : FS::ListDirectory(assetsPath_)) {
+        const FS::Path entry = assetsPath_ / name;
+        if (!FS::IsRegularFile(entry) || ToLowerUtf8(FS::ToString(FS::GetExtension(entry))) != kPackExtension)
+            continue;
+        nre_->Resource_AttachPack(ToWideString(FS::ToString(FS::NormalizePath(entry))), packPassword);
+        attached = true;
+    }
+    return attached;
+}
+
+void CEngine::OpenLog()
+{
+    if (streamingMode_ && !streamingConfig_->IsLoggingEnabled())
+        return;
+    CLog& log = CLog::GetInstance();
+    try {
+        FS::Path path = storagePath_ / kLogFile;
+        if (streamingMode_)
+            path = FS::ToPath(streamingConfig_->GetLogFilePath()) /
+                   (engineConfig_->GetApplicationFolderName() + kLogExtension);
+        SetCrashReportLogFile(path);
+        log.Open(path);
+        log.errorHook_ = [] {};
+        SetMessageBoxLogSink([](const std::string& line) { CLog::GetInstance().WriteLine(line); });
+        System::WriteSystemReport();
+    } catch (const std::exception&) {
+        // The game runs on without a log, or with a partial system report.
+    }
+}
+
+void CEngine::LoadStringTables()
+{
+    if (!stringManager_) {
+        ReportError(kModule, "String manager should be created already.");
+        return;
+    }
+    stringManager_->SetHideVeBranding(engineConfig_->IsHideVEBranding());
+    stringManager_->AddStringTableFile(assetsPath_ / kCommonStringTable);
+    stringManager_->AddStringTableFile(assetsPath_ / kProjectStringTable);
+    stringManager_->LoadStringTables();
+}
+
+} // namespace ZAV

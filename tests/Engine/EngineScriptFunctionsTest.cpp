@@ -1,0 +1,291 @@
+#include "Engine/Engine.h"
+
+#include "EngineFixture.h"
+#include "Engine/Animation/Animation.h"
+#include "Management/Timer/Timer.h"
+#include "Scripting/Binding/Binding.h"
+#include "core/nreQuad.h"
+#include "support/ImageFixtures.h"
+#include "support/LogLines.h"
+#include "support/ScriptTesting.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/resource.h>
+
+namespace ZAV {
+namespace {
+
+using ZAV::Test::GlobalText;
+using ZAV::Test::RunScript;
+using testing::HasSubstr;
+
+// "ENGINE" as the game's scripts see it, over the engine's own script state.
+class EngineMethods : public testing::Test, public ZAV::Test::CEngineFixture {
+protected:
+    EngineMethods()
+    {
+        WritePicture("pics/tile.png", 256, 256);
+        Construct();
+        Engine().MakeResourceManager();
+        Engine().InitScripts();
+    }
+    void WritePicture(const std::string& path, int width, int height)
+    {
+        WriteProgramFile(path, ::ImageFixtures::AsString(::ImageFixtures::EncodeArgbPNG(
+                                   width, height, std::vector<uint32_t>(width * height, 0xFF336699))));
+    }
+    lua_State* L() { return Engine().L(); }
+    std::string Run(const std::string& chunk, const char* result = "result")
+    {
+        RunScript(L(), chunk);
+        return GlobalText(L(), result);
+    }
+};
+
+TEST_F(EngineMethods, TheEngineIsTheScriptGlobalEngineWithTheClippersMethods)
+{
+    EXPECT_EQ(Run(R"(
+        ENGINE:SetClippingRect(0, 0, 10, 10)
+        ENGINE:SetFPS(-5)
+        local fpsAfterNegative = ENGINE:GetFPS()
+        ENGINE:SetFPS(30)
+        result = table.concat({fpsAfterNegative, ENGINE:GetFPS(), ENGINE:GetUpdateCounterValue(),
+                               tostring(ENGINE:IsDebugMode()), ENGINE:GetOperatingSystem(),
+                               tostring(ENGINE:IsPublisherBuild()), ENGINE:GetLocalizationString(),
+                               tostring(ENGINE:IsStreamingModeEnabled()), SCR_W, SCR_H}, " "))"),
+              "0 30 0 false 0 true EN false 1366 768");
+    EXPECT_TRUE(Engine().IsClippingSet());
+    EXPECT_EQ(Engine().GetNRE()->System_GetStateInt(nreIntState::Fps), 30);
+}
+
+TEST_F(EngineMethods, ConfigurationSwitchesReachScriptsButNeverTheDebugMode)
+{
+    Destroy();
+    WriteConfig(R"({"is_portal_build": true, "is_survey_mode": true, "is_demo_mode": true, "is_ve": true,
+                    "is_hide_ve_branding": true, "localization_string": "DE"})");
+    Construct();
+    Engine().InitScripts();
+    EXPECT_EQ(Run(R"(result = table.concat({tostring(ENGINE:IsPortalBuild()), tostring(ENGINE:IsSurveyMode()),
+                                            tostring(ENGINE:IsDemoMode()), tostring(ENGINE:IsVarnholtEdition()),
+                                            tostring(ENGINE:IsHideVEBranding()), ENGINE:GetLocalizationString(),
+                                            tostring(ENGINE:IsDebugMode()), ENGINE:GetOperatingSystem()}, " "))"),
+              "true true true true true DE false 0");
+}
+
+// The application class decides about the console; scripts ask the engine object.
+class CDeveloperEngine : public ZAV::Test::CTestableEngine {
+public:
+    using CTestableEngine::CTestableEngine;
+    bool IsPublisherBuild() const override { return false; }
+};
+
+TEST(EngineApplicationClass, ScriptsHearTheApplicationClassesAnswerOnPublisherBuilds)
+{
+    ZAV::Test::CEngineFixture game;
+    SEngineProcess process;
+    process.programFolder = [&] { return game.Program(); };
+    process.setupCrashReporter = [](const FS::Path&, const std::string&) {};
+    CDeveloperEngine engine("", process);
+    engine.InitScripts();
+    RunScript(engine.L(), "result = tostring(ENGINE:IsPublisherBuild())");
+    EXPECT_EQ(GlobalText(engine.L(), "result"), "false");
+}
+
+TEST_F(EngineMethods, KeyQueriesOutsideTheKeyRangeAreNeverPressed)
+{
+    for (const char* key : {"-1", "256", "100000", "-2147483648"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(Run(std::string("result = tostring(ENGINE:IsKeyPressedDown(") + key + ")) .. tostring(ENGINE:IsKeyDown(" +
+                      key + ")) .. tostring(ENGINE:IsKeyUp(" + key + "))"),
+                  "falsefalsefalse");
+    }
+}
+
+TEST_F(EngineMethods, TestModeSwitchesTheTextureTestOnlyWhenAsked)
+{
+    struct Step {
+        const char* call;
+        bool testMode;
+        bool textureTestMode;
+    };
+    const Step steps[] = {
+        {"ENGINE:SetTestMode(true, true)", true, true},
+        {"ENGINE:SetTestMode(true, false)", true, true},
+        {"ENGINE:SetTestMode(false, false)", false, true},
+        {"ENGINE:SetTestMode(false, true)", false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.call);
+        RunScript(L(), step.call);
+        EXPECT_EQ(Engine().IsTestMode(), step.testMode);
+        EXPECT_EQ(Engine().IsTextureTestMode(), step.textureTestMode);
+        EXPECT_EQ(Engine().GetNRE()->System_GetStateBool(nreBoolState::DontSuspend), step.testMode);
+    }
+}
+
+TEST_F(EngineMethods, TestModeLowersThePriorityAndGoingBackIsLoggedWhenRefused)
+{
+    errno = 0;
+    const int before = ::getpriority(PRIO_PROCESS, 0);
+    RunScript(L(), "ENGINE:SetTestMode(true, false)");
+    EXPECT_GE(::getpriority(PRIO_PROCESS, 0), 10);
+    RunScript(L(), "ENGINE:SetTestMode(false, false)");
+    const int after = ::getpriority(PRIO_PROCESS, 0);
+    // Going back up needs a privilege: either it was there or the refusal is in the log.
+    if (after != before) {
+        EXPECT_THAT(LogText(), HasSubstr("Warning: Process priority not set to level 0"));
+    }
+}
+
+TEST_F(EngineMethods, StreamingSettingsAreNilOutsideStreamingMode)
+{
+    EXPECT_EQ(Run("result = tostring(ENGINE:GetStreamingModeSettings())"), "nil");
+    Destroy();
+    WriteProgramFile("streaming_config.xml.model", "<StreamingServiceConfiguration><SplashScreens><Screen>first</Screen>"
+                                                   "<Screen>second</Screen></SplashScreens></StreamingServiceConfiguration>");
+    Construct("-streaming");
+    Engine().InitScripts();
+    EXPECT_EQ(Run(R"(
+        local s = ENGINE:GetStreamingModeSettings()
+        local switches = {}
+        for _, key in ipairs({"optionsMenuButtonEnabled", "musicVolumeEnabled", "ambientVolumeEnabled",
+                              "soundVolumeEnabled", "voiceVolumeEnabled", "useCustomCursorEnabled",
+                              "fullscreenEnabled", "aspectRatioEnabled", "externalLinksEnabled",
+                              "forceCustomCursor"}) do
+            switches[#switches + 1] = tostring(s[key])
+        end
+        result = table.concat(switches, " ") .. " " .. #s.splashScreens .. " " .. tostring(s.splashScreens[2]))"),
+              "true true true true true true true true true false 2 second");
+}
+
+TEST_F(EngineMethods, ATiledBackgroundRepeatsThePatternAtItsOwnSize)
+{
+    RunScript(L(), R"(
+        pattern = CreateAnimationByPathStr("pics/tile.png")
+        ENGINE:SetBackgroundPattern(pattern, true))");
+    const nreQuad* quad = Engine().GetBackgroundQuad();
+    ASSERT_NE(quad, nullptr);
+    EXPECT_FLOAT_EQ(quad->v[2].tx, 5.3359375f);
+    EXPECT_FLOAT_EQ(quad->v[2].ty, 3.0f);
+    const float expected[4][4] = {{0, 0, 0, 0}, {1366, 0, 5.3359375f, 0}, {1366, 768, 5.3359375f, 3}, {0, 768, 0, 3}};
+    for (int index = 0; index < 4; ++index) {
+        EXPECT_FLOAT_EQ(quad->v[index].x, expected[index][0]);
+        EXPECT_FLOAT_EQ(quad->v[index].y, expected[index][1]);
+        EXPECT_FLOAT_EQ(quad->v[index].tx, expected[index][2]);
+        EXPECT_FLOAT_EQ(quad->v[index].ty, expected[index][3]);
+    }
+    EXPECT_NE(quad->tex, nullptr);
+
+    // The same pattern again changes nothing; another one replaces it and the old one is gone.
+    RunScript(L(), "ENGINE:SetBackgroundPattern(pattern, false)");
+    EXPECT_FLOAT_EQ(Engine().GetBackgroundQuad()->v[2].tx, 5.3359375f);
+    RunScript(L(), R"(
+        stretched = CreateAnimationByPathStr("pics/tile.png")
+        ENGINE:SetBackgroundPattern(stretched, false)
+        ok, message = pcall(pattern.GetWidth, pattern))");
+    EXPECT_EQ(GlobalText(L(), "ok"), "false");
+    EXPECT_FLOAT_EQ(Engine().GetBackgroundQuad()->v[2].tx, 1.0f);
+    EXPECT_FLOAT_EQ(Engine().GetBackgroundQuad()->v[2].x, 1366.0f);
+
+    RunScript(L(), "ENGINE:SetBackgroundPattern(nil, false)");
+    EXPECT_EQ(Engine().GetBackgroundQuad(), nullptr);
+    EXPECT_EQ(Run("result = tostring(pcall(stretched.GetWidth, stretched))"), "false");
+}
+
+TEST_F(EngineMethods, APatternWithoutSizeIsRefusedAndStaysTheScripts)
+{
+    RunScript(L(), R"(
+        flat = CreateAnimationStr("pics/tile.png", 0, 0, 0, 10, 1, 1)
+        ENGINE:SetBackgroundPattern(flat, true)
+        width = flat:GetWidth())");
+    EXPECT_EQ(Engine().GetBackgroundPattern(), nullptr);
+    EXPECT_EQ(GlobalText(L(), "width"), "0");
+    EXPECT_THAT(LogText(), HasSubstr("background pattern has no size"));
+    // Still the script's to delete: the engine never took it.
+    RunScript(L(), "DeleteAnimation(flat)");
+}
+
+TEST_F(EngineMethods, DeletingTheAdoptedPatternFromAScriptLeavesNoBackgroundAndADeadHandle)
+{
+    RunScript(L(), R"(
+        pattern = CreateAnimationByPathStr("pics/tile.png")
+        ENGINE:SetBackgroundPattern(pattern, false)
+        DeleteAnimation(pattern)
+        ok, message = pcall(pattern.GetWidth, pattern))");
+    EXPECT_EQ(GlobalText(L(), "ok"), "false");
+    EXPECT_THAT(GlobalText(L(), "message"), HasSubstr("has been destroyed"));
+    EXPECT_EQ(Engine().GetBackgroundPattern(), nullptr);
+    EXPECT_EQ(Engine().GetBackgroundQuad(), nullptr);
+    // The engine goes without deleting the pattern a second time (the sanitizer build checks).
+    Destroy();
+}
+
+TEST_F(EngineMethods, TheExitRequestAndTheApplicationsExitQuestion)
+{
+    RunScript(L(), R"(
+        asked = 0
+        App = {}
+        function App:AppShouldExit() asked = asked + 1 end
+        result = tostring(ENGINE:ShouldExit()))");
+    Engine().SetScriptApplicationManager(Lua::Global(L(), "App"));
+    // While starting, nothing reaches the scripts.
+    EXPECT_EQ(GlobalText(L(), "asked"), "0");
+    Engine().SetRunState(IEngineServices::kRunStateRunning);
+    EXPECT_EQ(Run("result = tostring(ENGINE:ShouldExit()) .. ' ' .. asked"), "false 1");
+    EXPECT_FALSE(Engine().IsExitRequested());
+    RunScript(L(), "ENGINE:Exit()");
+    EXPECT_TRUE(Engine().IsExitRequested());
+    EXPECT_TRUE(Engine().FrameFunc());
+}
+
+TEST_F(EngineMethods, FlagsKeptForScripts)
+{
+    EXPECT_EQ(Run(R"(
+        ENGINE:SetAppFullyInitialized(true)
+        ENGINE:SetSameZRenderLayotReorderEnabled(true)
+        ENGINE:SetDeltaTimeRatio(-0.5)
+        ENGINE:SetMouseMoveBlocked(true)
+        ENGINE:UseTextureCache(false)
+        result = table.concat({tostring(ENGINE:IsAppFullyInitialized()), tostring(ENGINE:IsSameZRenderLayotReorderEnabled()),
+                               ENGINE:GetDeltaTimeRatio(), tostring(ENGINE:IsMouseMoveBlocked()),
+                               tostring(ENGINE:IsTextureCacheUsed()), tostring(ENGINE:IsAudioDevicePresent()),
+                               tostring(ENGINE:GetShaderManager() ~= nil)}, " "))"),
+              "true true -0.5 true false false true");
+    EXPECT_TRUE(Engine().IsSameZRenderReorderEnabled());
+    EXPECT_TRUE(GetAudioEngineLink().IsAppFullyInitialized());
+}
+
+TEST_F(EngineMethods, TheMousePositionIsTheOneTheObjectsSet)
+{
+    GetEngineServices().SetMousePosition(12.5f, 40.0f);
+    EXPECT_EQ(Run("local p = ENGINE:GetMousePosition() result = p.x .. ',' .. p.y"), "12.5,40");
+}
+
+TEST_F(EngineMethods, DelayedScriptTextRunsOnceWhenItsTimeHasCome)
+{
+    RunScript(L(), "count = 0");
+    Engine().RunScriptDelayed(0.5f, "count = count + 1");
+    Engine().RunScriptDelayed(0.5f, "error('reported and ignored')");
+    Engine().GetTimer()->Update(0.25f);
+    Engine().GetTimer()->Update(0.25f);
+    Engine().GetTimer()->Update(0.25f);
+    Engine().GetTimer()->Update(1.0f);
+    EXPECT_EQ(GlobalText(L(), "count"), "1");
+    EXPECT_THAT(LogText(), HasSubstr("reported and ignored"));
+    Engine().RunScriptDelayed(0.1f, "count = 100");
+    Engine().ClearTimers();
+    Engine().GetTimer()->Update(1.0f);
+    EXPECT_EQ(GlobalText(L(), "count"), "1");
+}
+
+TEST_F(EngineMethods, FontsAreSetUpThroughTheResourceManager)
+{
+    RunScript(L(), R"(ENGINE:InitFont("fonts/missing.fnt", 2, 1, 0, "FF00FF00"))");
+    EXPECT_THAT(LogText(), HasSubstr("fonts/missing.fnt"));
+}
+
+} // namespace
+} // namespace ZAV

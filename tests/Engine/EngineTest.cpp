@@ -1,0 +1,204 @@
+#include "Engine/Engine.h"
+
+#include "EngineFixture.h"
+#include "Engine/EngineServices.h"
+#include "Helpers/Log.h"
+#include "Strings/StringManager.h"
+#include "Strings/StringUtils.h"
+#include "core/nrePackPassword.h"
+#include "core/nrePackWriter.h"
+#include "support/LogLines.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <boost/filesystem/operations.hpp>
+
+namespace ZAV {
+namespace {
+
+using ZAV::Test::CEngineFixture;
+using testing::HasSubstr;
+
+class EngineConstruction : public testing::Test, public CEngineFixture {};
+
+TEST_F(EngineConstruction, FixesItsFoldersUnderTheProgramAndTheUsersDataFolder)
+{
+    CEngine& engine = Construct();
+    EXPECT_EQ(_ENGINE, &engine);
+    EXPECT_TRUE(boost::filesystem::equivalent(FS::GetCurrentPath(), Program()));
+    EXPECT_EQ(engine.GetAssetsPath(), FS::Path("assets/"));
+    EXPECT_EQ(engine.GetScriptsPath(), FS::Path("assets/Scripts/"));
+    EXPECT_EQ(engine.GetShadersPath(), FS::Path("assets/Shaders/"));
+    const FS::Path storage = StorageRoot() / "Quayside/Harbour/PE/";
+    EXPECT_EQ(FS::NormalizePath(engine.GetStoragePath()), FS::NormalizePath(storage));
+    EXPECT_EQ(FS::NormalizePath(engine.GetPlayersPath()), FS::NormalizePath(storage / "Players/"));
+    EXPECT_TRUE(FS::IsDirectory(engine.GetPlayersPath()));
+    ASSERT_EQ(crashReporterFolders.size(), 1u);
+    EXPECT_EQ(crashReporterFolders[0], engine.GetStoragePath());
+    EXPECT_EQ(engine.GetApplicationName(), kGameTitle);
+    EXPECT_EQ(engine.GetRunState(), IEngineServices::kRunStateStarting);
+    EXPECT_EQ(&GetEngineServices(), static_cast<IEngineServices*>(&engine));
+    Destroy();
+    EXPECT_EQ(_ENGINE, nullptr);
+    EXPECT_NE(&GetEngineServices(), nullptr);
+    EXPECT_EQ(GetEngineServices().GetObjectManager(), nullptr);
+}
+
+TEST_F(EngineConstruction, TheEditionDecidesTheStorageFolderAndTheApplicationName)
+{
+    struct Case {
+        const char* config;
+        const char* edition;
+        const char* name;
+    };
+    const Case cases[] = {
+        {R"("is_ve": false)", "PE", "Harbour Lights"},
+        {R"("is_ve": true)", "VE", "Harbour Lights Collector's Edition"},
+        {R"("is_ve": true, "is_hide_ve_branding": true)", "VE", "Harbour Lights"},
+        {R"("is_ve": true, "is_survey_mode": true)", "Survey", "Harbour Lights"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        WriteConfig(std::string(R"({"studio_folder_name": "Quayside", "application_folder_name": "Harbour", )") +
+                    c.config + "}");
+        CEngine& engine = Construct();
+        EXPECT_EQ(engine.GetEditionCode(), c.edition);
+        EXPECT_EQ(FS::NormalizePath(engine.GetStoragePath()),
+                  FS::NormalizePath(StorageRoot() / (std::string("Quayside/Harbour/") + c.edition + "/")));
+        EXPECT_EQ(engine.GetApplicationName(), c.name);
+        Destroy();
+    }
+}
+
+TEST_F(EngineConstruction, SwitchesAreFoundAnywhereInTheCommandLine)
+{
+    struct Case {
+        const char* commandLine;
+        bool streaming;
+        bool cheats;
+    };
+    const Case cases[] = {
+        {"", false, false},
+        {"-cheats_enabled", false, true},
+        {"x-streamingy -cheats_enabled", true, true},
+        {"-stream", false, false},
+    };
+    WriteProgramFile("streaming_config.xml.model",
+                     "<StreamingServiceConfiguration><SplashScreens/><FPS>30</FPS><Logs><LoggingEnabled>1</LoggingEnabled>"
+                     "<LogFilePath>logs</LogFilePath></Logs></StreamingServiceConfiguration>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        CEngine& engine = Construct(c.commandLine);
+        EXPECT_EQ(engine.IsStreamingModeEnabled(), c.streaming);
+        EXPECT_EQ(engine.AreCheatsEnabled(), c.cheats);
+        Destroy();
+    }
+}
+
+TEST_F(EngineConstruction, WithoutConfigTheShippedModelIsRead)
+{
+    boost::filesystem::remove(Program() / "config.json");
+    WriteProgramFile("config.json.model", R"({"studio_folder_name": "From Model", "is_demo_mode": true})");
+    CEngine& engine = Construct();
+    EXPECT_TRUE(engine.IsDemoMode());
+    EXPECT_THAT(FS::ToString(engine.GetStoragePath()), HasSubstr("From Model"));
+}
+
+TEST_F(EngineConstruction, AMissingConfigurationEndsConstructionAndLeavesNothingBehind)
+{
+    boost::filesystem::remove(Program() / "config.json");
+    EXPECT_ANY_THROW(Construct());
+    EXPECT_EQ(_ENGINE, nullptr);
+    EXPECT_EQ(GetEngineServices().GetRunState(), IEngineServices::kRunStateRunning);
+}
+
+TEST_F(EngineConstruction, OpensTheLogWithTheSystemReportFirst)
+{
+    CEngine& engine = Construct();
+    const std::vector<std::string> lines = ZAV::Test::LogLines(LogText());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("System time: ", 0), 0u) << LogText();
+    EXPECT_THAT(LogText(), HasSubstr("Resource path: "));
+    CLog::GetInstance().Error("written after construction");
+    EXPECT_THAT(LogText(), HasSubstr("written after construction"));
+    EXPECT_TRUE(static_cast<bool>(CLog::GetInstance().errorHook_));
+    (void)engine;
+    Destroy();
+    EXPECT_FALSE(static_cast<bool>(CLog::GetInstance().errorHook_));
+}
+
+TEST_F(EngineConstruction, StreamingWithLoggingOffWritesNoLog)
+{
+    WriteProgramFile("streaming_config.xml",
+                     "<StreamingServiceConfiguration><SplashScreens/><Logs><LoggingEnabled>0</LoggingEnabled></Logs></StreamingServiceConfiguration>");
+    Construct("-streaming");
+    EXPECT_FALSE(CLog::GetInstance().IsOpen());
+    EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(EngineConstruction, StreamingLogsIntoTheConfiguredFolder)
+{
+    const FS::Path logs = StorageRoot() / "streaming-logs";
+    FS::CreateDirectories(logs);
+    WriteProgramFile("streaming_config.xml",
+                     "<StreamingServiceConfiguration><SplashScreens/><FPS>25</FPS><Logs><LoggingEnabled>1</LoggingEnabled><LogFilePath>" +
+                         logs.string() + "</LogFilePath></Logs></StreamingServiceConfiguration>");
+    CEngine& engine = Construct("-streaming");
+    EXPECT_EQ(engine.GetFPS(), 25);
+    EXPECT_TRUE(FS::Exists(logs / "Harbour.log"));
+}
+
+TEST_F(EngineConstruction, ProjectStringsOverrideTheCommonOnes)
+{
+    WriteProjectStrings("GAME_TITLE=Harbour Lights: Tides\nOTHER=x\n");
+    CEngine& engine = Construct();
+    EXPECT_EQ(engine.GetApplicationName(), "Harbour Lights: Tides");
+    EXPECT_EQ(engine.GetStringManager()->GetString("OTHER"), "x");
+}
+
+// Packs are made with the build's own password, as the game's are.
+void WritePack(const FS::Path& pack, const std::string& resource, const std::string& content)
+{
+    FS::CreateDirectories(pack.parent_path());
+    nrePackWriter writer(pack, NRE_BuildPackPassword());
+    ASSERT_TRUE(writer.Add(resource, content));
+    ASSERT_TRUE(writer.Close());
+}
+
+TEST_F(EngineConstruction, AttachesOnlyPackFilesDirectlyInTheAssetsFolder)
+{
+    WritePack(Program() / "assets/lower.pak", "in/lower.txt", "a");
+    WritePack(Program() / "assets/UPPER.PAK", "in/upper.txt", "b");
+    WritePack(Program() / "assets/notapack.pak.txt", "in/suffix.txt", "c");
+    WritePack(Program() / "assets/sub/nested.pak", "in/nested.txt", "d");
+    WritePack(Program() / "assets/folder.pak/inside.pak", "in/folder.txt", "e");
+    CEngine& engine = Construct();
+    EXPECT_TRUE(FS::IsFileExists("in/lower.txt"));
+    EXPECT_TRUE(FS::IsFileExists("in/upper.txt"));
+    EXPECT_FALSE(FS::IsFileExists("in/suffix.txt"));
+    EXPECT_FALSE(FS::IsFileExists("in/nested.txt"));
+    EXPECT_FALSE(FS::IsFileExists("in/folder.txt"));
+    EXPECT_TRUE(engine.AttachPacks(""));
+}
+
+TEST_F(EngineConstruction, ConfigurationAndStringTablesMayComeFromAPack)
+{
+    boost::filesystem::remove(Program() / "assets/Text/text_project.txt");
+    WritePack(Program() / "assets/game.pak", "assets/Text/text_project.txt", "[ZAV_STRINGS]\nGAME_TITLE=Packed Title\n");
+    EXPECT_EQ(Construct().GetApplicationName(), "Packed Title");
+}
+
+TEST_F(EngineConstruction, WithoutPacksNothingIsAttached)
+{
+    EXPECT_FALSE(Construct().AttachPacks("any password"));
+}
+
+TEST_F(EngineConstruction, VideoIsNotPartOfTheBuildAndTheLogSaysSo)
+{
+    Construct().InitVideo();
+    EXPECT_THAT(LogText(), HasSubstr("Video library is not part of this build"));
+}
+
+} // namespace
+} // namespace ZAV
