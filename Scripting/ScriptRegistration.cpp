@@ -5,6 +5,7 @@
 #include "Engine/Effectors/AEEffectorScript.h"
 #include "Engine/Effectors/EffectorScript.h"
 #include "Engine/EngineScript.h"
+#include "Engine/Movie/MovieObjectScript.h"
 #include "Engine/Object/MouseWrapperObjectScript.h"
 #include "Engine/Object/ObjectScript.h"
 #include "Engine/Render/RenderClipperScript.h"
@@ -49,7 +50,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterGameStateScript", nullptr},
         {"RegisterGameObjectScript", nullptr},
         {"RegisterParticleSystemObjectScript", nullptr},
-        {"RegisterMovieObjectScript", nullptr},
+        {"RegisterMovieObjectScript", &RegisterMovieObjectScript},
         {"RegisterCreditsObjectScript", nullptr},
         {"RegisterWallpaperScript", nullptr},
         {"RegisterAudioManagerScript", &RegisterAudioManagerScript},

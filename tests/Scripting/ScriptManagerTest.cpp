@@ -264,7 +264,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
     const std::vector<std::pair<size_t, const char*>> built = {
         {0, "RegisterRenderClipperScript"}, {1, "RegisterExecutionTimerScript"}, {2, "RegisterEngineScript"},
         {3, "RegisterTimerScript"}, {4, "RegisterAnimationScript"}, {5, "RegisterObjectScript"}, {8, "RegisterMouseWrapperScript"},
-        {26, "RegisterScriptInvokeProviderScript"},
+        {26, "RegisterScriptInvokeProviderScript"}, {32, "RegisterMovieObjectScript"},
         {35, "RegisterAudioManagerScript"}, {36, "RegisterSoundBaseScript"}, {37, "RegisterSoundScript"},
         {38, "RegisterMusicScript"}, {39, "RegisterAmbientSoundScript"},
         {40, "RegisterShaderScript"}, {41, "RegisterShaderManagerScript"}};
