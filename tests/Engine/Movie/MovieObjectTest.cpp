@@ -1,3 +1,4 @@
+#include "ClipPlayer/MemoryDataSource.h"
 #include "Engine/Movie/MovieObjectScript.h"
 #include "Engine/Object/ObjectScript.h"
 #include "Graphic/TextureLockGuard.h"
@@ -8,6 +9,8 @@
 #include "support/ScriptTesting.h"
 
 #include "MovieTest.h"
+
+#include <atomic>
 
 namespace ZAV {
 namespace {
@@ -225,6 +228,50 @@ TEST_F(MovieObjectTest, MissingOrBrokenVideosReportAndNeitherPlayNorDraw)
         EXPECT_TRUE(log_.Contains(c.message)) << log_.Text();
     }
     EXPECT_TRUE(log_.Contains("Can't create video clip - movies/missing.ogv"));
+}
+
+
+// Reads normally on the thread that made it (where the clip is opened); while held, keeps a
+// worker that reads it waiting.
+class CHeldSource : public clipplayer::MemoryDataSource {
+public:
+    using MemoryDataSource::MemoryDataSource;
+    int read(void* buffer, int count) override
+    {
+        while (hold && std::this_thread::get_id() != owner_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return MemoryDataSource::read(buffer, count);
+    }
+    std::atomic<bool> hold{true};
+
+private:
+    std::thread::id owner_ = std::this_thread::get_id();
+};
+
+TEST_F(MovieObjectTest, AClipThatDeliversNoFrameIsWaitedForOnlySoLong)
+{
+    // The only worker is held by another clip's source, so the movie's clip decodes nothing.
+    clipplayer::Manager oneWorker(1);
+    SetMovieClipManager(&oneWorker);
+    const std::string bytes = ZAV::Test::ClipBytes(MovieFixtures::PlainClip());
+    auto heldSource = std::make_unique<CHeldSource>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "held");
+    CHeldSource* held = heldSource.get();
+    clipplayer::VideoClip* blocker = oneWorker.createVideoClip(std::move(heldSource), clipplayer::OutputMode::Bgrx);
+    ASSERT_NE(blocker, nullptr);
+    {
+        CMovieObject movie(FS::ToPath("movies/bars.ogv"), FS::Path(), false);
+        ASSERT_NE(movie.GetVideoClip(), nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        movie.PlayMovie();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(movie.IsPlaying());
+        EXPECT_GE(waited, std::chrono::milliseconds(1900));
+        EXPECT_LT(waited, std::chrono::seconds(5));
+        EXPECT_TRUE(log_.Contains("Movie: no decoded frame in time - movies/bars.ogv")) << log_.Text();
+        held->hold = false;
+    }
+    oneWorker.destroyVideoClip(blocker);
+    SetMovieClipManager(clips_.get());
 }
 
 } // namespace
