@@ -47,7 +47,9 @@ private:
 
     void runWorker();
     VideoClip* takeWork();
-    void wakeWorkers() { workReady_.notify_all(); }
+    // New work is always for one clip, which one worker at a time serves; a worker that finishes
+    // looks for more work before it sleeps, so waking one is enough.
+    void wakeWorkers() { workReady_.notify_one(); }
 
     std::mutex mutex_;
     std::condition_variable workReady_;

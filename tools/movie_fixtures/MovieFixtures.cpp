@@ -46,9 +46,11 @@ void DrawBars(SPlanes& planes, int x0, int width, int height, int frame, bool bu
             const bool core = column >= barStart + barWidth / 4 && column < barEnd - barWidth / 4;
             const bool set = ((frame & 0xFF) >> bar) & 1;
             std::uint8_t luma = set ? kBrightLuma : kDarkLuma;
+            // A moving gradient under moving blocks: motion, edges and smooth areas, at a
+            // bit rate that real footage of this size has.
             if (busy && !core)
-                luma = static_cast<std::uint8_t>(16 + ((column * 3 + row * 2 + frame * 7) & 0x7F) +
-                                                 (((column ^ row) + frame) & 0x3F));
+                luma = static_cast<std::uint8_t>(40 + (column + row + 3 * frame) % 120 +
+                                                 ((((column + 2 * frame) >> 5) ^ ((row + frame) >> 5)) & 1) * 40);
             line[column] = luma;
         }
     }
@@ -56,8 +58,8 @@ void DrawBars(SPlanes& planes, int x0, int width, int height, int frame, bool bu
         const int chromaWidth = planes.width / 2;
         for (int row = 0; row < height / 2; ++row)
             for (int column = x0 / 2; column < (x0 + width) / 2; ++column) {
-                planes.cb[row * chromaWidth + column] = static_cast<std::uint8_t>(96 + ((row + frame) & 0x3F));
-                planes.cr[row * chromaWidth + column] = static_cast<std::uint8_t>(96 + ((column - frame) & 0x3F));
+                planes.cb[row * chromaWidth + column] = static_cast<std::uint8_t>(96 + (row + frame) % 64);
+                planes.cr[row * chromaWidth + column] = static_cast<std::uint8_t>(96 + (column + 2 * frame) % 64);
             }
     }
 }
@@ -104,7 +106,7 @@ SClipSpec BenchClip()
     spec.fps = 30;
     spec.frames = 150;
     spec.keyFrameInterval = 64;
-    spec.quality = 32;
+    spec.quality = 24;
     spec.busyBackground = true;
     return spec;
 }
