@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClipPlayer/DataSource.h"
+#include "Helpers/MemoryFile.h"
 #include "src/FileSystem.h"
 
 #include <cstdint>
@@ -19,8 +20,8 @@ public:
     CVideoMemoryDataSource& operator=(const CVideoMemoryDataSource&) = delete;
 
     std::string getFormatName() override { return formatName_; }
-    std::int64_t getSize() override { return size_; }
-    std::int64_t getPosition() override { return position_; }
+    std::int64_t getSize() override { return file_.GetSize(); }
+    std::int64_t getPosition() override { return file_.GetPosition(); }
     int read(void* buffer, int count) override;
     // Clamped to the data: a position past the end stops on the last byte.
     void seek(std::int64_t position) override;
@@ -28,10 +29,8 @@ public:
 
 private:
     FS::Path path_;
+    CMemoryFile file_;
     std::string formatName_;
-    std::int64_t size_ = 0;
-    std::int64_t position_ = 0;
-    std::unique_ptr<std::uint8_t[]> data_;
 };
 
 // The sources a movie reads its video through.
