@@ -84,13 +84,13 @@ CMovieObject::CMovieObject(const FS::Path& video, const FS::Path& sound, bool al
 
 CMovieObject::~CMovieObject()
 {
+    // Without the clip player (shut down first) the clip went with it.
+    if (!GetMovieClipManager())
+        clip_ = nullptr;
     StopMovie();
     FreeFrameSprites();
-    if (clip_) {
-        if (clipplayer::Manager* manager = GetMovieClipManager())
-            manager->destroyVideoClip(clip_);
-        clip_ = nullptr;
-    }
+    if (clip_)
+        GetMovieClipManager()->destroyVideoClip(clip_);
     DeleteSoundStream();
 }
 
