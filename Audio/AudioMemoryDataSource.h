@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Helpers/MemoryFile.h"
 #include "src/FileSystem.h"
 
 #include <SFML/System/InputStream.hpp>
 
-#include <cstdint>
-#include <memory>
 
 namespace ZAV {
 
@@ -21,14 +20,12 @@ public:
 
     sf::Int64 read(void* data, sf::Int64 size) override;
     sf::Int64 seek(sf::Int64 position) override;
-    sf::Int64 tell() override { return position_; }
-    sf::Int64 getSize() override { return size_; }
+    sf::Int64 tell() override { return file_.GetPosition(); }
+    sf::Int64 getSize() override { return file_.GetSize(); }
 
 private:
     FS::Path path_;
-    std::unique_ptr<std::uint8_t[]> data_;
-    std::int64_t size_ = 0;
-    std::int64_t position_ = 0;
+    CMemoryFile file_;
 };
 
 } // namespace ZAV

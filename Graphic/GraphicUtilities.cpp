@@ -1,5 +1,6 @@
 #include "Graphic/GraphicUtilities.h"
 
+#include "Graphic/TextureLockGuard.h"
 #include "Helpers/Log.h"
 #include "core/NRE.h"
 #include "core/NRE_Instance.h"
@@ -144,10 +145,12 @@ void ApplyAlphaMap(NRE& nre, nreTexture target, nreTexture alphaMap)
     const int mapHeight = nre.Texture_GetHeight(alphaMap, false);
     if (targetWidth <= 0 || targetHeight <= 0 || mapWidth <= 0 || mapHeight <= 0)
         return;
-    int targetPitch = 0;
-    int mapPitch = 0;
-    uint32_t* out = nre.Texture_Lock(target, false, 0, 0, 0, 0, &targetPitch);
-    const uint32_t* in = nre.Texture_Lock(alphaMap, true, 0, 0, 0, 0, &mapPitch);
+    const CTextureLockGuard targetLock(nre, target, false);
+    const CTextureLockGuard mapLock(nre, alphaMap, true);
+    uint32_t* out = targetLock.GetPixels();
+    const uint32_t* in = mapLock.GetPixels();
+    const int targetPitch = targetLock.GetPitch();
+    const int mapPitch = mapLock.GetPitch();
     if (out != nullptr && in != nullptr) {
         const float du = 1.0f / static_cast<float>(targetWidth);
         const float dv = 1.0f / static_cast<float>(targetHeight);
@@ -166,10 +169,6 @@ void ApplyAlphaMap(NRE& nre, nreTexture target, nreTexture alphaMap)
             }
         }
     }
-    if (in != nullptr)
-        nre.Texture_Unlock(alphaMap);
-    if (out != nullptr)
-        nre.Texture_Unlock(target);
 }
 
 void ApplyAlphaMap(nreSprite& target, nreSprite& alphaMap)
@@ -190,13 +189,8 @@ bool IsTexturePixelOpaque(nreSprite& sprite, float x, float y)
     const int imageHeight = nre->Texture_GetHeight(texture, true);
     if (imageWidth <= 0 || imageHeight <= 0)
         return false;
-    const uint32_t* pixel = nre->Texture_Lock(texture, true, WrapIndex(x, imageWidth),
-                                              WrapIndex(y, imageHeight), 1, 1, nullptr);
-    if (pixel == nullptr)
-        return false;
-    const bool opaque = AlphaOf(*pixel) != 0;
-    nre->Texture_Unlock(texture);
-    return opaque;
+    const CTextureLockGuard lock(*nre, texture, true, WrapIndex(x, imageWidth), WrapIndex(y, imageHeight), 1, 1);
+    return lock.IsLocked() && AlphaOf(*lock.GetPixels()) != 0;
 }
 
 nreVector ScreenToSpriteLocal(const SSpritePlacement& placement, nreSprite& sprite, float x,

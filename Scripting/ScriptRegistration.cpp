@@ -10,6 +10,7 @@
 #include "Engine/Effectors/AEEffectorScript.h"
 #include "Engine/Effectors/EffectorScript.h"
 #include "Engine/EngineScript.h"
+#include "Engine/Movie/MovieObjectScript.h"
 #include "Engine/Object/MouseWrapperObjectScript.h"
 #include "Engine/Object/ObjectScript.h"
 #include "Engine/Object/ParticleSystemObjectScript.h"
@@ -62,7 +63,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterGameStateScript", &RegisterGameStateScript},
         {"RegisterGameObjectScript", nullptr},
         {"RegisterParticleSystemObjectScript", &RegisterParticleSystemObjectScript},
-        {"RegisterMovieObjectScript", nullptr},
+        {"RegisterMovieObjectScript", &RegisterMovieObjectScript},
         {"RegisterCreditsObjectScript", &RegisterCreditsObjectScript},
         {"RegisterWallpaperScript", &RegisterWallpaperScript},
         {"RegisterAudioManagerScript", &RegisterAudioManagerScript},

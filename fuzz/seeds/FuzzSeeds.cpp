@@ -8,6 +8,8 @@
 #include "support/FontFixtures.h"
 #include "support/ImageFixtures.h"
 
+#include "MovieFixtures.h"
+
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -264,6 +266,23 @@ void Shaders()
     Write("hlsl", "utf16be.hlsl", utf16be);
 }
 
+// Tiny clips with a key frame every other frame, so the fuzzer reaches seeking and decoding soon.
+void Clips()
+{
+    MovieFixtures::SClipSpec plain;
+    plain.width = 36;
+    plain.height = 20;
+    plain.frames = 6;
+    plain.keyFrameInterval = 2;
+    Write("theora_clip", "plain.ogv", MovieFixtures::EncodeBarClip(plain));
+    MovieFixtures::SClipSpec alpha = plain;
+    alpha.width = 16;
+    alpha.height = 16;
+    alpha.frames = 3;
+    alpha.alpha = true;
+    Write("theora_clip", "alpha.ogv", MovieFixtures::EncodeBarClip(alpha));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -280,5 +299,6 @@ int main(int argc, char** argv)
     Texts();
     Profiles();
     Shaders();
+    Clips();
     return 0;
 }

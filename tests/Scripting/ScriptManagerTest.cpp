@@ -272,8 +272,8 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
         {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"}, {22, "RegisterHoTaskScript"},
         {25, "RegisterConsoleScript"}, {26, "RegisterScriptInvokeProviderScript"},
         {28, "RegisterGameManagerScript"}, {29, "RegisterGameStateScript"},
-        {31, "RegisterParticleSystemObjectScript"}, {33, "RegisterCreditsObjectScript"},
-        {34, "RegisterWallpaperScript"},
+        {31, "RegisterParticleSystemObjectScript"}, {32, "RegisterMovieObjectScript"},
+        {33, "RegisterCreditsObjectScript"}, {34, "RegisterWallpaperScript"},
         {35, "RegisterAudioManagerScript"}, {36, "RegisterSoundBaseScript"}, {37, "RegisterSoundScript"},
         {38, "RegisterMusicScript"}, {39, "RegisterAmbientSoundScript"},
         {40, "RegisterShaderScript"}, {41, "RegisterShaderManagerScript"}};

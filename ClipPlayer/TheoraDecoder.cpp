@@ -1,0 +1,305 @@
+#include "ClipPlayer/TheoraDecoder.h"
+
+#include "ClipPlayer/DataSource.h"
+
+#include <algorithm>
+
+namespace clipplayer {
+
+namespace {
+
+// Larger pictures than this are refused before anything is allocated for them.
+constexpr int kMaxDimension = 8192;
+constexpr std::int64_t kMaxPixels = 4096LL * 4096LL;
+constexpr double kMaxFps = 1000.0;
+constexpr int kHeaderCount = 3;
+// The last page is looked for in this much of the file's end first, then twice as much, ...
+constexpr std::int64_t kTailScanBytes = 64 * 1024;
+// Below this many bytes the bisection hands over to a plain walk.
+constexpr std::int64_t kLinearScanBytes = 64 * 1024;
+
+bool IsHeaderPacket(const ogg_packet& packet)
+{
+    return packet.bytes > 0 && (packet.packet[0] & 0x80) != 0;
+}
+
+} // namespace
+
+TheoraDecoder::TheoraDecoder(DataSource& source) : source_(source), reader_(source)
+{
+}
+
+TheoraDecoder::~TheoraDecoder()
+{
+    if (decoder_)
+        th_decode_free(decoder_);
+    if (streamReady_)
+        ogg_stream_clear(&stream_);
+}
+
+bool TheoraDecoder::open(std::string& error)
+{
+    th_info info;
+    th_info_init(&info);
+    th_setup_info* setup = nullptr;
+    const bool headers = readHeaders(info, setup, error);
+    bool ok = headers;
+    if (ok) {
+        const std::int64_t pixels = static_cast<std::int64_t>(info.frame_width) * info.frame_height;
+        if (info.frame_width == 0 || info.frame_height == 0 || info.frame_width > kMaxDimension ||
+            info.frame_height > kMaxDimension || pixels > kMaxPixels) {
+            error = "unsupported frame size";
+            ok = false;
+        } else if (info.pic_width == 0 || info.pic_height == 0 || info.pic_x + info.pic_width > info.frame_width ||
+                   info.pic_y + info.pic_height > info.frame_height) {
+            error = "picture outside the frame";
+            ok = false;
+        } else if (info.fps_numerator == 0 || info.fps_denominator == 0 ||
+                   static_cast<double>(info.fps_numerator) / info.fps_denominator > kMaxFps) {
+            error = "bad frame rate";
+            ok = false;
+        } else if (info.pixel_fmt != TH_PF_420 && info.pixel_fmt != TH_PF_422 && info.pixel_fmt != TH_PF_444) {
+            error = "unsupported pixel format";
+            ok = false;
+        }
+    }
+    if (ok) {
+        decoder_ = th_decode_alloc(&info, setup);
+        if (!decoder_) {
+            error = "the decoder refuses the stream's set-up";
+            ok = false;
+        }
+    }
+    if (ok) {
+        info_.frameWidth = static_cast<int>(info.frame_width);
+        info_.frameHeight = static_cast<int>(info.frame_height);
+        info_.pictureX = static_cast<int>(info.pic_x);
+        info_.pictureY = static_cast<int>(info.pic_y);
+        info_.pictureWidth = static_cast<int>(info.pic_width);
+        info_.pictureHeight = static_cast<int>(info.pic_height);
+        info_.fps = static_cast<double>(info.fps_numerator) / info.fps_denominator;
+        info_.pixelFormat = info.pixel_fmt;
+        granuleShift_ = info.keyframe_granule_shift;
+        info_.frameCount = measureFrameCount();
+        if (info_.frameCount <= 0) {
+            error = "no frames";
+            ok = false;
+        }
+    }
+    th_setup_free(setup);
+    th_info_clear(&info);
+    if (ok)
+        restart();
+    return ok;
+}
+
+bool TheoraDecoder::readHeaders(th_info& info, th_setup_info*& setup, std::string& error)
+{
+    th_comment comment;
+    th_comment_init(&comment);
+    reader_.seek(0);
+    int headers = 0;
+    ogg_page page;
+    std::int64_t offset = 0;
+    while (headers < kHeaderCount && reader_.nextPage(page, offset)) {
+        if (!streamReady_) {
+            // Only the first page of a stream can begin the Theora stream.
+            if (!ogg_page_bos(&page))
+                continue;
+            ogg_stream_state candidate;
+            ogg_stream_init(&candidate, ogg_page_serialno(&page));
+            ogg_packet packet;
+            if (ogg_stream_pagein(&candidate, &page) == 0 && ogg_stream_packetout(&candidate, &packet) == 1 &&
+                th_decode_headerin(&info, &comment, &setup, &packet) > 0) {
+                stream_ = candidate;
+                streamReady_ = true;
+                serial_ = ogg_page_serialno(&page);
+                headers = 1;
+            } else {
+                ogg_stream_clear(&candidate);
+            }
+            continue;
+        }
+        if (ogg_page_serialno(&page) != serial_ || ogg_stream_pagein(&stream_, &page) != 0)
+            continue;
+        ogg_packet packet;
+        int result = 0;
+        while (headers < kHeaderCount && (result = ogg_stream_packetout(&stream_, &packet)) != 0) {
+            if (result < 0)
+                continue; // a gap in the stream
+            const int header = th_decode_headerin(&info, &comment, &setup, &packet);
+            if (header <= 0) {
+                error = header == 0 ? "headers incomplete" : "damaged headers";
+                th_comment_clear(&comment);
+                return false;
+            }
+            ++headers;
+        }
+    }
+    th_comment_clear(&comment);
+    if (headers < kHeaderCount) {
+        error = streamReady_ ? "headers incomplete" : "no Theora stream";
+        return false;
+    }
+    return true;
+}
+
+int TheoraDecoder::granuleFrame(std::int64_t granule) const
+{
+    const ogg_int64_t frame = th_granule_frame(decoder_, granule);
+    return static_cast<int>(std::clamp<ogg_int64_t>(frame, -1, 0x7FFFFFFF));
+}
+
+int TheoraDecoder::keyFrameOf(std::int64_t granule) const
+{
+    // The key frame's own granule: the upper part with no frames counted after it.
+    return granuleFrame((granule >> granuleShift_) << granuleShift_);
+}
+
+bool TheoraDecoder::nextStreamPage(ogg_page& page, std::int64_t& offset)
+{
+    while (reader_.nextPage(page, offset))
+        if (ogg_page_serialno(&page) == serial_)
+            return true;
+    return false;
+}
+
+int TheoraDecoder::measureFrameCount()
+{
+    const std::int64_t size = source_.getSize();
+    std::int64_t span = kTailScanBytes;
+    for (;;) {
+        const std::int64_t start = std::max<std::int64_t>(0, size - span);
+        reader_.seek(start);
+        std::int64_t lastGranule = -1;
+        ogg_page page;
+        std::int64_t offset = 0;
+        while (nextStreamPage(page, offset))
+            if (ogg_page_granulepos(&page) >= 0)
+                lastGranule = ogg_page_granulepos(&page);
+        if (lastGranule >= 0)
+            return granuleFrame(lastGranule) + 1;
+        if (start == 0)
+            return 0;
+        span *= 2;
+    }
+}
+
+void TheoraDecoder::restart()
+{
+    reader_.seek(0);
+    ogg_stream_reset(&stream_);
+    nextFrame_ = 0;
+    frameNumber_ = -1;
+    reportFrom_ = 0;
+    decodeFrom_ = 0;
+}
+
+TheoraDecoder::PageMark TheoraDecoder::lastPageBefore(int frame)
+{
+    PageMark best;
+    std::int64_t low = 0;
+    std::int64_t high = source_.getSize();
+    ogg_page page;
+    std::int64_t offset = 0;
+    while (high - low > kLinearScanBytes) {
+        const std::int64_t middle = low + (high - low) / 2;
+        reader_.seek(middle);
+        bool found = false;
+        while (nextStreamPage(page, offset) && offset < high) {
+            if (ogg_page_granulepos(&page) >= 0) {
+                found = true;
+                break;
+            }
+        }
+        if (found && granuleFrame(ogg_page_granulepos(&page)) < frame) {
+            best = {offset, ogg_page_granulepos(&page)};
+            low = offset + page.header_len + page.body_len;
+        } else {
+            high = middle;
+        }
+    }
+    reader_.seek(low);
+    while (nextStreamPage(page, offset)) {
+        const std::int64_t granule = ogg_page_granulepos(&page);
+        if (granule < 0)
+            continue;
+        if (granuleFrame(granule) >= frame)
+            break;
+        best = {offset, granule};
+    }
+    return best;
+}
+
+void TheoraDecoder::positionFor(int frame)
+{
+    restart();
+    if (frame <= 0)
+        return;
+    const PageMark before = lastPageBefore(frame);
+    // Decoding must begin at the key frame that the frames up to `before` depend on; any later
+    // key frame up to `frame` is simply decoded on the way.
+    const int keyFrame = before.offset < 0 ? 0 : std::max(0, keyFrameOf(before.granule));
+    const PageMark start = keyFrame > 0 ? lastPageBefore(keyFrame) : PageMark{};
+    restart();
+    reportFrom_ = frame;
+    decodeFrom_ = keyFrame;
+    if (start.offset < 0)
+        return;
+    // Begin at the page that completes the frame before the key frame: its packets are all
+    // older, and the key frame's packet starts on it or after it.
+    reader_.seek(start.offset);
+    ogg_page page;
+    std::int64_t offset = 0;
+    if (!nextStreamPage(page, offset))
+        return;
+    ogg_stream_pagein(&stream_, &page);
+    ogg_packet packet;
+    while (ogg_stream_packetout(&stream_, &packet) != 0) {
+    }
+    nextFrame_ = granuleFrame(start.granule) + 1;
+}
+
+bool TheoraDecoder::nextPacket(ogg_packet& packet)
+{
+    for (;;) {
+        const int result = ogg_stream_packetout(&stream_, &packet);
+        if (result == 1)
+            return true;
+        if (result < 0)
+            continue; // a gap: the frames go on with the next whole packet
+        ogg_page page;
+        std::int64_t offset = 0;
+        if (!nextStreamPage(page, offset))
+            return false;
+        ogg_stream_pagein(&stream_, &page);
+    }
+}
+
+TheoraDecoder::Result TheoraDecoder::decodeNext()
+{
+    ogg_packet packet;
+    while (nextPacket(packet)) {
+        if (IsHeaderPacket(packet))
+            continue;
+        const int frame = packet.granulepos >= 0 ? granuleFrame(packet.granulepos) : nextFrame_;
+        nextFrame_ = frame + 1;
+        if (frame < decodeFrom_)
+            continue;
+        const int result = th_decode_packetin(decoder_, &packet, nullptr);
+        if (result != 0 && result != TH_DUPFRAME)
+            return Result::Error;
+        if (frame < reportFrom_)
+            continue;
+        frameNumber_ = frame;
+        return Result::Frame;
+    }
+    return Result::EndOfStream;
+}
+
+bool TheoraDecoder::getPicture(th_ycbcr_buffer picture)
+{
+    return frameNumber_ >= 0 && th_decode_ycbcr_out(decoder_, picture) == 0;
+}
+
+} // namespace clipplayer

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ClipPlayer/OggPageReader.h"
+
+#include <theora/theoradec.h>
+
+#include <cstdint>
+#include <string>
+
+namespace clipplayer {
+
+class DataSource;
+
+// The shape of a Theora stream as its headers and last page give it.
+struct StreamInfo {
+    int frameWidth = 0;   // the coded frame
+    int frameHeight = 0;
+    int pictureX = 0;     // the visible picture inside it
+    int pictureY = 0;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    double fps = 0.0;
+    int frameCount = 0;
+    th_pixel_fmt pixelFormat = TH_PF_420;
+};
+
+// Reads the Theora stream of an Ogg file (other streams in the file are passed over) and
+// decodes its frames one after another. Used by one thread at a time.
+class TheoraDecoder {
+public:
+    enum class Result { Frame, EndOfStream, Error };
+
+    explicit TheoraDecoder(DataSource& source);
+    ~TheoraDecoder();
+    TheoraDecoder(const TheoraDecoder&) = delete;
+    TheoraDecoder& operator=(const TheoraDecoder&) = delete;
+
+    // Reads the headers and measures the stream; false (with the reason) for data that is no
+    // Theora stream, is damaged, has no frames or is too large to decode.
+    bool open(std::string& error);
+    const StreamInfo& getInfo() const { return info_; }
+
+    // The next frame of the stream; its number is getFrameNumber(). Frames before the one that
+    // positionFor asked for are decoded for reference only and not reported.
+    Result decodeNext();
+    int getFrameNumber() const { return frameNumber_; }
+    // The picture of the frame decodeNext reported last.
+    bool getPicture(th_ycbcr_buffer picture);
+
+    // Positions the stream so that decodeNext reports `frame` first, decoding from the key frame
+    // before it.
+    void positionFor(int frame);
+    void restart();
+
+private:
+    struct PageMark {
+        std::int64_t offset = -1;
+        std::int64_t granule = -1;
+    };
+
+    bool readHeaders(th_info& info, th_setup_info*& setup, std::string& error);
+    int measureFrameCount();
+    bool nextPacket(ogg_packet& packet);
+    // The last page of the stream that completes a frame before `frame`; offset -1 when none.
+    PageMark lastPageBefore(int frame);
+    bool nextStreamPage(ogg_page& page, std::int64_t& offset);
+    int granuleFrame(std::int64_t granule) const;
+    int keyFrameOf(std::int64_t granule) const;
+
+    DataSource& source_;
+    OggPageReader reader_;
+    ogg_stream_state stream_{};
+    bool streamReady_ = false;
+    int serial_ = 0;
+    th_dec_ctx* decoder_ = nullptr;
+    int granuleShift_ = 0;
+    StreamInfo info_;
+    int nextFrame_ = 0;
+    int frameNumber_ = -1;
+    int reportFrom_ = 0;
+    int decodeFrom_ = 0;
+};
+
+} // namespace clipplayer

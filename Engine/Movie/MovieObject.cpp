@@ -1,0 +1,510 @@
+#include "Engine/Movie/MovieObject.h"
+
+#include "Audio/AudioFileDataSource.h"
+#include "Audio/AudioManager.h"
+#include "Audio/AudioMemoryDataSource.h"
+#include "Audio/MusicStream.h"
+#include "ClipPlayer/Manager.h"
+#include "ClipPlayer/VideoClip.h"
+#include "Engine/Animation/AnimationServices.h"
+#include "Engine/Movie/MovieClipManager.h"
+#include "Engine/Movie/VideoMemoryDataSource.h"
+#include "Engine/Shader/Shader.h"
+#include "Engine/Shader/ShaderManager.h"
+#include "Graphic/TextureLockGuard.h"
+#include "Helpers/FileUtils.h"
+#include "Helpers/Log.h"
+#include "Management/ResourceManagement/ResourceManager.h"
+#include "core/NRE.h"
+#include "core/NRE_Instance.h"
+#include "helpers/nreSprite.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <thread>
+
+namespace ZAV {
+
+namespace {
+
+constexpr std::string_view kModule = "..\\..\\Engine\\Movie\\MovieObject";
+// The hot spot's "centre of the frame" mark: the smallest normal float.
+constexpr float kCentreMark = std::numeric_limits<float>::min();
+// How long PlayMovie and SeekToFrame wait for a decoded frame before going on without one.
+constexpr auto kFrameWaitLimit = std::chrono::seconds(2);
+constexpr auto kFrameWaitStep = std::chrono::milliseconds(1);
+// Sound ahead of the picture by more than this is moved back; by more than the smaller value
+// the picture jumps forward to it.
+constexpr float kSoundResyncThreshold = 0.2f;
+constexpr float kPictureJumpThreshold = 0.05f;
+constexpr float kFrameNumberMargin = 0.0001f;
+constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
+
+bool ExistsOnDisk(const FS::Path& path)
+{
+    return IsFileExistsRaw(FS::ToString(path));
+}
+
+// Resolves the path in place and reports a file that is nowhere; true when it is not on disk
+// (so it must be read from a pack into memory).
+bool PrepareResourcePath(FS::Path& path)
+{
+    if (CResourceManager* resources = GetAnimationServices().resources)
+        resources->ResolvePath(path);
+    if (!ExistsOnDiskOrInPack(path))
+        ReportError(kModule, FS::ToString(path) + " - file doesn't exist.");
+    ValidateResourcePath(path, true);
+    return !ExistsOnDisk(path);
+}
+
+float InitialSoundVolume()
+{
+    const CAudioManager* audio = CAudioManager::GetInstance();
+    if (!audio)
+        return 0.0f;
+    return (audio->GetMusicVolumeRatio() * audio->GetMusicTargetVolume() +
+            audio->GetSoundVolumeRatio() * audio->GetSoundTargetVolume()) * 0.5f * 100.0f;
+}
+
+} // namespace
+
+CMovieObject::CMovieObject(const FS::Path& video, const FS::Path& sound, bool alpha)
+    : videoPath_(video), soundPath_(sound), soundVolume_(InitialSoundVolume()), hotSpotX_(kCentreMark),
+      hotSpotY_(kCentreMark), alpha_(alpha)
+{
+    SetName(FS::ToString(videoPath_));
+    videoInPack_ = PrepareResourcePath(videoPath_);
+    if (!soundPath_.empty())
+        soundInPack_ = PrepareResourcePath(soundPath_);
+}
+
+CMovieObject::~CMovieObject()
+{
+    // Without the clip player (shut down first) the clip went with it.
+    if (!GetMovieClipManager())
+        clip_ = nullptr;
+    StopMovie();
+    FreeFrameSprites();
+    if (clip_)
+        GetMovieClipManager()->destroyVideoClip(clip_);
+    DeleteSoundStream();
+}
+
+clipplayer::VideoClip* CMovieObject::GetVideoClip()
+{
+    if (clip_ || clipFailed_)
+        return clip_;
+    clipplayer::Manager* manager = GetMovieClipManager();
+    std::string reason = "the clip player is not running";
+    if (manager) {
+        auto source = videoInPack_ ? MakeVideoMemoryDataSource(videoPath_) : MakeVideoFileDataSource(videoPath_);
+        clip_ = manager->createVideoClip(std::move(source), alpha_ ? clipplayer::OutputMode::Bgra
+                                                                   : clipplayer::OutputMode::Bgrx);
+        reason = manager->getLastError();
+    }
+    if (!clip_) {
+        // Tried once: every later query would only repeat the report.
+        clipFailed_ = true;
+        ReportError(kModule, "Can't create video clip - " + FS::ToString(videoPath_));
+        CLog::GetInstance().Info("Movie: " + reason);
+        return nullptr;
+    }
+    clip_->getTimer().pause();
+    CreateFrameSprites();
+    CreateSoundStream();
+    return clip_;
+}
+
+void CMovieObject::FreeFrameSprites()
+{
+    frameSprites_.clear();
+    NRE* nre = NRE_GetInstance();
+    for (nreTexture texture : frameTextures_)
+        if (nre && texture)
+            nre->Texture_Free(texture);
+    frameTextures_.clear();
+}
+
+void CMovieObject::CreateFrameSprites()
+{
+    FreeFrameSprites();
+    NRE* nre = NRE_GetInstance();
+    if (!nre || !clip_)
+        return;
+    const int width = clip_->getWidth();
+    const int height = clip_->getHeight();
+    for (int i = 0; i < frameTextureCount_; ++i) {
+        const nreTexture texture = nre->Texture_Create(width, height);
+        textureWidth_ = nre->Texture_GetWidth(texture, false);
+        auto sprite = std::make_unique<nreSprite>(texture, 0.0f, 0.0f, static_cast<float>(width),
+                                                  static_cast<float>(height));
+        sprite->SetHotSpot(hotSpotX_ == kCentreMark ? width * 0.5f : hotSpotX_,
+                           hotSpotY_ == kCentreMark ? height * 0.5f : hotSpotY_);
+        sprite->SetBlendMode(blendMode_);
+        frameTextures_.push_back(texture);
+        frameSprites_.push_back(std::move(sprite));
+    }
+    currentFrame_ = 0;
+}
+
+void CMovieObject::DeleteSoundStream()
+{
+    sound_.reset();
+    soundSource_.reset();
+}
+
+void CMovieObject::CreateSoundStream()
+{
+    DeleteSoundStream();
+    const CAudioManager* audio = CAudioManager::GetInstance();
+    if (soundPath_.empty() || !audio || !audio->IsDevicePresent())
+        return;
+    sound_ = std::make_unique<CMusicStream>();
+    if (soundInPack_)
+        soundSource_ = std::make_unique<CAudioMemoryDataSource>(soundPath_);
+    else
+        soundSource_ = std::make_unique<CAudioFileDataSource>(soundPath_);
+    if (!sound_->openFromStream(*soundSource_)) {
+        DeleteSoundStream();
+        return;
+    }
+    sound_->setLoop(false);
+    sound_->SetGain(0.0f);
+    soundDuration_ = sound_->getDuration().asSeconds();
+}
+
+void CMovieObject::WaitForFrames()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kFrameWaitLimit;
+    while (clip_->isSeeking() || clip_->getReadyFrameCount() == 0) {
+        if (clip_->isDone())
+            return;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            CLog::GetInstance().Warning("Movie: no decoded frame in time - " + FS::ToString(videoPath_));
+            return;
+        }
+        std::this_thread::sleep_for(kFrameWaitStep);
+    }
+}
+
+void CMovieObject::PlayMovie()
+{
+    if (playing_ || !GetVideoClip())
+        return;
+    firstUpdate_ = true;
+    clip_->getTimer().play();
+    if (waitForFrames_)
+        WaitForFrames();
+    playing_ = true;
+    UpdateEffectors(0.0f);
+    InputContext input;
+    Update(0.0f, input);
+}
+
+void CMovieObject::StopMovie()
+{
+    if (!playing_)
+        return;
+    if (clip_)
+        clip_->stop();
+    DeleteSoundStream();
+    playing_ = false;
+}
+
+void CMovieObject::PauseMovie()
+{
+    if (!playing_)
+        return;
+    if (clip_)
+        clip_->getTimer().pause();
+    playing_ = false;
+}
+
+void CMovieObject::SeekToFrame(int frame)
+{
+    if (!GetVideoClip())
+        return;
+    frame = std::clamp(frame, 0, std::max(clip_->getFrameCount() - 1, 0));
+    const bool wasPlaying = playing_;
+    if (!playing_) {
+        const bool wait = waitForFrames_;
+        waitForFrames_ = false;
+        PlayMovie();
+        waitForFrames_ = wait;
+    }
+    clip_->seekToFrame(frame);
+    if (waitForFrames_)
+        WaitForFrames();
+    UpdateEffectors(0.0f);
+    InputContext input;
+    Update(0.0f, input);
+    if (!wasPlaying && playing_) {
+        clip_->getTimer().pause();
+        playing_ = false;
+    }
+}
+
+void CMovieObject::SetCurrentTime(float seconds)
+{
+    SeekToFrame(static_cast<int>((seconds - kFrameNumberMargin) * GetFPS()));
+}
+
+void CMovieObject::Rewind(bool toEnd)
+{
+    SeekToFrame(toEnd ? GetNumFrames() - 1 : 0);
+}
+
+void CMovieObject::SetCyclic(bool cyclic)
+{
+    cyclic_ = cyclic;
+    if (!GetVideoClip())
+        return;
+    clip_->setAutoRestart(cyclic);
+    if (cyclic)
+        clip_->clearEndOfStream();
+}
+
+void CMovieObject::SetVideoSpeed(float speed)
+{
+    if (GetVideoClip())
+        clip_->getTimer().setSpeed(speed);
+}
+
+float CMovieObject::GetVideoSpeed()
+{
+    return GetVideoClip() ? clip_->getTimer().getSpeed() : 0.0f;
+}
+
+void CMovieObject::SetHotSpot(float x, float y)
+{
+    hotSpotX_ = x;
+    hotSpotY_ = y;
+    for (auto& sprite : frameSprites_)
+        sprite->SetHotSpot(x, y);
+}
+
+void CMovieObject::SetBlendMode(int blend)
+{
+    blendMode_ = blend;
+    for (auto& sprite : frameSprites_)
+        sprite->SetBlendMode(blend);
+}
+
+void CMovieObject::SetShader(const std::string& name)
+{
+    IShaderHandle* handle = nullptr;
+    if (CShaderManager* shaders = GetAnimationServices().shaders; shaders && !name.empty())
+        if (const CShader* shader = shaders->GetShader(name))
+            handle = shader->GetHandle();
+    for (auto& sprite : frameSprites_)
+        sprite->SetShader(handle);
+}
+
+int CMovieObject::GetNumFrames()
+{
+    return GetVideoClip() ? clip_->getFrameCount() : 0;
+}
+
+float CMovieObject::GetFPS()
+{
+    return GetVideoClip() ? clip_->getFps() : 0.0f;
+}
+
+float CMovieObject::GetDuration()
+{
+    return GetVideoClip() ? clip_->getDuration() : 0.0f;
+}
+
+float CMovieObject::GetPlayingTime()
+{
+    return GetVideoClip() ? clip_->getDuration() / clip_->getTimer().getSpeed() : 0.0f;
+}
+
+float CMovieObject::GetCurrentTime()
+{
+    return GetVideoClip() ? clip_->getTimer().getTime() : 0.0f;
+}
+
+int CMovieObject::GetFrameWidth()
+{
+    return GetVideoClip() ? clip_->getWidth() : 0;
+}
+
+int CMovieObject::GetFrameHeight()
+{
+    return GetVideoClip() ? clip_->getHeight() : 0;
+}
+
+std::string CMovieObject::GetVideoPath() const
+{
+    return FS::ToString(videoPath_);
+}
+
+std::string CMovieObject::GetSoundPath() const
+{
+    return FS::ToString(soundPath_);
+}
+
+nreSprite* CMovieObject::GetCurrentFrameSprite()
+{
+    return frameSprites_.empty() ? nullptr : frameSprites_[static_cast<std::size_t>(currentFrame_)].get();
+}
+
+nreTexture CMovieObject::GetCurrentFrameTexture()
+{
+    return frameTextures_.empty() ? nullptr : frameTextures_[static_cast<std::size_t>(currentFrame_)];
+}
+
+int CMovieObject::GetCurrentFrameNumber()
+{
+    if (!GetVideoClip())
+        return 0;
+    return static_cast<int>(clip_->getTimer().getTime() * clip_->getFps() + kFrameNumberMargin);
+}
+
+bool CMovieObject::SoundIsPlaying() const
+{
+    return sound_ && sound_->getStatus() == sf::SoundSource::Playing;
+}
+
+void CMovieObject::Update(float dt, InputContext& input)
+{
+    CObject::Update(dt, input);
+    if (!playing_ || !clip_)
+        return;
+    const float previous = cyclic_ ? clip_->getTimer().getTime() : 0.0f;
+    clip_->update(dt);
+    if (sound_ && !firstUpdate_ && !SyncSound(dt))
+        return;
+    if (const clipplayer::VideoFrame* frame = clip_->getNextFrame()) {
+        UploadFrame(*frame);
+        clip_->popFrame();
+    } else if (clip_->isDone() || (cyclic_ && previous > clip_->getTimer().getTime())) {
+        OnMovieEnd();
+    }
+    if (firstUpdate_ && dt != 0.0f)
+        firstUpdate_ = false;
+}
+
+bool CMovieObject::SyncSound(float dt)
+{
+    const float t = clip_->getTimer().getTime();
+    const float s = static_cast<float>(sound_->getPlayingOffset().asMicroseconds()) / 1000000.0f;
+    if (t > soundDelay_)
+        ApplySoundFade(dt);
+    const float ahead = s - t + soundDelay_;
+    const bool soundPlaying = SoundIsPlaying();
+    if (ahead <= kSoundResyncThreshold && soundPlaying) {
+        if (ahead > kPictureJumpThreshold && s > 0.0f && dt != 0.0f) {
+            SetCurrentTime(t + ahead);
+            return false;
+        }
+        return true;
+    }
+    if (t >= soundDelay_ && t <= soundDelay_ + soundDuration_) {
+        // A playing stream would start again from 0 if told to play: only a stopped or paused
+        // one is started.
+        if (!soundPlaying)
+            sound_->play();
+        sound_->setPlayingOffset(sf::microseconds(static_cast<sf::Int64>((t - soundDelay_) * 1000000.0f)));
+    }
+    return true;
+}
+
+void CMovieObject::ApplySoundFade(float dt)
+{
+    const float gain = sound_->GetGain() * 100.0f;
+    if (gain == soundVolume_)
+        return;
+    float target = soundVolume_;
+    if (soundFadeInDuration_ != 0.0f)
+        target = std::min(target, gain + soundVolume_ * dt / soundFadeInDuration_);
+    sound_->SetGain(target * 0.01f);
+}
+
+void CMovieObject::UploadFrame(const clipplayer::VideoFrame& frame)
+{
+    if (frameTextures_.empty())
+        return;
+    currentFrame_ = (currentFrame_ + 1) % frameTextureCount_;
+    NRE* nre = NRE_GetInstance();
+    if (!nre)
+        return;
+    CTextureLockGuard lock(*nre, frameTextures_[static_cast<std::size_t>(currentFrame_)], false);
+    if (!lock.IsLocked()) {
+        CLog::GetInstance().Warning("Movie: Can't lock texture");
+        return;
+    }
+    const int width = clip_->getWidth();
+    const int height = clip_->getHeight();
+    const int stride = clip_->getStride();
+    const int x0 = clip_->getSubFrameX();
+    const int y0 = clip_->getSubFrameY();
+    auto* out = reinterpret_cast<std::uint8_t*>(lock.GetPixels());
+    const std::uint8_t* in = frame.getBuffer();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    if (width == textureWidth_ && width == stride) {
+        const std::size_t rowOffset = height != clip_->getBufferHeight() ? static_cast<std::size_t>(y0) * rowBytes : 0;
+        std::memcpy(out, in + rowOffset, rowBytes * static_cast<std::size_t>(height));
+        return;
+    }
+    for (int row = 0; row < height; ++row)
+        std::memcpy(out + static_cast<std::size_t>(row) * textureWidth_ * 4,
+                    in + (static_cast<std::size_t>(x0) + static_cast<std::size_t>(y0 + row) * stride) * 4, rowBytes);
+}
+
+void CMovieObject::OnMovieEnd()
+{
+    if (cyclic_) {
+        if (sound_) {
+            sound_->stop();
+            sound_->play();
+        }
+        return;
+    }
+    if (destroysOnEnd_)
+        Destroy();
+    else
+        StopMovie();
+    endActions_.InvokeAll(this);
+}
+
+void CMovieObject::Render()
+{
+    nreSprite* sprite = GetCurrentFrameSprite();
+    if (!sprite)
+        return;
+    const float opacity = GetScreenOpacity();
+    const auto alpha = static_cast<std::uint32_t>(255.0f * std::clamp(opacity, 0.0f, 1.0f));
+    sprite->SetColor((alpha << 24) | 0x00FFFFFFu);
+    sprite->RenderEx(GetScreenX(), GetScreenY(), GetScreenAngle() * kDegreesToRadians, GetScreenScaleX(),
+                     GetScreenScaleY());
+}
+
+void CMovieObject::OnPauseChanged()
+{
+    CObject::OnPauseChanged();
+    if (!playing_ || !clip_)
+        return;
+    if (IsPaused()) {
+        clip_->getTimer().pause();
+        if (SoundIsPlaying())
+            sound_->pause();
+    } else {
+        clip_->getTimer().play();
+        if (sound_ && sound_->getStatus() == sf::SoundSource::Paused)
+            sound_->play();
+    }
+}
+
+void CMovieObject::ResetPendingState()
+{
+    CObject::ResetPendingState();
+    endActions_.Clear();
+}
+
+} // namespace ZAV

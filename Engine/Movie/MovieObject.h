@@ -1,0 +1,136 @@
+#pragma once
+
+#include "Engine/Object/EndActions.h"
+#include "Engine/Object/Object.h"
+#include "core/nreHandles.h"
+#include "src/FileSystem.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace clipplayer {
+class VideoClip;
+struct VideoFrame;
+}
+
+namespace sf {
+class InputStream;
+}
+
+namespace ZAV {
+
+class CMusicStream;
+class nreSprite;
+
+// An Ogg Theora video shown as an object of the tree, optionally with alpha (a double-width
+// video: colour left, alpha right) and with a sound file kept in step with the picture. The
+// clip player's workers decode ahead; the movie takes the frame due at its clip's time every
+// update and copies it into one of a few textures used in turn.
+class CMovieObject : public CObject {
+public:
+    CMovieObject(const FS::Path& video, const FS::Path& sound, bool alpha);
+    ~CMovieObject() override;
+
+    void OnPauseChanged() override;
+    void ResetPendingState() override;
+    void Update(float dt, InputContext& input) override;
+    void Render() override;
+
+    // Playback
+    void PlayMovie();
+    void StopMovie();
+    // Pauses the picture only; the sound is left alone.
+    void PauseMovie();
+    void SeekToFrame(int frame);
+    void SetCurrentTime(float seconds);
+    void Rewind(bool toEnd);
+    void SetCyclic(bool cyclic);
+    bool IsCyclic() const { return cyclic_; }
+    bool IsPlaying() const { return playing_; }
+    void SetVideoSpeed(float speed);
+    float GetVideoSpeed();
+
+    void SetSoundDelay(float seconds) { soundDelay_ = seconds; }
+    float GetSoundDelay() const { return soundDelay_; }
+    void SetSoundFadeInDuration(float seconds) { soundFadeInDuration_ = seconds; }
+    float GetSoundFadeInDuration() const { return soundFadeInDuration_; }
+    void SetDestroysOnEnd(bool destroys) { destroysOnEnd_ = destroys; }
+    bool IsDestroysOnEnd() const { return destroysOnEnd_; }
+    // The frame's centre is the hot spot until one is set.
+    void SetHotSpot(float x, float y);
+    void SetBlendMode(int blend);
+    // Applies to the frame sprites that exist now.
+    void SetShader(const std::string& name);
+
+    // Queries; each makes the clip when there is none yet. A movie without a clip answers 0.
+    int GetNumFrames();
+    float GetFPS();
+    float GetDuration();
+    float GetPlayingTime();
+    float GetCurrentTime();
+    int GetFrameWidth();
+    int GetFrameHeight();
+    std::string GetVideoPath() const;
+    std::string GetSoundPath() const;
+    float GetSoundVolume() const { return soundVolume_; }
+    // The sound stream while there is one (for the sound's own state).
+    CMusicStream* GetSound() const { return sound_.get(); }
+
+    // For an owner that drives the movie itself (a composition layer).
+    clipplayer::VideoClip* GetVideoClip();
+    bool IsWaitingForFrames() const { return waitForFrames_; }
+    void SetWaitForFrames(bool wait) { waitForFrames_ = wait; }
+    // The sprite showing the latest frame; null while there are no frame sprites.
+    nreSprite* GetCurrentFrameSprite();
+    nreTexture GetCurrentFrameTexture();
+    // trunc(time x frame rate) of the clip's timer.
+    int GetCurrentFrameNumber();
+
+    CEndActions& GetEndActions() { return endActions_; }
+
+private:
+    void CreateFrameSprites();
+    void FreeFrameSprites();
+    void CreateSoundStream();
+    void DeleteSoundStream();
+    // Sleeps the main thread in 1 ms steps until the clip has a decoded frame and no seek
+    // pending, or gives up after a bound with a warning.
+    void WaitForFrames();
+    // False when the update must end here (the picture jumped to the sound).
+    bool SyncSound(float dt);
+    void ApplySoundFade(float dt);
+    void UploadFrame(const clipplayer::VideoFrame& frame);
+    void OnMovieEnd();
+    bool SoundIsPlaying() const;
+
+    FS::Path videoPath_;
+    FS::Path soundPath_;
+    clipplayer::VideoClip* clip_ = nullptr; // destroyed through the clip player's manager
+    std::vector<nreTexture> frameTextures_;  // owned
+    std::vector<std::unique_ptr<nreSprite>> frameSprites_;
+    std::unique_ptr<CMusicStream> sound_;
+    std::unique_ptr<sf::InputStream> soundSource_;
+    CEndActions endActions_;
+    int frameTextureCount_ = 2;
+    int currentFrame_ = 0;
+    int textureWidth_ = 0;
+    float soundDuration_ = 0.0f;
+    float soundDelay_ = -0.15f;
+    float soundFadeInDuration_ = 1.0f;
+    float soundVolume_ = 0.0f;
+    int blendMode_ = 2;
+    float hotSpotX_;
+    float hotSpotY_;
+    bool alpha_;
+    bool videoInPack_ = false;
+    bool soundInPack_ = false;
+    bool playing_ = false;
+    bool cyclic_ = false;
+    bool destroysOnEnd_ = true;
+    bool firstUpdate_ = true;
+    bool waitForFrames_ = true;
+    bool clipFailed_ = false;
+};
+
+} // namespace ZAV

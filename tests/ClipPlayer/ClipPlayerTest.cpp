@@ -1,0 +1,309 @@
+#include "ClipPlayer/Manager.h"
+#include "ClipPlayer/MemoryDataSource.h"
+#include "ClipPlayer/VideoClip.h"
+
+#include "MovieFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+using clipplayer::Manager;
+using clipplayer::MemoryDataSource;
+using clipplayer::OutputMode;
+using clipplayer::VideoClip;
+using clipplayer::VideoFrame;
+
+const std::vector<std::uint8_t>& PlainBytes()
+{
+    static const auto bytes = MovieFixtures::EncodeBarClip(MovieFixtures::PlainClip());
+    return bytes;
+}
+
+const std::vector<std::uint8_t>& AlphaBytes()
+{
+    static const auto bytes = MovieFixtures::EncodeBarClip(MovieFixtures::AlphaClip());
+    return bytes;
+}
+
+std::unique_ptr<MemoryDataSource> Source(std::vector<std::uint8_t> bytes, const char* name = "clip")
+{
+    return std::make_unique<MemoryDataSource>(std::move(bytes), name);
+}
+
+template <class Predicate>
+bool WaitUntil(Predicate predicate)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The frame number that the bars of a decoded frame show, read across the middle of the
+// visible picture.
+int BarsOf(const VideoClip& clip, const VideoFrame& frame, int row = -1)
+{
+    if (row < 0)
+        row = clip.getHeight() / 2;
+    const int rowBytes = clip.getStride() * 4;
+    const std::uint8_t* start = frame.getBuffer() + clip.getSubFrameX() * 4;
+    return MovieFixtures::ReadFrameBars(start, clip.getWidth(), rowBytes, clip.getSubFrameY() + row);
+}
+
+// Waits until the workers have filled the queue (or reached the end), so the frame due at the
+// clip's time is decoded whatever the machine's load, then reads its bars and pops it.
+int ShownFrame(VideoClip& clip)
+{
+    WaitUntil([&] {
+        return !clip.isSeeking() && (clip.getReadyFrameCount() == clip.getPrecachedFrameCount() ||
+                                     clip.isEndOfStream() || clip.isDone());
+    });
+    VideoFrame* frame = clip.getNextFrame();
+    if (!frame)
+        return -2;
+    const int bars = BarsOf(clip, *frame);
+    clip.popFrame();
+    return bars;
+}
+
+class ClipPlayerTest : public ::testing::Test {
+protected:
+    Manager manager_{2};
+};
+
+TEST_F(ClipPlayerTest, ClipReportsTheShapeOfItsStream)
+{
+    VideoClip* plain = manager_.createVideoClip(Source(PlainBytes()), OutputMode::Bgrx);
+    ASSERT_NE(plain, nullptr) << manager_.getLastError();
+    EXPECT_EQ(plain->getWidth(), 100);
+    EXPECT_EQ(plain->getHeight(), 60);
+    EXPECT_EQ(plain->getStride(), 112);
+    EXPECT_EQ(plain->getBufferHeight(), 64);
+    EXPECT_EQ(plain->getSubFrameX(), 6);
+    EXPECT_EQ(plain->getSubFrameY(), 2);
+    EXPECT_FLOAT_EQ(plain->getFps(), 24.0f);
+    EXPECT_EQ(plain->getFrameCount(), 48);
+    EXPECT_FLOAT_EQ(plain->getDuration(), 2.0f);
+    EXPECT_EQ(plain->getName(), "clip");
+
+    VideoClip* alpha = manager_.createVideoClip(Source(AlphaBytes()), OutputMode::Bgra);
+    ASSERT_NE(alpha, nullptr) << manager_.getLastError();
+    EXPECT_EQ(alpha->getWidth(), 64);
+    EXPECT_EQ(alpha->getHeight(), 48);
+    EXPECT_EQ(alpha->getStride(), 64);
+    EXPECT_EQ(alpha->getSubFrameX(), 0);
+    EXPECT_EQ(alpha->getSubFrameY(), 0);
+    EXPECT_EQ(alpha->getFrameCount(), 24);
+    manager_.destroyVideoClip(plain);
+    manager_.destroyVideoClip(alpha);
+}
+
+TEST_F(ClipPlayerTest, FramesFollowTheTimerAtEverySpeed)
+{
+    struct Case {
+        float speed;
+        int step; // frames per update of one frame's time
+    };
+    for (const Case& c : {Case{1.0f, 1}, Case{2.0f, 2}}) {
+        VideoClip* clip = manager_.createVideoClip(Source(PlainBytes()), OutputMode::Bgrx);
+        ASSERT_NE(clip, nullptr);
+        clip->getTimer().setSpeed(c.speed);
+        EXPECT_EQ(ShownFrame(*clip), 0);
+        for (int frame = c.step; frame < clip->getFrameCount(); frame += c.step) {
+            clip->update(1.0f / 24.0f);
+            ASSERT_EQ(ShownFrame(*clip), frame) << "speed " << c.speed;
+        }
+        clip->update(1.0f / 24.0f);
+        // At double speed the last frame is still due once the time is over.
+        if (c.speed == 2.0f) {
+            EXPECT_EQ(ShownFrame(*clip), 47);
+        }
+        EXPECT_TRUE(WaitUntil([&] { return clip->isDone(); }));
+        EXPECT_EQ(clip->getNextFrame(), nullptr);
+        manager_.destroyVideoClip(clip);
+    }
+}
+
+TEST_F(ClipPlayerTest, NoFrameIsShownBeforeItsTime)
+{
+    VideoClip* clip = manager_.createVideoClip(Source(PlainBytes()), OutputMode::Bgrx);
+    ASSERT_EQ(ShownFrame(*clip), 0);
+    ASSERT_TRUE(WaitUntil([&] { return clip->getReadyFrameCount() == clip->getPrecachedFrameCount(); }));
+    clip->update(0.5f / 24.0f);
+    EXPECT_EQ(clip->getNextFrame(), nullptr);
+    clip->getTimer().pause();
+    clip->update(1.0f);
+    EXPECT_EQ(clip->getNextFrame(), nullptr);
+    clip->getTimer().play();
+    clip->update(0.5f / 24.0f);
+    EXPECT_EQ(ShownFrame(*clip), 1);
+    manager_.destroyVideoClip(clip);
+}
+
+TEST_F(ClipPlayerTest, SeekDecodesFromTheKeyFrameBeforeTheTarget)
+{
+    VideoClip* clip = manager_.createVideoClip(Source(PlainBytes()), OutputMode::Bgrx);
+    ASSERT_EQ(ShownFrame(*clip), 0);
+    struct Case {
+        int target;
+        int shown;
+    };
+    // Key frames every 16 frames: targets on, just after and just before them.
+    for (const Case& c : {Case{37, 37}, Case{16, 16}, Case{15, 15}, Case{3, 3}, Case{47, 47}, Case{0, 0},
+                          Case{-5, 0}, Case{1000, 47}}) {
+        clip->seekToFrame(c.target);
+        EXPECT_FLOAT_EQ(clip->getTimer().getTime(), c.shown / 24.0f);
+        ASSERT_EQ(ShownFrame(*clip), c.shown) << "seek to " << c.target;
+    }
+    clip->seekToFrame(30);
+    clip->update(1.0f / 24.0f);
+    EXPECT_EQ(ShownFrame(*clip), 31);
+    manager_.destroyVideoClip(clip);
+}
+
+TEST_F(ClipPlayerTest, AutomaticRestartWrapsTheTimerAndLoopsTheFrames)
+{
+    VideoClip* clip = manager_.createVideoClip(Source(PlainBytes()), OutputMode::Bgrx);
+    clip->setAutoRestart(true);
+    ASSERT_EQ(ShownFrame(*clip), 0);
+    for (int step = 1; step < 48 * 2 + 5; ++step) {
+        clip->update(1.0f / 24.0f);
+        ASSERT_EQ(ShownFrame(*clip), step % 48) << "step " << step;
+        ASSERT_LT(clip->getTimer().getTime(), clip->getDuration());
+        ASSERT_FALSE(clip->isDone());
+    }
+    manager_.destroyVideoClip(clip);
+}
+
+TEST_F(ClipPlayerTest, StopRewindsAndPauses)
+{
+    VideoClip* clip = manager_.createVideoClip(Source(PlainBytes()), OutputMode::Bgrx);
+    clip->seekToFrame(20);
+    ASSERT_EQ(ShownFrame(*clip), 20);
+    clip->stop();
+    EXPECT_TRUE(clip->getTimer().isPaused());
+    EXPECT_FLOAT_EQ(clip->getTimer().getTime(), 0.0f);
+    EXPECT_EQ(ShownFrame(*clip), 0);
+    clip->update(1.0f);
+    EXPECT_EQ(clip->getNextFrame(), nullptr);
+    manager_.destroyVideoClip(clip);
+}
+
+TEST_F(ClipPlayerTest, AlphaVideoTakesItsAlphaFromTheRightHalfsLuma)
+{
+    VideoClip* clip = manager_.createVideoClip(Source(AlphaBytes()), OutputMode::Bgra);
+    ASSERT_NE(clip, nullptr);
+    VideoFrame* frame = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (frame = clip->getNextFrame()) != nullptr; }));
+    const int rowBytes = clip->getStride() * 4;
+    // The alpha picture is transparent in its top half and opaque in its bottom half.
+    for (int x = 0; x < clip->getWidth(); x += 7) {
+        EXPECT_LE(frame->getBuffer()[4 * x + 3 + rowBytes * 5], 8) << x;
+        EXPECT_GE(frame->getBuffer()[4 * x + 3 + rowBytes * (clip->getHeight() - 5)], 247) << x;
+    }
+    EXPECT_EQ(BarsOf(*clip, *frame, clip->getHeight() * 3 / 4), 0);
+    clip->popFrame();
+    clip->seekToFrame(13);
+    EXPECT_EQ(ShownFrame(*clip), 13);
+    manager_.destroyVideoClip(clip);
+}
+
+TEST_F(ClipPlayerTest, OneWorkerServesEveryClip)
+{
+    Manager single(1);
+    std::vector<VideoClip*> clips;
+    for (int i = 0; i < 3; ++i)
+        clips.push_back(single.createVideoClip(Source(PlainBytes()), OutputMode::Bgrx, 3));
+    for (int step = 0; step < 20; ++step)
+        for (VideoClip* clip : clips) {
+            ASSERT_EQ(ShownFrame(*clip), step);
+            clip->update(1.0f / 24.0f);
+        }
+    for (VideoClip* clip : clips)
+        single.destroyVideoClip(clip);
+}
+
+TEST_F(ClipPlayerTest, EveryWorkerRunsTheThreadStartHookFirst)
+{
+    std::atomic<int> started{0};
+    {
+        Manager manager(3, [&] { ++started; });
+        ASSERT_TRUE(WaitUntil([&] { return started == 3; }));
+        VideoClip* clip = manager.createVideoClip(Source(PlainBytes()), OutputMode::Bgrx);
+        EXPECT_EQ(ShownFrame(*clip), 0);
+        // The clip is left to the manager, which destroys it after stopping its workers.
+    }
+    EXPECT_EQ(started, 3);
+    EXPECT_GE(Manager::getDefaultWorkerCount(), 1);
+    EXPECT_NE(Manager::getVersion().find("Xiph"), std::string::npos) << Manager::getVersion();
+}
+
+TEST_F(ClipPlayerTest, DestroyingAClipWaitsForItsWorker)
+{
+    for (int i = 0; i < 20; ++i) {
+        VideoClip* clip = manager_.createVideoClip(Source(PlainBytes()), OutputMode::Bgrx);
+        clip->seekToFrame(i);
+        manager_.destroyVideoClip(clip);
+    }
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ClipPlayerTest, StreamsThatCannotBeDecodedMakeNoClip)
+{
+    const std::vector<std::uint8_t> vorbisOnly = ReadFile(ZAV_TEST_SOURCE_DIR "/tests/Audio/fixtures/tone440.ogg");
+    ASSERT_FALSE(vorbisOnly.empty());
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", {}, "no decoder"},
+        {"not ogg", std::vector<std::uint8_t>(100, 0x1A), "no decoder"},
+        {"ogg mark only", {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "no Theora stream"},
+        {"headers cut short", std::vector<std::uint8_t>(PlainBytes().begin(), PlainBytes().begin() + 100),
+         "headers incomplete"},
+        {"sound only", vorbisOnly, "no Theora stream"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(manager_.createVideoClip(Source(c.bytes, c.name), OutputMode::Bgrx), nullptr) << c.name;
+        EXPECT_NE(manager_.getLastError().find(c.reason), std::string::npos) << c.name << ": " << manager_.getLastError();
+    }
+}
+
+TEST_F(ClipPlayerTest, DamagedOrTruncatedFramesEndTheClipWithoutHanging)
+{
+    std::vector<std::uint8_t> truncated(PlainBytes().begin(), PlainBytes().begin() + PlainBytes().size() / 2);
+    std::vector<std::uint8_t> damaged = PlainBytes();
+    for (std::size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i)
+        damaged[i] ^= 0x5A;
+    for (auto* bytes : {&truncated, &damaged}) {
+        VideoClip* clip = manager_.createVideoClip(Source(*bytes), OutputMode::Bgrx);
+        if (!clip)
+            continue; // a cut that loses the last page leaves nothing to measure
+        for (int step = 0; step < 200 && !clip->isDone(); ++step) {
+            WaitUntil([&] { return clip->getNextFrame() || clip->isEndOfStream() || clip->isDone(); });
+            clip->popFrame();
+            clip->update(1.0f / 24.0f);
+        }
+        EXPECT_TRUE(clip->isDone());
+        manager_.destroyVideoClip(clip);
+    }
+}
+
+} // namespace

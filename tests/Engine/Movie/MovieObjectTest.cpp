@@ -1,0 +1,278 @@
+#include "ClipPlayer/MemoryDataSource.h"
+#include "Engine/Movie/MovieObjectScript.h"
+#include "Engine/Object/ObjectScript.h"
+#include "Graphic/TextureLockGuard.h"
+#include "Management/Invokers/ScriptInvokeProviderScript.h"
+#include "Scripting/Binding/Binding.h"
+#include "Scripting/ScriptManager.h"
+#include "support/PixelTextureNRE.h"
+#include "support/ScriptTesting.h"
+
+#include "MovieTest.h"
+
+#include <atomic>
+
+namespace ZAV {
+namespace {
+
+using Test::GlobalText;
+using Test::kFrameTime;
+using Test::RunScript;
+
+// Movies over textures in memory: the frame a movie shows is read back from its current frame
+// texture.
+class MovieObjectTest : public ZAV::Test::MovieTestBase {
+protected:
+    MovieObjectTest()
+    {
+        RegisterScriptInvokeProviderScript(L());
+        RegisterObjectScript(L());
+        RegisterMovieObjectScript(L());
+        RunScript(L(), R"lua(
+            ends = 0
+            function OnMovieEnd(movie) ends = ends + 1 lastEnded = movie:GetVideoPath() end)lua");
+    }
+    ~MovieObjectTest() override { DeleteObjects(); }
+
+    lua_State* L() const { return scripts_.GetState(); }
+
+    // The frame number that the bars of the movie's current frame texture show.
+    int ShownFrame(CMovieObject& movie, int row = -1)
+    {
+        if (row < 0)
+            row = movie.GetFrameHeight() / 2;
+        CTextureLockGuard lock(platform_.Instance(), movie.GetCurrentFrameTexture(), true);
+        if (!lock.IsLocked())
+            return -2;
+        return MovieFixtures::ReadFrameBars(reinterpret_cast<const std::uint8_t*>(lock.GetPixels()),
+                                            movie.GetFrameWidth(), lock.GetPitch() * 4, row);
+    }
+
+    CMovieObject* ScriptMovie(const std::string& create)
+    {
+        RunScript(L(), "movie = " + create);
+        return Lua::Global(L(), "movie").As<CMovieObject*>();
+    }
+
+    int Ends()
+    {
+        RunScript(L(), "endsText = tostring(ends)");
+        return std::stoi(GlobalText(L(), "endsText"));
+    }
+
+    ZAV::Test::CPixelTexturePlatform platform_{folder_.Path()};
+    CScriptManager scripts_;
+};
+
+TEST_F(MovieObjectTest, ShowsTheFrameOfTheClipsTimeAtEverySpeed)
+{
+    for (const float speed : {1.0f, 2.0f}) {
+        CMovieObject* movie = Movie("movies/bars.ogv");
+        movie->SetDestroysOnEnd(false);
+        movie->SetVideoSpeed(speed);
+        movie->PlayMovie();
+        ASSERT_TRUE(movie->IsPlaying());
+        EXPECT_EQ(ShownFrame(*movie), 0);
+        const int step = static_cast<int>(speed);
+        for (int frame = step; frame < movie->GetNumFrames(); frame += step) {
+            Step(*movie);
+            ASSERT_EQ(ShownFrame(*movie), frame) << "speed " << speed;
+            EXPECT_EQ(movie->GetCurrentFrameNumber(), frame);
+        }
+        movie->Destroy();
+    }
+}
+
+TEST_F(MovieObjectTest, ReportsTheClipsShapeAndTimes)
+{
+    CMovieObject* movie = ScriptMovie(R"lua(CreateMovieObject("movies/bars.ogv", "", false))lua");
+    RunScript(L(), R"lua(
+        movie:SetVideoSpeed(2)
+        shape = table.concat({movie:GetNumFrames(), movie:GetFPS(), movie:GetDuration(), movie:GetPlayingTime(),
+                              movie:GetFrameWidth(), movie:GetFrameHeight(), movie:GetVideoPath(),
+                              tostring(movie:IsPlaying()), tostring(movie:IsCyclic()), tostring(movie:IsDestroysOnEnd()),
+                              movie:GetSoundDelay(), movie:GetSoundFadeInDuration()}, " "))lua");
+    EXPECT_EQ(GlobalText(L(), "shape"), "48 24 2 1 100 60 movies/bars.ogv false false true -0.15000000596046 1");
+    EXPECT_EQ(movie->GetName(), "movies/bars.ogv");
+    CMovieObject* alpha = Movie("movies/alpha.ogv", "", true);
+    EXPECT_EQ(alpha->GetFrameWidth(), 64);
+    EXPECT_EQ(alpha->GetFrameHeight(), 48);
+}
+
+TEST_F(MovieObjectTest, SeekShowsTheFrameAndLeavesAStoppedMovieStopped)
+{
+    CMovieObject* movie = Movie("movies/bars.ogv");
+    struct Case {
+        int target;
+        int shown;
+    };
+    for (const Case& c : {Case{37, 37}, Case{-5, 0}, Case{1000, 47}, Case{17, 17}}) {
+        movie->SeekToFrame(c.target);
+        EXPECT_EQ(ShownFrame(*movie), c.shown) << c.target;
+        EXPECT_FALSE(movie->IsPlaying());
+        EXPECT_NEAR(movie->GetCurrentTime(), c.shown / 24.0f, 1e-4);
+    }
+    movie->SetCurrentTime(1.0f);
+    EXPECT_EQ(ShownFrame(*movie), 23);
+    movie->Rewind(true);
+    EXPECT_EQ(ShownFrame(*movie), 47);
+    movie->Rewind(false);
+    EXPECT_EQ(ShownFrame(*movie), 0);
+
+    movie->PlayMovie();
+    movie->SeekToFrame(30);
+    EXPECT_TRUE(movie->IsPlaying());
+    EXPECT_EQ(ShownFrame(*movie), 30);
+    Step(*movie);
+    EXPECT_EQ(ShownFrame(*movie), 31);
+}
+
+TEST_F(MovieObjectTest, ACyclicMovieLoopsWithoutEnding)
+{
+    CMovieObject* movie = ScriptMovie(R"lua(CreateMovieObject("movies/bars.ogv", "", false))lua");
+    RunScript(L(), R"lua(movie:AddEndAction("OnMovieEnd") movie:SetCyclic(true) movie:PlayMovie())lua");
+    for (int step = 1; step < 48 * 2 + 3; ++step) {
+        Step(*movie);
+        ASSERT_EQ(ShownFrame(*movie), step % 48) << step;
+    }
+    EXPECT_FALSE(movie->IsDestroyed());
+    EXPECT_TRUE(movie->IsPlaying());
+    EXPECT_EQ(Ends(), 0);
+}
+
+TEST_F(MovieObjectTest, TheEndRunsTheEndActionsOnceAndDestroysOrStops)
+{
+    for (const bool destroys : {true, false}) {
+        CMovieObject* movie = ScriptMovie(R"lua(CreateMovieObject("movies/bars.ogv", "", false))lua");
+        RunScript(L(), std::string("movie:SetDestroysOnEnd(") + (destroys ? "true" : "false") + ")");
+        RunScript(L(), R"lua(ends = 0 movie:AddEndAction("OnMovieEnd") movie:PlayMovie())lua");
+        movie->SetVideoSpeed(4.0f);
+        for (int step = 0; step < 40 && movie->IsPlaying() && !movie->IsDestroyed(); ++step)
+            Step(*movie);
+        EXPECT_EQ(Ends(), 1) << destroys;
+        EXPECT_EQ(GlobalText(L(), "lastEnded"), "movies/bars.ogv");
+        EXPECT_EQ(movie->IsDestroyed(), destroys);
+        if (destroys) {
+            // Deleted by the object manager's next pass.
+            EXPECT_EQ(engine_.manager->GetObjectCount(), 1u);
+            engine_.manager->Update(0.0f);
+            EXPECT_EQ(engine_.manager->GetObjectCount(), 0u);
+        } else {
+            EXPECT_FALSE(movie->IsPlaying());
+            EXPECT_FLOAT_EQ(movie->GetCurrentTime(), 0.0f);
+            movie->Destroy();
+            engine_.manager->Update(0.0f);
+        }
+    }
+}
+
+TEST_F(MovieObjectTest, PausingTheParentPausesThePicture)
+{
+    CObject* parent = CreateObject("screen", nullptr);
+    CMovieObject* movie = Movie("movies/bars.ogv");
+    movie->AttachToDirectly(parent);
+    movie->PlayMovie();
+    Step(*movie);
+    ASSERT_EQ(ShownFrame(*movie), 1);
+    parent->Stop();
+    for (int i = 0; i < 5; ++i)
+        Step(*movie);
+    EXPECT_TRUE(movie->IsPlaying());
+    EXPECT_EQ(ShownFrame(*movie), 1);
+    EXPECT_NEAR(movie->GetCurrentTime(), kFrameTime, 1e-5);
+    parent->Go();
+    Step(*movie);
+    EXPECT_EQ(ShownFrame(*movie), 2);
+}
+
+TEST_F(MovieObjectTest, ScreenGoingAwayDropsTheEndActions)
+{
+    CMovieObject* movie = ScriptMovie(R"lua(CreateMovieObject("movies/bars.ogv", "", false))lua");
+    RunScript(L(), R"lua(ends = 0 movie:AddEndAction("OnMovieEnd") movie:PlayMovie())lua");
+    movie->ResetPendingState();
+    movie->SetVideoSpeed(8.0f);
+    for (int step = 0; step < 20 && !movie->IsDestroyed(); ++step)
+        Step(*movie);
+    EXPECT_TRUE(movie->IsDestroyed());
+    EXPECT_EQ(Ends(), 0);
+}
+
+TEST_F(MovieObjectTest, RawMovieStaysOutOfTheObjectManager)
+{
+    RunScript(L(), R"lua(raw = CreateRawMovieObject("movies/bars.ogv", false))lua");
+    std::unique_ptr<CMovieObject> raw(Lua::Global(L(), "raw").As<CMovieObject*>());
+    EXPECT_EQ(engine_.manager->GetObjectCount(), 0u);
+    EXPECT_EQ(raw->GetSoundPath(), "");
+    raw->PlayMovie();
+    EXPECT_EQ(ShownFrame(*raw), 0);
+    RunScript(L(), "raw = nil");
+}
+
+TEST_F(MovieObjectTest, MissingOrBrokenVideosReportAndNeitherPlayNorDraw)
+{
+    folder_.Write("movies/broken.ogv", std::string("OggS\0\2\0\0\0\0\0\0\0\0\0\0 not really", 27));
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    for (const Case& c : {Case{"movies/missing.ogv", "movies/missing.ogv - file doesn't exist."},
+                          Case{"movies/broken.ogv", "Can't create video clip - movies/broken.ogv"}}) {
+        CMovieObject* movie = Movie(c.path);
+        movie->PlayMovie();
+        EXPECT_FALSE(movie->IsPlaying()) << c.path;
+        EXPECT_EQ(movie->GetNumFrames(), 0);
+        EXPECT_EQ(movie->GetCurrentFrameSprite(), nullptr);
+        movie->SeekToFrame(3);
+        Step(*movie);
+        movie->Render();
+        EXPECT_TRUE(log_.Contains(c.message)) << log_.Text();
+    }
+    EXPECT_TRUE(log_.Contains("Can't create video clip - movies/missing.ogv"));
+}
+
+
+// Reads normally on the thread that made it (where the clip is opened); while held, keeps a
+// worker that reads it waiting.
+class CHeldSource : public clipplayer::MemoryDataSource {
+public:
+    using MemoryDataSource::MemoryDataSource;
+    int read(void* buffer, int count) override
+    {
+        while (hold && std::this_thread::get_id() != owner_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return MemoryDataSource::read(buffer, count);
+    }
+    std::atomic<bool> hold{true};
+
+private:
+    std::thread::id owner_ = std::this_thread::get_id();
+};
+
+TEST_F(MovieObjectTest, AClipThatDeliversNoFrameIsWaitedForOnlySoLong)
+{
+    // The only worker is held by another clip's source, so the movie's clip decodes nothing.
+    clipplayer::Manager oneWorker(1);
+    SetMovieClipManager(&oneWorker);
+    const std::string bytes = ZAV::Test::ClipBytes(MovieFixtures::PlainClip());
+    auto heldSource = std::make_unique<CHeldSource>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "held");
+    CHeldSource* held = heldSource.get();
+    clipplayer::VideoClip* blocker = oneWorker.createVideoClip(std::move(heldSource), clipplayer::OutputMode::Bgrx);
+    ASSERT_NE(blocker, nullptr);
+    {
+        CMovieObject movie(FS::ToPath("movies/bars.ogv"), FS::Path(), false);
+        ASSERT_NE(movie.GetVideoClip(), nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        movie.PlayMovie();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(movie.IsPlaying());
+        EXPECT_GE(waited, std::chrono::milliseconds(1900));
+        EXPECT_LT(waited, std::chrono::seconds(5));
+        EXPECT_TRUE(log_.Contains("Movie: no decoded frame in time - movies/bars.ogv")) << log_.Text();
+        held->hold = false;
+    }
+    oneWorker.destroyVideoClip(blocker);
+    SetMovieClipManager(clips_.get());
+}
+
+} // namespace
+} // namespace ZAV

@@ -1,0 +1,253 @@
+#include "MovieFixtures.h"
+
+#include <theora/theoraenc.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace MovieFixtures {
+
+namespace {
+
+constexpr int kStreamSerial = 0x5A4156;
+constexpr int kBarCount = 8;
+// Video-range luma of the bars: far from the threshold on either side after lossy coding.
+constexpr std::uint8_t kDarkLuma = 40;
+constexpr std::uint8_t kBrightLuma = 210;
+constexpr std::uint8_t kTransparentLuma = 16;
+constexpr std::uint8_t kOpaqueLuma = 235;
+constexpr std::uint8_t kNeutralChroma = 128;
+// Decoded brightness (0-255) splitting dark from bright bars, and the margin a reading needs.
+constexpr int kBarThreshold = 128;
+constexpr int kBarMargin = 50;
+
+int RoundUp16(int value)
+{
+    return (value + 15) & ~15;
+}
+
+struct SPlanes {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> y, cb, cr;
+};
+
+// Fills the picture area (x0 .. x0 + width) of the luma plane with the bars of `frame`.
+void DrawBars(SPlanes& planes, int x0, int width, int height, int frame, bool busy)
+{
+    for (int row = 0; row < height; ++row) {
+        std::uint8_t* line = planes.y.data() + row * planes.width + x0;
+        for (int column = 0; column < width; ++column) {
+            const int bar = column * kBarCount / width;
+            // Each bar keeps a quiet core; a busy background moves around it.
+            const int barStart = bar * width / kBarCount;
+            const int barEnd = (bar + 1) * width / kBarCount;
+            const int barWidth = barEnd - barStart;
+            const bool core = column >= barStart + barWidth / 4 && column < barEnd - barWidth / 4;
+            const bool set = ((frame & 0xFF) >> bar) & 1;
+            std::uint8_t luma = set ? kBrightLuma : kDarkLuma;
+            // A moving gradient under moving blocks: motion, edges and smooth areas, at a
+            // bit rate that real footage of this size has.
+            if (busy && !core)
+                luma = static_cast<std::uint8_t>(40 + (column + row + 3 * frame) % 120 +
+                                                 ((((column + 2 * frame) >> 5) ^ ((row + frame) >> 5)) & 1) * 40);
+            line[column] = luma;
+        }
+    }
+    if (busy) {
+        const int chromaWidth = planes.width / 2;
+        for (int row = 0; row < height / 2; ++row)
+            for (int column = x0 / 2; column < (x0 + width) / 2; ++column) {
+                planes.cb[row * chromaWidth + column] = static_cast<std::uint8_t>(96 + (row + frame) % 64);
+                planes.cr[row * chromaWidth + column] = static_cast<std::uint8_t>(96 + (column + 2 * frame) % 64);
+            }
+    }
+}
+
+void DrawAlpha(SPlanes& planes, int x0, int width, int height)
+{
+    for (int row = 0; row < height; ++row)
+        std::memset(planes.y.data() + row * planes.width + x0, row < height / 2 ? kTransparentLuma : kOpaqueLuma,
+                    static_cast<std::size_t>(width));
+}
+
+void AppendPage(std::vector<std::uint8_t>& out, const ogg_page& page)
+{
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+} // namespace
+
+SClipSpec PlainClip()
+{
+    SClipSpec spec;
+    spec.width = 100;
+    spec.height = 60;
+    return spec;
+}
+
+SClipSpec AlphaClip()
+{
+    SClipSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    spec.frames = 24;
+    spec.keyFrameInterval = 8;
+    spec.alpha = true;
+    return spec;
+}
+
+SClipSpec BenchClip()
+{
+    SClipSpec spec;
+    spec.width = 1280;
+    spec.height = 720;
+    spec.fps = 30;
+    spec.frames = 150;
+    spec.keyFrameInterval = 64;
+    spec.quality = 24;
+    spec.busyBackground = true;
+    return spec;
+}
+
+std::vector<std::uint8_t> EncodeBarClip(const SClipSpec& spec)
+{
+    const int pictureWidth = spec.alpha ? spec.width * 2 : spec.width;
+    th_info info;
+    th_info_init(&info);
+    // A frame larger than the picture puts the picture at an offset inside it, as real files do.
+    info.frame_width = static_cast<ogg_uint32_t>(RoundUp16(pictureWidth));
+    info.frame_height = static_cast<ogg_uint32_t>(RoundUp16(spec.height));
+    info.pic_width = static_cast<ogg_uint32_t>(pictureWidth);
+    info.pic_height = static_cast<ogg_uint32_t>(spec.height);
+    info.pic_x = ((info.frame_width - info.pic_width) / 2) & ~1u;
+    info.pic_y = ((info.frame_height - info.pic_height) / 2) & ~1u;
+    info.colorspace = TH_CS_UNSPECIFIED;
+    info.pixel_fmt = TH_PF_420;
+    info.fps_numerator = static_cast<ogg_uint32_t>(spec.fps);
+    info.fps_denominator = 1;
+    info.aspect_numerator = 1;
+    info.aspect_denominator = 1;
+    info.quality = spec.quality;
+    info.target_bitrate = 0;
+    int shift = 0;
+    while ((1 << shift) < spec.keyFrameInterval)
+        ++shift;
+    info.keyframe_granule_shift = shift;
+
+    std::vector<std::uint8_t> out;
+    th_enc_ctx* encoder = th_encode_alloc(&info);
+    th_info_clear(&info);
+    if (!encoder)
+        return out;
+    ogg_uint32_t keyFrameInterval = static_cast<ogg_uint32_t>(spec.keyFrameInterval);
+    th_encode_ctl(encoder, TH_ENCCTL_SET_KEYFRAME_FREQUENCY_FORCE, &keyFrameInterval, sizeof(keyFrameInterval));
+
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, kStreamSerial);
+    th_comment comment;
+    th_comment_init(&comment);
+    ogg_packet packet;
+    ogg_page page;
+    // The first header packet goes alone on the first page, as the format wants.
+    bool first = true;
+    while (th_encode_flushheader(encoder, &comment, &packet) > 0) {
+        ogg_stream_packetin(&stream, &packet);
+        if (first) {
+            while (ogg_stream_flush(&stream, &page))
+                AppendPage(out, page);
+            first = false;
+        }
+    }
+    while (ogg_stream_flush(&stream, &page))
+        AppendPage(out, page);
+
+    SPlanes planes;
+    planes.width = RoundUp16(pictureWidth);
+    planes.height = RoundUp16(spec.height);
+    planes.y.assign(static_cast<std::size_t>(planes.width * planes.height), kDarkLuma);
+    planes.cb.assign(static_cast<std::size_t>(planes.width * planes.height / 4), kNeutralChroma);
+    planes.cr.assign(planes.cb.size(), kNeutralChroma);
+    const int x0 = ((planes.width - pictureWidth) / 2) & ~1;
+    const int y0 = ((planes.height - spec.height) / 2) & ~1;
+    for (int frame = 0; frame < spec.frames; ++frame) {
+        SPlanes picture = planes;
+        // Draw into a picture-sized view, then place it at the offset.
+        SPlanes view;
+        view.width = pictureWidth;
+        view.height = spec.height;
+        view.y.assign(static_cast<std::size_t>(pictureWidth * spec.height), kDarkLuma);
+        view.cb.assign(static_cast<std::size_t>(pictureWidth / 2 * (spec.height / 2)), kNeutralChroma);
+        view.cr.assign(view.cb.size(), kNeutralChroma);
+        DrawBars(view, 0, spec.width, spec.height, frame, spec.busyBackground);
+        if (spec.alpha)
+            DrawAlpha(view, spec.width, spec.width, spec.height);
+        for (int row = 0; row < spec.height; ++row)
+            std::memcpy(picture.y.data() + (y0 + row) * planes.width + x0, view.y.data() + row * pictureWidth,
+                        static_cast<std::size_t>(pictureWidth));
+        for (int row = 0; row < spec.height / 2; ++row) {
+            const std::size_t at = static_cast<std::size_t>((y0 / 2 + row) * (planes.width / 2) + x0 / 2);
+            std::memcpy(picture.cb.data() + at, view.cb.data() + row * (pictureWidth / 2),
+                        static_cast<std::size_t>(pictureWidth / 2));
+            std::memcpy(picture.cr.data() + at, view.cr.data() + row * (pictureWidth / 2),
+                        static_cast<std::size_t>(pictureWidth / 2));
+        }
+        th_ycbcr_buffer buffer;
+        buffer[0] = {planes.width, planes.height, planes.width, picture.y.data()};
+        buffer[1] = {planes.width / 2, planes.height / 2, planes.width / 2, picture.cb.data()};
+        buffer[2] = {planes.width / 2, planes.height / 2, planes.width / 2, picture.cr.data()};
+        if (th_encode_ycbcr_in(encoder, buffer) != 0)
+            break;
+        const bool last = frame == spec.frames - 1;
+        while (th_encode_packetout(encoder, last ? 1 : 0, &packet) > 0) {
+            ogg_stream_packetin(&stream, &packet);
+            while (ogg_stream_pageout(&stream, &page))
+                AppendPage(out, page);
+        }
+    }
+    while (ogg_stream_flush(&stream, &page))
+        AppendPage(out, page);
+
+    ogg_stream_clear(&stream);
+    th_comment_clear(&comment);
+    th_encode_free(encoder);
+    return out;
+}
+
+int ReadFrameBars(const std::uint8_t* pixels, int width, int rowBytes, int row)
+{
+    const std::uint8_t* line = pixels + static_cast<std::ptrdiff_t>(row) * rowBytes;
+    int value = 0;
+    for (int bar = 0; bar < kBarCount; ++bar) {
+        // The middle half of the bar, away from its edges where coding smears.
+        const int start = bar * width / kBarCount;
+        const int end = (bar + 1) * width / kBarCount;
+        const int from = start + (end - start) * 3 / 8;
+        const int to = end - (end - start) * 3 / 8;
+        int sum = 0;
+        int count = 0;
+        for (int x = from; x < to; ++x) {
+            const std::uint8_t* p = line + x * 4;
+            sum += (p[0] + p[1] + p[2]) / 3;
+            ++count;
+        }
+        const int brightness = count ? sum / count : 0;
+        if (brightness > kBarThreshold + kBarMargin / 2 || brightness >= 255 - kBarMargin)
+            value |= 1 << bar;
+        else if (brightness > kBarThreshold - kBarMargin)
+            return -1;
+    }
+    return value;
+}
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
+}
+
+} // namespace MovieFixtures

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace MovieFixtures {
+
+// A clip whose every frame shows its number (0-255, wrapping) as eight vertical bars across the
+// picture, the lowest bit on the left: a bright bar is a set bit. The bars are wide and far apart
+// in brightness, so they survive lossy coding at any size the tests use.
+struct SClipSpec {
+    int width = 96;  // the visible picture (of one half for alpha clips)
+    int height = 64;
+    int fps = 24;
+    int frames = 48;
+    // Frames from one key frame to the next: seeking decodes from the key frame before the target.
+    int keyFrameInterval = 16;
+    int quality = 40; // 0-63
+    // Double width: the right half carries the alpha picture as luma, transparent in its top
+    // half and opaque in its bottom half.
+    bool alpha = false;
+    // A moving pattern behind the bars, so a large clip costs what real video costs to decode.
+    bool busyBackground = false;
+};
+
+// The Ogg Theora file of the clip; the same bytes on every run.
+std::vector<std::uint8_t> EncodeBarClip(const SClipSpec& spec);
+
+// The small clips the tests share.
+SClipSpec PlainClip();     // 100 x 60 in a 112 x 64 frame (a picture offset), 48 frames at 24 fps
+SClipSpec AlphaClip();     // 64 x 48 colour beside 64 x 48 alpha, 24 frames at 24 fps
+SClipSpec BenchClip();     // 1280 x 720, 150 frames at 30 fps, busy background
+
+// The frame number that the bars of a picture show, read along row `row`; -1 when a bar is
+// neither clearly bright nor clearly dark (no bar picture there). `pixels` are 4 bytes each,
+// blue-green-red-alpha, rows `rowBytes` apart.
+int ReadFrameBars(const std::uint8_t* pixels, int width, int rowBytes, int row);
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+} // namespace MovieFixtures
