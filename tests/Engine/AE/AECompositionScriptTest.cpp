@@ -15,20 +15,12 @@ namespace {
 using Test::GlobalText;
 using Test::RunScript;
 
-using StringList = std::vector<std::string>;
-
-// The whole script interface as the engine registers it, over the test's engine. The string
-// list "vector_string" belongs to the engine's own registration, which this state lacks: the
-// test registers the part it reads.
+// The whole script interface as the engine registers it, over the test's engine.
 class AECompositionScript : public Test::AETest {
 protected:
     AECompositionScript()
     {
         RegisterScriptClasses(L());
-        if (!Lua::Global(L(), "vector_string").IsTrue())
-            Lua::CClass<StringList>(L(), "vector_string")
-                .Def("get", [](StringList& list, unsigned index) { return list.at(index); })
-                .Def("size", [](StringList& list) { return static_cast<unsigned>(list.size()); });
         Lua::SetGlobal(L(), "root", Root());
     }
 

@@ -102,7 +102,7 @@ TEST_F(HoTaskTest, ScriptsSeeTheTasksOwnListAndOwnANewTask) {
         task:AddHoTaskObject('b')
         task:OnHoTaskObjectFound('a')
         size = names:size()
-        first = names:at(0)
+        first = names:get(0)
         count = task:GetHoTaskObjectsNumber()
     )lua");
     EXPECT_EQ(GlobalText(L_, "size"), "1");
