@@ -1,6 +1,7 @@
 #include "tests/Management/Screens/GameManagerTesting.h"
 
 #include "Engine/EngineScript.h"
+#include "Engine/Render/RenderClipperScript.h"
 #include "Scripting/ScriptManager.h"
 
 namespace {
@@ -14,6 +15,8 @@ class GameManagerInitTest : public GameManagerTest {
 protected:
     GameManagerInitTest() {
         scripts_ = std::make_unique<CScriptManager>();
+        // "CEngine" has the clipper as its base, registered before it as in the master list.
+        RegisterRenderClipperScript(scripts_->GetState());
         RegisterEngineScript(scripts_->GetState());
         scripts_->RunBuiltInChunk();
         RegisterGameStateScript(scripts_->GetState());
