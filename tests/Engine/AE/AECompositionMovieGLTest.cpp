@@ -1,7 +1,11 @@
 #include "Engine/AE/AEComposition.h"
 #include "Engine/Object/ObjectFactory.h"
 #include "Engine/Render/RenderClipper.h"
+#include "Scripting/Binding/Binding.h"
+#include "Scripting/ScriptManager.h"
+#include "Scripting/ScriptRegistration.h"
 #include "support/GLPlatformRig.h"
+#include "support/ScriptTesting.h"
 
 #include "../Movie/MovieTest.h"
 
@@ -34,8 +38,14 @@ protected:
         layer_->Init();
         layer_->SetName("bars");
         layer_->SetXY(kLayerX, kLayerY);
-        composition_ = CreateAEComposition();
+        PlayEmptyComposition(duration);
         composition_->AddLayer(layer_);
+    }
+
+    // An empty composition in the tree, playing for the duration.
+    void PlayEmptyComposition(float duration)
+    {
+        composition_ = CreateAEComposition();
         composition_->SetDuration(duration);
         composition_->AttachToDirectly(CreateObject("root", nullptr));
         composition_->Play();
@@ -109,6 +119,61 @@ TEST_F(AECompositionMovieGL, ALayersMovieStopsAtItsEndInsteadOfDestroyingItself)
     EXPECT_EQ(layer_->GetVideo(), movie_);
     EXPECT_FALSE(movie_->IsDestroyed());
     EXPECT_EQ(composition_->GetLayerByName("bars"), layer_);
+}
+
+// The script side of movie layers: the layer factory's movie overload, GetVideo, and a movie
+// end action that removes its own layer while the composition walks its layers.
+class AECompositionMovieScriptGL : public AECompositionMovieGL {
+protected:
+    AECompositionMovieScriptGL() { RegisterScriptClasses(L()); }
+    ~AECompositionMovieScriptGL() override { DeleteObjects(); }
+
+    lua_State* L() const { return scripts_->GetState(); }
+
+    std::unique_ptr<CScriptManager> scripts_ = std::make_unique<CScriptManager>();
+};
+
+TEST_F(AECompositionMovieScriptGL, AMovieEndActionRemovingItsLayerWaitsForTheWalkToEnd)
+{
+    SKIP_WITHOUT_GL_PLATFORM(rig_);
+    PlayEmptyComposition(3.0f);
+    Lua::SetGlobal(L(), "comp", composition_);
+    ZAV::Test::RunScript(L(), R"(
+        removed = "no"
+        local movie = CreateRawMovieObject("movies/bars.ogv", false)
+        local layer = ScriptCreateAELayer(movie, "bars")
+        videoPath = layer:GetVideo():GetVideoPath()
+        comp:AddLayer(layer)
+        function RemoveBars()
+            comp:RemoveLayer(comp:GetLayerByName("bars"))
+            removed = tostring(comp:GetLayerByName("bars") == nil)
+        end
+        movie:AddEndAction("RemoveBars")
+    )");
+    EXPECT_EQ(ZAV::Test::GlobalText(L(), "videoPath"), "movies/bars.ogv");
+    layer_ = composition_->GetLayerByName("bars");
+    ASSERT_NE(layer_, nullptr);
+    movie_ = dynamic_cast<CMovieObject*>(layer_->GetVideo());
+    ASSERT_NE(movie_, nullptr);
+    EXPECT_TRUE(movie_->IsOwnedByLayer());
+    layer_->SetXY(kLayerX, kLayerY);
+    Frame(0.0f);
+    for (int frame = 1; frame <= 47; ++frame) {
+        Frame();
+        ASSERT_EQ(FrameOnScreen(), frame);
+    }
+    ASSERT_EQ(ZAV::Test::GlobalText(L(), "removed"), "no");
+    // The clip ends within the next frames; its end action removes the layer, which goes once
+    // the composition's walk is over.
+    CMovieObject* movie = movie_;
+    for (int step = 0; step < 3 && composition_->GetLayerCount() > 0; ++step) {
+        ZAV::Test::WaitForDecoding(*movie);
+        engine_.manager->Update(kFrameTime);
+    }
+    EXPECT_EQ(ZAV::Test::GlobalText(L(), "removed"), "true");
+    EXPECT_EQ(composition_->GetLayerCount(), 0u);
+    EXPECT_EQ(composition_->GetLayerByName("bars"), nullptr);
+    movie_ = nullptr;
 }
 
 } // namespace
