@@ -9,7 +9,8 @@ namespace ZAV {
 struct InputContext;
 
 // What a composition layer needs of the movie it shows (a raw movie object, made for a layer
-// and driven only by it). The layer owns the movie and deletes it through this interface.
+// and driven only by it; CMovieObject is the one the engine uses). The layer owns the movie and
+// deletes it through this interface.
 class IAELayerMovie {
 public:
     virtual ~IAELayerMovie() = default;

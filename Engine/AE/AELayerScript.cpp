@@ -2,6 +2,7 @@
 
 #include "Engine/AE/AELayer.h"
 #include "Engine/Effectors/AEEffector.h"
+#include "Engine/Movie/MovieObject.h"
 #include "Scripting/Binding/Binding.h"
 
 #include <memory>
@@ -10,14 +11,24 @@ namespace ZAV {
 
 namespace {
 
-// The layer takes the animation over. The script owns the new layer until a composition adopts
-// it, so a layer never added is collected with its animation.
-CAELayer* CreateAnimationLayer(CAnimation* animation, const std::string& name)
+CAELayer* NamedLayer(std::unique_ptr<CAELayer> layer, const std::string& name)
 {
-    auto layer = std::make_unique<CAELayer>(std::unique_ptr<CAnimation>(animation), nullptr);
     layer->Init();
     layer->SetName(name);
     return layer.release();
+}
+
+// The layer takes its source over. The script owns the new layer until a composition adopts it,
+// so a layer never added is collected with its source.
+CAELayer* CreateAnimationLayer(CAnimation* animation, const std::string& name)
+{
+    return NamedLayer(std::make_unique<CAELayer>(std::unique_ptr<CAnimation>(animation), nullptr), name);
+}
+
+// For a raw movie (CreateRawMovieObject), which nothing else updates or draws.
+CAELayer* CreateMovieLayer(CMovieObject* movie, const std::string& name)
+{
+    return NamedLayer(std::make_unique<CAELayer>(nullptr, std::unique_ptr<IAELayerMovie>(movie)), name);
 }
 
 } // namespace
@@ -25,9 +36,11 @@ CAELayer* CreateAnimationLayer(CAnimation* animation, const std::string& name)
 void RegisterAELayerScript(lua_State* state)
 {
     Lua::Function(state, "ScriptCreateAELayer", &CreateAnimationLayer, Lua::Owned());
+    Lua::Function(state, "ScriptCreateAELayer", &CreateMovieLayer, Lua::Owned());
     Lua::CClass<CAELayer>(state, "CAELayer")
         .Base<CObject>()
         .Def("GetAnimation", &CAELayer::GetAnimation)
+        .Def("GetVideo", [](CAELayer& layer) { return dynamic_cast<CMovieObject*>(layer.GetVideo()); })
         .Def("GetEffector", [](CAELayer& layer) { return layer.GetEffector(); })
         // The layer's own method hides the object's one of the same name, which stays callable.
         .Def("GetEffector", [](CAELayer& layer, const std::string& name) { return layer.CObject::GetEffector(name); })

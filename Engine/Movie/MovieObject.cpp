@@ -466,11 +466,26 @@ void CMovieObject::OnMovieEnd()
         }
         return;
     }
-    if (destroysOnEnd_)
+    if (destroysOnEnd_ && !ownedByLayer_)
         Destroy();
     else
         StopMovie();
     endActions_.InvokeAll(this);
+}
+
+void CMovieObject::Advance(float dt, InputContext& input)
+{
+    UpdateEffectors(dt);
+    Update(dt, input);
+}
+
+bool CMovieObject::GetFrameQuad(nreQuad& quad)
+{
+    nreSprite* sprite = GetCurrentFrameSprite();
+    if (!sprite)
+        return false;
+    sprite->GetLocalQuad(quad);
+    return true;
 }
 
 void CMovieObject::Render()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/AE/AELayerMovie.h"
 #include "Engine/Object/EndActions.h"
 #include "Engine/Object/Object.h"
 #include "core/nreHandles.h"
@@ -26,28 +27,30 @@ class nreSprite;
 // An Ogg Theora video shown as an object of the tree, optionally with alpha (a double-width
 // video: colour left, alpha right) and with a sound file kept in step with the picture. The
 // clip player's workers decode ahead; the movie takes the frame due at its clip's time every
-// update and copies it into one of a few textures used in turn.
-class CMovieObject : public CObject {
+// update and copies it into one of a few textures used in turn. A raw movie is the source of a
+// composition layer, which owns it and drives it through the layer movie operations.
+class CMovieObject : public CObject, public IAELayerMovie {
 public:
     CMovieObject(const FS::Path& video, const FS::Path& sound, bool alpha);
     ~CMovieObject() override;
 
     void OnPauseChanged() override;
+    // Drops the end actions (before the movie's screen goes away).
     void ResetPendingState() override;
     void Update(float dt, InputContext& input) override;
     void Render() override;
 
     // Playback
-    void PlayMovie();
-    void StopMovie();
+    void PlayMovie() override;
+    void StopMovie() override;
     // Pauses the picture only; the sound is left alone.
-    void PauseMovie();
-    void SeekToFrame(int frame);
+    void PauseMovie() override;
+    void SeekToFrame(int frame) override;
     void SetCurrentTime(float seconds);
     void Rewind(bool toEnd);
     void SetCyclic(bool cyclic);
     bool IsCyclic() const { return cyclic_; }
-    bool IsPlaying() const { return playing_; }
+    bool IsPlaying() const override { return playing_; }
     void SetVideoSpeed(float speed);
     float GetVideoSpeed();
 
@@ -58,15 +61,15 @@ public:
     void SetDestroysOnEnd(bool destroys) { destroysOnEnd_ = destroys; }
     bool IsDestroysOnEnd() const { return destroysOnEnd_; }
     // The frame's centre is the hot spot until one is set.
-    void SetHotSpot(float x, float y);
-    void SetBlendMode(int blend);
+    void SetHotSpot(float x, float y) override;
+    void SetBlendMode(int blend) override;
     // Applies to the frame sprites that exist now.
-    void SetShader(const std::string& name);
+    void SetShader(const std::string& name) override;
 
     // Queries; each makes the clip when there is none yet. A movie without a clip answers 0.
-    int GetNumFrames();
-    float GetFPS();
-    float GetDuration();
+    int GetNumFrames() override;
+    float GetFPS() override;
+    float GetDuration() override;
     float GetPlayingTime();
     float GetCurrentTime();
     int GetFrameWidth();
@@ -79,8 +82,14 @@ public:
 
     // For an owner that drives the movie itself (a composition layer).
     clipplayer::VideoClip* GetVideoClip();
-    bool IsWaitingForFrames() const { return waitForFrames_; }
-    void SetWaitForFrames(bool wait) { waitForFrames_ = wait; }
+    void SetOwnedByLayer() override { ownedByLayer_ = true; }
+    bool IsOwnedByLayer() const { return ownedByLayer_; }
+    bool IsWaitingForFrames() const override { return waitForFrames_; }
+    void SetWaitForFrames(bool wait) override { waitForFrames_ = wait; }
+    void SetClipSpeed(float speed) override { SetVideoSpeed(speed); }
+    float GetClipTime() override { return GetCurrentTime(); }
+    void Advance(float dt, InputContext& input) override;
+    bool GetFrameQuad(nreQuad& quad) override;
     // The sprite showing the latest frame; null while there are no frame sprites.
     nreSprite* GetCurrentFrameSprite();
     nreTexture GetCurrentFrameTexture();
@@ -128,6 +137,8 @@ private:
     bool playing_ = false;
     bool cyclic_ = false;
     bool destroysOnEnd_ = true;
+    // A layer's movie stops at its end whatever destroysOnEnd_ says: the layer deletes it.
+    bool ownedByLayer_ = false;
     bool firstUpdate_ = true;
     bool waitForFrames_ = true;
     bool clipFailed_ = false;
