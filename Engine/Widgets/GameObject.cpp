@@ -15,8 +15,6 @@ namespace ZAV {
 namespace {
 
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
-constexpr float kTooltipLayer = 10000.0f;
-constexpr float kTooltipZ = 10000.0f;
 // Hot-spot moves below this are rounding, not a change.
 constexpr float kHotSpotTolerance = 0.005f;
 // Half the size of the cross that marks a highlighted object's place.
@@ -113,12 +111,7 @@ CTextObject* CGameObject::GetTooltip()
 {
     if (CTextObject* tooltip = tooltip_.Get())
         return tooltip;
-    CTextObject* tooltip = CreateOwnedTextObject(GetName() + "_tooltip", this);
-    if (tooltip == nullptr)
-        return nullptr;
-    tooltip->SetLayer(kTooltipLayer);
-    tooltip->SetZ(kTooltipZ);
-    tooltip->SetOpacity(0.0f);
+    CTextObject* tooltip = CreateTooltipTextObject(this);
     tooltip_.Reset(tooltip);
     return tooltip;
 }
