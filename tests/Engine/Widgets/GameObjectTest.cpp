@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,34 @@ TEST_F(GameObjectTest, ParticleSystemsFollowTheObjectAndGoWithIt)
     smoke->Destroy();
     rig.Frame();
     EXPECT_FALSE(other->HasParticleSystem());
+}
+
+TEST_F(GameObjectTest, RandomlyPlacedEmittersJumpAboutThePictureInWholePixels)
+{
+    rig.folder.Write("sparks.psi", std::string(128, '\0'));
+    CObject* room = CreateObject();
+    CGameObject* lamp = Solid("lamp", 100, 100);
+    lamp->AttachTo(room);
+    CParticleSystemObject* sparks = lamp->AddParticleSystem("sparks.psi", nullptr, true, 0.1f);
+    std::vector<std::pair<float, float>> places;
+    for (int frame = 0; frame < 20; ++frame) {
+        rig.Frame();
+        const float dx = sparks->GetScreenX() - 100.0f;
+        const float dy = sparks->GetScreenY() - 100.0f;
+        // The hot spot is the centre of the 20 x 10 picture.
+        EXPECT_GE(dx, -10.0f);
+        EXPECT_LE(dx, 10.0f);
+        EXPECT_GE(dy, -5.0f);
+        EXPECT_LE(dy, 5.0f);
+        EXPECT_EQ(dx, std::round(dx));
+        EXPECT_EQ(dy, std::round(dy));
+        places.emplace_back(dx, dy);
+    }
+    std::sort(places.begin(), places.end());
+    EXPECT_GT(std::unique(places.begin(), places.end()) - places.begin(), 5);
+    lamp->ResetParticleSystem();
+    EXPECT_FALSE(lamp->HasParticleSystem());
+    EXPECT_TRUE(sparks->IsDestroyed());
 }
 
 class GameObjectScript : public GameObjectTest {
