@@ -20,6 +20,7 @@
 #include "Engine/Shader/ShaderScript.h"
 #include "Engine/Wallpaper/WallpaperScript.h"
 #include "Engine/Widgets/ButtonObjectScript.h"
+#include "Engine/Widgets/GameObjectScript.h"
 #include "Engine/Widgets/TextObjectScript.h"
 #include "Engine/Widgets/WidgetObjectScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
@@ -61,7 +62,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterScreenManagerScript", nullptr},
         {"RegisterGameManagerScript", &RegisterGameManagerScript},
         {"RegisterGameStateScript", &RegisterGameStateScript},
-        {"RegisterGameObjectScript", nullptr},
+        {"RegisterGameObjectScript", &RegisterGameObjectScript},
         {"RegisterParticleSystemObjectScript", &RegisterParticleSystemObjectScript},
         {"RegisterMovieObjectScript", &RegisterMovieObjectScript},
         {"RegisterCreditsObjectScript", &RegisterCreditsObjectScript},

@@ -368,4 +368,18 @@ CTextObject* CreateOwnedTextObject(const std::string& name, CObject* parent)
     return text;
 }
 
+CTextObject* CreateTooltipTextObject(CObject* owner)
+{
+    // Above everything of the screen; the owner fades it in while the mouse is over it.
+    constexpr float kTooltipLayer = 10000.0f;
+    constexpr float kTooltipZ = 10000.0f;
+    CTextObject* tooltip = CreateOwnedTextObject(owner->GetName() + "_tooltip", owner);
+    if (tooltip == nullptr)
+        return nullptr;
+    tooltip->SetLayer(kTooltipLayer);
+    tooltip->SetZ(kTooltipZ);
+    tooltip->SetOpacity(0.0f);
+    return tooltip;
+}
+
 } // namespace ZAV

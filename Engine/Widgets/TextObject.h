@@ -231,5 +231,8 @@ CTextObject* CreateTextObject(const std::string& fontPath, const std::string& te
 // A text object made and registered for an owner (a tooltip, a caption), named, hung under the
 // parent's container at local (0, 0). Null without an object manager.
 CTextObject* CreateOwnedTextObject(const std::string& name, CObject* parent);
+// The tooltip of a widget or a game object: an empty owned text named after the owner with
+// "_tooltip", on top of the screen and transparent. Null without an object manager.
+CTextObject* CreateTooltipTextObject(CObject* owner);
 
 } // namespace ZAV

@@ -14,14 +14,6 @@
 
 namespace ZAV {
 
-namespace {
-
-// A tooltip is drawn above everything of its screen.
-constexpr float kTooltipLayer = 10000.0f;
-constexpr float kTooltipZ = 10000.0f;
-
-} // namespace
-
 CWidgetObject::CWidgetObject(IWidgetListener* listener)
     : listener_(listener), actions_(std::make_unique<CScriptInvokeProviderManager>())
 {
@@ -189,12 +181,7 @@ CTextObject* CWidgetObject::GetTooltip()
 {
     if (CTextObject* tooltip = tooltip_.Get())
         return tooltip;
-    CTextObject* tooltip = CreateOwnedTextObject(GetName() + "_tooltip", this);
-    if (tooltip == nullptr)
-        return nullptr;
-    tooltip->SetLayer(kTooltipLayer);
-    tooltip->SetZ(kTooltipZ);
-    tooltip->SetOpacity(0.0f);
+    CTextObject* tooltip = CreateTooltipTextObject(this);
     tooltip_.Reset(tooltip);
     return tooltip;
 }

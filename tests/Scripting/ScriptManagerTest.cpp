@@ -271,7 +271,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
         {9, "RegisterCursorManagerScript"}, {12, "RegisterWidgetObjectScript"},
         {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"}, {22, "RegisterHoTaskScript"},
         {25, "RegisterConsoleScript"}, {26, "RegisterScriptInvokeProviderScript"},
-        {28, "RegisterGameManagerScript"}, {29, "RegisterGameStateScript"},
+        {28, "RegisterGameManagerScript"}, {29, "RegisterGameStateScript"}, {30, "RegisterGameObjectScript"},
         {31, "RegisterParticleSystemObjectScript"}, {32, "RegisterMovieObjectScript"},
         {33, "RegisterCreditsObjectScript"}, {34, "RegisterWallpaperScript"},
         {35, "RegisterAudioManagerScript"}, {36, "RegisterSoundBaseScript"}, {37, "RegisterSoundScript"},
