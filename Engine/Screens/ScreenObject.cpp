@@ -131,9 +131,9 @@ CScreenObject::~CScreenObject()
     timer_.reset();
     // Only a screen deleted without Destroy still holds objects; they are the screen's, so they
     // go with it all the same.
-    ZAV_CHECK(kModule, sounds_.owned.empty());
-    ZAV_CHECK(kModule, ambientSounds_.owned.empty());
-    ZAV_CHECK(kModule, musics_.owned.empty());
+    ReportCheck(sounds_.owned.empty(), kModule, "sounds_.empty()");
+    ReportCheck(ambientSounds_.owned.empty(), kModule, "ambientSounds_.empty()");
+    ReportCheck(musics_.owned.empty(), kModule, "musics_.empty()");
     onDestroyCallback_ = nullptr;
 }
 

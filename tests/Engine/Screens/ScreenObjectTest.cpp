@@ -196,6 +196,20 @@ TEST_F(ScreenObjectTest, SoundLookupsByExactNameReportWhatIsMissing)
     Screen().DestroySound(nullptr);
 }
 
+// Only a screen deleted without Destroy still holds sound objects: the check says so, and the
+// objects go with the screen.
+TEST_F(ScreenObjectTest, AScreenDeletedWithoutDestroyReportsTheSoundsItStillHolds)
+{
+    Screen().CreateSound("click");
+    Screen().CreateMusic("theme");
+    const std::size_t errorsBefore = ErrorLineCount(log_.Text());
+    screen_.reset();
+    EXPECT_EQ(ErrorLineCount(log_.Text()), errorsBefore + 2);
+    EXPECT_TRUE(log_.Contains("Assertion failed: (sounds_.empty())"));
+    EXPECT_TRUE(log_.Contains("Assertion failed: (musics_.empty())"));
+    EXPECT_FALSE(log_.Contains("ambientSounds_.empty()"));
+}
+
 TEST_F(ScreenObjectTest, MusicPausesWithTheScreenAndResumesWithIt)
 {
     ZAV_REQUIRE_AUDIO_DEVICE();
