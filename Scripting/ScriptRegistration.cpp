@@ -17,6 +17,7 @@
 #include "Engine/Render/RenderClipperScript.h"
 #include "Engine/Saving/GameStateScript.h"
 #include "Engine/Screens/HoTaskScript.h"
+#include "Engine/Screens/ScreenObjectScript.h"
 #include "Engine/Shader/ShaderScript.h"
 #include "Engine/Wallpaper/WallpaperScript.h"
 #include "Engine/Widgets/ButtonObjectScript.h"
@@ -52,7 +53,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterButtonObjectScript", &RegisterButtonObjectScript},
         {"RegisterListboxObjectScript", nullptr},
         {"RegisterProgressBarScript", nullptr},
-        {"RegisterScreenObjectScript", nullptr},
+        {"RegisterScreenObjectScript", &RegisterScreenObjectScript},
         {"RegisterScriptedScreenScript", nullptr},
         {"RegisterHoTaskScript", &RegisterHoTaskScript},
         {"RegisterSceneScreenScript", nullptr},
