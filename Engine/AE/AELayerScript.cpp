@@ -2,7 +2,10 @@
 
 #include "Engine/AE/AELayer.h"
 #include "Engine/Effectors/AEEffector.h"
+#include "Engine/EngineServices.h"
 #include "Engine/Movie/MovieObject.h"
+#include "Engine/Object/ObjectManager.h"
+#include "Helpers/Log.h"
 #include "Scripting/Binding/Binding.h"
 
 #include <memory>
@@ -10,6 +13,8 @@
 namespace ZAV {
 
 namespace {
+
+constexpr std::string_view kModule = "..\\..\\Engine\\AE\\AELayer";
 
 CAELayer* NamedLayer(std::unique_ptr<CAELayer> layer, const std::string& name)
 {
@@ -25,9 +30,19 @@ CAELayer* CreateAnimationLayer(CAnimation* animation, const std::string& name)
     return NamedLayer(std::make_unique<CAELayer>(std::unique_ptr<CAnimation>(animation), nullptr), name);
 }
 
-// For a raw movie (CreateRawMovieObject), which nothing else updates or draws.
+// For a raw movie (CreateRawMovieObject), which nothing else updates or draws. A movie that the
+// object manager or another layer already owns would be deleted twice: refused.
 CAELayer* CreateMovieLayer(CMovieObject* movie, const std::string& name)
 {
+    if (!movie)
+        return nullptr;
+    const CObjectManager* manager = GetEngineServices().GetObjectManager();
+    if (movie->IsOwnedByLayer() || (manager && manager->IsManaged(movie))) {
+        ReportError(kModule, "ScriptCreateAELayer: the movie \"" + movie->GetVideoPath() +
+                                 "\" already has an owner; a layer takes only a movie made by "
+                                 "CreateRawMovieObject, once.");
+        return nullptr;
+    }
     return NamedLayer(std::make_unique<CAELayer>(nullptr, std::unique_ptr<IAELayerMovie>(movie)), name);
 }
 

@@ -48,6 +48,8 @@ public:
     const std::vector<CObject*>& GetPendingObjects() const { return pendingObjects_; }
     const std::vector<CObject*>& GetRenderList() const { return renderList_; }
     const std::vector<CObject*>& GetFocusStack() const { return focusStack_; }
+    // The object is one of the manager's, managed or pending.
+    bool IsManaged(const CObject* object) const;
     // Managed and pending objects together.
     std::size_t GetObjectCount() const { return objects_.size() + pendingObjects_.size(); }
 
@@ -57,7 +59,6 @@ private:
     void UpdateObjects(float dt);
     // Every occurrence: a deleted object must not stay on the stack.
     void RemoveFromFocusStackCompletely(CObject* object);
-    bool IsManaged(const CObject* object) const;
 
     std::vector<CObject*> objects_;        // owned
     std::vector<CObject*> renderList_;     // not owned

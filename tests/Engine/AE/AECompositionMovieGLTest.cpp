@@ -5,6 +5,7 @@
 #include "Scripting/ScriptManager.h"
 #include "Scripting/ScriptRegistration.h"
 #include "support/GLPlatformRig.h"
+#include "support/LogCapture.h"
 #include "support/ScriptTesting.h"
 
 #include "../Movie/MovieTest.h"
@@ -174,6 +175,26 @@ TEST_F(AECompositionMovieScriptGL, AMovieEndActionRemovingItsLayerWaitsForTheWal
     EXPECT_EQ(composition_->GetLayerCount(), 0u);
     EXPECT_EQ(composition_->GetLayerByName("bars"), nullptr);
     movie_ = nullptr;
+}
+
+// A layer owns and deletes its movie: a movie the object manager owns, or one that a layer has
+// already taken, is refused instead of being deleted twice.
+TEST_F(AECompositionMovieScriptGL, ALayerRefusesAMovieThatAlreadyHasAnOwner)
+{
+    SKIP_WITHOUT_GL_PLATFORM(rig_);
+    ZAV::Test::CLogCapture log;
+    ZAV::Test::RunScript(L(), R"(
+        local managed = CreateMovieObject("movies/bars.ogv", "", false)
+        managedLayer = tostring(ScriptCreateAELayer(managed, "managed") == nil)
+        local raw = CreateRawMovieObject("movies/bars.ogv", false)
+        firstLayer = ScriptCreateAELayer(raw, "first")
+        secondLayer = tostring(ScriptCreateAELayer(raw, "second") == nil)
+        firstLayer = nil
+        collectgarbage()
+    )");
+    EXPECT_EQ(ZAV::Test::GlobalText(L(), "managedLayer"), "true");
+    EXPECT_EQ(ZAV::Test::GlobalText(L(), "secondLayer"), "true");
+    EXPECT_TRUE(log.Contains("ScriptCreateAELayer: the movie \"movies/bars.ogv\" already has an owner"));
 }
 
 } // namespace
