@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,6 +65,16 @@ protected:
         return taken;
     }
     std::vector<CScreenObject*> Stack() { return screens_->GetScreenStack(); }
+    // A made current, then B over it; the events so far are dropped.
+    std::pair<CRecordingScreen*, CRecordingScreen*> StackAThenB()
+    {
+        CRecordingScreen* a = MakeScreen("A");
+        CRecordingScreen* b = MakeScreen("B");
+        screens_->SetCurrentScreen(a);
+        screens_->SetCurrentScreen(b);
+        TakeEvents();
+        return {a, b};
+    }
 
     CEvents events_;
     CLogCapture log_;
@@ -149,11 +160,7 @@ TEST_F(ScreenManagerTest, ANewScreenWhileTheCurrentFadesOutStopsTheUncoveredOne)
 
 TEST_F(ScreenManagerTest, NoScreenTakesTheFocusAndDestroyingACoveredScreenKeepsTheCurrent)
 {
-    CRecordingScreen* a = MakeScreen("A");
-    CRecordingScreen* b = MakeScreen("B");
-    screens_->SetCurrentScreen(a);
-    screens_->SetCurrentScreen(b);
-    TakeEvents();
+    const auto [a, b] = StackAThenB();
 
     screens_->SetCurrentScreen(nullptr);
     EXPECT_EQ(TakeEvents(), (CEvents{"B loses"}));
@@ -174,11 +181,7 @@ TEST_F(ScreenManagerTest, NoScreenTakesTheFocusAndDestroyingACoveredScreenKeepsT
 
 TEST_F(ScreenManagerTest, AManagerGoneBeforeItsScreensIsNeverCalledAgain)
 {
-    CRecordingScreen* a = MakeScreen("A");
-    CRecordingScreen* b = MakeScreen("B");
-    screens_->SetCurrentScreen(a);
-    screens_->SetCurrentScreen(b);
-    TakeEvents();
+    const auto [a, b] = StackAThenB();
     screens_.reset();
     b->Destroy();
     engine_.manager.reset();
