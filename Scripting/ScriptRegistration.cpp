@@ -26,6 +26,7 @@
 #include "Engine/Widgets/WidgetObjectScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Management/Screens/GameManagerScript.h"
+#include "Management/Screens/ScreenManagerScript.h"
 #include "Management/Timer/ExecutionTimerScript.h"
 #include "Management/Timer/TimerScript.h"
 
@@ -60,7 +61,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterPanelScript", nullptr},
         {"RegisterConsoleScript", &RegisterConsoleScript},
         {"RegisterScriptInvokeProviderScript", &RegisterScriptInvokeProviderScript},
-        {"RegisterScreenManagerScript", nullptr},
+        {"RegisterScreenManagerScript", &RegisterScreenManagerScript},
         {"RegisterGameManagerScript", &RegisterGameManagerScript},
         {"RegisterGameStateScript", &RegisterGameStateScript},
         {"RegisterGameObjectScript", &RegisterGameObjectScript},

@@ -220,8 +220,11 @@ void CScreenObject::Destroy()
     DestroySounds();
     DestroyAmbientSounds();
     DestroyMusics();
-    if (onDestroyCallback_)
-        onDestroyCallback_(this);
+    // A copy: the screen manager clears or replaces the callback while it runs.
+    if (onDestroyCallback_) {
+        const std::function<void(CScreenObject*)> callback = onDestroyCallback_;
+        callback(this);
+    }
 }
 
 void CScreenObject::Update(float dt, InputContext& input)

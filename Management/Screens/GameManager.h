@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine/Saving/Player.h"
-#include "Scripting/Binding/LiveObject.h"
+#include "Management/Screens/ScreenManager.h"
 
 #include <memory>
 #include <string>
@@ -13,12 +13,13 @@ namespace ZAV {
 
 class IGameManagerHost;
 
-// The one object through which the game's scripts reach the players ("GM"): it runs the script
-// application manager at start-up, keeps the players with their profile files and the current
-// player, applies the current player's settings, keeps the current scene's id and the debug
-// switches. No profile is ever deleted because it could not be read, and a player's new
-// profile is written completely before an old one is removed. Main thread only.
-class CGameManager : public Lua::CLiveObject {
+// The one object through which the game's scripts reach the players ("GM"), and the game's
+// screen manager: it runs the script application manager at start-up, keeps the players with
+// their profile files and the current player, applies the current player's settings, keeps the
+// current scene's id and the debug switches. No profile is ever deleted because it could not be
+// read, and a player's new profile is written completely before an old one is removed. Main
+// thread only.
+class CGameManager : public CScreenManager {
 public:
     static constexpr const char* kCheatProfileNames[] = {"SunVeil47", "SunVeil58", "SunVeil69"};
     static constexpr const char* kAllTasksCheatProfileName = "SunVeil58";
@@ -29,13 +30,13 @@ public:
 
     explicit CGameManager(IGameManagerHost& host);
     // Saves the current player.
-    virtual ~CGameManager();
+    ~CGameManager() override;
     CGameManager(const CGameManager&) = delete;
     CGameManager& operator=(const CGameManager&) = delete;
 
     // Sets "GM", runs the application script, hands its application object to the engine and
     // loads the players.
-    virtual void Init(lua_State* L);
+    void Init(lua_State* L) override;
 
     // Players.
     void LoadPlayers();

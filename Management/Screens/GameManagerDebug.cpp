@@ -1,4 +1,6 @@
 #include "Management/Screens/GameManager.h"
+
+#include "Engine/Screens/ScreenObject.h"
 #include "Management/Screens/GameManagerHost.h"
 #include "Management/Screens/GameManagerPlatform.h"
 
@@ -28,8 +30,10 @@ bool CGameManager::IsShowActiveObjects() const {
 
 void CGameManager::SetShowActiveObjects(bool show) {
     showActiveObjects_ = show;
-    if (IsCheatMode() && host_.HasCurrentScreen())
-        host_.ShowActiveObjectsOnScreens(showActiveObjects_);
+    if (!IsCheatMode() || !GetCurrentScreen())
+        return;
+    for (CScreenObject* screen : GetScreenStack())
+        screen->ShowActiveObjects(showActiveObjects_);
 }
 
 bool CGameManager::IsTraceGlobalEventsEnabled() const {

@@ -5,8 +5,8 @@
 
 namespace ZAV {
 
-// What the game manager needs of the engine, its cursor manager and its screen stack, none of
-// which it owns. The engine implements it and hands it over at start-up; tests give their own.
+// What the game manager needs of the engine and its cursor manager, neither of which it owns.
+// The engine implements it and hands it over at start-up; tests give their own.
 class IGameManagerHost {
 public:
     virtual ~IGameManagerHost() = default;
@@ -28,10 +28,6 @@ public:
     virtual Lua::CRef GetScriptApplicationManager() const = 0;
     // The cursor manager's mode: 1 the cursor drawn by the engine, 2 the system cursor.
     virtual void SetCursorMode(int mode) = 0;
-    // The screen stack: whether a screen is current, and showing (or hiding) the active objects
-    // on every screen of the stack, in stack order.
-    virtual bool HasCurrentScreen() const = 0;
-    virtual void ShowActiveObjectsOnScreens(bool show) = 0;
 };
 
 // The word stands on its own in the command line (blanks around it or the line's ends), so

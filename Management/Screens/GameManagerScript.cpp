@@ -8,6 +8,7 @@ namespace ZAV {
 void RegisterGameManagerScript(lua_State* L) {
     using GM = CGameManager;
     Lua::CClass<GM>(L, "CGameManager")
+        .Base<CScreenManager>()
         .Property("lastPlayersLoadResult_", &GM::lastPlayersLoadResult_)
         .Property("isCurrentProfileCorrupted_", &GM::isCurrentProfileCorrupted_)
         .Def("IsPlayerExist", &GM::IsPlayerExist)

@@ -20,6 +20,7 @@ protected:
         RegisterEngineScript(scripts_->GetState());
         scripts_->RunBuiltInChunk();
         RegisterGameStateScript(scripts_->GetState());
+        RegisterScreenManagerScript(scripts_->GetState());
         RegisterGameManagerScript(scripts_->GetState());
         host_.application_.Reset();
     }

@@ -1,6 +1,7 @@
 #include "tests/Management/Screens/GameManagerTesting.h"
 
 #include "Engine/Saving/ProfileFiles.h"
+#include "Engine/Screens/ScreenObject.h"
 #include "Helpers/FileUtils.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -261,21 +262,42 @@ TEST_F(GameManagerTest, TheCheatGateNeedsTheSwitchAndTheName) {
     }
 }
 
+// Records, under the screen's name, what the game manager asks it to show.
+class CShowRecordingScreen : public CScreenObject {
+public:
+    CShowRecordingScreen(const std::string& name, std::vector<std::string>& shown)
+        : CScreenObject(name), shown_(shown) {}
+    void ShowActiveObjects(bool show) override { shown_.push_back(GetName() + (show ? " on" : " off")); }
+
+private:
+    std::vector<std::string>& shown_;
+};
+
 TEST_F(GameManagerTest, CheatModesFollowTheCurrentPlayer) {
     host_.commandLine_ = "-cheats_enabled";
     nre_->Ini_SetInt("Debug", "TraceGlobalEvents", 1);
     Restart();
+    std::vector<std::string> shown;
+    CShowRecordingScreen menu("Menu", shown);
+    CShowRecordingScreen scene("Scene", shown);
+    GM().SetCurrentScreen(&menu);
+    GM().SetCurrentScreen(&scene);
+    GM().SetCurrentScreen(&menu);
     GM().AddPlayer("SunVeil58");
     GM().AddPlayer("SunVeil47");
     GM().SetShowActiveObjects(true);
-    EXPECT_TRUE(host_.shownOnScreens_.empty());
+    EXPECT_TRUE(shown.empty()) << "no cheat mode";
     EXPECT_FALSE(GM().IsTraceGlobalEventsEnabled());
     GM().SetCurrPlayer("SunVeil58");
     EXPECT_TRUE(GM().IsHoAllTasksMode());
     EXPECT_TRUE(GM().IsTraceGlobalEventsEnabled());
     EXPECT_TRUE(GM().IsShowActiveObjects());
+    // Every entry of the stack in stack order, a screen stacked twice twice.
+    GM().SetShowActiveObjects(false);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Menu off", "Scene off", "Menu off"}));
+    GM().SetCurrentScreen(nullptr);
     GM().SetShowActiveObjects(true);
-    EXPECT_EQ(host_.shownOnScreens_, std::vector<bool>{true});
+    EXPECT_EQ(shown.size(), 3u) << "no current screen";
     GM().SetCurrPlayer("SunVeil47");
     EXPECT_FALSE(GM().IsHoAllTasksMode());
     GM().SetHoAllTasksMode(true);
@@ -316,7 +338,10 @@ TEST_F(GameManagerTest, ScriptsReachTheCurrentPlayersStoreThroughGM) {
         count = GM:GetProfilesCount()
         result = GM.lastPlayersLoadResult_
         GM.isCurrentProfileCorrupted_ = true
+        GM:SetCurrentScreen(nil)
+        screen = GM:GetCurrentScreen()
     )lua");
+    EXPECT_EQ(GlobalText(L_, "screen"), "nil");
     EXPECT_EQ(GlobalText(L_, "scene"), "hall");
     EXPECT_EQ(GlobalText(L_, "count"), "1");
     EXPECT_EQ(GlobalText(L_, "result"), "");

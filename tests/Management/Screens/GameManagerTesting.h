@@ -4,6 +4,7 @@
 #include "Management/Screens/GameManager.h"
 #include "Management/Screens/GameManagerHost.h"
 #include "Management/Screens/GameManagerScript.h"
+#include "Management/Screens/ScreenManagerScript.h"
 #include "Engine/Saving/GameStateScript.h"
 #include "Engine/Saving/ProfileNames.h"
 #include "Scripting/Binding/Binding.h"
@@ -24,7 +25,7 @@
 
 namespace ZAV::Test {
 
-// The engine, cursor manager and screen stack as the game manager sees them, recorded.
+// The engine and cursor manager as the game manager sees them, recorded.
 class CRecordingGameManagerHost : public IGameManagerHost {
 public:
     explicit CRecordingGameManagerHost(const FS::Path& storage) : storage_(storage) {}
@@ -44,19 +45,15 @@ public:
     void SetScriptApplicationManager(const Lua::CRef& application) override { application_ = application; }
     Lua::CRef GetScriptApplicationManager() const override { return application_; }
     void SetCursorMode(int mode) override { cursorMode_ = mode; }
-    bool HasCurrentScreen() const override { return hasScreen_; }
-    void ShowActiveObjectsOnScreens(bool show) override { shownOnScreens_.push_back(show); }
 
     FS::Path storage_;
     std::string commandLine_;
     bool consoleAllowed_ = true;
     bool refuseWindowed_ = false;
     bool portrait_ = false;
-    bool hasScreen_ = true;
     int fullscreenCalls_ = 0;
     bool lastFullscreen_ = false;
     int cursorMode_ = 0;
-    std::vector<bool> shownOnScreens_;
     Lua::CRef application_;
 };
 
@@ -72,6 +69,7 @@ protected:
         luaL_openlibs(L_);
         Lua::Open(L_);
         RegisterGameStateScript(L_);
+        RegisterScreenManagerScript(L_);
         RegisterGameManagerScript(L_);
         RunScript(L_, "App = { limit = nil, changed = 0 }\n"
                       "function App:GetMaxProfilesCount() return self.limit end\n"
