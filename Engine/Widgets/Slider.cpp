@@ -291,6 +291,9 @@ void CSlider::RenderFill(float centreX, float centreY, float offset)
         fillAnimation_->RenderEx(centreX, centreY, 0.0f, 1.0f, 1.0f);
     }
     clipper.Pop();
+    // A popped rectangle stays applied until the next push decides otherwise, and would cut the
+    // thumb drawn next: a clean push drops it and applies the enclosing rectangle again.
+    CRenderClipper().Push();
 }
 
 CSlider* CreateSlider()
