@@ -76,6 +76,15 @@ protected:
         rig.ReleaseLeft();
         rig.Frame();
     }
+    // Presses the thumb where it stands at x; the slider takes the drag over in the next frame.
+    void GrabThumbAt(float x)
+    {
+        rig.MoveMouse(x, 100);
+        rig.Frame();
+        rig.PressLeft();
+        rig.Frame();
+        rig.Frame();
+    }
     void Key(int key)
     {
         rig.nre.PressKey(key);
@@ -186,11 +195,7 @@ TEST_F(SliderTest, AContinuousDragSendsTheActionEveryFrameChangedOrNot)
 {
     CButtonObject* thumb = Thumb("thumb");
     slider->SetValue(0.5f);
-    rig.MoveMouse(200, 100);
-    rig.Frame();
-    rig.PressLeft();
-    rig.Frame();
-    rig.Frame();
+    GrabThumbAt(200);
     rig.MoveMouse(146, 100);
     rig.Frame();
     rig.Frame();
@@ -208,11 +213,7 @@ TEST_F(SliderTest, WhileTheThumbIsDraggedNoOtherWidgetBecomesOver)
     other->SetZ(10);
     other->SetRect(240, 120, 60, 60);
     slider->SetValue(0.5f);
-    rig.MoveMouse(200, 100);
-    rig.Frame();
-    rig.PressLeft();
-    rig.Frame();
-    rig.Frame();
+    GrabThumbAt(200);
     listener.Take();
     rig.MoveMouse(260, 150);
     rig.Frame();
@@ -347,11 +348,7 @@ TEST_F(SliderTest, AThumbDestroyedOrReplacedDuringTheDragIsLetGo)
 {
     CButtonObject* thumb = Thumb("thumb");
     slider->SetValue(0.5f);
-    rig.MoveMouse(200, 100);
-    rig.Frame();
-    rig.PressLeft();
-    rig.Frame();
-    rig.Frame();
+    GrabThumbAt(200);
     ASSERT_TRUE(slider->IsDragging());
     thumb->Destroy();
     rig.Frame();
@@ -366,11 +363,7 @@ TEST_F(SliderTest, AThumbDestroyedOrReplacedDuringTheDragIsLetGo)
     // A new thumb in the middle of a drag: the former one holds nothing any more.
     CButtonObject* first = Thumb("first");
     rig.Frame();
-    rig.MoveMouse(290, 100);
-    rig.Frame();
-    rig.PressLeft();
-    rig.Frame();
-    rig.Frame();
+    GrabThumbAt(290);
     ASSERT_TRUE(first->IsHoldingMouse());
     CButtonObject* second = Thumb("second");
     EXPECT_FALSE(first->IsHoldingMouse());
@@ -390,11 +383,7 @@ TEST_F(SliderTest, DisablingOrPausingDuringADragDropsItAndFreesTheThumb)
     slider->SetContinuous(false);
     slider->SetValue(0.5f);
     for (const bool pause : {false, true}) {
-        rig.MoveMouse(200, 100);
-        rig.Frame();
-        rig.PressLeft();
-        rig.Frame();
-        rig.Frame();
+        GrabThumbAt(200);
         rig.MoveMouse(290, 100);
         rig.Frame();
         ASSERT_TRUE(slider->IsDragging());
