@@ -21,7 +21,9 @@
 #include "Engine/Shader/ShaderScript.h"
 #include "Engine/Wallpaper/WallpaperScript.h"
 #include "Engine/Widgets/ButtonObjectScript.h"
+#include "Engine/Widgets/CheckBoxScript.h"
 #include "Engine/Widgets/GameObjectScript.h"
+#include "Engine/Widgets/SliderScript.h"
 #include "Engine/Widgets/TextObjectScript.h"
 #include "Engine/Widgets/WidgetObjectScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
@@ -47,8 +49,8 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterEffectorScript", &RegisterEffectorScript},
         {"RegisterAEEffectorScript", &RegisterAEEffectorScript},
         {"RegisterWidgetObjectScript", &RegisterWidgetObjectScript},
-        {"RegisterSliderScript", nullptr},
-        {"RegisterCheckBoxScript", nullptr},
+        {"RegisterSliderScript", &RegisterSliderScript},
+        {"RegisterCheckBoxScript", &RegisterCheckBoxScript},
         {"RegisterEditTextObjectScript", nullptr},
         {"RegisterTextObjectScript", &RegisterTextObjectScript},
         {"RegisterButtonObjectScript", &RegisterButtonObjectScript},

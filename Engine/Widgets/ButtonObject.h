@@ -90,6 +90,8 @@ public:
     bool IsPlayAnimAfterOverAfterAnimBeforeOverOnly() const { return playAnimAfterOverAfterAnimBeforeOverOnly_; }
     int GetOverState() const { return overState_; }
     bool IsPressed() const { return pressed_; }
+    // A slider holding the button as its thumb presses and releases it itself.
+    void SetPressed(bool pressed) { pressed_ = pressed; }
     float GetPressedStateTimer() const { return pressedStateTimer_; }
 
     CScriptInvokeProviderManager& GetEnterHandlers() { return *enterHandlers_; }
