@@ -259,5 +259,17 @@ TEST_F(ScriptedScreenDispatchTest, LosingTheFocusOverAButtonLetsTheButtonGo)
     EXPECT_EQ(screen_->GetButtonUnderMouse(), nullptr);
 }
 
+// The script's frame update may pause the screen: the buttons of that frame are not reported,
+// and a paused screen is not updated at all.
+TEST_F(ScriptedScreenDispatchTest, AScreenPausedByItsOwnUpdateHearsNoButtons)
+{
+    FrameAt(200, 200);
+    Run("function LRecordingScreen:OnUpdate() table.insert(calls, 'OnUpdate') self.screen:Stop() end");
+    rig.PressLeft();
+    EXPECT_EQ(FrameAt(200, 200), "OnUpdateCursorOverObject(apple) OnUpdate");
+    rig.ReleaseLeft();
+    EXPECT_EQ(FrameAt(200, 200), "");
+}
+
 } // namespace
 } // namespace ZAV::Test
