@@ -271,7 +271,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
         {9, "RegisterCursorManagerScript"}, {12, "RegisterWidgetObjectScript"},
         {13, "RegisterSliderScript"}, {14, "RegisterCheckBoxScript"},
         {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
-        {20, "RegisterScreenObjectScript"}, {22, "RegisterHoTaskScript"},
+        {20, "RegisterScreenObjectScript"}, {21, "RegisterScriptedScreenScript"}, {22, "RegisterHoTaskScript"},
         {25, "RegisterConsoleScript"}, {26, "RegisterScriptInvokeProviderScript"},
         {27, "RegisterScreenManagerScript"}, {28, "RegisterGameManagerScript"}, {29, "RegisterGameStateScript"},
         {30, "RegisterGameObjectScript"},
