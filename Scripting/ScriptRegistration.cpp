@@ -22,6 +22,7 @@
 #include "Engine/Wallpaper/WallpaperScript.h"
 #include "Engine/Widgets/ButtonObjectScript.h"
 #include "Engine/Widgets/GameObjectScript.h"
+#include "Engine/Widgets/ListboxObjectScript.h"
 #include "Engine/Widgets/TextObjectScript.h"
 #include "Engine/Widgets/WidgetObjectScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
@@ -51,7 +52,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterEditTextObjectScript", nullptr},
         {"RegisterTextObjectScript", &RegisterTextObjectScript},
         {"RegisterButtonObjectScript", &RegisterButtonObjectScript},
-        {"RegisterListboxObjectScript", nullptr},
+        {"RegisterListboxObjectScript", &RegisterListboxObjectScript},
         {"RegisterProgressBarScript", nullptr},
         {"RegisterScreenObjectScript", &RegisterScreenObjectScript},
         {"RegisterScriptedScreenScript", nullptr},
