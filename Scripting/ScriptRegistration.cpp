@@ -23,6 +23,7 @@
 #include "Engine/Widgets/ButtonObjectScript.h"
 #include "Engine/Widgets/GameObjectScript.h"
 #include "Engine/Widgets/ListboxObjectScript.h"
+#include "Engine/Widgets/ProgressBarScript.h"
 #include "Engine/Widgets/TextObjectScript.h"
 #include "Engine/Widgets/WidgetObjectScript.h"
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
@@ -53,7 +54,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterTextObjectScript", &RegisterTextObjectScript},
         {"RegisterButtonObjectScript", &RegisterButtonObjectScript},
         {"RegisterListboxObjectScript", &RegisterListboxObjectScript},
-        {"RegisterProgressBarScript", nullptr},
+        {"RegisterProgressBarScript", &RegisterProgressBarScript},
         {"RegisterScreenObjectScript", &RegisterScreenObjectScript},
         {"RegisterScriptedScreenScript", nullptr},
         {"RegisterHoTaskScript", &RegisterHoTaskScript},
