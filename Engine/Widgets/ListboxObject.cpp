@@ -19,8 +19,6 @@ namespace ZAV {
 namespace {
 
 constexpr std::string_view kModule = "..\\..\\Engine\\Widgets\\ListboxObject";
-constexpr int kUpArrowKey = 38;
-constexpr int kDownArrowKey = 40;
 // A row that fits the rectangle within float rounding still counts as fitting.
 constexpr float kRowFitTolerance = 1e-4f;
 // The select animation keeps its own size up to this share of its covered width, and is a
@@ -156,7 +154,7 @@ void CListboxObject::SetSelectAnimation(CAnimation* animation)
 {
     if (animation == selectAnimation_.get())
         return;
-    selectAnimation_ = AdoptWidgetAnimation(animation);
+    ReplaceWidgetAnimation(selectAnimation_, animation);
     if (selectAnimation_) {
         selectAnimation_->SetMode(0);
         selectAnimation_->SetFrame(0);
@@ -321,15 +319,11 @@ void CListboxObject::DrawSelectAnimation(float x, const std::string& text, const
 {
     if (!selectAnimation_)
         return;
-    // The sprite's own colour setter: the animation's takes hexadecimal text.
-    nreSprite& sprite = *selectAnimation_;
-    const uint32_t saved = sprite.GetColor(0);
-    sprite.SetColor(ScaleAlpha(saved, opacity));
+    const CWidgetAnimationFade fade(*selectAnimation_, opacity);
     const float scaleX = selectScaleX_ * (adaptiveSelectAnimationScale_ ? adaptiveScaleX_ : 1.0f);
     const float scaleY = selectScaleY_ * (adaptiveSelectAnimationScale_ ? adaptiveScaleY_ : 1.0f);
-    sprite.RenderEx(x + selectOffsetX_, rowY + font.GetStringHeight(text) / 2.0f + selectOffsetY_, 0.0f, scaleX,
-                    scaleY);
-    sprite.SetColor(saved);
+    selectAnimation_->RenderEx(x + selectOffsetX_, rowY + font.GetStringHeight(text) / 2.0f + selectOffsetY_, 0.0f,
+                               scaleX, scaleY);
 }
 
 CListboxObject* CreateListBoxObject()

@@ -53,14 +53,12 @@ void CProgressBar::SetProgressSpeed(float speed)
 
 void CProgressBar::SetProgressAnimation(CAnimation* animation)
 {
-    if (animation != progressAnimation_.get())
-        progressAnimation_ = AdoptWidgetAnimation(animation);
+    ReplaceWidgetAnimation(progressAnimation_, animation);
 }
 
 void CProgressBar::SetBackgroundAnimation(CAnimation* animation)
 {
-    if (animation != backgroundAnimation_.get())
-        backgroundAnimation_ = AdoptWidgetAnimation(animation);
+    ReplaceWidgetAnimation(backgroundAnimation_, animation);
 }
 
 void CProgressBar::Update(float dt, InputContext& input)
@@ -108,12 +106,8 @@ void CProgressBar::Render()
 
 void CProgressBar::DrawSqueezed(CAnimation& animation, const nreRect& rect, float opacity)
 {
-    // The sprite's own colour setter: the animation's takes hexadecimal text.
-    nreSprite& sprite = animation;
-    const uint32_t saved = sprite.GetColor(0);
-    sprite.SetColor(ScaleAlpha(saved, opacity));
-    sprite.RenderStretched(rect.x1, rect.y1, rect.x2, rect.y2);
-    sprite.SetColor(saved);
+    const CWidgetAnimationFade fade(animation, opacity);
+    animation.RenderStretched(rect.x1, rect.y1, rect.x2, rect.y2);
 }
 
 CProgressBar* CreateProgressBar(bool horizontal)

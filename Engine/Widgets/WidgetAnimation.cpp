@@ -38,4 +38,24 @@ bool IsWidgetAnimationOwned(const CAnimation* animation)
     return OwnedAnimations().count(animation) != 0;
 }
 
+void ReplaceWidgetAnimation(WidgetAnimationPtr& slot, CAnimation* animation)
+{
+    // Adopting first: the same animation again would otherwise be freed while the slot holds it.
+    if (animation != slot.get())
+        slot = AdoptWidgetAnimation(animation);
+}
+
+CWidgetAnimationFade::CWidgetAnimationFade(CAnimation& animation, float alphaFactor)
+    : animation_(animation), savedColor_(animation.GetColor(0))
+{
+    const auto alpha = static_cast<uint32_t>(static_cast<float>(savedColor_ >> 24) * alphaFactor);
+    // The sprite's own colour setter: the animation's takes hexadecimal text.
+    static_cast<nreSprite&>(animation_).SetColor((alpha << 24) | (savedColor_ & 0x00FFFFFFu));
+}
+
+CWidgetAnimationFade::~CWidgetAnimationFade()
+{
+    static_cast<nreSprite&>(animation_).SetColor(savedColor_);
+}
+
 } // namespace ZAV

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace ZAV {
@@ -17,5 +18,22 @@ using WidgetAnimationPtr = std::unique_ptr<CAnimation, SWidgetAnimationDeleter>;
 // std::invalid_argument (a script error when a script asked). Null gives null.
 WidgetAnimationPtr AdoptWidgetAnimation(CAnimation* animation);
 bool IsWidgetAnimationOwned(const CAnimation* animation);
+// The slot takes the animation over and frees the one it held; the same animation again changes
+// nothing, and a refused one leaves the slot as it was. Null empties the slot.
+void ReplaceWidgetAnimation(WidgetAnimationPtr& slot, CAnimation* animation);
+
+// Multiplies the animation's alpha by the factor (truncated) for one draw and gives the animation
+// its own colour back when it goes, so a shared look keeps its state.
+class CWidgetAnimationFade {
+public:
+    CWidgetAnimationFade(CAnimation& animation, float alphaFactor);
+    ~CWidgetAnimationFade();
+    CWidgetAnimationFade(const CWidgetAnimationFade&) = delete;
+    CWidgetAnimationFade& operator=(const CWidgetAnimationFade&) = delete;
+
+private:
+    CAnimation& animation_;
+    uint32_t savedColor_;
+};
 
 } // namespace ZAV
