@@ -66,4 +66,10 @@ void DrawFilledRect(const nreRect& rect, uint32_t colour)
         platform->Gfx_RenderQuad(&quad);
 }
 
+uint32_t ScaleAlpha(uint32_t colour, float factor)
+{
+    const auto alpha = static_cast<uint32_t>(static_cast<float>(colour >> 24) * factor);
+    return (colour & 0x00FFFFFFu) | (alpha << 24);
+}
+
 } // namespace ZAV

@@ -18,5 +18,7 @@ void SetQuadRect(nreQuad& quad, const nreRect& rect);
 void DrawLine(float x1, float y1, float x2, float y2, uint32_t colour, int blend);
 // One untextured quad of the ARGB colour over the rectangle, corners in any order.
 void DrawFilledRect(const nreRect& rect, uint32_t colour);
+// The ARGB colour with its alpha multiplied by the factor (an opacity), truncated.
+uint32_t ScaleAlpha(uint32_t colour, float factor);
 
 } // namespace ZAV

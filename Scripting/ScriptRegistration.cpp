@@ -24,6 +24,8 @@
 #include "Engine/Widgets/ButtonObjectScript.h"
 #include "Engine/Widgets/CheckBoxScript.h"
 #include "Engine/Widgets/GameObjectScript.h"
+#include "Engine/Widgets/ListboxObjectScript.h"
+#include "Engine/Widgets/ProgressBarScript.h"
 #include "Engine/Widgets/SliderScript.h"
 #include "Engine/Widgets/TextObjectScript.h"
 #include "Engine/Widgets/WidgetObjectScript.h"
@@ -55,8 +57,8 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterEditTextObjectScript", nullptr},
         {"RegisterTextObjectScript", &RegisterTextObjectScript},
         {"RegisterButtonObjectScript", &RegisterButtonObjectScript},
-        {"RegisterListboxObjectScript", nullptr},
-        {"RegisterProgressBarScript", nullptr},
+        {"RegisterListboxObjectScript", &RegisterListboxObjectScript},
+        {"RegisterProgressBarScript", &RegisterProgressBarScript},
         {"RegisterScreenObjectScript", &RegisterScreenObjectScript},
         {"RegisterScriptedScreenScript", &RegisterScriptedScreenScript},
         {"RegisterHoTaskScript", &RegisterHoTaskScript},

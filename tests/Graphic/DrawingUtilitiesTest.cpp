@@ -72,6 +72,13 @@ TEST(DrawingUtilities, SetQuadRectMovesOnlyTheCorners)
     EXPECT_EQ(quad.blend, NRE_BLEND_DEFAULT);
 }
 
+TEST(DrawingUtilities, ScaleAlphaTruncatesTheAlphaAndKeepsTheColour)
+{
+    EXPECT_EQ(ScaleAlpha(0xFF102030u, 0.5f), 0x7F102030u);
+    EXPECT_EQ(ScaleAlpha(0x80FFFFFFu, 1.0f), 0x80FFFFFFu);
+    EXPECT_EQ(ScaleAlpha(0xFF102030u, 0.0f), 0x00102030u);
+}
+
 // The fill shows its own colour on screen: an untextured quad with the adding bit is not black.
 TEST(DrawingUtilitiesGL, AFilledRectShowsItsColourOnScreen)
 {

@@ -271,6 +271,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
         {9, "RegisterCursorManagerScript"}, {12, "RegisterWidgetObjectScript"},
         {13, "RegisterSliderScript"}, {14, "RegisterCheckBoxScript"},
         {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
+        {18, "RegisterListboxObjectScript"}, {19, "RegisterProgressBarScript"},
         {20, "RegisterScreenObjectScript"}, {21, "RegisterScriptedScreenScript"}, {22, "RegisterHoTaskScript"},
         {25, "RegisterConsoleScript"}, {26, "RegisterScriptInvokeProviderScript"},
         {27, "RegisterScreenManagerScript"}, {28, "RegisterGameManagerScript"}, {29, "RegisterGameStateScript"},
