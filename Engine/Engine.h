@@ -60,8 +60,6 @@ public:
     static constexpr int kDefaultVirtualWidth = 1366;
     static constexpr int kDefaultVirtualHeight = 768;
     static constexpr uint32_t kDefaultBackgroundColor = 0xFF000000;
-    static constexpr int kRunStateSuspended = 3;
-    static constexpr int kRunStateShuttingDown = 4;
     static constexpr const char* kStreamingSwitch = "-streaming";
     static constexpr const char* kCheatsSwitch = "-cheats_enabled";
 

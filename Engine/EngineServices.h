@@ -17,6 +17,9 @@ public:
     // The application window is in the background and frames go on (the platform is told not
     // to suspend).
     static constexpr int kRunStateInactive = 2;
+    static constexpr int kRunStateSuspended = 3;
+    // The engine's last state: objects deleted now must not call into the scripts.
+    static constexpr int kRunStateShuttingDown = 4;
 
     virtual ~IEngineServices() = default;
 

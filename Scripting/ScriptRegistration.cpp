@@ -18,6 +18,7 @@
 #include "Engine/Saving/GameStateScript.h"
 #include "Engine/Screens/HoTaskScript.h"
 #include "Engine/Screens/ScreenObjectScript.h"
+#include "Engine/Screens/ScriptedScreenScript.h"
 #include "Engine/Shader/ShaderScript.h"
 #include "Engine/Wallpaper/WallpaperScript.h"
 #include "Engine/Widgets/ButtonObjectScript.h"
@@ -54,7 +55,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterListboxObjectScript", nullptr},
         {"RegisterProgressBarScript", nullptr},
         {"RegisterScreenObjectScript", &RegisterScreenObjectScript},
-        {"RegisterScriptedScreenScript", nullptr},
+        {"RegisterScriptedScreenScript", &RegisterScriptedScreenScript},
         {"RegisterHoTaskScript", &RegisterHoTaskScript},
         {"RegisterSceneScreenScript", nullptr},
         {"RegisterPanelScript", nullptr},

@@ -1,0 +1,227 @@
+// How a scripted screen turns what happens to it into method calls on its script instance:
+// showing and hiding, focus, the frame, the mouse and the registered object under it, buttons
+// and wheel, and the reports of its widgets and buttons.
+
+#include "Engine/EngineServices.h"
+#include "Engine/Screens/ScriptedScreen.h"
+#include "Engine/Screens/ScriptedScreenCalls.h"
+#include "Engine/Widgets/ButtonObject.h"
+#include "Engine/Widgets/GameObject.h"
+#include "Engine/Widgets/TextObject.h"
+#include "Engine/Widgets/WidgetInput.h"
+#include "core/NRE.h"
+#include "core/NRE_Instance.h"
+
+namespace ZAV {
+
+namespace {
+
+// The signed total of the frame's wheel notches; 0 without a platform instance.
+int FrameWheelNotches()
+{
+    NRE* platform = NRE_GetInstance();
+    return platform ? platform->Input_GetMouseWheel() : 0;
+}
+
+void ClearTooltip(CGameObject& object)
+{
+    if (!object.IsTooltipPresent())
+        return;
+    CTextObject* tooltip = object.GetTooltip();
+    if (tooltip->GetOpacity() != 0.0f)
+        tooltip->SetOpacity(0.0f);
+}
+
+} // namespace
+
+bool CScriptedScreen::IsRunning() const
+{
+    return IsActive() && !IsDestroyed() && !IsPaused();
+}
+
+void CScriptedScreen::Update(float dt, InputContext& input)
+{
+    CScreenObject::Update(dt, input);
+    // The fade may have paused or destroyed the screen.
+    if (!IsRunning())
+        return;
+    const bool allowed = AskScript("MouseCallbacksAllowed");
+    if (allowed)
+        ProcessMouseMove(dt, input);
+    CallScript("OnUpdate", dt);
+    if (IsPaused() || !allowed)
+        return;
+    // The screen reads the buttons itself, whichever widget took the mouse in this pass.
+    if (IsKeyWentDown(kLeftMouseButton))
+        OnLeftMouseButton(true);
+    else if (IsKeyWentUp(kLeftMouseButton))
+        OnLeftMouseButton(false);
+    if (IsKeyWentDown(kRightMouseButton))
+        OnRightMouseButton(true);
+    else if (IsKeyWentUp(kRightMouseButton))
+        OnRightMouseButton(false);
+    if (const int notches = FrameWheelNotches(); notches != 0)
+        OnMouseWheel(notches);
+}
+
+bool CScriptedScreen::IsMouseOverApplication() const
+{
+    const IEngineServices& engine = GetEngineServices();
+    return engine.IsCursorInClientArea() || engine.IsMouseCaptured();
+}
+
+void CScriptedScreen::ProcessMouseMove(float dt, InputContext& input)
+{
+    const IEngineServices& engine = GetEngineServices();
+    const nreVector position(engine.GetMouseX(), engine.GetMouseY());
+    if (position.x != lastMousePosition_.x || position.y != lastMousePosition_.y)
+        CallScript("OnMouseMove", position, lastMousePosition_);
+    CGameObject* old = objectUnderMouse_.Get();
+    if (!IsMouseOverApplication() || input.widget != nullptr) {
+        objectUnderMouse_.Reset(nullptr);
+    } else if (IsAcceptUserInput()) {
+        CGameObject* hit = GetObjectInPosition(position.x, position.y);
+        if (hit && hit->IsAcceptUserInput()) {
+            objectUnderMouse_.Reset(hit);
+            // Widgets reached later in this pass leave the mouse alone.
+            input.widget = hit;
+        } else {
+            objectUnderMouse_.Reset(nullptr);
+        }
+    }
+    UpdateObjectUnderMouse(old, objectUnderMouse_.Get(), dt);
+    lastMousePosition_ = position;
+}
+
+void CScriptedScreen::UpdateObjectUnderMouse(CGameObject* old, CGameObject* current, float dt)
+{
+    if (current != old) {
+        if (old) {
+            CallScript("OnObjectMouseLeave", old);
+            ClearTooltip(*old);
+        }
+        if (current)
+            CallScript("OnObjectMouseEnter", current);
+    }
+    if (current) {
+        if (current->IsTooltipPresent()) {
+            if (AskScript("CanUpdateCursorOverObject", current->GetName()))
+                current->GetTooltip()->FadeInTooltip(dt);
+            else
+                ClearTooltip(*current);
+        }
+        CallScript("OnUpdateCursorOverObject", current->GetName());
+    } else if (CWidgetObject* widget = widgetUnderMouse_.Get()) {
+        CallScript("OnUpdateCursorOverObject", widget->GetName());
+    }
+}
+
+// The object is read again for the second call: the first may have deleted it.
+void CScriptedScreen::OnLeftMouseButton(bool down)
+{
+    if (CGameObject* object = objectUnderMouse_.Get())
+        CallScript(down ? "OnObjectMouseDown" : "OnObjectMouseUp", object);
+    CallScript(down ? "OnMouseDown" : "OnMouseUp", objectUnderMouse_.Get());
+}
+
+void CScriptedScreen::OnRightMouseButton(bool down)
+{
+    if (CGameObject* object = objectUnderMouse_.Get())
+        CallScript(down ? "OnObjectRightMouseDown" : "OnObjectRightMouseUp", object);
+    CallScript(down ? "OnRightMouseDown" : "OnRightMouseUp", objectUnderMouse_.Get());
+}
+
+void CScriptedScreen::OnMouseWheel(int notches)
+{
+    CallScript("OnMouseWheelRotate", notches, objectUnderMouse_.Get());
+}
+
+// Started through the virtual Show (the script method "Show"), the fade-in is reported;
+// "ScreenShow" starts the same fade silently.
+void CScriptedScreen::Show()
+{
+    ScreenShow();
+    CallScript("OnShow");
+}
+
+// The fade flags and the pause stay as they are; the end of a fade-out never comes here.
+void CScriptedScreen::Hide()
+{
+    CObject::Hide();
+    CallScript("OnHide");
+}
+
+void CScriptedScreen::OnFocusGained()
+{
+    Go();
+    // The object kept under the mouse is entered again, even if the mouse has moved meanwhile:
+    // the next frame reports the leave.
+    if (!IsDestroyed())
+        UpdateObjectUnderMouse(nullptr, objectUnderMouse_.Get(), 0.0f);
+    CallScript("OnGainFocus");
+}
+
+void CScriptedScreen::OnFocusLost()
+{
+    if (!IsDestroy())
+        Stop();
+    if (!IsDestroyed()) {
+        // A leave without forgetting the object, so that regaining the focus enters it again.
+        UpdateObjectUnderMouse(objectUnderMouse_.Get(), nullptr, 0.0f);
+        if (CWidgetObject* widget = widgetUnderMouse_.Get()) {
+            widget->SetMouseOver(false);
+            widgetUnderMouse_.Reset(nullptr);
+            buttonUnderMouse_.Reset(nullptr);
+        }
+    }
+    CallScript("OnLostFocus");
+}
+
+void CScriptedScreen::OnWidgetMouseEnter(CWidgetObject* widget)
+{
+    widgetUnderMouse_.Reset(widget);
+    buttonUnderMouse_.Reset(nullptr);
+    CallScript("OnWidgetMouseEnter", widget);
+}
+
+// Whichever widget leaves, none is under the mouse afterwards.
+void CScriptedScreen::OnWidgetMouseLeave(CWidgetObject* widget)
+{
+    widgetUnderMouse_.Reset(nullptr);
+    buttonUnderMouse_.Reset(nullptr);
+    CallScript("OnWidgetMouseLeave", widget);
+}
+
+void CScriptedScreen::OnButtonMouseEnter(CButtonObject* button)
+{
+    buttonUnderMouse_.Reset(button);
+    CallScript("OnButtonMouseEnter", button);
+}
+
+void CScriptedScreen::OnButtonMouseLeave(CButtonObject* button)
+{
+    buttonUnderMouse_.Reset(nullptr);
+    CallScript("OnButtonMouseLeave", button);
+}
+
+void CScriptedScreen::OnBeforeSendWidgetAction(CWidgetObject* widget)
+{
+    CallScript("OnBeforeSendWidgetAction", widget);
+}
+
+void CScriptedScreen::OnAfterSendWidgetAction(CWidgetObject* widget)
+{
+    CallScript("OnAfterSendWidgetAction", widget);
+}
+
+void CScriptedScreen::OnButtonPress(CButtonObject* button)
+{
+    CallScript("OnButtonPress", button);
+}
+
+void CScriptedScreen::OnButtonDepress(CButtonObject* button)
+{
+    CallScript("OnButtonDepress", button);
+}
+
+} // namespace ZAV
