@@ -271,6 +271,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
         {9, "RegisterCursorManagerScript"}, {12, "RegisterWidgetObjectScript"},
         {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
         {20, "RegisterScreenObjectScript"}, {22, "RegisterHoTaskScript"},
+        {23, "RegisterSceneScreenScript"}, {24, "RegisterPanelScript"},
         {25, "RegisterConsoleScript"}, {26, "RegisterScriptInvokeProviderScript"},
         {28, "RegisterGameManagerScript"}, {29, "RegisterGameStateScript"}, {30, "RegisterGameObjectScript"},
         {31, "RegisterParticleSystemObjectScript"}, {32, "RegisterMovieObjectScript"},
