@@ -283,5 +283,100 @@ TEST_F(SceneScreenTest, ShowingActiveObjectsHighlightsHiddenObjectsOnce)
     EXPECT_EQ(key->GetAnimation()->GetColor(0), colour);
 }
 
+TEST_F(SceneScreenTest, AHintRevealsAndClicksTheNextObjectOfTheFirstUnfinishedTask)
+{
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    rig_.Click(Opaque(200), 200);
+    rig_.Frames(1.0f);
+    CGameObject* candle = scene->GetObject("candle1");
+    candle->SetVisible(false);
+    candle->SetOpacity(0.0f);
+    rig_.TakeEvents();
+    // The key comes first in the registry, but its task is done.
+    scene->FindRandomHoTaskObject();
+    EXPECT_TRUE(candle->IsVisible());
+    EXPECT_EQ(candle->GetOpacity(), 1.0f);
+    EXPECT_THAT(rig_.TakeEvents({"down:", "found:"}), ElementsAre("down:candle1", "found:candle1"));
+    scene->FindRandomHoTaskObject();
+    EXPECT_THAT(rig_.TakeEvents({"down:", "found:"}), ElementsAre("down:candle2", "found:candle2"));
+    rig_.Frames(1.0f);
+    // The candles done, the ring task has come in from the reserve.
+    scene->FindRandomHoTaskObject();
+    EXPECT_THAT(rig_.TakeEvents({"down:", "found:"}), ElementsAre("down:ring", "found:ring"));
+    rig_.Frames(1.0f);
+    scene->FindRandomHoTaskObject();
+    EXPECT_THAT(rig_.TakeEvents({"down:", "found:"}), ElementsAre());
+}
+
+TEST_F(SceneScreenTest, IgnoringHitTestsOfATaskIsCountedPerCall)
+{
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    CHoTask* candles = scene->FindActiveHoTask("CANDLES");
+    scene->SetIgnoreHoTaskObjectsHitTest(candles, true);
+    scene->SetIgnoreHoTaskObjectsHitTest(candles, true);
+    scene->SetIgnoreHoTaskObjectsHitTest(candles, false);
+    EXPECT_TRUE(scene->GetObject("candle1")->IsHitTestIgnored());
+    EXPECT_FALSE(scene->GetObject("key")->IsHitTestIgnored());
+    rig_.TakeEvents();
+    rig_.Click(Opaque(400), 200);
+    EXPECT_THAT(rig_.TakeEvents({"down:", "mouseDown:"}), ElementsAre("mouseDown:nil"));
+    scene->SetIgnoreHoTaskObjectsHitTest(candles, false);
+    rig_.Click(Opaque(600), 200);
+    EXPECT_THAT(rig_.TakeEvents({"down:", "found:"}), ElementsAre("down:candle2", "found:candle2"));
+}
+
+TEST_F(SceneScreenTest, TheInventoryKeepsTheMouseUnlessAnotherItemIsCarried)
+{
+    rig_.Run("InventoryObjects = {{name = 'lamp', picture = 'ring.png', x = 1000, y = 600}}");
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    rig_.MoveMouse(Opaque(1000), 600);
+    rig_.Frame();
+    ASSERT_NE(scene->GetInventory()->GetObjectUnderMouse(), nullptr);
+    struct SCase {
+        const char* item;
+        bool sceneTakesTheMouse;
+    };
+    for (const SCase& c : {SCase{"", false}, SCase{"lamp", false}, SCase{"rope", true}}) {
+        rig_.Run(std::string("CurrentItem = '") + c.item + "'");
+        EXPECT_EQ(scene->IsMouseOverApplication(), c.sceneTakesTheMouse) << c.item;
+    }
+    rig_.MoveMouse(Opaque(200), 200);
+    rig_.Frame();
+    EXPECT_TRUE(scene->IsMouseOverApplication());
+    rig_.engine.cursorInClientArea = false;
+    EXPECT_FALSE(scene->IsMouseOverApplication());
+    rig_.engine.mouseCaptured = true;
+    EXPECT_TRUE(scene->IsMouseOverApplication());
+}
+
+TEST_F(SceneScreenTest, ScriptsReachTheSceneTheTasksAndThePanel)
+{
+    rig_.LoadRoom();
+    rig_.Run(R"(
+        local room = CurrentRoom
+        assert(room:GetActiveHoTasksNumber() == 2)
+        assert(room:GetCurrentlyActiveHoTaskNumber() == 2)
+        assert(room:HasHoTask("KEYS") and not room:HasHoTask("RING"))
+        assert(room:HasHoTask(room:GetHoTaskByObjectName("candle2")))
+        assert(room:GetHoTaskByObjectName("candle2"):GetName() == "CANDLES")
+        assert(room:IsHoTaskObject("key") and room:HasHoTaskObjects())
+        assert(room:GetInventory():GetScreenClassName() == "LInventory")
+        local panel = room:GetPanel()
+        local place = panel:GetHoTaskRepresentationPos("CANDLES")
+        assert(place.x == 300 and place.y == 700)
+        panel:SetHoTaskListVisible(false)
+        room:SetHoTaskObjectActionState(room:GetObject("key"), true)
+        room:SetIgnoreHoTaskObjectsHitTest(room:GetHoTaskByObjectName("key"), true)
+        room:FindRandomHoTaskObject()
+        room:DestroySelf()
+    )");
+    // The hint ignores the hit test: the key comes first in the registry.
+    EXPECT_THAT(rig_.TakeEvents({"found:"}), ElementsAre("found:key"));
+    EXPECT_EQ(ErrorLineCount(rig_.log.Text()), 0u);
+}
+
 } // namespace
 } // namespace ZAV::Test

@@ -59,7 +59,12 @@ function RegisterConsoleCommands() Record("consoleCommands") end
 constexpr const char* kInventoryScript = R"(
 dofile("Scripts/Screens/Base.lua")
 local Inventory = Derive("LInventory")
-function Inventory:Init() Record("init:inventory") end
+function Inventory:Init()
+    for _, object in ipairs(InventoryObjects or {}) do
+        self.screen:CreateObject(object.name, CreateAnimationByPathStr(object.picture), object.x, object.y, 1, 0, 1, 1)
+    end
+    Record("init:inventory")
+end
 )";
 
 constexpr const char* kPanelScript = R"(
@@ -141,6 +146,7 @@ function Room:Init()
         end
     end
     if SlowLoad then AdvanceClock(SlowLoad) end
+    CurrentRoom = screen
     Record("init:Room")
 end
 function Room:OnLoaded(name) Record("loaded:" .. name) end
