@@ -45,4 +45,13 @@ std::string SolidPicture(int width, int height, uint32_t argb)
         width, height, std::vector<uint32_t>(static_cast<std::size_t>(width * height), argb)));
 }
 
+std::string HalfPicture(int width, int height, uint32_t argb)
+{
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(width * height), 0u);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width / 2; ++x)
+            pixels[static_cast<std::size_t>(y * width + x)] = argb;
+    return ImageFixtures::AsString(ImageFixtures::EncodeArgbPNG(width, height, pixels));
+}
+
 } // namespace ZAV::Test

@@ -20,5 +20,7 @@ inline constexpr float kBoxCjkAdvance = 20.0f;
 std::string BoxFontDescriptor(const std::string& pageFile);
 // A solid picture of the ARGB colour, PNG encoded.
 std::string SolidPicture(int width, int height, uint32_t argb);
+// The same with the left half of the colour and the right half transparent.
+std::string HalfPicture(int width, int height, uint32_t argb);
 
 } // namespace ZAV::Test

@@ -7,7 +7,6 @@
 #include "Engine/Screens/SceneServices.h"
 #include "Scripting/Binding/Binding.h"
 #include "support/BoxFont.h"
-#include "support/ImageFixtures.h"
 #include "support/ScriptTesting.h"
 
 #include <lua.hpp>
@@ -310,11 +309,7 @@ std::vector<std::string> CSceneRig::TakeEvents(const std::vector<std::string>& p
 
 void CSceneRig::WriteHalfPicture(const std::string& name, int width, int height, uint32_t argb)
 {
-    std::vector<uint32_t> pixels(static_cast<std::size_t>(width * height), 0u);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width / 2; ++x)
-            pixels[static_cast<std::size_t>(y * width + x)] = argb;
-    folder.Write(name, ImageFixtures::AsString(ImageFixtures::EncodeArgbPNG(width, height, pixels)));
+    folder.Write(name, HalfPicture(width, height, argb));
 }
 
 void CSceneRig::WriteSolidPicture(const std::string& name, int width, int height, uint32_t argb)

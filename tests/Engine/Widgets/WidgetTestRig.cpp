@@ -5,7 +5,6 @@
 #include "Engine/Object/ObjectManager.h"
 #include "Engine/Widgets/ButtonObject.h"
 #include "Engine/Widgets/WidgetObject.h"
-#include "support/ImageFixtures.h"
 
 namespace ZAV::Test {
 
@@ -49,11 +48,7 @@ CAnimation* CWidgetRig::Picture(const std::string& name, int width, int height, 
 
 CAnimation* CWidgetRig::HalfPicture(const std::string& name, int width, int height, uint32_t argb)
 {
-    std::vector<uint32_t> pixels(static_cast<std::size_t>(width * height), 0u);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width / 2; ++x)
-            pixels[static_cast<std::size_t>(y * width + x)] = argb;
-    folder.Write(name, ImageFixtures::AsString(ImageFixtures::EncodeArgbPNG(width, height, pixels)));
+    folder.Write(name, Test::HalfPicture(width, height, argb));
     return CreateAnimationByPath(*resources, FS::ToPath(name));
 }
 
