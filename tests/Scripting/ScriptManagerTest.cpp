@@ -270,7 +270,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
         {6, "RegisterAELayerScript"}, {7, "RegisterAECompositionScript"}, {8, "RegisterMouseWrapperScript"},
         {9, "RegisterCursorManagerScript"}, {12, "RegisterWidgetObjectScript"},
         {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
-        {20, "RegisterScreenObjectScript"}, {22, "RegisterHoTaskScript"},
+        {20, "RegisterScreenObjectScript"}, {21, "RegisterScriptedScreenScript"}, {22, "RegisterHoTaskScript"},
         {23, "RegisterSceneScreenScript"}, {24, "RegisterPanelScript"},
         {25, "RegisterConsoleScript"}, {26, "RegisterScriptInvokeProviderScript"},
         {28, "RegisterGameManagerScript"}, {29, "RegisterGameStateScript"}, {30, "RegisterGameObjectScript"},

@@ -104,6 +104,14 @@ void CPixelTextureNRE::ReleaseKey(int key, bool mouseButton)
     heldKeys_.erase(key);
 }
 
+void CPixelTextureNRE::TurnWheel(int notches)
+{
+    nreInputEvent event;
+    event.eventType = nreEventType::Wheel;
+    event.wheelDelta = notches;
+    input_.Record(event);
+}
+
 CPixelTexturePlatform::CPixelTexturePlatform(const boost::filesystem::path& programFolder)
     : previousFolder_(boost::filesystem::current_path())
 {

@@ -36,6 +36,8 @@ public:
     // loop does after every frame.
     void PressKey(int key, bool mouseButton = false);
     void ReleaseKey(int key, bool mouseButton = false);
+    // Wheel notches of the frame, signed; they add up within a frame.
+    void TurnWheel(int notches);
     void EndInputFrame() { ClearInput(); }
     bool Input_GetKeyState(int key) override { return heldKeys_.count(key) != 0; }
 

@@ -1,12 +1,10 @@
 #include "SceneTestRig.h"
 
-#include "Engine/Animation/AnimationServices.h"
 #include "Engine/Object/ObjectManager.h"
 #include "Engine/Screens/HoTask.h"
 #include "Engine/Screens/SceneScreen.h"
 #include "Engine/Screens/SceneServices.h"
 #include "Scripting/Binding/Binding.h"
-#include "support/BoxFont.h"
 #include "support/ScriptTesting.h"
 
 #include <lua.hpp>
@@ -178,20 +176,10 @@ function Room:OnAllHoTaskObjectsFound() Record("all") end
 
 CSceneRig::CSceneRig()
 {
-    folder.Write("box.fnt", BoxFontDescriptor("box_0.png"));
-    folder.Write("box_0.png", SolidPicture(32, 32, 0xFFFFFFFFu));
     folder.Write("Scripts/Screens/Base.lua", kBaseScript);
     folder.Write("Scripts/Screens/Inventory.lua", kInventoryScript);
     folder.Write("Scripts/Screens/Panel.lua", kPanelScript);
     folder.Write("Scripts/Scenes/Room.lua", kRoomScript);
-
-    SResourceManagerHooks hooks;
-    hooks.availableMemoryMiB = [] { return std::optional<float>(); };
-    hooks.startLoader = false;
-    resources = std::make_unique<CResourceManager>(nre, hooks);
-    SAnimationServices animation;
-    animation.resources = resources.get();
-    SetAnimationServices(animation);
 
     scripts_ = std::make_unique<CScriptManager>();
     scripts_->InitScripts({});
@@ -223,7 +211,6 @@ CSceneRig::~CSceneRig()
     engine.manager.reset();
     SetSceneServices({});
     CHoTask::SetTextServices({});
-    SetAnimationServices({});
     scripts_.reset();
 }
 
@@ -258,31 +245,19 @@ CSceneScreen* CSceneRig::LoadRoom()
     return found;
 }
 
-void CSceneRig::Frame(float dt)
-{
-    engine.manager->Update(dt);
-    nre.EndInputFrame();
-}
-
 void CSceneRig::Frames(float seconds)
 {
-    for (float elapsed = 0.0f; elapsed + 1e-4f < seconds; elapsed += kFrameStep)
+    for (float elapsed = 0.0f; elapsed + 1e-4f < seconds; elapsed += kSceneFrameStep)
         Frame();
-}
-
-void CSceneRig::MoveMouse(float x, float y)
-{
-    engine.mouseX = x;
-    engine.mouseY = y;
 }
 
 void CSceneRig::Click(float x, float y)
 {
     MoveMouse(x, y);
     Frame();
-    nre.PressKey(1, true);
+    PressLeft();
     Frame();
-    nre.ReleaseKey(1, true);
+    ReleaseLeft();
     Frame();
 }
 
@@ -309,7 +284,7 @@ std::vector<std::string> CSceneRig::TakeEvents(const std::vector<std::string>& p
 
 void CSceneRig::WriteHalfPicture(const std::string& name, int width, int height, uint32_t argb)
 {
-    folder.Write(name, HalfPicture(width, height, argb));
+    folder.Write(name, Test::HalfPicture(width, height, argb));
 }
 
 void CSceneRig::WriteSolidPicture(const std::string& name, int width, int height, uint32_t argb)

@@ -1,14 +1,10 @@
 #pragma once
 
-#include "Management/ResourceManagement/ResourceManager.h"
 #include "Management/Screens/GameManager.h"
 #include "Management/Screens/GameManagerHost.h"
 #include "Scripting/ScriptManager.h"
 #include "Strings/StringManager.h"
-#include "support/LogCapture.h"
-#include "support/PixelTextureNRE.h"
-#include "support/TempFolder.h"
-#include "support/TestEngine.h"
+#include "support/WidgetTestRig.h"
 
 #include <memory>
 #include <string>
@@ -43,15 +39,15 @@ public:
     bool cheats_ = false;
 };
 
-// A hidden-object game in a folder of the test's own, headless: pictures with real pixels, the
-// whole script interface, a game manager with a current player "Ann", string tables, and the
+// A hidden-object game over the widget rig (a folder of the test's own, headless, pictures with
+// real pixels, the box font as "box.fnt"): the whole script interface, a game manager with a current player "Ann", string tables, and the
 // scripts a scene needs: "Scripts/Screens/Base.lua" (a base class "LBase" that answers every
 // screen callback and records into the global table "events"), the inventory "LInventory", the
 // panel "LPanel" (set up by the global table "PanelConfig") and the scene class "Room" in
 // "Scripts/Scenes/Room.lua" (its objects from "RoomObjects", its tasks from "RoomTasks").
-class CSceneRig {
+class CSceneRig : public CWidgetRig {
 public:
-    static constexpr float kFrameStep = 0.1f;
+    static constexpr float kSceneFrameStep = 0.1f;
 
     CSceneRig();
     ~CSceneRig();
@@ -59,9 +55,9 @@ public:
     void Run(const std::string& script);
     // Loads the scene "Room" through the script function "LoadScene".
     CSceneScreen* LoadRoom();
-    void Frame(float dt = kFrameStep);
+    // Frames of a tenth of a second: find animations last about a second.
+    void Frame(float dt = kSceneFrameStep) { CWidgetRig::Frame(dt); }
     void Frames(float seconds);
-    void MoveMouse(float x, float y);
     // A press and a release over the point, a frame each.
     void Click(float x, float y);
     // The events the scripts recorded, those beginning with one of the prefixes, in order; the
@@ -74,11 +70,6 @@ public:
     // A game manager as a new run of the game makes it: players loaded, "Ann" current.
     void RestartGameManager();
 
-    CTempFolder folder;
-    CLogCapture log;
-    CPixelTexturePlatform platform{folder.Path()};
-    CPixelTextureNRE& nre = platform.Instance();
-    std::unique_ptr<CResourceManager> resources;
     CStringManager strings;
     CSceneGameManagerHost host{folder.Path()};
     std::unique_ptr<CGameManager> gameManager;
@@ -86,9 +77,6 @@ public:
 
 private:
     std::unique_ptr<CScriptManager> scripts_;
-
-public:
-    CTestEngine engine;
 };
 
 } // namespace ZAV::Test

@@ -1,4 +1,4 @@
-#include "WidgetTestRig.h"
+#include "support/WidgetTestRig.h"
 
 #include "Engine/Animation/AnimationFactory.h"
 #include "Engine/Animation/AnimationServices.h"

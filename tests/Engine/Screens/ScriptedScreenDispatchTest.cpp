@@ -1,0 +1,275 @@
+#include "ScriptedScreenRig.h"
+
+#include "Engine/Object/ObjectFactory.h"
+#include "Engine/Object/ObjectManager.h"
+#include "Engine/Widgets/ButtonObject.h"
+#include "Engine/Widgets/GameObject.h"
+#include "Engine/Widgets/TextObject.h"
+#include "Scripting/Binding/Binding.h"
+
+namespace ZAV::Test {
+namespace {
+
+class ScriptedScreenDispatchTest : public ScriptedScreenTest {
+protected:
+    ScriptedScreenDispatchTest()
+    {
+        screen_ = CreateScreen();
+        apple_ = CreateObject(*screen_, "apple", 200, 200);
+        Run("okButton = CreateButton(CreateAnimationByPathStr('button.png'), nil, nil, 'ok', screen)");
+        button_ = Lua::Global(State(), "okButton").As<CButtonObject*>();
+        button_->SetXY(400, 400);
+        button_->SetRect(380, 380, 40, 40);
+        rig.engine.manager->SetFocus(screen_);
+        Frame();
+        TakeCalls();
+    }
+
+    // One frame with the mouse at (x, y) and what the script heard in it.
+    std::string FrameAt(float x, float y)
+    {
+        rig.MoveMouse(x, y);
+        Frame();
+        return TakeCalls();
+    }
+
+    CScriptedScreen* screen_ = nullptr;
+    CGameObject* apple_ = nullptr;
+    CButtonObject* button_ = nullptr;
+};
+
+// The whole conversation of a screen with its script for one scripted sequence of input, frame
+// by frame: the mouse enters an object, rests, clicks with either button, turns the wheel, moves
+// onto a button and clicks it, goes back, and the screen is covered and uncovered.
+TEST_F(ScriptedScreenDispatchTest, TheScriptHearsEveryEventInOrderWithItsArguments)
+{
+    EXPECT_EQ(FrameAt(10, 10), "OnMouseMove(10,10;0,0) OnUpdate");
+    EXPECT_EQ(FrameAt(200, 200),
+              "OnMouseMove(200,200;10,10) OnObjectMouseEnter(apple) OnUpdateCursorOverObject(apple) OnUpdate");
+    // Resting on the object: the cursor callback every frame, no movement.
+    EXPECT_EQ(FrameAt(200, 200), "OnUpdateCursorOverObject(apple) OnUpdate");
+
+    rig.PressLeft();
+    EXPECT_EQ(FrameAt(200, 200),
+              "OnUpdateCursorOverObject(apple) OnUpdate OnObjectMouseDown(apple) OnMouseDown(apple)");
+    rig.ReleaseLeft();
+    EXPECT_EQ(FrameAt(200, 200), "OnUpdateCursorOverObject(apple) OnUpdate OnObjectMouseUp(apple) OnMouseUp(apple)");
+    rig.PressRight();
+    EXPECT_EQ(FrameAt(200, 200),
+              "OnUpdateCursorOverObject(apple) OnUpdate OnObjectRightMouseDown(apple) OnRightMouseDown(apple)");
+    rig.ReleaseRight();
+    EXPECT_EQ(FrameAt(200, 200),
+              "OnUpdateCursorOverObject(apple) OnUpdate OnObjectRightMouseUp(apple) OnRightMouseUp(apple)");
+    // Two notches of one frame are reported once, as their sum.
+    rig.TurnWheel(1);
+    rig.TurnWheel(1);
+    EXPECT_EQ(FrameAt(200, 200), "OnUpdateCursorOverObject(apple) OnUpdate OnMouseWheelRotate(2,apple)");
+
+    // Onto the button, which the update pass reaches after the screen.
+    EXPECT_EQ(FrameAt(400, 400), "OnMouseMove(400,400;200,200) OnObjectMouseLeave(apple) OnUpdate "
+                                 "OnWidgetMouseEnter(ok) OnButtonMouseEnter(ok)");
+    EXPECT_EQ(screen_->GetWidgetUnderMouse(), button_);
+    EXPECT_EQ(screen_->GetButtonUnderMouse(), button_);
+    EXPECT_EQ(FrameAt(400, 400), "OnUpdateCursorOverObject(ok) OnUpdate");
+    // The screen reads the buttons itself: a click on the button reaches it with no object.
+    rig.PressLeft();
+    EXPECT_EQ(FrameAt(400, 400), "OnUpdateCursorOverObject(ok) OnUpdate OnMouseDown(nil) OnButtonPress(ok)");
+    rig.ReleaseLeft();
+    EXPECT_EQ(FrameAt(400, 400), "OnUpdateCursorOverObject(ok) OnUpdate OnMouseUp(nil) OnButtonDepress(ok) "
+                                 "OnBeforeSendWidgetAction(ok) OnAfterSendWidgetAction(ok)");
+    rig.TurnWheel(-1);
+    EXPECT_EQ(FrameAt(400, 400), "OnUpdateCursorOverObject(ok) OnUpdate OnMouseWheelRotate(-1,nil)");
+
+    // Off the button (which the screen still sees under the mouse, as it comes first in the pass),
+    // then back onto the object.
+    EXPECT_EQ(FrameAt(600, 600), "OnMouseMove(600,600;400,400) OnUpdateCursorOverObject(ok) OnUpdate "
+                                 "OnWidgetMouseLeave(ok) OnButtonMouseLeave(ok)");
+    EXPECT_EQ(screen_->GetWidgetUnderMouse(), nullptr);
+    EXPECT_EQ(screen_->GetButtonUnderMouse(), nullptr);
+    EXPECT_EQ(FrameAt(200, 200),
+              "OnMouseMove(200,200;600,600) OnObjectMouseEnter(apple) OnUpdateCursorOverObject(apple) OnUpdate");
+
+    // Covered by another focused object: the object is left, the screen stops and hears nothing.
+    CObject* cover = ZAV::CreateObject();
+    rig.engine.manager->SetFocus(cover);
+    EXPECT_EQ(TakeCalls(), "OnObjectMouseLeave(apple) OnLostFocus");
+    EXPECT_TRUE(screen_->IsPaused());
+    EXPECT_EQ(screen_->GetObjectUnderMouse(), apple_);
+    EXPECT_EQ(FrameAt(10, 10), "");
+    // Uncovered: the kept object is entered again though the mouse has gone; the next frame
+    // reports the move from where the screen last saw the mouse, and the leave.
+    rig.engine.manager->RemoveFromFocusStack(cover);
+    EXPECT_EQ(TakeCalls(), "OnObjectMouseEnter(apple) OnUpdateCursorOverObject(apple) OnGainFocus");
+    EXPECT_FALSE(screen_->IsPaused());
+    EXPECT_EQ(FrameAt(10, 10), "OnMouseMove(10,10;200,200) OnObjectMouseLeave(apple) OnUpdate");
+}
+
+TEST_F(ScriptedScreenDispatchTest, WithoutMouseCallbacksOnlyTheUpdateIsHeardAndTheObjectIsKept)
+{
+    EXPECT_EQ(FrameAt(200, 200),
+              "OnMouseMove(200,200;0,0) OnObjectMouseEnter(apple) OnUpdateCursorOverObject(apple) OnUpdate");
+    Run("mouseCallbacksAllowed = false");
+    rig.PressLeft();
+    rig.TurnWheel(3);
+    EXPECT_EQ(FrameAt(10, 10), "OnUpdate");
+    rig.ReleaseLeft();
+    EXPECT_EQ(FrameAt(20, 20), "OnUpdate");
+    EXPECT_EQ(screen_->GetObjectUnderMouse(), apple_);
+    Run("mouseCallbacksAllowed = true");
+    EXPECT_EQ(FrameAt(20, 20), "OnMouseMove(20,20;200,200) OnObjectMouseLeave(apple) OnUpdate");
+}
+
+TEST_F(ScriptedScreenDispatchTest, MovingFromObjectToObjectLeavesBeforeItEnters)
+{
+    // The pear overlaps the apple from x 210 to 220.
+    CGameObject* pear = CreateObject(*screen_, "pear", 230, 200);
+    FrameAt(200, 200);
+    EXPECT_EQ(FrameAt(245, 200), "OnMouseMove(245,200;200,200) OnObjectMouseLeave(apple) "
+                                 "OnObjectMouseEnter(pear) OnUpdateCursorOverObject(pear) OnUpdate");
+    EXPECT_EQ(screen_->GetObjectUnderMouse(), pear);
+    // Where the two overlap and are drawn alike, the one registered first is under the mouse...
+    EXPECT_EQ(FrameAt(215, 200), "OnMouseMove(215,200;245,200) OnObjectMouseLeave(pear) "
+                                 "OnObjectMouseEnter(apple) OnUpdateCursorOverObject(apple) OnUpdate");
+    // ...and otherwise the one drawn on top.
+    pear->SetZ(1.0f);
+    EXPECT_EQ(FrameAt(215, 200),
+              "OnObjectMouseLeave(apple) OnObjectMouseEnter(pear) OnUpdateCursorOverObject(pear) OnUpdate");
+}
+
+TEST_F(ScriptedScreenDispatchTest, AClickOnEmptySpaceReportsOnlyTheGeneralCallbacks)
+{
+    FrameAt(600, 600);
+    rig.PressLeft();
+    EXPECT_EQ(FrameAt(600, 600), "OnUpdate OnMouseDown(nil)");
+    rig.ReleaseLeft();
+    rig.PressRight();
+    EXPECT_EQ(FrameAt(600, 600), "OnUpdate OnMouseUp(nil) OnRightMouseDown(nil)");
+    // A press and a release in one frame report the press only.
+    rig.ReleaseRight();
+    rig.PressLeft();
+    rig.ReleaseLeft();
+    EXPECT_EQ(FrameAt(600, 600), "OnUpdate OnMouseDown(nil) OnRightMouseUp(nil)");
+}
+
+TEST_F(ScriptedScreenDispatchTest, ObjectsThatRefuseInputAreNeverUnderTheMouse)
+{
+    apple_->SetAcceptUserInput(false);
+    EXPECT_EQ(FrameAt(200, 200), "OnMouseMove(200,200;0,0) OnUpdate");
+    EXPECT_EQ(screen_->GetObjectUnderMouse(), nullptr);
+    apple_->SetAcceptUserInput(true);
+    EXPECT_EQ(FrameAt(200, 200), "OnObjectMouseEnter(apple) OnUpdateCursorOverObject(apple) OnUpdate");
+
+    // A screen that refuses input keeps the object it had.
+    screen_->SetAcceptUserInput(false);
+    EXPECT_EQ(FrameAt(10, 10), "OnMouseMove(10,10;200,200) OnUpdateCursorOverObject(apple) OnUpdate");
+    EXPECT_EQ(screen_->GetObjectUnderMouse(), apple_);
+
+    // Out of the window the mouse is over nothing.
+    screen_->SetAcceptUserInput(true);
+    FrameAt(200, 200);
+    rig.engine.cursorInClientArea = false;
+    EXPECT_EQ(FrameAt(200, 200), "OnObjectMouseLeave(apple) OnUpdate");
+}
+
+// A widget that the update pass reaches before the screen takes the mouse first: no object is
+// under the mouse then, and the object does not take it from the widget.
+TEST_F(ScriptedScreenDispatchTest, AWidgetReachedBeforeTheScreenKeepsTheMouse)
+{
+    button_->SetXY(200, 200);
+    button_->SetRect(180, 180, 40, 40);
+    button_->SetLayer(-1.0f);
+    rig.engine.manager->RequestSort();
+    EXPECT_EQ(FrameAt(200, 200), "OnWidgetMouseEnter(ok) OnButtonMouseEnter(ok) OnMouseMove(200,200;0,0) "
+                                 "OnUpdateCursorOverObject(ok) OnUpdate");
+    EXPECT_EQ(screen_->GetObjectUnderMouse(), nullptr);
+}
+
+TEST_F(ScriptedScreenDispatchTest, TheTooltipFadesInOnlyWhileTheScriptAllowsIt)
+{
+    CTextObject* tooltip = apple_->GetTooltip();
+    tooltip->SetOpacity(0.0f);
+    EXPECT_EQ(FrameAt(200, 200), "OnMouseMove(200,200;0,0) OnObjectMouseEnter(apple) "
+                                 "CanUpdateCursorOverObject(apple) OnUpdateCursorOverObject(apple) OnUpdate");
+    EXPECT_GT(tooltip->GetOpacity(), 0.0f);
+    Run("cursorUpdateAllowed = false");
+    EXPECT_EQ(FrameAt(200, 200), "CanUpdateCursorOverObject(apple) OnUpdateCursorOverObject(apple) OnUpdate");
+    EXPECT_EQ(tooltip->GetOpacity(), 0.0f);
+    Run("cursorUpdateAllowed = true");
+    FrameAt(200, 200);
+    EXPECT_GT(tooltip->GetOpacity(), 0.0f);
+    // Leaving clears it.
+    FrameAt(10, 10);
+    EXPECT_EQ(tooltip->GetOpacity(), 0.0f);
+}
+
+TEST_F(ScriptedScreenDispatchTest, ShowAndHideAreReportedButScreenShowAndTheEndOfAFadeAreNot)
+{
+    Run("screen:Hide()");
+    EXPECT_EQ(TakeCalls(), "OnHide");
+    EXPECT_TRUE(screen_->IsHidden());
+    Run("screen:Show()");
+    EXPECT_EQ(TakeCalls(), "OnShow");
+    EXPECT_TRUE(screen_->IsScreenShowing());
+    Run("screen:ScreenShow() screen:SetFadeSpeedMultiplier(0) screen:ScreenHide()");
+    Run("recordUpdates = false");
+    Frame();
+    EXPECT_TRUE(screen_->IsHidden());
+    EXPECT_EQ(TakeCalls(), "");
+}
+
+// The object under the mouse is a weak reference: one destroyed by other means than
+// DeleteObject is simply gone once deleted, without a leave through a dangling pointer.
+TEST_F(ScriptedScreenDispatchTest, AnObjectDeletedUnderTheMouseIsForgottenWithoutALeave)
+{
+    FrameAt(200, 200);
+    Run("apple:Destroy()");
+    rig.PressLeft();
+    EXPECT_EQ(FrameAt(200, 200), "OnUpdate OnMouseDown(nil)");
+    EXPECT_EQ(screen_->GetObjectUnderMouse(), nullptr);
+    EXPECT_FALSE(screen_->HasObject("apple"));
+    EXPECT_TRUE(screen_->GetObjectNames().empty());
+}
+
+TEST_F(ScriptedScreenDispatchTest, DeletingTheObjectUnderTheMouseLeavesItFirst)
+{
+    FrameAt(200, 200);
+    Run("screen:DeleteObject('apple') underMouse = screen:GetObjectUnderMouse()");
+    EXPECT_EQ(TakeCalls(), "OnObjectMouseLeave(apple)");
+    EXPECT_EQ(Global("underMouse"), "nil");
+    // Deleting it again from inside its leave callback neither loops nor leaves twice.
+    CreateObject(*screen_, "pear", 200, 200);
+    FrameAt(200, 200);
+    Run("function LRecordingScreen:OnObjectMouseLeave(object) screen:DeleteObject(object:GetName()) end");
+    Run("screen:DeleteObject('pear')");
+    EXPECT_FALSE(screen_->HasObject("pear"));
+}
+
+// A covered widget loses the mouse with the focus: its leave reaches the script, and nothing
+// is under the mouse afterwards.
+TEST_F(ScriptedScreenDispatchTest, LosingTheFocusOverAButtonLetsTheButtonGo)
+{
+    FrameAt(400, 400);
+    FrameAt(400, 400);
+    CObject* cover = ZAV::CreateObject();
+    rig.engine.manager->SetFocus(cover);
+    EXPECT_EQ(TakeCalls(),
+              "OnUpdateCursorOverObject(ok) OnWidgetMouseLeave(ok) OnButtonMouseLeave(ok) OnLostFocus");
+    EXPECT_FALSE(button_->IsMouseOver());
+    EXPECT_EQ(screen_->GetWidgetUnderMouse(), nullptr);
+    EXPECT_EQ(screen_->GetButtonUnderMouse(), nullptr);
+}
+
+// The script's frame update may pause the screen: the buttons of that frame are not reported,
+// and a paused screen is not updated at all.
+TEST_F(ScriptedScreenDispatchTest, AScreenPausedByItsOwnUpdateHearsNoButtons)
+{
+    FrameAt(200, 200);
+    Run("function LRecordingScreen:OnUpdate() table.insert(calls, 'OnUpdate') self.screen:Stop() end");
+    rig.PressLeft();
+    EXPECT_EQ(FrameAt(200, 200), "OnUpdateCursorOverObject(apple) OnUpdate");
+    rig.ReleaseLeft();
+    EXPECT_EQ(FrameAt(200, 200), "");
+}
+
+} // namespace
+} // namespace ZAV::Test
