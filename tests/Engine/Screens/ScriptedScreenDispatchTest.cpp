@@ -244,6 +244,20 @@ TEST_F(ScriptedScreenDispatchTest, DeletingTheObjectUnderTheMouseLeavesItFirst)
     EXPECT_FALSE(screen_->HasObject("pear"));
 }
 
+// The widget and button under the mouse are weak references too: a button deleted under the
+// mouse is no longer named to the script.
+TEST_F(ScriptedScreenDispatchTest, AButtonDeletedUnderTheMouseIsForgotten)
+{
+    FrameAt(400, 400);
+    EXPECT_EQ(FrameAt(400, 400), "OnUpdateCursorOverObject(ok) OnUpdate");
+    Run("okButton:Destroy()");
+    EXPECT_EQ(FrameAt(400, 400), "OnUpdate");
+    EXPECT_EQ(screen_->GetWidgetUnderMouse(), nullptr);
+    EXPECT_EQ(screen_->GetButtonUnderMouse(), nullptr);
+    rig.engine.manager->SetFocus(ZAV::CreateObject());
+    EXPECT_EQ(TakeCalls(), "OnLostFocus");
+}
+
 // A covered widget loses the mouse with the focus: its leave reaches the script, and nothing
 // is under the mouse afterwards.
 TEST_F(ScriptedScreenDispatchTest, LosingTheFocusOverAButtonLetsTheButtonGo)
