@@ -273,6 +273,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
         {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
         {18, "RegisterListboxObjectScript"}, {19, "RegisterProgressBarScript"},
         {20, "RegisterScreenObjectScript"}, {21, "RegisterScriptedScreenScript"}, {22, "RegisterHoTaskScript"},
+        {23, "RegisterSceneScreenScript"}, {24, "RegisterPanelScript"},
         {25, "RegisterConsoleScript"}, {26, "RegisterScriptInvokeProviderScript"},
         {27, "RegisterScreenManagerScript"}, {28, "RegisterGameManagerScript"}, {29, "RegisterGameStateScript"},
         {30, "RegisterGameObjectScript"},
