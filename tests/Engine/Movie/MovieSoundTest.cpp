@@ -49,6 +49,28 @@ protected:
     std::unique_ptr<CAudioManager> audio_;
 };
 
+// The device plays in real time: a sound's position read back moves on by the wall time that has
+// passed since it was set or started, which a loaded machine makes long. A position may lie late
+// by that much, never early.
+class CWallClock {
+public:
+    float Seconds() const
+    {
+        return std::chrono::duration<float>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+#define EXPECT_POSITION_NEAR(actual, expected, tolerance, clock)                  \
+    do {                                                                          \
+        const float late = (clock).Seconds();                                     \
+        const float position = (actual);                                          \
+        EXPECT_GE(position, (expected) - (tolerance));                            \
+        EXPECT_LE(position, (expected) + (tolerance) + late) << "late by " << late; \
+    } while (false)
+
 #define REQUIRE_DEVICE()                          \
     do {                                          \
         if (!HasDevice())                         \
@@ -64,9 +86,10 @@ TEST_F(MovieSoundTest, TheSoundStartsInTheSecondUpdateAheadByTheDelay)
     EXPECT_FALSE(SoundPlays(*movie));
     Step(*movie);
     EXPECT_FALSE(SoundPlays(*movie));
+    const CWallClock started;
     Step(*movie);
     ASSERT_TRUE(SoundPlays(*movie));
-    EXPECT_NEAR(SoundOffset(*movie), 2 * kFrameTime + 0.15f, 0.03f);
+    EXPECT_POSITION_NEAR(SoundOffset(*movie), 2 * kFrameTime + 0.15f, 0.03f, started);
 }
 
 TEST_F(MovieSoundTest, ALateDelayStartsTheSoundWhenThePictureReachesIt)
@@ -79,9 +102,10 @@ TEST_F(MovieSoundTest, ALateDelayStartsTheSoundWhenThePictureReachesIt)
         Step(*movie);
         ASSERT_FALSE(SoundPlays(*movie)) << step;
     }
+    const CWallClock started;
     Step(*movie);
     EXPECT_TRUE(SoundPlays(*movie));
-    EXPECT_NEAR(SoundOffset(*movie), 0.0f, 0.03f);
+    EXPECT_POSITION_NEAR(SoundOffset(*movie), 0.0f, 0.03f, started);
 }
 
 TEST_F(MovieSoundTest, SoundAheadMovesThePictureOrComesBack)
@@ -94,13 +118,15 @@ TEST_F(MovieSoundTest, SoundAheadMovesThePictureOrComesBack)
     ASSERT_TRUE(SoundPlays(*movie));
     // A little ahead: the picture jumps forward to the sound.
     const float t = movie->GetCurrentTime();
+    const CWallClock setAhead;
     movie->GetSound()->setPlayingOffset(sf::seconds(t + 0.15f + kFrameTime + 0.1f));
     Step(*movie);
-    EXPECT_NEAR(movie->GetCurrentTime(), t + kFrameTime + 0.1f, 0.03f);
+    EXPECT_POSITION_NEAR(movie->GetCurrentTime(), t + kFrameTime + 0.1f, 0.03f, setAhead);
     // Far ahead: the sound goes back to the picture.
     movie->GetSound()->setPlayingOffset(sf::seconds(movie->GetCurrentTime() + 0.15f + 0.5f));
+    const CWallClock setBack;
     Step(*movie);
-    EXPECT_NEAR(SoundAhead(*movie), 0.0f, 0.03f);
+    EXPECT_POSITION_NEAR(SoundAhead(*movie), 0.0f, 0.03f, setBack);
     // Behind: left alone.
     movie->GetSound()->setPlayingOffset(sf::seconds(0.1f));
     const float before = movie->GetCurrentTime();

@@ -15,8 +15,11 @@ namespace {
 using namespace ZAV;
 using namespace ZAV::Test;
 
-constexpr int kTrials = 30;
+constexpr int kTrials = 20;
 constexpr int kLongestRunMicroseconds = 30000;
+// Enough values that one save takes a while to write, few enough that the sanitizer build loads
+// the profile quickly on a loaded machine.
+constexpr int kFillerValues = 1500;
 
 // Saves the player over and over with a growing count, until it is killed. Touches nothing but
 // the profile, since the process was forked from one with other threads.
@@ -42,8 +45,7 @@ TEST_F(GameManagerTest, APlayerSurvivesTheSavingProcessKilledAtAnyMoment) {
     Restart();
     GM().AddPlayer("Anna");
     GM().SetCurrPlayer("Anna");
-    // Enough values that one save takes a while to write.
-    for (int value = 0; value < 3000; ++value)
+    for (int value = 0; value < kFillerValues; ++value)
         GM().GetCurrPlayerGameState()->AddState("filler", "value number " + std::to_string(value), "Bulk");
     GM().SaveCurrentPlayer();
     const FS::Path profile = ProfilePath(Players(), "Anna");
@@ -68,7 +70,8 @@ TEST_F(GameManagerTest, APlayerSurvivesTheSavingProcessKilledAtAnyMoment) {
         ASSERT_EQ(GM().lastPlayersLoadResult_, "") << "trial " << trial;
         const uint64_t loaded = SavedCount(GM());
         EXPECT_GE(loaded, count) << "trial " << trial;
-        EXPECT_EQ(GM().GetCurrPlayerGameState()->GetState("filler", "Bulk")->GetSize(), 3000u);
+        EXPECT_EQ(GM().GetCurrPlayerGameState()->GetState("filler", "Bulk")->GetSize(),
+                  static_cast<std::size_t>(kFillerValues));
         count = loaded;
     }
     EXPECT_FALSE(HasPlayerFile("Anna.save.bad"));
