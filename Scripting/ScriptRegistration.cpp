@@ -21,6 +21,7 @@
 #include "Engine/Shader/ShaderScript.h"
 #include "Engine/Wallpaper/WallpaperScript.h"
 #include "Engine/Widgets/ButtonObjectScript.h"
+#include "Engine/Widgets/EditTextObjectScript.h"
 #include "Engine/Widgets/GameObjectScript.h"
 #include "Engine/Widgets/TextObjectScript.h"
 #include "Engine/Widgets/WidgetObjectScript.h"
@@ -48,7 +49,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterWidgetObjectScript", &RegisterWidgetObjectScript},
         {"RegisterSliderScript", nullptr},
         {"RegisterCheckBoxScript", nullptr},
-        {"RegisterEditTextObjectScript", nullptr},
+        {"RegisterEditTextObjectScript", &RegisterEditTextObjectScript},
         {"RegisterTextObjectScript", &RegisterTextObjectScript},
         {"RegisterButtonObjectScript", &RegisterButtonObjectScript},
         {"RegisterListboxObjectScript", nullptr},

@@ -269,7 +269,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
         {3, "RegisterTimerScript"}, {4, "RegisterAnimationScript"}, {5, "RegisterObjectScript"},
         {6, "RegisterAELayerScript"}, {7, "RegisterAECompositionScript"}, {8, "RegisterMouseWrapperScript"},
         {9, "RegisterCursorManagerScript"}, {12, "RegisterWidgetObjectScript"},
-        {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
+        {15, "RegisterEditTextObjectScript"}, {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
         {20, "RegisterScreenObjectScript"}, {22, "RegisterHoTaskScript"},
         {25, "RegisterConsoleScript"}, {26, "RegisterScriptInvokeProviderScript"},
         {28, "RegisterGameManagerScript"}, {29, "RegisterGameStateScript"}, {30, "RegisterGameObjectScript"},
