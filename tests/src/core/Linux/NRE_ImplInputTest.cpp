@@ -368,7 +368,8 @@ TEST_F(WindowInput, TypedTextIsOnOnlyAfterFramesThatAskForIt)
 TEST(WindowInputStart, TheLockTogglesAreKnownBeforeTheFirstKey)
 {
     ZAV_REQUIRE_DISPLAY();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    // Tried again while the server is busy.
+    ASSERT_EQ(StartVideo(), "");
     SDL_SetModState(static_cast<SDL_Keymod>(KMOD_CAPS | KMOD_NUM));
     std::vector<nreInputEvent> events;
     {
