@@ -25,6 +25,7 @@
 #include "Engine/Wallpaper/WallpaperScript.h"
 #include "Engine/Widgets/ButtonObjectScript.h"
 #include "Engine/Widgets/CheckBoxScript.h"
+#include "Engine/Widgets/EditTextObjectScript.h"
 #include "Engine/Widgets/GameObjectScript.h"
 #include "Engine/Widgets/ListboxObjectScript.h"
 #include "Engine/Widgets/ProgressBarScript.h"
@@ -56,7 +57,7 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterWidgetObjectScript", &RegisterWidgetObjectScript},
         {"RegisterSliderScript", &RegisterSliderScript},
         {"RegisterCheckBoxScript", &RegisterCheckBoxScript},
-        {"RegisterEditTextObjectScript", nullptr},
+        {"RegisterEditTextObjectScript", &RegisterEditTextObjectScript},
         {"RegisterTextObjectScript", &RegisterTextObjectScript},
         {"RegisterButtonObjectScript", &RegisterButtonObjectScript},
         {"RegisterListboxObjectScript", &RegisterListboxObjectScript},

@@ -9,6 +9,8 @@
 #include "Helpers/FileUtils.h"
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
+#include "core/NRE.h"
+#include "core/NRE_Instance.h"
 #include "core/nreInputEvent.h"
 #include "helpers/nreFont.h"
 
@@ -146,6 +148,12 @@ void CConsole::Update(float, InputContext&)
     if (!IsVisible())
         return;
     IConsoleHost& host = GetConsoleHost();
+    // Typed characters come only while something on screen asks for them: here the panel.
+    if (NRE* platform = NRE_GetInstance()) {
+        const float lineHeight = font_ ? static_cast<float>(font_->GetHeight()) : 0.0f;
+        platform->Input_RequestTextInput(nreRect(0.0f, 0.0f, static_cast<float>(host.GetVirtualWidth()),
+                                                 lineHeight + static_cast<float>(height_)));
+    }
     nreInputEvent event;
     while (host.NextInputEvent(event)) {
         if (event.eventType != nreEventType::KeyDown)

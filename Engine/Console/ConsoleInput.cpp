@@ -25,11 +25,6 @@ constexpr int kFirstTypedCharacter = 33;
 constexpr int kLastTypedCharacter = 125;
 constexpr int kBlank = ' ';
 
-bool IsUtf8Continuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
 } // namespace
 
 bool CConsole::HandleKey(const nreInputEvent& event)
@@ -99,19 +94,9 @@ void CConsole::HandleCharacter(const nreInputEvent& event)
 
 void CConsole::RemoveLastCharacter()
 {
-    if (inputLine_.empty())
-        return;
     // Pasted text and the history bring characters of several bytes: one press removes one
     // character. A broken sequence loses its last byte only.
-    constexpr std::size_t kLongestSequence = 4;
-    std::size_t start = inputLine_.size() - 1;
-    while (start > 0 && inputLine_.size() - start < kLongestSequence &&
-           IsUtf8Continuation(static_cast<unsigned char>(inputLine_[start])))
-        --start;
-    const nreDecodedCodePoint last = Utf8DecodeCodePoint(inputLine_, start);
-    if (last.length < 0 || static_cast<std::size_t>(last.length) != inputLine_.size() - start)
-        start = inputLine_.size() - 1;
-    inputLine_.erase(start);
+    inputLine_.erase(Utf8LastCodePointStart(inputLine_));
 }
 
 void CConsole::CompleteCommand()

@@ -1,13 +1,12 @@
 #include "Engine/Widgets/TextObject.h"
 
 #include "Engine/Animation/Animation.h"
-#include "Engine/Animation/AnimationServices.h"
 #include "Engine/EngineServices.h"
 #include "Engine/Object/ObjectFactory.h"
+#include "Engine/Widgets/WidgetFont.h"
 #include "Engine/Widgets/WidgetList.h"
 #include "Engine/Widgets/WidgetsModule.h"
 #include "Helpers/Log.h"
-#include "Management/ResourceManagement/ResourceManager.h"
 #include "Strings/StringUtils.h"
 
 #include <algorithm>
@@ -54,12 +53,8 @@ void CTextObject::SetTextRaw(const std::string& text)
 
 void CTextObject::SetFont(const std::string& fontPath)
 {
-    CResourceManager* resources = GetAnimationServices().resources;
-    if (resources == nullptr) {
-        ReportError(kTextObjectModule, fontPath + " - fonts cannot be loaded before the resource manager exists.");
-        return;
-    }
-    SetFontObject(resources->GetFont(false, FS::ToPath(fontPath)));
+    if (FontPtr font = GetWidgetFont(kTextObjectModule, fontPath))
+        SetFontObject(std::move(font));
 }
 
 void CTextObject::SetFontObject(FontPtr font)

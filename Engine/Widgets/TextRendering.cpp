@@ -1,6 +1,7 @@
 #include "Engine/Widgets/TextObject.h"
 
 #include "Engine/Animation/Animation.h"
+#include "Engine/Widgets/WidgetFont.h"
 #include "Engine/Widgets/WidgetServices.h"
 #include "Engine/Widgets/WidgetsModule.h"
 #include "Graphic/DrawingUtilities.h"
@@ -162,20 +163,8 @@ void CTextObject::RenderBackgroundRect(float dx, float dy, float opacity)
 
 void CTextObject::ApplyAutoScaling()
 {
-    const float maxWidth = autoScalingWidth_ * GetScreenScaleX();
-    const float maxHeight = autoScalingHeight_ * GetScreenScaleY();
-    float scale = font_->GetScale();
-    if (maxWidth > 0.0f) {
-        const float width = font_->GetStringWidth(text_, true);
-        if (width > maxWidth)
-            scale = font_->GetScale() * maxWidth / width;
-    }
-    if (maxHeight > 0.0f) {
-        const float height = font_->GetStringHeight(text_);
-        if (height > maxHeight)
-            scale = std::min(scale, font_->GetScale() * maxHeight / height);
-    }
-    font_->SetScale(scale);
+    font_->SetScale(
+        FitFontScale(*font_, text_, autoScalingWidth_ * GetScreenScaleX(), autoScalingHeight_ * GetScreenScaleY()));
 }
 
 void CTextObject::RenderBoxedText(float x, float y, bool rotated, float screenScale, float baseFontScale)

@@ -161,4 +161,9 @@ public:
     virtual int System_GetStateInt(nreIntState state) = 0;
     virtual const char* System_GetStateString(nreStringState state) = 0;
     virtual const std::wstring& System_GetStateWString(nreWStringState state) = 0;
+
+    // Typed text (the characters of key-down events) comes only during frames in which something
+    // on screen asks for it, so an input method opens only then; the area (virtual-screen pixels)
+    // is where the text is typed, for the input method's window. Asked again every frame.
+    virtual void Input_RequestTextInput(const nreRect& area) = 0;
 };

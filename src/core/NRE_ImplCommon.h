@@ -83,6 +83,10 @@ public:
     int Input_GetChar() override;
     bool Input_GetEvent(nreInputEvent& event) override;
     void Input_SetSystemCursor(nreCursorHandle cursor) override;
+    void Input_RequestTextInput(const nreRect& area) override;
+    // What the current frame asked of typed text so far.
+    bool IsTextInputRequested() const { return input_.IsTextRequested(); }
+    const nreRect& TextInputArea() const { return input_.TextArea(); }
 
     // Operations of the implementation, after those of the interface.
     virtual bool System_ToggleFullscreen();

@@ -44,6 +44,10 @@ void NRE_ImplCommon::Input_SetSystemCursor(nreCursorHandle cursor) {
     systemCursor_ = cursor;
 }
 
+void NRE_ImplCommon::Input_RequestTextInput(const nreRect& area) {
+    input_.RequestText(area);
+}
+
 void NRE_ImplCommon::ClearInput() {
     input_.ClearFrame();
 }

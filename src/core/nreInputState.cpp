@@ -57,6 +57,7 @@ void nreInputState::ClearFrame()
     lastKey_ = 0;
     lastChar_ = 0;
     wheelSum_ = 0;
+    textRequested_ = false;
 }
 
 bool nreInputState::WentDown(int key) const
@@ -73,6 +74,12 @@ void nreInputState::SetMousePosition(float x, float y)
 {
     mouseX_ = x;
     mouseY_ = y;
+}
+
+void nreInputState::RequestText(const nreRect& area)
+{
+    textRequested_ = true;
+    textArea_ = area;
 }
 
 void nreInputState::Mark(int key, uint8_t bit)

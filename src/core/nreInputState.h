@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/nreInputEvent.h"
+#include "core/nreMath.h"
 
 #include <array>
 #include <cstddef>
@@ -24,8 +25,8 @@ public:
     void Record(const nreInputEvent& event);
     // Takes the oldest event; false (and the record untouched) when none is queued.
     bool NextEvent(nreInputEvent& event);
-    // Empties the queue and zeroes the key table, the last key and character and the wheel sum;
-    // the mouse position and the two flags stay.
+    // Empties the queue and zeroes the key table, the last key and character, the wheel sum and
+    // the request for typed text; the mouse position and the two flags stay.
     void ClearFrame();
 
     // Key codes outside 0..255 (scripts pass any number) are never down or up.
@@ -43,6 +44,13 @@ public:
     void SetMouseOver(bool over) { mouseOver_ = over; }
     bool IsCaptured() const { return captured_; }
 
+    // Typed text is wanted in this frame: something on screen takes it (an editable field, the
+    // open console) at the area, in virtual-screen pixels. The last request of a frame wins; the
+    // window module reads it at the end of the frame, before the frame is cleared.
+    void RequestText(const nreRect& area);
+    bool IsTextRequested() const { return textRequested_; }
+    const nreRect& TextArea() const { return textArea_; }
+
 private:
     static constexpr uint8_t kWentDown = 0x1;
     static constexpr uint8_t kWentUp = 0x2;
@@ -59,4 +67,6 @@ private:
     float mouseY_ = 0.0f;
     bool mouseOver_ = false;
     bool captured_ = false;
+    bool textRequested_ = false;
+    nreRect textArea_;
 };

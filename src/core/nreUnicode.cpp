@@ -230,6 +230,27 @@ int32_t Utf8NextCodePoint(std::string_view text, size_t& offset, bool* invalid) 
     return step.codePoint;
 }
 
+size_t Utf8CodePointCount(std::string_view text) {
+    size_t count = 0;
+    for (size_t offset = 0; offset < text.size(); ++count)
+        Utf8NextCodePoint(text, offset);
+    return count;
+}
+
+size_t Utf8LastCodePointStart(std::string_view text) {
+    if (text.empty())
+        return 0;
+    constexpr size_t kLongestSequence = 4;
+    size_t start = text.size() - 1;
+    while (start > 0 && text.size() - start < kLongestSequence &&
+           (static_cast<uint8_t>(text[start]) & 0xC0) == 0x80)
+        --start;
+    const nreDecodedCodePoint last = Utf8DecodeCodePoint(text, start);
+    if (last.length < 0 || static_cast<size_t>(last.length) != text.size() - start)
+        return text.size() - 1;
+    return start;
+}
+
 int32_t Utf16NextCodePoint(std::u16string_view text, size_t& offset) {
     const nreDecodedCodePoint step = Utf16DecodeCodePoint(text, offset);
     if (step.length < 0) {

@@ -38,6 +38,12 @@ int32_t Utf16NextCodePoint(std::u16string_view text, size_t& offset);
 void Utf8EncodeCodePoint(int32_t codePoint, std::string& out);
 void Utf16AppendCodePoint(int32_t codePoint, std::u16string& out);
 
+// The number of code points as the decoder counts them: an invalid byte counts as one.
+size_t Utf8CodePointCount(std::string_view text);
+// Where the last code point of the text begins (its size when empty). A broken sequence at the
+// end is its last byte alone, so removing from here takes one character or one stray byte.
+size_t Utf8LastCodePointStart(std::string_view text);
+
 constexpr bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 constexpr bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 

@@ -270,7 +270,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
         {6, "RegisterAELayerScript"}, {7, "RegisterAECompositionScript"}, {8, "RegisterMouseWrapperScript"},
         {9, "RegisterCursorManagerScript"}, {12, "RegisterWidgetObjectScript"},
         {13, "RegisterSliderScript"}, {14, "RegisterCheckBoxScript"},
-        {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
+        {15, "RegisterEditTextObjectScript"}, {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
         {18, "RegisterListboxObjectScript"}, {19, "RegisterProgressBarScript"},
         {20, "RegisterScreenObjectScript"}, {21, "RegisterScriptedScreenScript"}, {22, "RegisterHoTaskScript"},
         {23, "RegisterSceneScreenScript"}, {24, "RegisterPanelScript"},

@@ -170,6 +170,10 @@ private:
     void OnMouseWheel(const SDL_MouseWheelEvent& wheel);
     void FlushPendingKeyDown();
     void RecordCharacter(int key, int character);
+    // SDL's text input follows what the frame asked for (Input_RequestTextInput); then the
+    // frame's input is cleared.
+    void EndInputFrame();
+    void SyncTextInput();
 
     bool IsHosted() const { return parentWindow_ != nullptr; }
 
@@ -215,4 +219,6 @@ private:
     std::optional<nreInputEvent> pendingKeyDown_;
     // The character each key went down with, for its key-up.
     std::array<int, nreKey::Count> keyCharacters_{};
+    // The input method's area last given to SDL, in client pixels; empty when none was given.
+    SDL_Rect textInputArea_{0, 0, 0, 0};
 };

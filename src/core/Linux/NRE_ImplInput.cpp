@@ -3,8 +3,11 @@
 #include "core/Linux/nreKeyMap.h"
 #include "core/nreUnicode.h"
 
+#include <SDL_keyboard.h>
 #include <SDL_mouse.h>
+#include <SDL_rect.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -152,4 +155,34 @@ void NRE_Impl::OnMouseWheel(const SDL_MouseWheelEvent& wheel)
                                      static_cast<float>(wheel.mouseY));
     event.wheelDelta = static_cast<int>(std::trunc(notches));
     input_.Record(event);
+}
+
+void NRE_Impl::EndInputFrame()
+{
+    SyncTextInput();
+    ClearInput();
+}
+
+void NRE_Impl::SyncTextInput()
+{
+    if (!input_.IsTextRequested()) {
+        if (SDL_IsTextInputActive())
+            SDL_StopTextInput();
+        return;
+    }
+    const nreRect& area = input_.TextArea();
+    int left = static_cast<int>(std::min(area.x1, area.x2));
+    int top = static_cast<int>(std::min(area.y1, area.y2));
+    int right = static_cast<int>(std::max(area.x1, area.x2));
+    int bottom = static_cast<int>(std::max(area.y1, area.y2));
+    Screen_VirtualToClientCorrected(left, top);
+    Screen_VirtualToClientCorrected(right, bottom);
+    SDL_Rect client{left, top, right - left, bottom - top};
+    // Told only when it changes: each call goes to the input method.
+    if (!SDL_RectEquals(&client, &textInputArea_) || !SDL_IsTextInputActive()) {
+        SDL_SetTextInputRect(&client);
+        textInputArea_ = client;
+    }
+    if (!SDL_IsTextInputActive())
+        SDL_StartTextInput();
 }

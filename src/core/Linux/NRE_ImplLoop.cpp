@@ -56,7 +56,7 @@ bool NRE_Impl::System_Start()
             listener_->RenderFunc();
             if (IsHosted())
                 break; // one frame per call: the host runs the loop
-            ClearInput();
+            EndInputFrame();
         }
 
         if (fullscreenReturnTime_ > 0.0f && static_cast<float>(frameClock_.Time()) >= fullscreenReturnTime_) {
@@ -64,7 +64,7 @@ bool NRE_Impl::System_Start()
             fullscreenReturnTime_ = -1.0f;
         }
     }
-    ClearInput();
+    EndInputFrame();
     active_ = false;
     ApplyCursor();
     return true;

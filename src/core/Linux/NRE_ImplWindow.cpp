@@ -128,6 +128,9 @@ bool NRE_Impl::System_Initiate()
         return false;
     }
     PaintBlack();
+    // SDL starts with typed text on; it stays off until something on screen asks for it.
+    SDL_StopTextInput();
+    textInputArea_ = {0, 0, 0, 0};
     frameClock_.Start(clock_->NowMs());
     ApplyCursor();
     return true;

@@ -217,6 +217,19 @@ TEST_F(ConsoleTest, AClosedStoppedOrHiddenConsoleLeavesTheInputAlone)
     EXPECT_EQ(console.GetInputLine(), "closed");
 }
 
+TEST_F(ConsoleTest, OnlyTheOpenConsoleAsksForTypedTextOverItsPanel)
+{
+    CConsole& console = CConsole::GetInstance();
+    Frame();
+    EXPECT_FALSE(Nre().IsTextInputRequested());
+    console.Open();
+    Frame();
+    ASSERT_TRUE(Nre().IsTextInputRequested());
+    // The panel: the full width, the output height and one line of the font.
+    EXPECT_FLOAT_EQ(Nre().TextInputArea().Width(), 1366.0f);
+    EXPECT_FLOAT_EQ(Nre().TextInputArea().Height(), 120.0f);
+}
+
 TEST_F(ConsoleTest, BackspaceRemovesOneCharacterOfAnyLength)
 {
     // Characters of two, three and four bytes reach the line from the history (or the clipboard).

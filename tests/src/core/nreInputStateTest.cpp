@@ -102,6 +102,19 @@ TEST(InputState, ClearingAFrameKeepsTheMouse)
     EXPECT_TRUE(input.IsCaptured());
 }
 
+TEST(InputState, ARequestForTypedTextLastsOneFrameAndTheLastAreaWins)
+{
+    nreInputState input;
+    EXPECT_FALSE(input.IsTextRequested());
+    input.RequestText(nreRect(10.0f, 20.0f, 110.0f, 50.0f));
+    input.RequestText(nreRect(30.0f, 40.0f, 130.0f, 70.0f));
+    EXPECT_TRUE(input.IsTextRequested());
+    EXPECT_EQ(input.TextArea().x1, 30.0f);
+    EXPECT_EQ(input.TextArea().y2, 70.0f);
+    input.ClearFrame();
+    EXPECT_FALSE(input.IsTextRequested());
+}
+
 TEST(InputState, AnEmptyQueueLeavesTheRecordUntouched)
 {
     nreInputState input;

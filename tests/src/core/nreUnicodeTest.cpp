@@ -94,6 +94,29 @@ TEST(nreUnicode, NextCodePointSkipsOneByteAndFlagsInvalidInput) {
     EXPECT_FALSE(invalid);
 }
 
+TEST(nreUnicode, CountsAndLastCharacterFollowTheDecoder) {
+    struct Case {
+        std::string text;
+        size_t count;
+        size_t lastStart;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"ab", 2, 1},
+        {"a\xC3\x84", 2, 1},             // "aÄ"
+        {"\xD0\x96", 1, 0},              // "Ж"
+        {"x\xF0\x9F\x98\x80", 2, 1},     // a four-byte character
+        {"a\x80", 2, 1},                 // a stray continuation byte
+        {"a\xC3", 2, 1},                 // a sequence cut short
+        {"\xE2\x82", 2, 1},              // the same with no character before it
+        {"a\x80\x80\x80\x80", 5, 4},     // too many continuation bytes for one character
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8CodePointCount(c.text), c.count) << c.text;
+        EXPECT_EQ(Utf8LastCodePointStart(c.text), c.lastStart) << c.text;
+    }
+}
+
 TEST(nreUnicode, EncodersHandleEveryRangeBoundary) {
     struct Case {
         int32_t codePoint;

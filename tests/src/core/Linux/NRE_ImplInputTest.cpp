@@ -349,12 +349,27 @@ TEST_F(WindowInput, LosingTheFocusLetsGoOfHeldKeys)
     FrameWith({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}, [&]() { EXPECT_FALSE(nre().Input_GetKeyState(16)); });
 }
 
+TEST_F(WindowInput, TypedTextIsOnOnlyAfterFramesThatAskForIt)
+{
+    // Off from the start, whatever SDL began with.
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    FrameWith({}, [&]() { nre().Input_RequestTextInput(nreRect(200.0f, 100.0f, 400.0f, 160.0f)); });
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    FrameWith({}, [&]() { nre().Input_RequestTextInput(nreRect(0.0f, 0.0f, 10.0f, 10.0f)); });
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    // A frame that asks for nothing switches it off again.
+    FrameWith({});
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_FALSE(nre().IsTextInputRequested());
+}
+
 // The lock keys are on before the program starts: the first event, a click before any key,
 // already says so.
 TEST(WindowInputStart, TheLockTogglesAreKnownBeforeTheFirstKey)
 {
     ZAV_REQUIRE_DISPLAY();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    // Tried again while the server is busy.
+    ASSERT_EQ(StartVideo(), "");
     SDL_SetModState(static_cast<SDL_Keymod>(KMOD_CAPS | KMOD_NUM));
     std::vector<nreInputEvent> events;
     {

@@ -262,10 +262,15 @@ TEST(FrameLoopStart, RefusesWithoutAWindowOrAListener)
     EXPECT_TRUE(log.Contains("System_Start: System_Initiate wasn't called"));
 
     ZAV_REQUIRE_DISPLAY();
+    // Video held here, tried again while the server is busy: the window's start-up then only
+    // counts one more user of the connection.
+    ASSERT_EQ(StartVideo(), "");
     nre.SetRenderer(std::make_unique<nreNullRenderer>());
     ASSERT_TRUE(nre.System_Initiate());
     EXPECT_FALSE(nre.System_Start());
     EXPECT_TRUE(log.Contains("System_Start: Listener class was not defined"));
+    nre.System_Shutdown();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // A program drawing into its host's window: each call runs at most one frame, and the window

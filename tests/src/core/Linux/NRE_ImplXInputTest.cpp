@@ -84,6 +84,11 @@ TEST(XInput, AClickAndAKeyFromTheXServerReachTheEventQueue)
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
     const std::string window = std::to_string(info.info.x11.window);
 
+    // Typed text comes only after a frame that asks for it, and in every frame that goes on asking.
+    const nreRect typingArea(0.0f, 0.0f, 100.0f, 20.0f);
+    h.RunFrames(1, 16, [&](int) { h.Nre().Input_RequestTextInput(typingArea); });
+    ASSERT_TRUE(SDL_IsTextInputActive());
+
     // xdotool makes its own X connection, which a busy server may refuse like any other.
     ASSERT_TRUE(RetryWhileDisplayBusy(
         [&] { return RunBounded({"xdotool", "click", "--window", window, "1", "key", "--window", window, "a"}) == 0; }));
@@ -93,6 +98,7 @@ TEST(XInput, AClickAndAKeyFromTheXServerReachTheEventQueue)
     int character = 0;
     const Uint64 deadline = SDL_GetTicks64() + kDeliveryTimeoutMs;
     h.Listener().onFrame = [&]() {
+        h.Nre().Input_RequestTextInput(typingArea);
         if (h.Nre().Input_KeyDown('A'))
             character = h.Nre().Input_GetChar();
         for (const nreInputEvent& event : h.TakeEvents()) {
