@@ -128,8 +128,12 @@ void CEngine::ShutDown()
     systemFont_.reset();
     shaderManager_.reset();
     DisconnectServices();
-    if (nre_ != nullptr)
+    if (nre_ != nullptr) {
+        // Another holder may keep the platform alive: it must not call into a dead engine.
+        if (nre_->System_GetStateListener(nreListenerState::Listener) == this)
+            nre_->System_SetStateListener(nreListenerState::Listener, nullptr);
         nre_->System_Release();
+    }
     nre_ = nullptr;
     stringManager_.reset();
     timer_.reset();

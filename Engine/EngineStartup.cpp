@@ -43,9 +43,6 @@ bool CEngine::Start()
 {
     CLog::GetInstance().Info("Application name: " + applicationName_ + " (version: " + GetVersion() + ")");
     SetClippingRect(0.0f, 0.0f, static_cast<float>(virtualWidth_), static_cast<float>(virtualHeight_));
-    // The channel volumes are read from the settings file before the window exists.
-    if (nre_ != nullptr)
-        nre_->System_SetStateWString(nreWStringState::IniFile, ToWideString(FS::ToString(storagePath_ / kSettingsFile)));
     try {
         InitScripts();
         InitAudio();
@@ -82,6 +79,10 @@ void CEngine::InitScripts()
 
 void CEngine::InitAudio()
 {
+    // The channel volumes come from the settings file, which the window's set-up has not named
+    // yet.
+    if (nre_ != nullptr)
+        nre_->System_SetStateWString(nreWStringState::IniFile, ToWideString(FS::ToString(storagePath_ / kSettingsFile)));
     audioManager_ = std::make_unique<CAudioManager>();
     audioManager_->InitScriptHooks();
     if (audioManager_->IsDevicePresent()) {
