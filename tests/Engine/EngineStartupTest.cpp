@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "Audio/AudioManager.h"
+#include "Helpers/Log.h"
 #include "Engine/Movie/MovieClipManager.h"
 #include "Engine/Object/ObjectManager.h"
 #include "Management/Screens/GameManager.h"
@@ -56,6 +57,8 @@ protected:
         WriteProgramFile("assets/Scripts/ApplicationManager.lua", kRecordingGame);
         WriteProgramFile("assets/Shaders/ShadersConfig.json", R"({"shaders_folder_paths": []})");
         Platform().initiates_ = true;
+        // Start-up sets the process's log level from the settings file.
+        CLog::GetInstance().level_ = CLog::kInitialLevel;
     }
 
     // The storage folder's settings file, before the engine exists.
@@ -274,6 +277,43 @@ TEST_F(EngineStartup, AWindowedRunIsRememberedForTheNextStart)
         GTEST_SKIP() << "the work area of this display is too small for the window";
     Destroy();
     EXPECT_EQ(ReadSettings().get<int>("Layout.Fullscreen"), 0);
+}
+
+TEST_F(EngineStartup, MessagesGoToANativeBoxUntilTheEngineHasStartedThenToTheGame)
+{
+    ZAV::Test::CEnvironmentOverride nonInteractive("ZAV_NONINTERACTIVE", std::string("1"));
+    ZAV::Test::CTestableEngine& engine = Construct();
+    engine.DisplayMessage("Before the start", "WARNING");
+    EXPECT_THAT(LogText(), HasSubstr("WARNING - Harbour Lights: Before the start"));
+    ASSERT_TRUE(engine.Start());
+    engine.DisplayMessage("After the start", "WARNING");
+    EXPECT_THAT(Calls(), testing::EndsWith("StartApplication,DisplayMessage"));
+    EXPECT_THAT(LogText(), Not(HasSubstr("After the start")));
+}
+
+TEST_F(EngineStartup, AWindowLargerThanTheWorkAreaIsForcedIntoFullScreenWithoutWaiting)
+{
+    WriteProjectStrings("FORCING_FULLSCREEN=Too big for this desktop\n");
+    ZAV::Test::CTestableEngine& engine = Construct();
+    Platform().System_SetStateBool(nreBoolState::Windowed, true);
+    engine.SetWindowWidth(1 << 20);
+    {
+        // Were this message a box, nobody would answer it and the test would never end.
+        ZAV::Test::CEnvironmentOverride interactive("ZAV_NONINTERACTIVE", std::string("0"));
+        engine.CheckWindowedMode();
+    }
+    EXPECT_TRUE(engine.IsFullscreen());
+    EXPECT_THAT(LogText(), HasSubstr("Warning! - Harbour Lights: Too big for this desktop"));
+
+    // Back to a window is refused while it does not fit, from full screen only.
+    ZAV::Test::CEnvironmentOverride nonInteractive("ZAV_NONINTERACTIVE", std::string("1"));
+    engine.SetRunState(IEngineServices::kRunStateRunning);
+    EXPECT_FALSE(engine.ToggleFullscreenRequestFunc());
+    EXPECT_THAT(LogText(), HasSubstr("Warning: Cannot switch windowed. Work area: "));
+    engine.SetAllowWindowedAnyway(true);
+    engine.SetFullscreen(false);
+    EXPECT_FALSE(engine.IsFullscreen());
+    EXPECT_TRUE(engine.ToggleFullscreenRequestFunc());
 }
 
 TEST(ProcessEntry, ArgumentsAreJoinedWithSingleBlanks)
