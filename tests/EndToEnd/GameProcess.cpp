@@ -126,6 +126,15 @@ void CGameProcess::Start(const std::vector<std::string>& arguments, const std::v
     environment.emplace_back("ZAV_NONINTERACTIVE=1");
     environment.emplace_back("SDL_VIDEODRIVER=x11");
     environment.emplace_back("ALSOFT_DRIVERS=null");
+#if defined(__SANITIZE_ADDRESS__)
+    // At its exit the program closes SDL's video, which unloads the GL and X libraries before
+    // the leak check runs: their own allocations then come from no known module, and no
+    // suppression can name them. The engine's start-up and shutdown are leak-checked by the
+    // engine's own tests, where those libraries stay loaded.
+    for (std::string& entry : environment)
+        if (entry.starts_with("ASAN_OPTIONS="))
+            entry += ":detect_leaks=0";
+#endif
     for (const std::string& entry : overrides) {
         const std::string name = entry.substr(0, entry.find('=') + 1);
         std::erase_if(environment, [&name](const std::string& existing) { return existing.starts_with(name); });
