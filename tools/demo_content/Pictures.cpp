@@ -162,6 +162,30 @@ CCanvas Spark()
     return canvas;
 }
 
+// The custom cursors: an arrow with its tip at (2, 2) and, over things to click, a ring around a
+// dot with its hot spot in the middle.
+CCanvas Arrow()
+{
+    CCanvas canvas(40, 40);
+    const std::vector<SPoint> arrow = {{2, 2}, {2, 30}, {9, 23}, {14, 35}, {19, 33}, {14, 21}, {24, 21}};
+    canvas.Paint([&](float x, float y) { return PolygonDistance(x, y, arrow) - 1.5f; },
+                 [](float, float) { return Hex(0x1a1030, 0.9f); });
+    canvas.Paint([&](float x, float y) { return PolygonDistance(x, y, arrow); },
+                 [](float, float y) { return Mix(Hex(0xfff2b0), Hex(0xe8b040), y / 36.0f); });
+    return canvas;
+}
+
+CCanvas Ring()
+{
+    CCanvas canvas(40, 40);
+    canvas.Glow(20, 20, 20, Hex(0x8affff, 0.4f));
+    canvas.Paint([](float x, float y) { return std::fabs(CircleDistance(x, y, 20, 20, 12)) - 2.5f; },
+                 [](float, float) { return Hex(0xe8ffff); });
+    canvas.Paint([](float x, float y) { return CircleDistance(x, y, 20, 20, 3.5f); },
+                 [](float, float) { return Hex(0xffe08a); });
+    return canvas;
+}
+
 // The engine's own common textures: the area picture shown in the texture test mode and the
 // empty picture served in place of a hidden edition logo.
 CCanvas Area()
@@ -196,6 +220,8 @@ bool WritePictures(const std::string& assets)
         {"Garden/moon.png", Moon()},
         {"Garden/orb.png", Orb()},
         {"Particles/spark.png", Spark()},
+        {"Cursors/arrow.png", Arrow()},
+        {"Cursors/ring.png", Ring()},
         {"CommonTexture/Cached/area.png", Area()},
         {"CommonTexture/NotCached/empty.png", CCanvas(4, 4)},
     };
