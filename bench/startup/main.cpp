@@ -32,7 +32,7 @@ using ZAV::Tools::CWindowProbe;
 
 constexpr auto kRunTimeout = 60s;
 constexpr const char* kStorage = "ZAV Engine/ZAV Demo/PE";
-constexpr const char* kLoveProgram = "/usr/games/love";
+constexpr const char* kLoveProgram = "/usr/bin/love";
 
 // Moments of one start, in milliseconds from the start of the process; absent when not seen.
 struct SRun {
