@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -61,18 +60,6 @@ bool WriteFile(const std::string& path, const std::string& bytes)
     return ZAV::Tools::WriteFile("console_font", path, bytes);
 }
 
-bool CopyFile(const std::string& from, const std::string& to)
-{
-    std::ifstream in(from, std::ios::binary);
-    if (!in) {
-        std::cerr << "console_font: cannot read " << from << "\n";
-        return false;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return WriteFile(to, bytes.str());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,7 +106,7 @@ int main(int argc, char** argv)
                   ByteArraySource("The BMFont text descriptor.", "const char kDescriptor",
                                   reinterpret_cast<const uint8_t*>(descriptor.data()), descriptor.size(),
                                   "std::string_view ConsoleFontDescriptor()\n{\n    return {kDescriptor, sizeof(kDescriptor)};\n}")) &&
-        CopyFile(licenseFile, outputFolder + "/ConsoleFontLicense.txt");
+        ZAV::Tools::CopyFile("console_font", licenseFile, outputFolder + "/ConsoleFontLicense.txt");
     if (!written)
         return 1;
     std::cout << "console_font: " << glyphs.size() << " glyphs, page " << png.size() << " bytes, descriptor "

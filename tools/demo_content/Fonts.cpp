@@ -4,9 +4,7 @@
 #include "DemoContent.h"
 #include "GeneratedSources.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace ZAV::DemoContent {
 
@@ -71,14 +69,7 @@ bool WriteFonts(const std::string& assets)
     for (const SFontSpec& spec : kFonts)
         if (!WriteFont(folder, spec))
             return false;
-    std::ifstream license(kLicenseFile, std::ios::binary);
-    if (!license) {
-        std::cerr << "demo_content: cannot read " << kLicenseFile << "\n";
-        return false;
-    }
-    std::ostringstream text;
-    text << license.rdbuf();
-    return WriteContentFile(folder + "DejaVuLicense.txt", text.str());
+    return Tools::CopyFile("demo_content", kLicenseFile, folder + "DejaVuLicense.txt");
 }
 
 } // namespace ZAV::DemoContent
