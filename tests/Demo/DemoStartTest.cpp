@@ -25,9 +25,10 @@ using ZAV::Tools::SWindowPixels;
 
 constexpr int kWidth = 1366;
 constexpr int kHeight = 768;
-// The sanitizer build with software OpenGL starts slowly; a working start takes a few seconds.
-constexpr auto kStartTimeout = 120s;
-constexpr auto kMenuTimeout = 30s;
+// The sanitizer build with software OpenGL starts slowly; a working start takes a few seconds,
+// and the whole test must stay within the suite's two minutes.
+constexpr auto kStartTimeout = 75s;
+constexpr auto kMenuTimeout = 25s;
 // The demo's storage folder below the data home: its config.json names the studio and the
 // application folders, and the edition is "PE".
 constexpr const char* kStorage = "ZAV Engine/ZAV Demo/PE";

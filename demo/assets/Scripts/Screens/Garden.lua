@@ -44,7 +44,7 @@ function Garden:Build()
     Swing(star, PROPERTY_Y, 220, 420, 5.5)
     Run(star, PROPERTY_ANGLE, 0, 360, 6)
     star:AddParticleSystem("assets/Particles/sparkles.psi",
-        CreateAnimationByPathStr("assets/Texture/Particles/spark.png"), false, -1)
+        CreateAnimationByPathStr("assets/Texture/Particles/spark.png"), false, 1)
 
     local gem = self:GardenObject("gem", "OBJECT_GEM", 300, 520)
     Swing(gem, PROPERTY_SCALE, 0.85, 1.2, 2.4)
