@@ -194,7 +194,9 @@ int main(int argc, char** argv)
     // the measured runs are the second and later starts of a player.
     const fs::path home = fs::temp_directory_path() / ("zav_bench_startup_" + std::to_string(getpid()));
     const fs::path storage = home / "data" / kStorage;
-    WriteText(storage / "config.json", R"({ "Layout": { "Width": 1366, "Height": 768, "Fullscreen": 0 } })");
+    // Windowed, with the information lines logged: the script writes one as it starts.
+    WriteText(storage / "config.json",
+              R"({ "Layout": { "Width": 1366, "Height": 768, "Fullscreen": 0 }, "Configuration": { "LogLevel": 3 } })");
     std::vector<std::string> environment = QuietEnvironment();
     environment.push_back("HOME=" + home.string());
     environment.push_back("XDG_DATA_HOME=" + (home / "data").string());

@@ -32,7 +32,9 @@ constexpr auto kMenuTimeout = 25s;
 // The demo's storage folder below the data home: its config.json names the studio and the
 // application folders, and the edition is "PE".
 constexpr const char* kStorage = "ZAV Engine/ZAV Demo/PE";
-constexpr const char* kWindowSettings = R"({ "Layout": { "Width": 1366, "Height": 768, "Fullscreen": 0 } })";
+// Windowed at the virtual size, and information lines logged: the script writes one as it starts.
+constexpr const char* kWindowSettings =
+    R"({ "Layout": { "Width": 1366, "Height": 768, "Fullscreen": 0 }, "Configuration": { "LogLevel": 3 } })";
 
 struct SMean {
     int r = 0;

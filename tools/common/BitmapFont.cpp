@@ -85,6 +85,7 @@ bool PackGlyphs(std::vector<SGlyph>& glyphs, const SFontPage& page)
     for (SGlyph& glyph : glyphs)
         order.push_back(&glyph);
     std::stable_sort(order.begin(), order.end(), [](const SGlyph* a, const SGlyph* b) { return a->height > b->height; });
+    const int overlap = page.sharedBorders ? page.border : 0;
     int x = 0;
     int y = 0;
     int shelfHeight = 0;
@@ -93,14 +94,14 @@ bool PackGlyphs(std::vector<SGlyph>& glyphs, const SFontPage& page)
         const int height = glyph->height + 2 * page.border;
         if (x + width > page.width) {
             x = 0;
-            y += shelfHeight - page.border;
+            y += shelfHeight - overlap;
             shelfHeight = 0;
         }
         if (y + height > page.height)
             return false;
         glyph->x = x;
         glyph->y = y;
-        x += width - page.border;
+        x += width - overlap;
         shelfHeight = std::max(shelfHeight, height);
     }
     return true;

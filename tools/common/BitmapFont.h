@@ -31,7 +31,11 @@ struct SFontPage {
     int pixelSize = 0;
     int lineHeight = 0;
     int base = 0;         // from the top of a line to the baseline
-    int border = 1;       // transparent pixels around every glyph, shared by neighbours
+    int border = 1;       // transparent pixels around every glyph
+    // Neighbours share their border pixels: fine for text drawn at whole pixels and its own size;
+    // text that is scaled or placed between pixels needs borders of its own, or filtering picks
+    // up the neighbour's edge.
+    bool sharedBorders = true;
     int width = 256;
     int height = 256;
     std::string fileName; // the page's PNG, beside the descriptor

@@ -48,6 +48,8 @@ bool WriteFont(const std::string& folder, const SFontSpec& spec)
     page.face = spec.name;
     page.pixelSize = spec.pixelSize;
     page.fileName = std::string(spec.name) + "_0.png";
+    // Text objects scale their text and place it between pixels.
+    page.sharedBorders = false;
     std::vector<Tools::SGlyph> glyphs;
     if (!Tools::RenderGlyphs("demo_content", std::string(kFontFolder) + spec.fontFile, Tools::CodesOf(kCharacters),
                              page, glyphs, false))
