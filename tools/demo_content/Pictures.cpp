@@ -87,6 +87,14 @@ CCanvas Panel()
     return canvas;
 }
 
+// A dark veil stretched over the whole screen behind a panel.
+CCanvas Veil()
+{
+    CCanvas canvas(8, 8);
+    canvas.Fill([](float, float) { return Hex(0x05030f, 0.6f); });
+    return canvas;
+}
+
 std::vector<SPoint> StarPoints(float cx, float cy, float outer, float inner, int tips)
 {
     std::vector<SPoint> points;
@@ -215,6 +223,7 @@ bool WritePictures(const std::string& assets)
         {"Menu/button_over.png", ButtonFace(Hex(0x8a5ad0), Hex(0x4a2a8c), Hex(0xffe08a), 0.0f)},
         {"Menu/button_down.png", ButtonFace(Hex(0x3a2470), Hex(0x22124a), Hex(0xb08a3a), 2.0f)},
         {"Menu/panel.png", Panel()},
+        {"Menu/veil.png", Veil()},
         {"Garden/star.png", Star()},
         {"Garden/gem.png", Gem()},
         {"Garden/moon.png", Moon()},

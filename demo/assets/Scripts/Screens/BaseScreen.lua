@@ -46,6 +46,19 @@ function BaseScreen:Picture(name, path, x, y, z)
     return self.screen:CreateObject(name, CreateAnimationByPathStr(path), x, y, z, 0, 1, 1)
 end
 
+-- A picture behind everything else of the screen that never takes the mouse: a registered
+-- object under the mouse would keep it from the screen's buttons.
+function BaseScreen:Backdrop(name, path, x, y, z, scaleX, scaleY)
+    local backdrop = self.screen:CreateObject(name, CreateAnimationByPathStr(path), x, y, z, 0, scaleX, scaleY)
+    backdrop:SetAcceptUserInput(false)
+    return backdrop
+end
+
+-- The veil that dims the screens below a panel.
+function BaseScreen:Veil()
+    return self:Backdrop("Veil", "assets/Texture/Menu/veil.png", SCR_W / 2, SCR_H / 2, 1, SCR_W / 8, SCR_H / 8)
+end
+
 function BaseScreen:Text(font, key, x, y, z, alignment, colour)
     local text = CreateTextObject(font, "")
     text:AttachTo(self.screen)
@@ -152,6 +165,8 @@ Screens = {
 -- Makes the screen of the class current; it fades in.
 function Screens.Open(className)
     local screen = CreateScriptedScreen(className, Screens.files[className])
+    -- Each screen lies above the one it covers, with everything on it.
+    screen:SetZ(100 * (#Screens.stack + 1))
     screen:SetOpacity(0)
     screen:ScreenShow()
     GM:SetCurrentScreen(screen)

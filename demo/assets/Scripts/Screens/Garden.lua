@@ -35,7 +35,7 @@ end
 function Garden:Build()
     self.time = 0
     self.bursts = {}
-    self:Picture("GardenBackground", "assets/Texture/Garden/background.png", SCR_W / 2, SCR_H / 2, 0)
+    self:Backdrop("GardenBackground", "assets/Texture/Garden/background.png", SCR_W / 2, SCR_H / 2, 0, 1, 1)
     self:Text(Fonts.title, "GARDEN_TITLE", SCR_W / 2, 70, 30, ALIGN_CENTER + ALIGN_MIDDLE, "FFFFD98A")
     self:Text(Fonts.text, "GARDEN_HINT", SCR_W / 2, SCR_H - 40, 30, ALIGN_CENTER + ALIGN_MIDDLE, "FFE0F0FF")
 

@@ -3,7 +3,8 @@ Options = Class(BaseScreen)
 
 function Options:Build()
     local cx = SCR_W / 2
-    self:Picture("OptionsPanel", "assets/Texture/Menu/panel.png", cx, SCR_H / 2, 5)
+    self:Veil()
+    self:Backdrop("OptionsPanel", "assets/Texture/Menu/panel.png", cx, SCR_H / 2, 5, 1, 1)
     self:Text(Fonts.title, "OPTIONS_TITLE", cx, 225, 10, ALIGN_CENTER + ALIGN_MIDDLE, "FFFFD98A")
     self:Button("OptionsLanguage", cx, 330, "OPTIONS_LANGUAGE", "TIP_LANGUAGE", "OnLanguage")
     self.music = self:Button("OptionsMusic", cx, 420, self:MusicKey(), "TIP_MUSIC", "OnMusic")
