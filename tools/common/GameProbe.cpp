@@ -102,6 +102,9 @@ void CGameProcess::Stop(std::chrono::milliseconds grace)
 
 CWindowProbe::CWindowProbe() : display_(XOpenDisplay(nullptr))
 {
+    // Windows of other programs come and go between any two requests: a request about one that
+    // is gone fails, and that failure is an answer, not the end of this process.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 
 CWindowProbe::~CWindowProbe()
@@ -162,12 +165,8 @@ SWindowPixels CWindowProbe::Capture(unsigned long window, int x, int y, int widt
     height = std::min(height, attributes.height - y);
     if (width <= 0 || height <= 0)
         return result;
-    // A window that goes away between the two calls makes the request fail; that is an answer too.
-    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XImage* image = XGetImage(display_, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
                               AllPlanes, ZPixmap);
-    XSync(display_, False);
-    XSetErrorHandler(previous);
     if (image == nullptr)
         return result;
     result.width = width;
