@@ -17,6 +17,8 @@
 #include "Engine/Render/RenderClipperScript.h"
 #include "Engine/Saving/GameStateScript.h"
 #include "Engine/Screens/HoTaskScript.h"
+#include "Engine/Screens/PanelScript.h"
+#include "Engine/Screens/SceneScreenScript.h"
 #include "Engine/Screens/ScreenObjectScript.h"
 #include "Engine/Screens/ScriptedScreenScript.h"
 #include "Engine/Shader/ShaderScript.h"
@@ -60,8 +62,8 @@ const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegist
         {"RegisterScreenObjectScript", &RegisterScreenObjectScript},
         {"RegisterScriptedScreenScript", &RegisterScriptedScreenScript},
         {"RegisterHoTaskScript", &RegisterHoTaskScript},
-        {"RegisterSceneScreenScript", nullptr},
-        {"RegisterPanelScript", nullptr},
+        {"RegisterSceneScreenScript", &RegisterSceneScreenScript},
+        {"RegisterPanelScript", &RegisterPanelScript},
         {"RegisterConsoleScript", &RegisterConsoleScript},
         {"RegisterScriptInvokeProviderScript", &RegisterScriptInvokeProviderScript},
         {"RegisterScreenManagerScript", &RegisterScreenManagerScript},

@@ -272,6 +272,7 @@ TEST(ScriptRegistrationTest, MasterListKeepsEveryRoutineInItsPlace) {
         {13, "RegisterSliderScript"}, {14, "RegisterCheckBoxScript"},
         {16, "RegisterTextObjectScript"}, {17, "RegisterButtonObjectScript"},
         {20, "RegisterScreenObjectScript"}, {21, "RegisterScriptedScreenScript"}, {22, "RegisterHoTaskScript"},
+        {23, "RegisterSceneScreenScript"}, {24, "RegisterPanelScript"},
         {25, "RegisterConsoleScript"}, {26, "RegisterScriptInvokeProviderScript"},
         {27, "RegisterScreenManagerScript"}, {28, "RegisterGameManagerScript"}, {29, "RegisterGameStateScript"},
         {30, "RegisterGameObjectScript"},

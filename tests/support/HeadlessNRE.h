@@ -5,6 +5,9 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <atomic>
+#include <cstdint>
+
 #include <string>
 
 namespace ZAV::Test {
@@ -21,6 +24,7 @@ public:
 
     // Pretends a device exists, so the states fixed at device creation can be tested.
     bool hasDevice_ = false;
+    std::atomic<int64_t> ticks_{0};
     // Shutdowns and destroyed instances since the start of the test program.
     static int shutdownCount_;
     static int destroyedCount_;
@@ -33,7 +37,8 @@ public:
     float Timer_GetTime() override { return 0.0f; }
     float Timer_GetDelta() override { return 0.0f; }
     int Timer_GetFPS() override { return 0; }
-    int64_t Timer_GetTicks() override { return 0; }
+    // The millisecond clock stands still unless the test moves it.
+    int64_t Timer_GetTicks() override { return ticks_; }
 
     void Input_SetMousePos(float, float) override {}
     bool Input_GetKeyState(int) override { return false; }

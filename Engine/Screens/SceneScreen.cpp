@@ -1,0 +1,204 @@
+#include "Engine/Screens/SceneScreen.h"
+
+#include "Engine/Animation/AnimationServices.h"
+#include "Engine/EngineServices.h"
+#include "Engine/Object/ObjectFactory.h"
+#include "Engine/Screens/HoTask.h"
+#include "Engine/Screens/Panel.h"
+#include "Engine/Screens/SceneServices.h"
+#include "Engine/Screens/ScreenLoadingScope.h"
+#include "Engine/Screens/ScriptedScreenCalls.h"
+#include "Engine/Widgets/GameObject.h"
+#include "Helpers/Log.h"
+#include "Management/ResourceManagement/ResourceManager.h"
+#include "Management/Screens/GameManager.h"
+#include "Management/Timer/ExecutionTimer.h"
+#include "Scripting/Binding/Binding.h"
+#include "Scripting/ScriptManager.h"
+
+namespace ZAV {
+
+namespace {
+
+constexpr std::string_view kModule = "..\\..\\Engine\\Screens\\SceneScreen";
+constexpr float kLoadingReportThreshold = 2.0f;
+constexpr float kDestroyingReportThreshold = 0.5f;
+constexpr const char* kInventoryClass = "LInventory";
+constexpr const char* kInventoryScript = "Screens/Inventory.lua";
+constexpr const char* kPanelClass = "LPanel";
+constexpr const char* kPanelScript = "Screens/Panel.lua";
+
+lua_State* ScriptState()
+{
+    CScriptManager* scripts = CScriptManager::GetInstance();
+    return scripts ? scripts->GetState() : nullptr;
+}
+
+// The name goes into an execution timer's report pattern, where "%" is a directive.
+std::string ReportPattern(const std::string& what, const std::string& name)
+{
+    std::string escaped;
+    for (char c : name) {
+        escaped += c;
+        if (c == '%')
+            escaped += '%';
+    }
+    return what + escaped + ". %1%";
+}
+
+unsigned AskDefaultHoTasksNumber()
+{
+    lua_State* L = ScriptState();
+    return L ? Lua::Call<unsigned>(L, "GetDefaultHoTasksNumber") : 0u;
+}
+
+std::string CurrentItemName()
+{
+    lua_State* L = ScriptState();
+    return L ? Lua::Call<std::string>(L, "GetCurrentItemName") : std::string();
+}
+
+// Active, not destroyed and not paused (itself or through its parent).
+bool IsInteractive(const CObject* screen)
+{
+    return screen && screen->IsActive() && !screen->IsDestroyed() && !screen->IsPaused();
+}
+
+} // namespace
+
+float FindAnimationDelay(float animationLength)
+{
+    const float delay = animationLength - CSceneScreen::kFindAnimationTail;
+    return delay > 0.0f ? delay : 0.0f;
+}
+
+CSceneScreen::CSceneScreen(const std::string& name)
+    : CScriptedScreen(name), defaultHoTasksNumber_(AskDefaultHoTasksNumber())
+{
+}
+
+CSceneScreen::~CSceneScreen()
+{
+    activeHoTasks_.clear();
+    reservedHoTasks_.clear();
+    ownedHoTasks_.clear();
+    hoTaskObjects_.clear();
+}
+
+void CSceneScreen::Load(const std::string& className, const FS::Path& scriptFile)
+{
+    const FS::Path& scripts = GetSceneServices().scriptsPath;
+
+    ReportCheck(!GetInventory(), kModule, "!GetInventory()");
+    CScriptedScreen* inventory = CScriptedScreen::CreateAndLoad(kInventoryClass, scripts / kInventoryScript, false);
+    inventory_.Reset(inventory);
+    if (inventory) {
+        inventory->AttachToDirectly(this);
+        const Lua::CRef script = inventory->GetScriptedObject();
+        if (script.IsTrue())
+            Lua::CallMethod(script, "Init");
+    }
+
+    ReportCheck(!GetPanel(), kModule, "!GetPanel()");
+    CPanel* panel = CreatePanel(kPanelClass, this, scripts / kPanelScript);
+    panel_.Reset(panel);
+    if (panel) {
+        panel->AttachToDirectly(this);
+        const Lua::CRef script = panel->GetScriptedObject();
+        if (script.IsTrue())
+            Lua::CallMethod(script, "Init");
+    }
+
+    CScriptedScreen::Load(className, scriptFile);
+    CallScript("Init");
+    if (panel)
+        panel->FillHoTaskList();
+}
+
+void CSceneScreen::DestroySelf()
+{
+    CExecutionTimer timer(kDestroyingReportThreshold, ReportPattern("Time destroying: ", GetName()));
+    CScreenObject::Destroy();
+    for (CGameObject* object : GetObjects())
+        if (object)
+            object->ResetParticleSystem();
+}
+
+void CSceneScreen::SaveProgress()
+{
+    CGameManager* gameManager = GetSceneServices().gameManager;
+    if (gameManager && gameManager->GetCurrentPlayer())
+        gameManager->SavePlayer(*gameManager->GetCurrentPlayer());
+}
+
+void CSceneScreen::OnLeftMouseButton(bool down)
+{
+    if (CGameObject* object = GetObjectUnderMouse()) {
+        if (!down) {
+            CallScript("OnObjectMouseUp", object);
+        } else {
+            const std::string item = CurrentItemName();
+            if (!item.empty())
+                CallScript("OnItemApply", item, object);
+            else
+                CallScript("OnObjectMouseDown", object);
+        }
+    }
+    // Read again: a call above may have taken the object away.
+    if (down) {
+        if (CurrentItemName().empty())
+            CallScript("OnMouseDown", GetObjectUnderMouse());
+    } else {
+        CallScript("OnMouseUp", GetObjectUnderMouse());
+    }
+}
+
+bool CSceneScreen::IsMouseOverApplication() const
+{
+    const IEngineServices& engine = GetEngineServices();
+    if (!engine.IsCursorInClientArea() && !engine.IsMouseCaptured())
+        return false;
+    CPanel* panel = GetPanel();
+    if (IsInteractive(panel) && panel->GetObjectUnderMouse())
+        return false;
+    CScriptedScreen* inventory = GetInventory();
+    if (IsInteractive(inventory) && inventory->GetObjectUnderMouse()) {
+        // Over the carried item itself the inventory keeps the mouse; over another of its
+        // objects the scene takes it while an item is carried.
+        if (inventory->GetObjectUnderMouse()->GetName() == CurrentItemName())
+            return false;
+        return !CurrentItemName().empty();
+    }
+    return true;
+}
+
+void CSceneScreen::ShowActiveObjects(bool show)
+{
+    CScriptedScreen::ShowActiveObjects(show);
+    for (CGameObject* object : GetObjects()) {
+        if (object == nullptr || !IsHoTaskObject(object->GetName()))
+            continue;
+        if (object->IsAreaHighlighted() != show)
+            object->SetAreaHighlight(show, true);
+    }
+}
+
+CSceneScreen* LoadScene(const std::string& name, const std::string& scriptFile)
+{
+    CExecutionTimer timer(kLoadingReportThreshold, ReportPattern("Time loading: ", name));
+    CScreenLoadingScope loading;
+    CSceneScreen* scene = ManageNewObject(std::make_unique<CSceneScreen>(name));
+    if (scene == nullptr)
+        return nullptr;
+    if (const auto& setCurrentScreen = GetSceneServices().setCurrentScreen)
+        setCurrentScreen(scene);
+    scene->Load(name, FS::ToPath(scriptFile));
+    const Lua::CRef script = scene->GetScriptedObject();
+    if (script.IsTrue())
+        Lua::CallMethod(script, "OnLoaded", name);
+    if (CResourceManager* resources = GetAnimationServices().resources)
+        resources->DecrementTextureLifetimes();
+    return scene;
+}
+
+} // namespace ZAV

@@ -1,0 +1,382 @@
+#include "SceneTestRig.h"
+
+#include "Engine/Animation/Animation.h"
+#include "Engine/Console/Console.h"
+#include "Engine/Screens/HoTask.h"
+#include "Engine/Screens/Panel.h"
+#include "Engine/Screens/SceneScreen.h"
+#include "Engine/Widgets/GameObject.h"
+#include "Engine/Widgets/TextObject.h"
+#include "support/LogLines.h"
+#include "support/TestConsoleHost.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace ZAV::Test {
+namespace {
+
+using testing::ElementsAre;
+using Events = std::vector<std::string>;
+
+// Hidden objects 100 x 100 whose left halves are opaque: "key" around (200, 200), "candle1"
+// around (400, 200), "candle2" around (600, 200) and "ring" around (800, 200). The tasks KEYS
+// (key) and CANDLES (candle1, candle2) are active; RING (ring) waits in reserve until both are
+// done.
+class SceneScreenTest : public testing::Test {
+protected:
+    SceneScreenTest()
+    {
+        for (const char* name : {"key", "candle", "ring"})
+            rig_.WriteHalfPicture(std::string(name) + ".png", 100, 100, 0xFFC08040u);
+        rig_.Run(R"(
+            RoomObjects = {
+                {name = "key", picture = "key.png", x = 200, y = 200},
+                {name = "candle1", picture = "candle.png", x = 400, y = 200},
+                {name = "candle2", picture = "candle.png", x = 600, y = 200},
+                {name = "ring", picture = "ring.png", x = 800, y = 200},
+            }
+            RoomTasks = {
+                {name = "KEYS", objects = {"key"}},
+                {name = "CANDLES", objects = {"candle1", "candle2"}},
+                {name = "RING", objects = {"ring"}, reserved = true},
+            })");
+    }
+
+    // The opaque and the transparent half of an object placed at x.
+    static float Opaque(float x) { return x - 30.0f; }
+    static float Transparent(float x) { return x + 30.0f; }
+
+    std::string TaskText(CSceneScreen& scene, const std::string& task)
+    {
+        const auto& map = scene.GetPanel()->GetHoTaskRepresentations();
+        const auto found = map.find(task);
+        return found != map.end() && found->second.text.Get() ? found->second.text.Get()->GetText() : "";
+    }
+
+    CSceneRig rig_;
+};
+
+TEST_F(SceneScreenTest, LoadingReadiesInventoryAndPanelBeforeTheSceneAndFillsThePanelBeforeOnLoaded)
+{
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_THAT(rig_.TakeEvents({"init:", "loaded:"}),
+                ElementsAre("init:inventory", "init:panel", "init:Room", "loaded:Room"));
+    EXPECT_THAT(rig_.currentScreens, ElementsAre("Room"));
+    ASSERT_NE(scene->GetPanel(), nullptr);
+    ASSERT_NE(scene->GetInventory(), nullptr);
+    EXPECT_EQ(scene->GetPanel()->GetParent(), scene);
+    EXPECT_EQ(scene->GetInventory()->GetParent(), scene);
+    EXPECT_EQ(scene->GetActiveHoTasksNumber(), 2u);
+    EXPECT_EQ(scene->GetReservedHoTasks().size(), 1u);
+    EXPECT_TRUE(scene->IsHoTaskObject("candle2"));
+    EXPECT_FALSE(scene->IsHoTaskObject("ring"));
+    EXPECT_EQ(TaskText(*scene, "KEYS"), "Keys");
+    EXPECT_EQ(TaskText(*scene, "CANDLES"), "Candles 0/2");
+    EXPECT_EQ(ErrorLineCount(rig_.log.Text()), 0u);
+}
+
+TEST_F(SceneScreenTest, ClicksRunTheFoundObjectFlowThroughTheFindAnimationToAllFound)
+{
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    rig_.TakeEvents();
+    const Events flow = {"down:", "leave:", "found:", "play:", "last:", "mouseDown:", "strike:",
+                         "finished:", "activated:", "all"};
+
+    // A transparent pixel of the key is no hit.
+    rig_.Click(Transparent(200), 200);
+    EXPECT_THAT(rig_.TakeEvents(flow), ElementsAre("mouseDown:nil"));
+    EXPECT_TRUE(scene->GetHoTaskByObjectName("key")->HasHoTaskObject("key"));
+
+    // An opaque one finds it; the task is struck out half a second before its animation (1 s)
+    // ends, counted from the frame after the find.
+    rig_.Click(Opaque(200), 200);
+    EXPECT_THAT(rig_.TakeEvents(flow),
+                ElementsAre("down:key", "leave:key", "found:key", "play:key", "mouseDown:key"));
+    rig_.Frames(0.3f);
+    EXPECT_THAT(rig_.TakeEvents(flow), ElementsAre());
+    rig_.Frames(0.5f);
+    EXPECT_THAT(rig_.TakeEvents(flow), ElementsAre("strike:KEYS:false", "finished:key"));
+
+    // The candles count up as their animations end.
+    rig_.Click(Opaque(400), 200);
+    rig_.Frames(1.0f);
+    EXPECT_EQ(TaskText(*scene, "CANDLES"), "Candles 1/2");
+    rig_.TakeEvents();
+
+    // The last active object: the reserved ring task becomes active when its animation has
+    // ended, so everything is not found yet.
+    rig_.Click(Opaque(600), 200);
+    EXPECT_THAT(rig_.TakeEvents(flow), ElementsAre("leave:candle1", "down:candle2", "leave:candle2", "found:candle2",
+                                                   "play:candle2", "last:candle2", "mouseDown:candle2"));
+    rig_.Frames(1.0f);
+    EXPECT_THAT(rig_.TakeEvents(flow), ElementsAre("strike:CANDLES:false", "finished:candle2", "activated:RING"));
+    EXPECT_EQ(TaskText(*scene, "CANDLES"), "Candles 2/2");
+    EXPECT_TRUE(scene->IsHoTaskObject("ring"));
+    EXPECT_TRUE(scene->GetReservedHoTasks().empty());
+    EXPECT_EQ(scene->GetActiveHoTasksNumber(), 3u);
+    EXPECT_EQ(scene->GetCurrentlyActiveHoTaskNumber(), 1u);
+
+    // The ring task has no place on the panel, filled before it was active: reported.
+    rig_.Click(Opaque(800), 200);
+    rig_.Frames(1.0f);
+    EXPECT_THAT(rig_.TakeEvents(flow),
+                ElementsAre("leave:candle2", "down:ring", "leave:ring", "found:ring", "play:ring", "last:ring",
+                            "mouseDown:ring", "finished:ring", "all"));
+    EXPECT_TRUE(rig_.log.Contains("RING - ho task doesn't find in container."));
+    EXPECT_TRUE(scene->IsAllHoTaskObjectsFound());
+
+    // Found objects stay hidden objects, but finding them again does nothing.
+    rig_.Click(Opaque(200), 200);
+    rig_.Frames(1.0f);
+    EXPECT_THAT(rig_.TakeEvents(flow), ElementsAre("leave:ring", "down:key", "mouseDown:key"));
+}
+
+TEST_F(SceneScreenTest, ASecondClickWhileTheFindAnimationPlaysDoesNothing)
+{
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    rig_.Click(Opaque(200), 200);
+    rig_.Click(Opaque(200), 200);
+    rig_.Frames(1.0f);
+    EXPECT_THAT(rig_.TakeEvents({"found:", "play:", "finished:", "strike:"}),
+                ElementsAre("found:key", "play:key", "strike:KEYS:false", "finished:key"));
+    EXPECT_EQ(ErrorLineCount(rig_.log.Text()), 0u);
+}
+
+TEST_F(SceneScreenTest, AFoundObjectDeletedAtOnceIsLookedUpByNameWhenItsAnimationEnds)
+{
+    rig_.Run("DeleteFoundObjects = true FindAnimationLength = 0.3");
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    rig_.Click(Opaque(200), 200);
+    EXPECT_FALSE(scene->HasObject("key"));
+    // The delay of a 0.3 s animation is 0: the next update of the scene's timer runs it.
+    rig_.Frames(0.2f);
+    EXPECT_THAT(rig_.TakeEvents({"found:", "strike:", "finished:"}),
+                ElementsAre("found:key", "strike:KEYS:false", "finished:nil"));
+}
+
+TEST_F(SceneScreenTest, FindAnimationDelayIsTheLengthLessHalfASecondNeverNegative)
+{
+    struct SCase {
+        float length;
+        float delay;
+    };
+    for (const SCase& c : {SCase{0.3f, 0.0f}, SCase{0.5f, 0.0f}, SCase{2.0f, 1.5f}, SCase{-1.0f, 0.0f}})
+        EXPECT_FLOAT_EQ(FindAnimationDelay(c.length), c.delay) << c.length;
+    EXPECT_FLOAT_EQ(FindAnimationDelay(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+}
+
+TEST_F(SceneScreenTest, CarryingAnItemAppliesItInsteadOfPressing)
+{
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    rig_.Run("CurrentItem = 'lamp'");
+    rig_.TakeEvents();
+    rig_.Click(Opaque(200), 200);
+    EXPECT_THAT(rig_.TakeEvents({"apply:", "down:", "mouseDown:", "found:"}), ElementsAre("apply:lamp:key"));
+    rig_.Click(Transparent(200), 200);
+    EXPECT_THAT(rig_.TakeEvents({"apply:", "down:", "mouseDown:", "found:"}), ElementsAre());
+}
+
+TEST_F(SceneScreenTest, TasksBeyondTheDefaultNumberWaitInReserveUnlessAllTasksAreShown)
+{
+    rig_.Run("DefaultHoTasksNumber = 1");
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetActiveHoTasksNumber(), 1u);
+    EXPECT_EQ(scene->GetReservedHoTasks().size(), 2u);
+    EXPECT_FALSE(scene->IsHoTaskObject("candle1"));
+    EXPECT_TRUE(scene->HasHoTask("KEYS"));
+    EXPECT_FALSE(scene->HasHoTask("CANDLES"));
+
+    rig_.host.cheats_ = true;
+    rig_.gameManager->AddPlayer(CGameManager::kAllTasksCheatProfileName);
+    rig_.gameManager->SetCurrPlayer(CGameManager::kAllTasksCheatProfileName);
+    ASSERT_TRUE(rig_.gameManager->IsHoAllTasksMode());
+    CHoTask* extra = CreateHoTask("EXTRA", {});
+    extra->AddHoTaskObject("key");
+    scene->AddHoTask(extra);
+    EXPECT_EQ(scene->GetActiveHoTasksNumber(), 2u);
+    // The name now belongs to the later task.
+    EXPECT_TRUE(rig_.log.Contains("key - object already added to hoTask - KEYS"));
+    EXPECT_EQ(scene->GetHoTaskByObjectName("key"), extra);
+    scene->AddHoTask(extra);
+    EXPECT_TRUE(rig_.log.Contains("EXTRA - hoTask already added to active hoTasks."));
+    EXPECT_EQ(scene->GetActiveHoTasksNumber(), 2u);
+}
+
+TEST_F(SceneScreenTest, ProgressRoundTripsThroughTheProfileFile)
+{
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    // As the screen stack does when a destroyed screen leaves it.
+    scene->SetOnDestroyCallback([](CScreenObject* screen) { screen->SaveProgress(); });
+    rig_.Click(Opaque(200), 200);
+    rig_.Click(Opaque(400), 200);
+    rig_.Frames(1.0f);
+    scene->DestroySelf();
+    rig_.Frame();
+
+    // A new run of the game reads the profile back; the room leaves out what was found.
+    rig_.RestartGameManager();
+    rig_.TakeEvents();
+    CSceneScreen* again = rig_.LoadRoom();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, scene);
+    EXPECT_FALSE(again->HasObject("key"));
+    EXPECT_FALSE(again->HasObject("candle1"));
+    EXPECT_TRUE(again->HasObject("candle2"));
+    EXPECT_EQ(again->GetHoTaskByObjectName("candle2")->GetHoTaskObjectsNumber(), 1u);
+    EXPECT_THAT(rig_.TakeEvents({"strike:"}), ElementsAre("strike:KEYS:true"));
+    EXPECT_EQ(TaskText(*again, "CANDLES"), "Candles 1/2");
+}
+
+TEST_F(SceneScreenTest, ALongLoadIsReportedInTheLogAndTheConsoleItCreates)
+{
+    CTestConsoleHost console;
+    rig_.LoadRoom();
+    EXPECT_FALSE(rig_.log.Contains("Time loading: "));
+    EXPECT_EQ(CConsole::FindInstance(), nullptr);
+
+    rig_.Run("SlowLoad = 2500");
+    rig_.LoadRoom();
+    EXPECT_TRUE(rig_.log.Contains("Debug:   Time loading: Room. 2.5"));
+    ASSERT_NE(CConsole::FindInstance(), nullptr);
+    EXPECT_THAT(CConsole::FindInstance()->GetOutputLines(), testing::Contains("Time loading: Room. 2.5"));
+    EXPECT_THAT(rig_.TakeEvents({"consoleCommands"}), ElementsAre("consoleCommands"));
+}
+
+TEST_F(SceneScreenTest, DestroyingTheSceneDeletesItsTasksOnce)
+{
+    const std::size_t tasksBefore = CHoTask::GetLiveCount();
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(CHoTask::GetLiveCount(), tasksBefore + 3);
+    scene->DestroySelf();
+    EXPECT_TRUE(scene->IsDestroyed());
+    // Taken in by the object manager, then deleted.
+    rig_.Frame();
+    rig_.Frame();
+    rig_.Run("collectgarbage('collect')");
+    EXPECT_EQ(CHoTask::GetLiveCount(), tasksBefore);
+}
+
+TEST_F(SceneScreenTest, ShowingActiveObjectsHighlightsHiddenObjectsOnce)
+{
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    CGameObject* key = scene->GetObject("key");
+    ASSERT_NE(key, nullptr);
+    const uint32_t colour = key->GetAnimation()->GetColor(0);
+    scene->ShowActiveObjects(true);
+    scene->ShowActiveObjects(true);
+    EXPECT_TRUE(key->IsAreaHighlighted());
+    EXPECT_EQ(key->GetAnimation()->GetColor(0), 0xFF008888u);
+    EXPECT_FALSE(scene->GetObject("ring")->IsAreaHighlighted());
+    scene->ShowActiveObjects(false);
+    EXPECT_EQ(key->GetAnimation()->GetColor(0), colour);
+}
+
+TEST_F(SceneScreenTest, AHintRevealsAndClicksTheNextObjectOfTheFirstUnfinishedTask)
+{
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    rig_.Click(Opaque(200), 200);
+    rig_.Frames(1.0f);
+    CGameObject* candle = scene->GetObject("candle1");
+    candle->SetVisible(false);
+    candle->SetOpacity(0.0f);
+    rig_.TakeEvents();
+    // The key comes first in the registry, but its task is done.
+    scene->FindRandomHoTaskObject();
+    EXPECT_TRUE(candle->IsVisible());
+    EXPECT_EQ(candle->GetOpacity(), 1.0f);
+    EXPECT_THAT(rig_.TakeEvents({"down:", "found:"}), ElementsAre("down:candle1", "found:candle1"));
+    scene->FindRandomHoTaskObject();
+    EXPECT_THAT(rig_.TakeEvents({"down:", "found:"}), ElementsAre("down:candle2", "found:candle2"));
+    rig_.Frames(1.0f);
+    // The candles done, the ring task has come in from the reserve.
+    scene->FindRandomHoTaskObject();
+    EXPECT_THAT(rig_.TakeEvents({"down:", "found:"}), ElementsAre("down:ring", "found:ring"));
+    rig_.Frames(1.0f);
+    scene->FindRandomHoTaskObject();
+    EXPECT_THAT(rig_.TakeEvents({"down:", "found:"}), ElementsAre());
+}
+
+TEST_F(SceneScreenTest, IgnoringHitTestsOfATaskIsCountedPerCall)
+{
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    CHoTask* candles = scene->FindActiveHoTask("CANDLES");
+    scene->SetIgnoreHoTaskObjectsHitTest(candles, true);
+    scene->SetIgnoreHoTaskObjectsHitTest(candles, true);
+    scene->SetIgnoreHoTaskObjectsHitTest(candles, false);
+    EXPECT_TRUE(scene->GetObject("candle1")->IsHitTestIgnored());
+    EXPECT_FALSE(scene->GetObject("key")->IsHitTestIgnored());
+    rig_.TakeEvents();
+    rig_.Click(Opaque(400), 200);
+    EXPECT_THAT(rig_.TakeEvents({"down:", "mouseDown:"}), ElementsAre("mouseDown:nil"));
+    scene->SetIgnoreHoTaskObjectsHitTest(candles, false);
+    rig_.Click(Opaque(600), 200);
+    EXPECT_THAT(rig_.TakeEvents({"down:", "found:"}), ElementsAre("down:candle2", "found:candle2"));
+}
+
+TEST_F(SceneScreenTest, TheInventoryKeepsTheMouseUnlessAnotherItemIsCarried)
+{
+    rig_.Run("InventoryObjects = {{name = 'lamp', picture = 'ring.png', x = 1000, y = 600}}");
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    rig_.MoveMouse(Opaque(1000), 600);
+    rig_.Frame();
+    ASSERT_NE(scene->GetInventory()->GetObjectUnderMouse(), nullptr);
+    struct SCase {
+        const char* item;
+        bool sceneTakesTheMouse;
+    };
+    for (const SCase& c : {SCase{"", false}, SCase{"lamp", false}, SCase{"rope", true}}) {
+        rig_.Run(std::string("CurrentItem = '") + c.item + "'");
+        EXPECT_EQ(scene->IsMouseOverApplication(), c.sceneTakesTheMouse) << c.item;
+    }
+    rig_.MoveMouse(Opaque(200), 200);
+    rig_.Frame();
+    EXPECT_TRUE(scene->IsMouseOverApplication());
+    rig_.engine.cursorInClientArea = false;
+    EXPECT_FALSE(scene->IsMouseOverApplication());
+    rig_.engine.mouseCaptured = true;
+    EXPECT_TRUE(scene->IsMouseOverApplication());
+}
+
+TEST_F(SceneScreenTest, ScriptsReachTheSceneTheTasksAndThePanel)
+{
+    rig_.LoadRoom();
+    rig_.Run(R"(
+        local room = CurrentRoom
+        assert(room:GetActiveHoTasksNumber() == 2)
+        assert(room:GetCurrentlyActiveHoTaskNumber() == 2)
+        assert(room:HasHoTask("KEYS") and not room:HasHoTask("RING"))
+        assert(room:HasHoTask(room:GetHoTaskByObjectName("candle2")))
+        assert(room:GetHoTaskByObjectName("candle2"):GetName() == "CANDLES")
+        assert(room:IsHoTaskObject("key") and room:HasHoTaskObjects())
+        assert(room:GetInventory():GetScreenClassName() == "LInventory")
+        local panel = room:GetPanel()
+        local place = panel:GetHoTaskRepresentationPos("CANDLES")
+        assert(place.x == 300 and place.y == 700)
+        panel:SetHoTaskListVisible(false)
+        room:SetHoTaskObjectActionState(room:GetObject("key"), true)
+        room:SetIgnoreHoTaskObjectsHitTest(room:GetHoTaskByObjectName("key"), true)
+        room:FindRandomHoTaskObject()
+        room:DestroySelf()
+    )");
+    // The hint ignores the hit test: the key comes first in the registry.
+    EXPECT_THAT(rig_.TakeEvents({"found:"}), ElementsAre("found:key"));
+    EXPECT_EQ(ErrorLineCount(rig_.log.Text()), 0u);
+}
+
+} // namespace
+} // namespace ZAV::Test
