@@ -7,6 +7,7 @@ dofile("assets/Scripts/Music.lua")
 dofile("assets/Scripts/Cursors.lua")
 dofile("assets/Scripts/Console.lua")
 dofile("assets/Scripts/Screens/BaseScreen.lua")
+dofile("assets/Scripts/Scenes/HoScene.lua")
 
 local kDefaultPlayer = "Player"
 local kMaxPlayers = 8

@@ -158,6 +158,7 @@ Screens = {
         Options = "assets/Scripts/Screens/Options.lua",
         Garden = "assets/Scripts/Screens/Garden.lua",
         MessageBox = "assets/Scripts/Screens/MessageBox.lua",
+        SceneComplete = "assets/Scripts/Screens/SceneComplete.lua",
     },
     stack = {}, -- the script objects of the open screens, the current one last
 }

@@ -14,7 +14,7 @@ function MainMenu:Build()
 end
 
 function MainMenu:OnPlay()
-    Screens.Open("Garden")
+    HoScenes.Open("Room")
 end
 
 function MainMenu:OnOptions()
