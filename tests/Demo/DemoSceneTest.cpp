@@ -4,6 +4,7 @@
 #include "Engine/Screens/SceneServices.h"
 #include "Scripting/Binding/Binding.h"
 #include "../Engine/Screens/SceneTestRig.h"
+#include "support/LogLines.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
@@ -105,6 +106,11 @@ protected:
         return value;
     }
 
+    void TearDown() override
+    {
+        EXPECT_EQ(ZAV::Test::ErrorLineCount(rig.log.Text()), 0u) << rig.log.Text();
+    }
+
     CSceneRig rig;
 };
 
@@ -152,6 +158,31 @@ TEST_F(DemoScene, ARoomLeftHalfwayComesBackWithoutItsFoundObjects)
     EXPECT_FALSE(Lua("Screens.Current().screen:IsHoTaskObject('apple')"));
     EXPECT_TRUE(Lua("Screens.Current().screen:IsHoTaskObject('book')"));
     EXPECT_TRUE(Lua("Screens.Current().screen:HasHoTaskObjects()"));
+}
+
+TEST_F(DemoScene, TheDrawerShowsItsTasksAsPicturesAndPlaysToTheEnd)
+{
+    OpenRoom();
+    rig.Run("Screens.Current():OnDrawer()");
+    rig.Frames(0.5f);
+    ASSERT_TRUE(Lua("Screens.Current().className == 'CloseUp'"));
+    EXPECT_TRUE(Lua("HoPanelLayout == 'pictures'"));
+    // The pictures of the tasks are the panel's own objects, under the task names.
+    EXPECT_TRUE(Lua("Screens.Current().screen:GetPanel():HasObject('CU_COINS')"));
+
+    // The second coin lies over the first, and over the room's book below the close-up: the
+    // click finds the coin, and the room takes no click while the close-up covers it.
+    const std::vector<SClick> clicks = {{"key", 420, 260}, {"ring", 900, 190}, {"coin2", 640, 450},
+                                        {"coin1", 590, 420}, {"feather", 1000, 470}, {"candle", 300, 470}};
+    for (const SClick& click : clicks) {
+        Find(click.x, click.y);
+        EXPECT_TRUE(Lua(std::string("HoScenes.completed.CloseUp or Screens.Current().found.") + click.name + " == true"))
+            << click.name;
+    }
+    rig.Frames(1.0f);
+    EXPECT_TRUE(Lua("allFound == 1"));
+    EXPECT_TRUE(Lua("HoScenes.completed.CloseUp == true"));
+    EXPECT_FALSE(Lua("GM:GetCurrPlayerGameState():HasState('book', 'Room')"));
 }
 
 } // namespace

@@ -91,8 +91,18 @@ function HoScene:ForgetProgressIfComplete()
     end
 end
 
+-- Only the screen on top takes the mouse: the room below a close-up or a dialog is left alone.
+function HoScene:MouseCallbacksAllowed()
+    return Screens.Current() == self
+end
+
 function HoScene:SetUp()
     HoPanelLayout = self.panelLayout
+    -- A scene opened over another (the close-up over its room) hides it until it closes.
+    self.under = Screens.stack[#Screens.stack - 1]
+    if self.under and self.under.screen then
+        self.under.screen:Hide()
+    end
     self:Backdrop(self.sceneName .. "Background", self.background, SCR_W / 2, SCR_H / 2, 0, 1, 1)
     self:ForgetProgressIfComplete()
     local pictures = {}
@@ -199,6 +209,9 @@ end
 function HoScene:Close()
     Texts.RemoveListener(self)
     Screens.Forget(self)
+    if self.under and self.under.screen then
+        self.under.screen:Show()
+    end
     self.screen:DestroySelf()
 end
 
