@@ -168,7 +168,7 @@ TEST_F(DemoScene, TheDrawerShowsItsTasksAsPicturesAndPlaysToTheEnd)
     ASSERT_TRUE(Lua("Screens.Current().className == 'CloseUp'"));
     EXPECT_TRUE(Lua("HoPanelLayout == 'pictures'"));
     // The pictures of the tasks are the panel's own objects, under the task names.
-    EXPECT_TRUE(Lua("Screens.Current().screen:GetPanel():HasObject('CU_COINS')"));
+    EXPECT_TRUE(Lua("Screens.Current().screen:GetPanel():HasObject('HO_COINS')"));
 
     // The second coin lies over the first, and over the room's book below the close-up: the
     // click finds the coin, and the room takes no click while the close-up covers it.

@@ -14,9 +14,9 @@ CloseUp.objects = {
     { name = "candle", picture = "candle", x = 300, y = 470, angle = 80, scale = 0.9 },
 }
 CloseUp.tasks = {
-    { key = "CU_KEY", objects = { "key" } },
-    { key = "CU_RING", objects = { "ring" } },
-    { key = "CU_COINS", objects = { "coin1", "coin2" } },
-    { key = "CU_FEATHER", objects = { "feather" } },
-    { key = "CU_CANDLE", objects = { "candle" } },
+    { key = "HO_KEY", objects = { "key" } },
+    { key = "HO_RING", objects = { "ring" } },
+    { key = "HO_COINS", objects = { "coin1", "coin2" } },
+    { key = "HO_FEATHER", objects = { "feather" } },
+    { key = "HO_CANDLE", objects = { "candle" } },
 }
