@@ -146,7 +146,11 @@ TEST_F(DemoScene, TheRoomPlaysToTheEndAndIsKeptInTheProfile)
 TEST_F(DemoScene, ARoomLeftHalfwayComesBackWithoutItsFoundObjects)
 {
     OpenRoom();
-    Find(676, 404);
+    // The find glow lies over the cup while it fades, and goes with it.
+    rig.Click(676, 404);
+    EXPECT_TRUE(Lua("Screens.Current().screen:HasObject('FindGlow_cup')"));
+    rig.Frames(1.0f);
+    EXPECT_FALSE(Lua("Screens.Current().screen:HasObject('FindGlow_cup')"));
     Find(820, 426);
     rig.Run("Screens.Current():Close()");
     rig.Frames(0.5f);

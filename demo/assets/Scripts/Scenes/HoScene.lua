@@ -40,6 +40,10 @@ function PlayHoTaskFindAnimation(object)
     effector:AddKey(PROPERTY_OPACITY, 0, 1)
     effector:AddKey(PROPERTY_OPACITY, HoScenes.findSeconds * 0.5, 0)
     effector:Play()
+    local scene = Screens.Current()
+    if scene and scene.Glow then
+        scene:Glow(object)
+    end
     if AM then
         AM:PlaySound("chime")
     end
@@ -170,8 +174,21 @@ function HoScene:OnHoTaskObjectFound(object)
     end
 end
 
+-- The find glow over the object, above it, flaring and fading with it.
+function HoScene:Glow(object)
+    local name = "FindGlow_" .. object:GetName()
+    local glow = self:Backdrop(name, HoScenes.glow, object:GetX(), object:GetY(), 30, 1, 1)
+    local effector = glow:CreateEffector()
+    effector:AddKey(PROPERTY_SCALE, 0, 0.4)
+    effector:AddKey(PROPERTY_SCALE, HoScenes.findSeconds * 0.5, 1.2)
+    effector:AddKey(PROPERTY_OPACITY, 0, 1)
+    effector:AddKey(PROPERTY_OPACITY, HoScenes.findSeconds * 0.5, 0)
+    effector:Play()
+end
+
 function HoScene:OnHoTaskObjectFindAnimationFinished(object)
     object:Hide()
+    self.screen:DeleteObject("FindGlow_" .. object:GetName())
 end
 
 function HoScene:OnLastHoTaskObjectFound(name)
