@@ -1,0 +1,192 @@
+// The demo's room played through the real scene classes, headless: the demo's own scripts,
+// pictures, fonts and string tables in a game folder of the test's own, the mouse moved and
+// pressed over the hidden objects' opaque pixels.
+#include "Engine/Screens/SceneServices.h"
+#include "Scripting/Binding/Binding.h"
+#include "../Engine/Screens/SceneTestRig.h"
+#include "support/LogLines.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using ZAV::Test::CSceneRig;
+
+const fs::path kAssets = fs::path(ZAV_TEST_SOURCE_DIR) / "demo" / "assets";
+
+// A point on the opaque pixels of each hidden object of the room, where no other object lies
+// over it (the book's point is beside the cup that stands on it).
+struct SClick {
+    const char* name;
+    float x;
+    float y;
+};
+const std::vector<SClick> kRoomClicks = {
+    {"book", 600, 460}, {"cup", 676, 404},    {"candle", 380, 196}, {"apple", 820, 426},
+    {"feather", 520, 596}, {"coin1", 250, 606}, {"coin2", 1180, 590}, {"bottle", 1230, 470},
+    {"ring", 960, 285},    {"clock", 260, 200},  {"bell", 900, 596},
+};
+// The hole of the ring: transparent, with nothing below.
+constexpr float kRingHoleX = 960;
+constexpr float kRingHoleY = 300;
+// The hint lamp; the hint finds the first object of the room, the key.
+constexpr float kHintX = 1366 - 70;
+constexpr float kHintY = 768 - 66;
+
+void CopyFolder(const fs::path& from, const fs::path& to)
+{
+    fs::create_directories(to);
+    for (fs::recursive_directory_iterator it(from), end; it != end; ++it) {
+        const fs::path target = to / fs::relative(it->path(), from);
+        if (fs::is_directory(it->path()))
+            fs::create_directories(target);
+        else
+            fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
+    }
+}
+
+// The demo's scripts as its application object loads them, over the scene rig.
+class DemoScene : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kAssets / "Scripts/Scenes/Room.lua"))
+            GTEST_SKIP() << "the demo has no hidden-object room on this branch";
+        CopyFolder(kAssets, rig.folder.Path() / "assets");
+        ZAV::SSceneServices services = ZAV::GetSceneServices();
+        services.scriptsPath = rig.folder.Path() / "assets" / "Scripts";
+        ZAV::SetSceneServices(services);
+        rig.strings.AddStringTableFile(rig.folder.Path() / "assets/Text/text_project.txt");
+        rig.strings.LoadStringTables();
+        // The engine's string functions read the engine's tables; the rig has none.
+        ZAV::Lua::Function(rig.L(), "GetStringOfTest", [this](const std::string& key) { return rig.strings.GetString(key); });
+        rig.Run(R"(
+            GetString = GetStringOfTest
+            SCR_W = 1366
+            SCR_H = 768
+            CursorManager = { SetCustomCursor = function() end }
+            dofile("assets/Scripts/Class.lua")
+            dofile("assets/Scripts/Settings.lua")
+            dofile("assets/Scripts/Texts.lua")
+            dofile("assets/Scripts/Screens/BaseScreen.lua")
+            dofile("assets/Scripts/Scenes/HoScene.lua")
+            allFound = 0
+            local onAllFound = HoScene.OnAllHoTaskObjectsFound
+            function HoScene:OnAllHoTaskObjectsFound()
+                allFound = allFound + 1
+                onAllFound(self)
+            end
+        )");
+    }
+
+    void OpenRoom()
+    {
+        rig.Run("HoScenes.Open('Room')");
+        rig.Frames(0.5f);
+    }
+
+    void Find(float x, float y)
+    {
+        rig.Click(x, y);
+        rig.Frames(1.0f);
+    }
+
+    bool Lua(const std::string& expression)
+    {
+        rig.Run("result = " + expression);
+        lua_State* state = rig.L();
+        lua_getglobal(state, "result");
+        const bool value = lua_toboolean(state, -1) != 0;
+        lua_pop(state, 1);
+        return value;
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(ZAV::Test::ErrorLineCount(rig.log.Text()), 0u) << rig.log.Text();
+    }
+
+    CSceneRig rig;
+};
+
+TEST_F(DemoScene, TheRoomPlaysToTheEndAndIsKeptInTheProfile)
+{
+    OpenRoom();
+    ASSERT_TRUE(Lua("Screens.Current().className == 'Room'"));
+    ASSERT_TRUE(Lua("Screens.Current().screen:GetActiveHoTasksNumber() == 11"));
+
+    Find(kRingHoleX, kRingHoleY);
+    EXPECT_TRUE(Lua("Screens.Current().found.ring == nil")) << "the ring's hole is transparent";
+
+    Find(kHintX, kHintY);
+    EXPECT_TRUE(Lua("Screens.Current().found.key == true")) << "the hint finds the first object";
+
+    for (const SClick& click : kRoomClicks) {
+        EXPECT_FALSE(Lua("allFound > 0")) << "before " << click.name;
+        Find(click.x, click.y);
+        EXPECT_TRUE(Lua(std::string("HoScenes.completed.Room or Screens.Current().found.") + click.name + " == true"))
+            << click.name;
+    }
+    rig.Frames(1.0f);
+    EXPECT_TRUE(Lua("allFound == 1"));
+    EXPECT_TRUE(Lua("HoScenes.completed.Room == true"));
+    EXPECT_TRUE(Lua("Screens.Current().className == 'SceneComplete'"));
+
+    // The next run of the game finds every object of the room in the player's profile.
+    rig.RestartGameManager();
+    for (const SClick& click : kRoomClicks)
+        EXPECT_TRUE(Lua(std::string("GM:GetCurrPlayerGameState():HasState('") + click.name + "', 'Room')")) << click.name;
+}
+
+TEST_F(DemoScene, ARoomLeftHalfwayComesBackWithoutItsFoundObjects)
+{
+    OpenRoom();
+    // The find glow lies over the cup while it fades, and goes with it.
+    rig.Click(676, 404);
+    EXPECT_TRUE(Lua("Screens.Current().screen:HasObject('FindGlow_cup')"));
+    rig.Frames(1.0f);
+    EXPECT_FALSE(Lua("Screens.Current().screen:HasObject('FindGlow_cup')"));
+    Find(820, 426);
+    rig.Run("Screens.Current():Close()");
+    rig.Frames(0.5f);
+
+    rig.RestartGameManager();
+    OpenRoom();
+    EXPECT_TRUE(Lua("Screens.Current().className == 'Room'"));
+    EXPECT_FALSE(Lua("Screens.Current().screen:HasObject('cup')"));
+    EXPECT_FALSE(Lua("Screens.Current().screen:IsHoTaskObject('apple')"));
+    EXPECT_TRUE(Lua("Screens.Current().screen:IsHoTaskObject('book')"));
+    EXPECT_TRUE(Lua("Screens.Current().screen:HasHoTaskObjects()"));
+}
+
+TEST_F(DemoScene, TheDrawerShowsItsTasksAsPicturesAndPlaysToTheEnd)
+{
+    OpenRoom();
+    rig.Run("Screens.Current():OnDrawer()");
+    rig.Frames(0.5f);
+    ASSERT_TRUE(Lua("Screens.Current().className == 'CloseUp'"));
+    EXPECT_TRUE(Lua("HoPanelLayout == 'pictures'"));
+    // The pictures of the tasks are the panel's own objects, under the task names.
+    EXPECT_TRUE(Lua("Screens.Current().screen:GetPanel():HasObject('HO_COINS')"));
+
+    // The second coin lies over the first, and over the room's book below the close-up: the
+    // click finds the coin, and the room takes no click while the close-up covers it.
+    const std::vector<SClick> clicks = {{"key", 420, 260}, {"ring", 900, 190}, {"coin2", 640, 450},
+                                        {"coin1", 590, 420}, {"feather", 1000, 470}, {"candle", 300, 470}};
+    for (const SClick& click : clicks) {
+        Find(click.x, click.y);
+        EXPECT_TRUE(Lua(std::string("HoScenes.completed.CloseUp or Screens.Current().found.") + click.name + " == true"))
+            << click.name;
+    }
+    rig.Frames(1.0f);
+    EXPECT_TRUE(Lua("allFound == 1"));
+    EXPECT_TRUE(Lua("HoScenes.completed.CloseUp == true"));
+    EXPECT_FALSE(Lua("GM:GetCurrPlayerGameState():HasState('book', 'Room')"));
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// Generates the pictures of the demo's hidden-object scenes: the room and its close-up, the
+// hidden objects, the find glow, the two task panels, the hint lamp, the inventory bag and the
+// scene-complete banner. Every run writes the same bytes.
+//
+//   demo_scene [assets folder, default demo/assets]
+#include "Canvas.h"
+#include "DemoContent.h"
+#include "SceneObjects.h"
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+
+namespace ZAV::DemoScene {
+
+using namespace DemoContent;
+
+namespace {
+
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+constexpr uint32_t kSceneSeed = 20261215;
+
+// A warm room at night: papered wall, wainscot, floorboards, a window on the night, a shelf and a
+// table for the objects to hide on, and dust specks so that the objects do not stand out at once.
+CCanvas Room()
+{
+    CCanvas c(kScreenWidth, kScreenHeight);
+    c.Fill([](float x, float y) {
+        if (y > 560.0f) {
+            const float board = std::fmod(x + (static_cast<int>(y / 40.0f) % 2) * 90.0f, 180.0f) < 3.0f ? 0.7f : 1.0f;
+            SColor wood = Mix(Hex(0x7a4a26), Hex(0x3a2010), (y - 560.0f) / 208.0f);
+            wood.r *= board;
+            wood.g *= board;
+            wood.b *= board;
+            return std::fmod(y - 560.0f, 40.0f) < 2.0f ? Hex(0x2a160a) : wood;
+        }
+        if (y > 430.0f)
+            return std::fmod(x, 120.0f) < 4.0f ? Hex(0x4a2c16) : Mix(Hex(0x8a5a32), Hex(0x5e3a1e), (y - 430.0f) / 130.0f);
+        const float stripe = std::fmod(x, 60.0f) < 30.0f ? 1.0f : 0.93f;
+        SColor paper = Mix(Hex(0x9a6e8e), Hex(0x5a3a5e), y / 430.0f);
+        paper.r *= stripe;
+        paper.g *= stripe;
+        paper.b *= stripe;
+        return paper;
+    });
+    // The window with the night and the moon.
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 1040, 200, 150, 130, 6); },
+            [](float, float) { return Hex(0x5a3a1e); });
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 1040, 200, 134, 114, 2); },
+            [](float, float y) { return Mix(Hex(0x0b1030), Hex(0x2a3a78), (y - 86.0f) / 228.0f); });
+    c.Glow(1100, 150, 60, Hex(0xdfe8ff, 0.5f));
+    c.Paint([](float x, float y) { return CircleDistance(x, y, 1100, 150, 26); }, [](float, float) { return Hex(0xfdfbea); });
+    c.Paint([](float x, float y) { return std::min(RoundedBoxDistance(x, y, 1040, 200, 4, 114, 0), RoundedBoxDistance(x, y, 1040, 200, 134, 4, 0)); },
+            [](float, float) { return Hex(0x5a3a1e); });
+    // The shelf on the left and the table in the middle.
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 260, 250, 200, 10, 3); }, [](float, float) { return Hex(0x6e4422); });
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 260, 262, 196, 4, 2); }, [](float, float) { return Hex(0x3a2010, 0.6f); });
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 640, 470, 260, 14, 4); }, [](float, float) { return Hex(0x8a5a2c); });
+    c.Paint([](float x, float y) { return std::min(RoundedBoxDistance(x, y, 410, 580, 12, 100, 3), RoundedBoxDistance(x, y, 870, 580, 12, 100, 3)); },
+            [](float, float) { return Hex(0x5e3a1e); });
+    // The rug.
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 640, 700, 340, 46, 20); }, [](float x, float) {
+        return std::fmod(x, 40.0f) < 20.0f ? Hex(0x7a2a3a) : Hex(0x6a2232);
+    });
+    std::mt19937 random(kSceneSeed);
+    for (int i = 0; i < 400; ++i) {
+        const float x = Uniform(random) * kScreenWidth;
+        const float y = Uniform(random) * kScreenHeight;
+        c.Glow(x, y, 1.0f + Uniform(random) * 3.0f, SColor{1.0f, 0.9f, 0.7f, 0.15f + 0.2f * Uniform(random)});
+    }
+    // The lamp's warm light over everything.
+    c.Glow(640, 300, 520, Hex(0xffc070, 0.18f));
+    return c;
+}
+
+// The close-up: the open drawer of the table, seen from above.
+CCanvas CloseUp()
+{
+    CCanvas c(kScreenWidth, kScreenHeight);
+    c.Fill([](float x, float y) {
+        const float grain = 0.92f + 0.08f * std::sin(y * 0.09f + 3.0f * std::sin(x * 0.004f));
+        SColor wood = Mix(Hex(0x8a5a2c), Hex(0x5e3a1e), y / kScreenHeight);
+        wood.r *= grain;
+        wood.g *= grain;
+        wood.b *= grain;
+        return wood;
+    });
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 683, 340, 520, 260, 12); },
+            [](float, float y) { return Mix(Hex(0x3a2412), Hex(0x22140a), y / 600.0f); });
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 683, 340, 500, 240, 8); },
+            [](float x, float y) { return Mix(Hex(0x5a1e2a), Hex(0x3a1220), (x + y) / 1800.0f); });
+    c.Glow(683, 300, 560, Hex(0xffc070, 0.15f));
+    return c;
+}
+
+// The bar along the bottom of the screen the task panel lies on.
+CCanvas PanelBar(uint32_t top, uint32_t bottom)
+{
+    constexpr int kHeight = 128;
+    CCanvas c(kScreenWidth, kHeight);
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, kScreenWidth / 2.0f, kHeight / 2.0f + 8.0f, kScreenWidth / 2.0f - 6.0f, kHeight / 2.0f - 4.0f, 18); },
+            [=](float, float y) { return Mix(Hex(top, 0.94f), Hex(bottom, 0.97f), y / kHeight); });
+    c.Paint([](float x, float y) { return std::fabs(RoundedBoxDistance(x, y, kScreenWidth / 2.0f, kHeight / 2.0f + 8.0f, kScreenWidth / 2.0f - 12.0f, kHeight / 2.0f - 10.0f, 14)) - 1.2f; },
+            [](float, float) { return Hex(0xe0b060, 0.8f); });
+    return c;
+}
+
+// The light that flares over a found object and fades.
+CCanvas FindGlow()
+{
+    CCanvas c(192, 192);
+    c.Glow(96, 96, 95, Hex(0xfff0b0, 0.8f));
+    c.Glow(96, 96, 40, SColor{1, 1, 1, 0.9f});
+    c.Paint([](float x, float y) { return std::fabs(CircleDistance(x, y, 96, 96, 70)) - 2.0f; }, [](float, float) { return Hex(0xffffff, 0.7f); });
+    return c;
+}
+
+// The hint: an oil lamp on a round button; the dim one while the hint recharges.
+CCanvas HintLamp(bool ready)
+{
+    CCanvas c(112, 112);
+    const float light = ready ? 1.0f : 0.45f;
+    c.Paint([](float x, float y) { return CircleDistance(x, y, 56, 56, 52); }, [](float, float) { return Hex(0x2a1a3a, 0.9f); });
+    c.Paint([](float x, float y) { return std::fabs(CircleDistance(x, y, 56, 56, 50)) - 2.0f; }, [](float, float) { return Hex(0xe0b060); });
+    if (ready)
+        c.Glow(56, 40, 40, Hex(0xffd070, 0.7f));
+    c.Paint([](float x, float y) { return std::min(RoundedBoxDistance(x, y, 56, 72, 26, 12, 10), RoundedBoxDistance(x, y, 56, 88, 14, 4, 2)); },
+            [=](float, float) { return Mix(Hex(0x3a2a18), Hex(0xe0a040), light); });
+    c.Paint([](float x, float y) { return PolygonDistance(x, y, {{56, 22}, {64, 42}, {56, 58}, {48, 42}}); },
+            [=](float, float) { return Mix(Hex(0x404040), Hex(0xffd060), light); });
+    return c;
+}
+
+// The inventory: a leather bag in the corner.
+CCanvas Bag()
+{
+    CCanvas c(112, 112);
+    c.Paint([](float x, float y) { return std::min(RoundedBoxDistance(x, y, 56, 70, 40, 34, 16), PolygonDistance(x, y, {{30, 40}, {82, 40}, {70, 22}, {42, 22}})); },
+            [](float, float y) { return Mix(Hex(0xa0683a), Hex(0x5a3418), y / 112.0f); });
+    c.Paint([](float x, float y) { return std::fabs(RoundedBoxDistance(x, y, 56, 44, 30, 3, 1)) - 1.0f; }, [](float, float) { return Hex(0x2a160a); });
+    c.Paint([](float x, float y) { return CircleDistance(x, y, 56, 56, 6); }, [](float, float) { return Hex(0xe0b060); });
+    return c;
+}
+
+// The banner of the scene-complete screen.
+CCanvas Banner()
+{
+    CCanvas c(720, 320);
+    c.Glow(360, 160, 300, Hex(0xffd070, 0.35f));
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 360, 160, 330, 130, 26); },
+            [](float, float y) { return Mix(Hex(0x3a2458, 0.96f), Hex(0x1a1030, 0.98f), y / 320.0f); });
+    c.Paint([](float x, float y) { return std::fabs(RoundedBoxDistance(x, y, 360, 160, 318, 118, 20)) - 2.0f; }, [](float, float) { return Hex(0xe0b060); });
+    return c;
+}
+
+bool Write(const CCanvas& canvas, const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    if (error) {
+        std::cerr << "demo_scene: cannot create the folder of " << path << ": " << error.message() << "\n";
+        return false;
+    }
+    return WritePng(canvas, path);
+}
+
+} // namespace
+
+bool WriteScenePictures(const std::string& assets)
+{
+    const std::string room = assets + "/Texture/Scenes/Room/";
+    bool written = Write(Room(), room + "room.png") && Write(CloseUp(), room + "closeup.png") &&
+                   Write(PanelBar(0x4a2c5a, 0x24142e), room + "panel_text.png") &&
+                   Write(PanelBar(0x5a3a1e, 0x2a180a), room + "panel_pictures.png") && Write(FindGlow(), room + "find_glow.png") &&
+                   Write(HintLamp(true), room + "hint.png") && Write(HintLamp(false), room + "hint_charging.png") &&
+                   Write(Bag(), room + "inventory.png") && Write(Banner(), room + "complete.png");
+    for (const SSceneObject& object : HiddenObjects())
+        written = written && Write(object.picture, room + "Objects/" + object.name + ".png");
+    return written;
+}
+
+} // namespace ZAV::DemoScene
+
+int main(int argc, char** argv)
+{
+    const std::string assets = argc > 1 ? argv[1] : std::string(ZAV_SOURCE_DIR) + "/demo/assets";
+    return ZAV::DemoScene::WriteScenePictures(assets) ? 0 : 1;
+}
