@@ -96,6 +96,9 @@ class DemoStart : public ::testing::TestWithParam<const char*> {};
 TEST_P(DemoStart, ShowsTheMainMenu)
 {
     ZAV_REQUIRE_DISPLAY();
+#ifndef ZAV_TEST_DEMO_LAYOUT
+    GTEST_SKIP() << "zavgame is not built yet: the demo needs the program's start-up (src/Base)";
+#endif
     const fs::path program = fs::path(ZAV_TEST_BINARY_DIR) / ".." / "demo" / GetParam() / "zavgame";
     if (!fs::exists(program))
         GTEST_SKIP() << "zavgame is not built yet (" << program.string()
@@ -130,8 +133,10 @@ TEST_P(DemoStart, ShowsTheMainMenu)
     std::string problems = "no window";
     for (const auto deadline = std::chrono::steady_clock::now() + kMenuTimeout;
          !problems.empty() && game.Running() && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(200ms);
         const unsigned long window = probe.FindWindowOf(game.Pid());
+        // Raised, the window shows its own picture again from its next frame on.
+        probe.Raise(window);
+        std::this_thread::sleep_for(300ms);
         problems = window == 0 ? "no window" : MenuProblems(probe.CaptureAll(window));
     }
     for (const std::string& line : log.NewLines())

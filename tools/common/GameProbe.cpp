@@ -188,6 +188,14 @@ SWindowPixels CWindowProbe::CaptureAll(unsigned long window)
     return Capture(window, 0, 0, 1 << 15, 1 << 15);
 }
 
+void CWindowProbe::Raise(unsigned long window)
+{
+    if (display_ == nullptr || window == 0)
+        return;
+    XRaiseWindow(display_, window);
+    XSync(display_, False);
+}
+
 void CWindowProbe::MovePointer(int x, int y)
 {
     if (display_ == nullptr)

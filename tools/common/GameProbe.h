@@ -63,6 +63,9 @@ public:
     // read (not viewable, gone).
     SWindowPixels Capture(unsigned long window, int x, int y, int width, int height);
     SWindowPixels CaptureAll(unsigned long window);
+    // Puts the window above every other: tests running side by side on one X server open windows
+    // of their own, and a covered part of a window reads as whatever covers it.
+    void Raise(unsigned long window);
     // Moves the pointer to a point of the screen (root window coordinates).
     void MovePointer(int x, int y);
 
