@@ -6,7 +6,8 @@
 // A frame is on screen when the middle of the window stops being black: both games clear to a
 // colour. The log's lines are timed as they arrive, to show where the time goes.
 //
-//   bench_startup [--runs N] [--game FOLDER]     (from the repository root, on an X display)
+//   bench_startup [--runs N] [--game FOLDER]     (from the repository root)
+// Without DISPLAY it starts an X server of its own (Xvfb).
 #include "GameProbe.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using ZAV::Tools::CGameProcess;
 using ZAV::Tools::CLogFollower;
+using ZAV::Tools::CPrivateDisplay;
 using ZAV::Tools::CWindowProbe;
 
 constexpr auto kRunTimeout = 60s;
@@ -123,9 +125,10 @@ SStats StatsOf(const std::vector<SRun>& runs, std::optional<double> SRun::*momen
     return stats;
 }
 
-std::vector<std::string> QuietEnvironment()
+std::vector<std::string> QuietEnvironment(const std::string& display)
 {
-    return {"SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "ZAV_NONINTERACTIVE=1"};
+    return {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy",
+            "ZAV_NONINTERACTIVE=1"};
 }
 
 bool WriteText(const fs::path& path, const std::string& text)
@@ -183,9 +186,14 @@ int main(int argc, char** argv)
                      program.c_str());
         return 1;
     }
-    CWindowProbe probe;
-    if (!probe.IsOpen()) {
-        std::fprintf(stderr, "bench_startup: no X display; run it as  xvfb-run -a %s\n", argv[0]);
+    const char* outerDisplay = std::getenv("DISPLAY");
+    std::optional<CPrivateDisplay> privateDisplay;
+    if (outerDisplay == nullptr || *outerDisplay == '\0')
+        privateDisplay.emplace();
+    const std::string display = privateDisplay ? privateDisplay->Name() : std::string(outerDisplay);
+    CWindowProbe probe(display);
+    if (display.empty() || !probe.IsOpen()) {
+        std::fprintf(stderr, "bench_startup: no X display (and Xvfb did not start)\n");
         return 1;
     }
     probe.MovePointer(0, 0);
@@ -197,7 +205,7 @@ int main(int argc, char** argv)
     // Windowed, with the information lines logged: the script writes one as it starts.
     WriteText(storage / "config.json",
               R"({ "Layout": { "Width": 1366, "Height": 768, "Fullscreen": 0 }, "Configuration": { "LogLevel": 3 } })");
-    std::vector<std::string> environment = QuietEnvironment();
+    std::vector<std::string> environment = QuietEnvironment(display);
     environment.push_back("HOME=" + home.string());
     environment.push_back("XDG_DATA_HOME=" + (home / "data").string());
     environment.push_back("XDG_STATE_HOME=" + (home / "state").string());
@@ -207,7 +215,7 @@ int main(int argc, char** argv)
     const fs::path loveGame = home / "love";
     if (haveLove)
         WriteMinimalLoveGame(loveGame);
-    std::vector<std::string> loveEnvironment = QuietEnvironment();
+    std::vector<std::string> loveEnvironment = QuietEnvironment(display);
     loveEnvironment.push_back("HOME=" + home.string());
     loveEnvironment.push_back("XDG_DATA_HOME=" + (home / "love-data").string());
 

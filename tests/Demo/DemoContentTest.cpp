@@ -14,7 +14,7 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -45,18 +45,49 @@ std::vector<fs::path> ScriptFiles()
     return scripts;
 }
 
-// Every quoted text of the scripts that matches the pattern, as a whole.
-std::set<std::string> QuotedInScripts(const std::regex& pattern)
+// Every text between double quotes on one line of the scripts that the test accepts.
+std::set<std::string> QuotedInScripts(const std::function<bool(const std::string&)>& accepts)
 {
     std::set<std::string> found;
-    const std::regex quoted("\"([^\"\\n]*)\"");
     for (const fs::path& script : ScriptFiles()) {
-        const std::string text = ReadText(script);
-        for (std::sregex_iterator it(text.begin(), text.end(), quoted), end; it != end; ++it)
-            if (std::regex_match((*it)[1].str(), pattern))
-                found.insert((*it)[1].str());
+        std::istringstream lines(ReadText(script));
+        for (std::string line; std::getline(lines, line);)
+            for (size_t open = line.find('"'); open != std::string::npos;) {
+                const size_t close = line.find('"', open + 1);
+                if (close == std::string::npos)
+                    break;
+                const std::string quoted = line.substr(open + 1, close - open - 1);
+                if (accepts(quoted))
+                    found.insert(quoted);
+                open = line.find('"', close + 1);
+            }
     }
     return found;
+}
+
+// A string-table key: capitals and digits in two or more parts joined by "_".
+bool IsTextKey(const std::string& text)
+{
+    if (text.empty() || text.front() == '_' || text.back() == '_' || text.find('_') == std::string::npos)
+        return false;
+    for (const char c : text)
+        if (!(c == '_' || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return text.front() >= 'A' && text.front() <= 'Z';
+}
+
+bool IsAssetPath(const std::string& text)
+{
+    return text.rfind("assets/", 0) == 0 && text.find('.') != std::string::npos;
+}
+
+// The numbers that follow each occurrence of the word in the text.
+std::vector<unsigned long> NumbersAfter(const std::string& text, const std::string& word)
+{
+    std::vector<unsigned long> numbers;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+        numbers.push_back(std::stoul(text.substr(at + word.size())));
+    return numbers;
 }
 
 // The keys of a table file, in file order.
@@ -98,7 +129,7 @@ TEST_F(DemoTables, EveryTextIsThereInBothLanguages)
 
 TEST_F(DemoTables, EveryTextKeyOfTheScriptsIsInTheTables)
 {
-    const std::set<std::string> keys = QuotedInScripts(std::regex("[A-Z][A-Z0-9]*(_[A-Z0-9]+)+"));
+    const std::set<std::string> keys = QuotedInScripts(&IsTextKey);
     ASSERT_TRUE(keys.count("MENU_PLAY"));
     for (const std::string& key : keys)
         for (const char* language : kLanguages)
@@ -116,24 +147,20 @@ TEST(DemoContent, TheFontsHaveEveryCharacterOfTheTexts)
     for (const char* font : {"Fonts/DemoText.fnt", "Fonts/DemoTitle.fnt"}) {
         const std::string descriptor = ReadText(kAssets / font);
         std::set<char32_t> glyphs;
-        const std::regex glyph("char id=([0-9]+)");
-        for (std::sregex_iterator it(descriptor.begin(), descriptor.end(), glyph), end; it != end; ++it)
-            glyphs.insert(static_cast<char32_t>(std::stoul((*it)[1].str())));
+        for (const unsigned long code : NumbersAfter(descriptor, "char id="))
+            glyphs.insert(static_cast<char32_t>(code));
         for (const char32_t c : used)
             EXPECT_TRUE(glyphs.count(c)) << font << " has no glyph U+" << std::hex << static_cast<unsigned>(c);
-        const std::smatch page = [&] {
-            std::smatch match;
-            std::regex_search(descriptor, match, std::regex("file=\"([^\"]+)\""));
-            return match;
-        }();
-        ASSERT_FALSE(page.empty()) << font;
-        EXPECT_TRUE(fs::exists((kAssets / font).parent_path() / page[1].str())) << page[1].str();
+        const size_t file = descriptor.find("file=\"");
+        ASSERT_NE(file, std::string::npos) << font;
+        const std::string page = descriptor.substr(file + 6, descriptor.find('"', file + 6) - file - 6);
+        EXPECT_TRUE(fs::exists((kAssets / font).parent_path() / page)) << page;
     }
 }
 
 TEST(DemoContent, EveryFileTheScriptsNameIsThere)
 {
-    const std::set<std::string> paths = QuotedInScripts(std::regex("assets/.*\\.[a-z]+"));
+    const std::set<std::string> paths = QuotedInScripts(&IsAssetPath);
     ASSERT_TRUE(paths.count("assets/Scripts/Screens/MainMenu.lua"));
     for (const std::string& path : paths)
         EXPECT_TRUE(fs::is_regular_file(kDemo / path)) << path;

@@ -1,9 +1,9 @@
 // The demo game as the build lays it out for scripts/play: the real program started in each of
-// the two layouts (the pack and the plain folder) with a fresh storage folder. It must reach
-// "StartApplication" and show the main menu, checked by pixels in a few regions of its window.
+// the two layouts (the pack and the plain folder) with a fresh storage folder, on an X server of
+// its own, so that no other test's window covers it. It must reach "StartApplication" and show
+// the main menu, checked by pixels in a few regions of its window.
 #include "GameProbe.h"
 #include "support/TempFolder.h"
-#include "support/TestDisplay.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@ namespace fs = boost::filesystem;
 using namespace std::chrono_literals;
 using ZAV::Tools::CGameProcess;
 using ZAV::Tools::CLogFollower;
+using ZAV::Tools::CPrivateDisplay;
 using ZAV::Tools::CWindowProbe;
 using ZAV::Tools::SWindowPixels;
 
@@ -95,7 +96,9 @@ class DemoStart : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DemoStart, ShowsTheMainMenu)
 {
-    ZAV_REQUIRE_DISPLAY();
+#ifndef ZAV_TEST_DEMO_LAYOUT
+    GTEST_SKIP() << "zavgame is not built yet: the demo needs the program's start-up (src/Base)";
+#endif
     const fs::path program = fs::path(ZAV_TEST_BINARY_DIR) / ".." / "demo" / GetParam() / "zavgame";
     if (!fs::exists(program))
         GTEST_SKIP() << "zavgame is not built yet (" << program.string()
@@ -103,15 +106,18 @@ TEST_P(DemoStart, ShowsTheMainMenu)
 
     ZAV::Test::CTempFolder home;
     home.Write(std::string("data/") + kStorage + "/config.json", kWindowSettings);
-    CWindowProbe probe;
-    ASSERT_TRUE(ZAV::Test::RetryWhileDisplayBusy([&] { return probe.IsOpen(); }) || probe.IsOpen());
+    const CPrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    CWindowProbe probe(display.Name());
+    ASSERT_TRUE(probe.IsOpen()) << "cannot open " << display.Name();
     // The pointer stays off the buttons, so that none shows its mouse-over look.
     probe.MovePointer(0, 0);
 
     CGameProcess game(program.string(), {},
                       {"HOME=" + home.Path().string(), "XDG_DATA_HOME=" + (home / "data").string(),
                        "XDG_STATE_HOME=" + (home / "state").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                       "ZAV_NONINTERACTIVE=1", "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"});
+                       "ZAV_NONINTERACTIVE=1", "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                       "DISPLAY=" + display.Name()});
     ASSERT_TRUE(game.Running()) << "cannot start " << program.string();
 
     CLogFollower log((home / "data" / kStorage / "Log.log").string());

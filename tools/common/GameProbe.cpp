@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <poll.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -100,7 +102,46 @@ void CGameProcess::Stop(std::chrono::milliseconds grace)
     }
 }
 
-CWindowProbe::CWindowProbe() : display_(XOpenDisplay(nullptr))
+CPrivateDisplay::CPrivateDisplay(const std::string& screen)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    // The server writes its display number into the pipe once it accepts connections.
+    const std::string writeEnd = std::to_string(fds[1]);
+    std::vector<std::string> arguments = {"Xvfb", "-displayfd", writeEnd, "-screen", "0", screen, "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+        pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    char c = 0;
+    while (pid_ > 0 && poll(&wait, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (!number.empty())
+        name_ = ":" + number;
+}
+
+CPrivateDisplay::~CPrivateDisplay()
+{
+    if (pid_ <= 0)
+        return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+}
+
+CWindowProbe::CWindowProbe(const std::string& display)
+    : display_(XOpenDisplay(display.empty() ? nullptr : display.c_str()))
 {
     // Windows of other programs come and go between any two requests: a request about one that
     // is gone fails, and that failure is an answer, not the end of this process.

@@ -48,9 +48,27 @@ struct SWindowPixels {
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// An X server of one's own (Xvfb on a free display number), so that no other program's windows
+// cover the game's. Stopped with the object.
+class CPrivateDisplay {
+public:
+    explicit CPrivateDisplay(const std::string& screen = "1920x1080x24");
+    ~CPrivateDisplay();
+    CPrivateDisplay(const CPrivateDisplay&) = delete;
+    CPrivateDisplay& operator=(const CPrivateDisplay&) = delete;
+
+    // ":N", or empty when the server did not start.
+    const std::string& Name() const { return name_; }
+
+private:
+    std::string name_;
+    pid_t pid_ = -1;
+};
+
 class CWindowProbe {
 public:
-    CWindowProbe(); // opens the display of DISPLAY
+    // Opens the display of that name; the default is the one of DISPLAY.
+    explicit CWindowProbe(const std::string& display = "");
     ~CWindowProbe();
     CWindowProbe(const CWindowProbe&) = delete;
     CWindowProbe& operator=(const CWindowProbe&) = delete;
