@@ -89,6 +89,11 @@ bool GfxDevice::Create(bool textureFilter, int addressMode)
     SetTextureFilter(textureFilter);
     SetTextureAddressMode(addressMode);
     glActiveTexture(GL_TEXTURE0);
+    const uint32_t opaqueWhite = 0xFFFFFFFFu;
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &opaqueWhite);
+    glBindTexture(GL_TEXTURE_2D, 0);
 
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -111,6 +116,8 @@ bool GfxDevice::Create(bool textureFilter, int addressMode)
 
 void GfxDevice::Destroy()
 {
+    if (whiteTexture_)
+        glDeleteTextures(1, &whiteTexture_);
     if (sampler_)
         glDeleteSamplers(1, &sampler_);
     if (indexBuffer_)
@@ -119,7 +126,7 @@ void GfxDevice::Destroy()
         glDeleteBuffers(1, &vertexBuffer_);
     if (vertexArray_)
         glDeleteVertexArrays(1, &vertexArray_);
-    sampler_ = indexBuffer_ = vertexBuffer_ = vertexArray_ = 0;
+    whiteTexture_ = sampler_ = indexBuffer_ = vertexBuffer_ = vertexArray_ = 0;
     program_.Destroy();
 }
 
@@ -134,7 +141,7 @@ void GfxDevice::BindTexture(nreTexture tex)
 void GfxDevice::UseBoundTexture()
 {
     boundUsable_ = boundTexture_ && textures_.Upload(boundTexture_);
-    glBindTexture(GL_TEXTURE_2D, boundUsable_ ? boundTexture_->glName : 0);
+    glBindTexture(GL_TEXTURE_2D, boundUsable_ ? boundTexture_->glName : whiteTexture_);
     program_.SetTextured(boundUsable_);
     if (binder_)
         binder_->SetTextured(boundUsable_);

@@ -59,6 +59,9 @@ private:
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     unsigned sampler_ = 0;
+    // Bound while no texture is: a game's own pixel shader samples white, so an untextured quad
+    // shows its vertex colour as with the built-in drawing.
+    unsigned whiteTexture_ = 0;
     int bufferCursor_ = 0; // first free vertex of the vertex buffer
     GfxMatrix projection_ = GfxMatrix::Identity();
     GfxMatrix view_ = GfxMatrix::Identity();

@@ -300,6 +300,20 @@ float4 main(float2 uv : TEXCOORD0) : COLOR
     EXPECT_EQ(rig_.Pixel(5, 5), Green);
 }
 
+// A game's pixel shader that multiplies the texture by the vertex colour shows an untextured
+// quad (a console panel, a text background) in its vertex colour, as the built-in drawing does.
+TEST_F(nreGLShaders, AnUntexturedQuadShowsItsVertexColourThroughAGamesShader)
+{
+    SKIP_WITHOUT_GL();
+    ZAV::IShaderHandle* shader = Load("plain", "", PlainPixel);
+    rig_.Frame(Blue, [&] {
+        nreQuad q = RigQuad(0, 0, 10, 10, Green, nullptr);
+        q.shader = shader;
+        Draw(q);
+    });
+    EXPECT_EQ(rig_.Pixel(5, 5), Green);
+}
+
 // Direct3D 9's pixel position is the pixel's top left corner, counted from the top.
 TEST_F(nreGLShaders, PixelPositionIsTheIntegerPixelFromTheTopLeft)
 {
