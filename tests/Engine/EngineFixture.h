@@ -42,6 +42,8 @@ public:
     void WriteProjectStrings(const std::string& lines);
 
     CTestableEngine& Construct(const std::string& commandLine = "");
+    // The platform instance the engine runs on.
+    CPixelTextureNRE& Platform() { return platform_->Instance(); }
     CTestableEngine& Engine() { return *engine_; }
     void Destroy();
 

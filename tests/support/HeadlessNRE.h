@@ -21,11 +21,13 @@ public:
 
     // Pretends a device exists, so the states fixed at device creation can be tested.
     bool hasDevice_ = false;
+    // Pretends the window opens, so the engine's start-up can go past it.
+    bool initiates_ = false;
     // Shutdowns and destroyed instances since the start of the test program.
     static int shutdownCount_;
     static int destroyedCount_;
 
-    bool System_Initiate() override { return false; }
+    bool System_Initiate() override { return initiates_; }
     void System_Shutdown() override { ++shutdownCount_; }
     bool System_Start() override { return false; }
     void System_SaveScreenshot(const std::wstring&) override {}
