@@ -33,8 +33,8 @@ function Application:StartApplication()
     LogInfo("StartApplication")
     self:EnsurePlayer()
     Texts.language = Settings.Get("language", Texts.language)
-    Music.Start()
-    Screens.Open("MainMenu")
+    -- The intro starts the music and opens the main menu when it ends.
+    Screens.Open("Intro")
     self.started = true
 end
 

@@ -158,6 +158,8 @@ Screens = {
         Options = "assets/Scripts/Screens/Options.lua",
         Garden = "assets/Scripts/Screens/Garden.lua",
         MessageBox = "assets/Scripts/Screens/MessageBox.lua",
+        Intro = "assets/Scripts/Screens/Intro.lua",
+        Credits = "assets/Scripts/Screens/Credits.lua",
     },
     stack = {}, -- the script objects of the open screens, the current one last
 }

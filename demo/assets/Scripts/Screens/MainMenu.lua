@@ -9,7 +9,8 @@ function MainMenu:Build()
     self:Button("MenuPlay", cx, 320, "MENU_PLAY", "TIP_PLAY", "OnPlay")
     self:Button("MenuOptions", cx, 410, "MENU_OPTIONS", "TIP_OPTIONS", "OnOptions")
     self:Button("MenuConsole", cx, 500, "MENU_CONSOLE", "TIP_CONSOLE", "OnConsoleHint")
-    self:Button("MenuQuit", cx, 590, "MENU_QUIT", "TIP_QUIT", "OnQuit")
+    self:Button("MenuCredits", cx, 590, "MENU_CREDITS", "TIP_CREDITS", "OnCredits")
+    self:Button("MenuQuit", cx, 680, "MENU_QUIT", "TIP_QUIT", "OnQuit")
     self:Text(Fonts.text, "VERSION", SCR_W - 24, SCR_H - 30, 10, ALIGN_RIGHT + ALIGN_MIDDLE, "90FFFFFF")
 end
 
@@ -23,6 +24,10 @@ end
 
 function MainMenu:OnConsoleHint()
     DisplayMessage(Texts.Get("CONSOLE_HINT"), Texts.Get("CONSOLE_HINT_TITLE"))
+end
+
+function MainMenu:OnCredits()
+    Screens.Open("Credits")
 end
 
 function MainMenu:OnQuit()
