@@ -43,6 +43,7 @@ void DrawFrame(CCanvas& canvas, float t, const std::vector<SSpark>& sparks)
     const float cx = kWidth / 2.0f;
     const float lanternTop = 40.0f;
     const float size = 190.0f * grow;
+    canvas.Glow(cx, 150.0f, 230.0f, DemoContent::Hex(0xffc860, 0.3f * light));
     PaintLantern(canvas, cx, lanternTop + (190.0f - size) / 2.0f, size, light, 1.0f);
     // The star circles the lantern once it is lit.
     const float starShow = SmoothStep(0.8f, 1.5f, t);

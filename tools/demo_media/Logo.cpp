@@ -40,13 +40,15 @@ float SmoothStep(float from, float to, float value)
 
 void PaintLantern(CCanvas& canvas, float cx, float top, float size, float light, float opacity)
 {
-    const float s = size / 100.0f; // the lantern is drawn on a 100-pixel-tall plan
+    // The lantern is drawn on a 100-pixel-tall plan; with its glow it takes 120 x 120 of it
+    // around (cx, top + 56).
+    const float s = size / 100.0f;
     const SColor metal = Faded(Hex(0x3a2a4a), opacity);
     const SColor rim = Faded(Hex(0xc89a4a), opacity);
     const SColor glass = Faded(Mix(Hex(0x4a3a5a), Hex(0xffd98a), light), opacity);
     const SColor flame = Faded(Mix(Hex(0x6a4a3a), Hex(0xfff6d0), light), opacity);
     if (light > 0.0f)
-        canvas.Glow(cx, top + 56.0f * s, 90.0f * s, Faded(Hex(0xffc860, 0.55f * light), opacity));
+        canvas.Glow(cx, top + 56.0f * s, 60.0f * s, Faded(Hex(0xffc860, 0.55f * light), opacity));
     // The handle: a ring above the cap.
     canvas.Paint([&](float x, float y) { return std::fabs(CircleDistance(x, y, cx, top + 8.0f * s, 7.0f * s)) - 1.8f * s; },
                  [&](float, float) { return rim; });

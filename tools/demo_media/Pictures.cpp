@@ -20,8 +20,8 @@ constexpr int kScreenHeight = 768;
 
 CCanvas Lantern()
 {
-    CCanvas canvas(200, 220);
-    PaintLantern(canvas, 100.0f, 14.0f, 190.0f, 1.0f, 1.0f);
+    CCanvas canvas(200, 200);
+    PaintLantern(canvas, 100.0f, 6.0f, 160.0f, 1.0f, 1.0f);
     return canvas;
 }
 
@@ -55,9 +55,9 @@ CCanvas CompanyLogo()
 // The game's logo: the lit lantern with the star beside it.
 CCanvas GameLogo()
 {
-    CCanvas canvas(240, 220);
-    PaintLantern(canvas, 120.0f, 12.0f, 196.0f, 1.0f, 1.0f);
-    PaintStar(canvas, 198.0f, 48.0f, 16.0f, 0.3f, Hex(0xffe07a));
+    CCanvas canvas(240, 200);
+    PaintLantern(canvas, 110.0f, 6.0f, 160.0f, 1.0f, 1.0f);
+    PaintStar(canvas, 206.0f, 40.0f, 16.0f, 0.3f, Hex(0xffe07a));
     return canvas;
 }
 
@@ -65,6 +65,7 @@ CCanvas Wallpaper()
 {
     CCanvas canvas(kScreenWidth, kScreenHeight);
     canvas.Fill([](float, float y) { return DemoContent::Mix(Hex(0x0b0820), Hex(0x2a1a50), y / kScreenHeight); });
+    canvas.Glow(kScreenWidth / 2.0f, 350.0f, 420.0f, Hex(0xffc860, 0.3f));
     PaintLantern(canvas, kScreenWidth / 2.0f, 150.0f, 360.0f, 1.0f, 1.0f);
     PaintStar(canvas, kScreenWidth / 2.0f + 260.0f, 210.0f, 30.0f, 0.4f, Hex(0xffe07a));
     PaintName(canvas, kScreenWidth / 2.0f, 640.0f, 70.0f, Hex(0xffd98a));

@@ -6,6 +6,7 @@ dofile("assets/Scripts/Texts.lua")
 dofile("assets/Scripts/Music.lua")
 dofile("assets/Scripts/Cursors.lua")
 dofile("assets/Scripts/Console.lua")
+dofile("assets/Scripts/Title.lua")
 dofile("assets/Scripts/Screens/BaseScreen.lua")
 
 local kDefaultPlayer = "Player"

@@ -10,7 +10,9 @@ Fonts.caption = "assets/Fonts/DemoCaption.fnt"
 local kRollSpeed = 70
 
 function Credits:Build()
-    self:Backdrop("CreditsVeil", "assets/Texture/Menu/veil.png", SCR_W / 2, SCR_H / 2, 1, SCR_W / 8, SCR_H / 8)
+    -- The night sky again, hiding the menu, a little darker for the texts.
+    self:Backdrop("CreditsSky", "assets/Texture/Menu/background.png", SCR_W / 2, SCR_H / 2, 1, 1, 1)
+    self:Backdrop("CreditsVeil", "assets/Texture/Menu/veil.png", SCR_W / 2, SCR_H / 2, 2, SCR_W / 8, SCR_H / 8)
     local roll = CreateCreditsObject()
     roll:AttachTo(self.screen)
     roll:SetZ(10)

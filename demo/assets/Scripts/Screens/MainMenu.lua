@@ -4,6 +4,7 @@ MainMenu = Class(BaseScreen)
 
 function MainMenu:Build()
     local cx = SCR_W / 2
+    self.title = Title.Create(self.screen, cx)
     self:Text(Fonts.title, "MENU_TITLE", cx, 150, 10, ALIGN_CENTER + ALIGN_MIDDLE, "FFFFD98A")
     self:Text(Fonts.text, "MENU_SUBTITLE", cx, 212, 10, ALIGN_CENTER + ALIGN_MIDDLE, "FFD8C8F0")
     self:Button("MenuPlay", cx, 320, "MENU_PLAY", "TIP_PLAY", "OnPlay")
