@@ -7,6 +7,7 @@ dofile("assets/Scripts/Music.lua")
 dofile("assets/Scripts/Cursors.lua")
 dofile("assets/Scripts/Console.lua")
 dofile("assets/Scripts/Title.lua")
+dofile("assets/Scripts/Fireflies.lua")
 dofile("assets/Scripts/Screens/BaseScreen.lua")
 
 local kDefaultPlayer = "Player"
