@@ -1,6 +1,7 @@
 // The fireflies: a looping alpha movie of glowing motes drifting on closed paths, for a scene to
 // lay over its picture. Colour on the left, alpha on the right; the last frame leads back into
 // the first.
+#include "DemoContent.h"
 #include "DemoMedia.h"
 
 #include <cmath>
@@ -22,7 +23,7 @@ struct SFirefly {
 std::vector<SFirefly> Fireflies()
 {
     std::mt19937 random(kSeed + 1);
-    const auto uniform = [&random] { return static_cast<float>(random() >> 8) / 16777216.0f; };
+    const auto uniform = [&random] { return DemoContent::Uniform(random); };
     std::vector<SFirefly> flies;
     for (int i = 0; i < 9; ++i)
         flies.push_back({40.0f + 80.0f * uniform(), 40.0f + 80.0f * uniform(), 10.0f + 20.0f * uniform(),

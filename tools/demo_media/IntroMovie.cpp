@@ -1,5 +1,6 @@
 // The intro: the demo's logo lit frame by frame over the night sky, four seconds with a sound of
 // its own (a swelling chord and a bell as the lantern lights), ending in black.
+#include "DemoContent.h"
 #include "DemoMedia.h"
 
 #include "OggVorbisWriter.h"
@@ -25,7 +26,7 @@ struct SSpark {
 std::vector<SSpark> Sparks()
 {
     std::mt19937 random(kSeed);
-    const auto uniform = [&random] { return static_cast<float>(random() >> 8) / 16777216.0f; };
+    const auto uniform = [&random] { return DemoContent::Uniform(random); };
     std::vector<SSpark> sparks;
     for (int i = 0; i < 28; ++i)
         sparks.push_back({0.9f + 2.2f * uniform(), -40.0f + 80.0f * uniform(), 40.0f + 50.0f * uniform(),
