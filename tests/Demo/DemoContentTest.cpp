@@ -144,7 +144,7 @@ TEST(DemoContent, TheFontsHaveEveryCharacterOfTheTexts)
         for (const char32_t c : Utf8ToUtf32(ReadText(kAssets / table)))
             if (c >= 0x20)
                 used.insert(c);
-    for (const char* font : {"Fonts/DemoText.fnt", "Fonts/DemoTitle.fnt"}) {
+    for (const char* font : {"Fonts/DemoText.fnt", "Fonts/DemoTitle.fnt", "Fonts/DemoCaption.fnt"}) {
         const std::string descriptor = ReadText(kAssets / font);
         std::set<char32_t> glyphs;
         for (const unsigned long code : NumbersAfter(descriptor, "char id="))

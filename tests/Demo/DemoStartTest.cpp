@@ -1,7 +1,7 @@
 // The demo game as the build lays it out for scripts/play: the real program started in each of
 // the two layouts (the pack and the plain folder) with a fresh storage folder, on an X server of
-// its own, so that no other test's window covers it. It must reach "StartApplication" and show
-// the main menu, checked by pixels in a few regions of its window.
+// its own, so that no other test's window covers it. It must reach "StartApplication", play the
+// intro movie and then show the main menu, checked by pixels in a few regions of its window.
 #include "GameProbe.h"
 #include "support/TempFolder.h"
 
@@ -92,9 +92,19 @@ std::string MenuProblems(const SWindowPixels& capture)
     return problems.str();
 }
 
+// The intro movie over the whole window: the lantern's flame in the middle, warm where the menu
+// has its first button's violet face.
+bool ShowsTheIntro(const SWindowPixels& capture)
+{
+    if (capture.width != kWidth || capture.height != kHeight)
+        return false;
+    const SMean flame = MeanOf(capture, kWidth / 2 - 10, 312, 20, 20);
+    return flame.r > 150 && flame.r > flame.b + 40;
+}
+
 class DemoStart : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(DemoStart, ShowsTheMainMenu)
+TEST_P(DemoStart, ShowsTheIntroThenTheMainMenu)
 {
 #ifndef ZAV_TEST_DEMO_LAYOUT
     GTEST_SKIP() << "zavgame is not built yet: the demo needs the program's start-up (src/Base)";
@@ -134,14 +144,18 @@ TEST_P(DemoStart, ShowsTheMainMenu)
     ASSERT_TRUE(started) << "the demo did not reach StartApplication; its log:\n" << logText;
 
     std::string problems = "no window";
+    bool sawIntro = false;
     for (const auto deadline = std::chrono::steady_clock::now() + kMenuTimeout;
          !problems.empty() && game.Running() && std::chrono::steady_clock::now() < deadline;) {
         std::this_thread::sleep_for(200ms);
         const unsigned long window = probe.FindWindowOf(game.Pid());
-        problems = window == 0 ? "no window" : MenuProblems(probe.CaptureAll(window));
+        const SWindowPixels capture = window == 0 ? SWindowPixels{} : probe.CaptureAll(window);
+        problems = window == 0 ? "no window" : MenuProblems(capture);
+        sawIntro = sawIntro || ShowsTheIntro(capture);
     }
     for (const std::string& line : log.NewLines())
         logText += line + "\n";
+    EXPECT_TRUE(sawIntro) << "the intro movie was not on screen before the menu";
     EXPECT_EQ(problems, "") << "the main menu is not on screen; the log:\n" << logText;
     EXPECT_TRUE(game.Running()) << "the demo ended; the log:\n" << logText;
     game.Stop(10s);

@@ -27,6 +27,7 @@ struct SFontSpec {
 constexpr SFontSpec kFonts[] = {
     {"DemoText", "DejaVuSans.ttf", 26},
     {"DemoTitle", "DejaVuSans-Bold.ttf", 54},
+    {"DemoCaption", "DejaVuSerif-Bold.ttf", 24},
 };
 
 // The smallest square power-of-two page, then its wider half-height form, that holds every glyph.

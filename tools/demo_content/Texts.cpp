@@ -4,6 +4,7 @@
 #include "DemoContent.h"
 
 #include <sstream>
+#include <string_view>
 
 namespace ZAV::DemoContent {
 
@@ -70,7 +71,55 @@ constexpr SText kTexts[] = {
     {"COMPLETE_TITLE", "Everything found!", "Всё найдено!"},
     {"COMPLETE_TEXT", "Your progress is kept for the next start.", "Успехи сохранены до следующего запуска."},
     {"COMPLETE_CONTINUE", "To the menu", "В меню"},
+    {"MENU_CREDITS", "Credits", "Авторы"},
+    {"TIP_CREDITS", "Who made the demo, and two bonuses.", "Кто сделал демо, и два бонуса."},
+    {"INTRO_SKIP", "Click or press Space to skip", "Щёлкните или нажмите пробел, чтобы пропустить"},
+    {"BONUS_WALLPAPER", "Wallpaper", "Обои"},
+    {"BONUS_EXPORT", "Pictures", "Картинки"},
+    {"TIP_BONUS_WALLPAPER", "Make the lantern your desktop's wallpaper (and keep a copy in your documents).",
+     "Сделать фонарь обоями рабочего стола (и сохранить копию в документах)."},
+    {"TIP_BONUS_EXPORT", "Save the demo's pictures into the folder Lantern Garden of your documents.",
+     "Сохранить картинки демо в папку Lantern Garden ваших документов."},
+    {"BONUS_WALLPAPER_DONE", "The wallpaper is set where the desktop allows it, and saved in your documents.",
+     "Обои установлены, если рабочий стол это позволяет, и сохранены в документах."},
+    {"BONUS_EXPORT_DONE", "The pictures are in the folder Lantern Garden of your documents.",
+     "Картинки лежат в папке Lantern Garden ваших документов."},
+    // The roll's groups, read by the credits object under their keys without the language
+    // prefix (see CommonTable). QUALITY_ASSURANCE has no first name, so the roll leaves it
+    // out; ARTISTS skips its third name, so the roll stops before the fourth.
+    {"CREDITS_PRODUCER", "Producer", "Продюсер"},
+    {"CREDITS_PRODUCER_1", "The Lantern Keeper", "Хранитель фонарей"},
+    {"CREDITS_GAME_DESIGN", "Game design", "Геймдизайн"},
+    {"CREDITS_GAME_DESIGN_1", "The Night Gardener", "Ночной садовник"},
+    {"CREDITS_GAME_DESIGN_2", "The Evening Star", "Вечерняя звезда"},
+    {"CREDITS_PROGRAMMING", "Programming", "Программирование"},
+    {"CREDITS_PROGRAMMING_1", "The ZAV engine team", "Команда движка ZAV"},
+    {"CREDITS_PROGRAMMING_2", "The demo's Lua screens", "Экраны демо на Lua"},
+    {"CREDITS_PROGRAMMING_3", "Our own Theora clip player", "Наш собственный проигрыватель Theora"},
+    {"CREDITS_ARTISTS", "Artists", "Художники"},
+    {"CREDITS_ARTISTS_1", "Pictures drawn by demo_content", "Картинки нарисовал demo_content"},
+    {"CREDITS_ARTISTS_2", "Movies and logos drawn by demo_media", "Ролики и логотипы нарисовал demo_media"},
+    {"CREDITS_ARTISTS_4", "Never shown: the third name is missing", "Не показывается: нет третьего имени"},
+    {"CREDITS_MUSIC_SOUND", "Music and sound", "Музыка и звук"},
+    {"CREDITS_MUSIC_SOUND_1", "Synthesised note by note", "Синтезированы нота за нотой"},
+    {"CREDITS_QUALITY_ASSURANCE", "Quality assurance", "Контроль качества"},
+    {"CREDITS_QUALITY_ASSURANCE_2", "Never shown: the first name is missing", "Не показывается: нет первого имени"},
+    {"CREDITS_SPECIAL_THANKS", "Special thanks", "Особая благодарность"},
+    {"CREDITS_SPECIAL_THANKS_1", "The DejaVu fonts", "Шрифты DejaVu"},
+    {"CREDITS_SPECIAL_THANKS_2", "Everyone who plays the demo", "Всем, кто играет в демо"},
+    {"CREDITS_FOOTER", "Thank you for playing!", "Спасибо за игру!"},
 };
+
+// The credits object reads its texts under fixed keys ("CREDITS_PRODUCER", "_1", ...,
+// "CREDITS_FOOTER"): each refers to the English text of the project table.
+std::string CreditsKeys()
+{
+    std::string keys = "\n; The credits roll\n";
+    for (const SText& text : kTexts)
+        if (std::string_view(text.key).starts_with("CREDITS_"))
+            keys += std::string(text.key) + "=$(EN_" + text.key + ")\n";
+    return keys;
+}
 
 std::string CommonTable()
 {
@@ -80,7 +129,8 @@ std::string CommonTable()
            "WARNING=Warning!\n"
            "SOUND_CARD_NOT_DETECTED=The sound card is disabled or not installed. The game will continue without sound.\n"
            "FORCING_FULLSCREEN=Your screen resolution doesn't support windowed mode.\\nThe game will run in full-screen mode.\n"
-           "CANNOT_SWITCH_WINDOWED=The game can't be switched to windowed mode.\\nYour screen resolution isn't supported.\n";
+           "CANNOT_SWITCH_WINDOWED=The game can't be switched to windowed mode.\\nYour screen resolution isn't supported.\n" +
+           CreditsKeys();
 }
 
 std::string ProjectTable()

@@ -26,14 +26,8 @@ int RoundUp16(int value)
     return (value + 15) & ~15;
 }
 
-struct SPlanes {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> y, cb, cr;
-};
-
 // Fills the picture area (x0 .. x0 + width) of the luma plane with the bars of `frame`.
-void DrawBars(SPlanes& planes, int x0, int width, int height, int frame, bool busy)
+void DrawBars(SPicture& planes, int x0, int width, int height, int frame, bool busy)
 {
     for (int row = 0; row < height; ++row) {
         std::uint8_t* line = planes.y.data() + row * planes.width + x0;
@@ -64,7 +58,7 @@ void DrawBars(SPlanes& planes, int x0, int width, int height, int frame, bool bu
     }
 }
 
-void DrawAlpha(SPlanes& planes, int x0, int width, int height)
+void DrawAlpha(SPicture& planes, int x0, int width, int height)
 {
     for (int row = 0; row < height; ++row)
         std::memset(planes.y.data() + row * planes.width + x0, row < height / 2 ? kTransparentLuma : kOpaqueLuma,
@@ -113,26 +107,41 @@ SClipSpec BenchClip()
 
 std::vector<std::uint8_t> EncodeBarClip(const SClipSpec& spec)
 {
-    const int pictureWidth = spec.alpha ? spec.width * 2 : spec.width;
+    SClipFormat format;
+    format.width = spec.alpha ? spec.width * 2 : spec.width;
+    format.height = spec.height;
+    format.fps = spec.fps;
+    format.keyFrameInterval = spec.keyFrameInterval;
+    format.quality = spec.quality;
+    return EncodeClip(format, spec.frames, [&spec](int frame, SPicture& picture) {
+        DrawBars(picture, 0, spec.width, spec.height, frame, spec.busyBackground);
+        if (spec.alpha)
+            DrawAlpha(picture, spec.width, spec.width, spec.height);
+    });
+}
+
+std::vector<std::uint8_t> EncodeClip(const SClipFormat& format, int frames, const PictureDrawer& draw)
+{
+    const int pictureWidth = format.width;
     th_info info;
     th_info_init(&info);
     // A frame larger than the picture puts the picture at an offset inside it, as real files do.
     info.frame_width = static_cast<ogg_uint32_t>(RoundUp16(pictureWidth));
-    info.frame_height = static_cast<ogg_uint32_t>(RoundUp16(spec.height));
+    info.frame_height = static_cast<ogg_uint32_t>(RoundUp16(format.height));
     info.pic_width = static_cast<ogg_uint32_t>(pictureWidth);
-    info.pic_height = static_cast<ogg_uint32_t>(spec.height);
+    info.pic_height = static_cast<ogg_uint32_t>(format.height);
     info.pic_x = ((info.frame_width - info.pic_width) / 2) & ~1u;
     info.pic_y = ((info.frame_height - info.pic_height) / 2) & ~1u;
     info.colorspace = TH_CS_UNSPECIFIED;
     info.pixel_fmt = TH_PF_420;
-    info.fps_numerator = static_cast<ogg_uint32_t>(spec.fps);
+    info.fps_numerator = static_cast<ogg_uint32_t>(format.fps);
     info.fps_denominator = 1;
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
-    info.quality = spec.quality;
+    info.quality = format.quality;
     info.target_bitrate = 0;
     int shift = 0;
-    while ((1 << shift) < spec.keyFrameInterval)
+    while ((1 << shift) < format.keyFrameInterval)
         ++shift;
     info.keyframe_granule_shift = shift;
 
@@ -141,7 +150,7 @@ std::vector<std::uint8_t> EncodeBarClip(const SClipSpec& spec)
     th_info_clear(&info);
     if (!encoder)
         return out;
-    ogg_uint32_t keyFrameInterval = static_cast<ogg_uint32_t>(spec.keyFrameInterval);
+    ogg_uint32_t keyFrameInterval = static_cast<ogg_uint32_t>(format.keyFrameInterval);
     th_encode_ctl(encoder, TH_ENCCTL_SET_KEYFRAME_FREQUENCY_FORCE, &keyFrameInterval, sizeof(keyFrameInterval));
 
     ogg_stream_state stream;
@@ -163,30 +172,28 @@ std::vector<std::uint8_t> EncodeBarClip(const SClipSpec& spec)
     while (ogg_stream_flush(&stream, &page))
         AppendPage(out, page);
 
-    SPlanes planes;
+    SPicture planes;
     planes.width = RoundUp16(pictureWidth);
-    planes.height = RoundUp16(spec.height);
+    planes.height = RoundUp16(format.height);
     planes.y.assign(static_cast<std::size_t>(planes.width * planes.height), kDarkLuma);
     planes.cb.assign(static_cast<std::size_t>(planes.width * planes.height / 4), kNeutralChroma);
     planes.cr.assign(planes.cb.size(), kNeutralChroma);
     const int x0 = ((planes.width - pictureWidth) / 2) & ~1;
-    const int y0 = ((planes.height - spec.height) / 2) & ~1;
-    for (int frame = 0; frame < spec.frames; ++frame) {
-        SPlanes picture = planes;
+    const int y0 = ((planes.height - format.height) / 2) & ~1;
+    for (int frame = 0; frame < frames; ++frame) {
+        SPicture picture = planes;
         // Draw into a picture-sized view, then place it at the offset.
-        SPlanes view;
+        SPicture view;
         view.width = pictureWidth;
-        view.height = spec.height;
-        view.y.assign(static_cast<std::size_t>(pictureWidth * spec.height), kDarkLuma);
-        view.cb.assign(static_cast<std::size_t>(pictureWidth / 2 * (spec.height / 2)), kNeutralChroma);
+        view.height = format.height;
+        view.y.assign(static_cast<std::size_t>(pictureWidth * format.height), kDarkLuma);
+        view.cb.assign(static_cast<std::size_t>(pictureWidth / 2 * (format.height / 2)), kNeutralChroma);
         view.cr.assign(view.cb.size(), kNeutralChroma);
-        DrawBars(view, 0, spec.width, spec.height, frame, spec.busyBackground);
-        if (spec.alpha)
-            DrawAlpha(view, spec.width, spec.width, spec.height);
-        for (int row = 0; row < spec.height; ++row)
+        draw(frame, view);
+        for (int row = 0; row < format.height; ++row)
             std::memcpy(picture.y.data() + (y0 + row) * planes.width + x0, view.y.data() + row * pictureWidth,
                         static_cast<std::size_t>(pictureWidth));
-        for (int row = 0; row < spec.height / 2; ++row) {
+        for (int row = 0; row < format.height / 2; ++row) {
             const std::size_t at = static_cast<std::size_t>((y0 / 2 + row) * (planes.width / 2) + x0 / 2);
             std::memcpy(picture.cb.data() + at, view.cb.data() + row * (pictureWidth / 2),
                         static_cast<std::size_t>(pictureWidth / 2));
@@ -199,7 +206,7 @@ std::vector<std::uint8_t> EncodeBarClip(const SClipSpec& spec)
         buffer[2] = {planes.width / 2, planes.height / 2, planes.width / 2, picture.cr.data()};
         if (th_encode_ycbcr_in(encoder, buffer) != 0)
             break;
-        const bool last = frame == spec.frames - 1;
+        const bool last = frame == frames - 1;
         while (th_encode_packetout(encoder, last ? 1 : 0, &packet) > 0) {
             ogg_stream_packetin(&stream, &packet);
             while (ogg_stream_pageout(&stream, &page))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,29 @@ struct SClipSpec {
 
 // The Ogg Theora file of the clip; the same bytes on every run.
 std::vector<std::uint8_t> EncodeBarClip(const SClipSpec& spec);
+
+// One 4:2:0 picture in video range: luma rows `width` apart, chroma planes at half the size.
+struct SPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> y, cb, cr;
+};
+
+// How a clip is coded: its picture size (even; an alpha clip's colour and alpha halves side by
+// side), frame rate, key frame spacing and quality (0-63).
+struct SClipFormat {
+    int width = 96;
+    int height = 64;
+    int fps = 24;
+    int keyFrameInterval = 16;
+    int quality = 40;
+};
+
+// Encodes `frames` pictures that `draw` paints (on a picture cleared to dark grey each frame)
+// into an Ogg Theora file, the picture placed at an offset inside a frame of whole 16-pixel
+// blocks as real files do; the same bytes for the same pictures on every run.
+using PictureDrawer = std::function<void(int frame, SPicture& picture)>;
+std::vector<std::uint8_t> EncodeClip(const SClipFormat& format, int frames, const PictureDrawer& draw);
 
 // The small clips the tests share.
 SClipSpec PlainClip();     // 100 x 60 in a 112 x 64 frame (a picture offset), 48 frames at 24 fps

@@ -6,6 +6,8 @@ dofile("assets/Scripts/Texts.lua")
 dofile("assets/Scripts/Music.lua")
 dofile("assets/Scripts/Cursors.lua")
 dofile("assets/Scripts/Console.lua")
+dofile("assets/Scripts/Title.lua")
+dofile("assets/Scripts/Fireflies.lua")
 dofile("assets/Scripts/Screens/BaseScreen.lua")
 dofile("assets/Scripts/Scenes/HoScene.lua")
 
@@ -34,8 +36,8 @@ function Application:StartApplication()
     LogInfo("StartApplication")
     self:EnsurePlayer()
     Texts.language = Settings.Get("language", Texts.language)
-    Music.Start()
-    Screens.Open("MainMenu")
+    -- The intro starts the music and opens the main menu when it ends.
+    Screens.Open("Intro")
     self.started = true
 end
 

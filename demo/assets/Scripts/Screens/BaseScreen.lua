@@ -159,6 +159,8 @@ Screens = {
         Garden = "assets/Scripts/Screens/Garden.lua",
         MessageBox = "assets/Scripts/Screens/MessageBox.lua",
         SceneComplete = "assets/Scripts/Screens/SceneComplete.lua",
+        Intro = "assets/Scripts/Screens/Intro.lua",
+        Credits = "assets/Scripts/Screens/Credits.lua",
     },
     stack = {}, -- the script objects of the open screens, the current one last
 }

@@ -36,6 +36,8 @@ function Garden:Build()
     self.time = 0
     self.bursts = {}
     self:Backdrop("GardenBackground", "assets/Texture/Garden/background.png", SCR_W / 2, SCR_H / 2, 0, 1, 1)
+    Fireflies.Create(self.screen, 260, 520, 1, 2)
+    Fireflies.Create(self.screen, SCR_W - 300, 470, 1, 1.6)
     self:Text(Fonts.title, "GARDEN_TITLE", SCR_W / 2, 70, 30, ALIGN_CENTER + ALIGN_MIDDLE, "FFFFD98A")
     self:Text(Fonts.text, "GARDEN_HINT", SCR_W / 2, SCR_H - 40, 30, ALIGN_CENTER + ALIGN_MIDDLE, "FFE0F0FF")
 

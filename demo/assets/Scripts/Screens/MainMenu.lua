@@ -4,12 +4,14 @@ MainMenu = Class(BaseScreen)
 
 function MainMenu:Build()
     local cx = SCR_W / 2
+    self.title = Title.Create(self.screen, cx)
     self:Text(Fonts.title, "MENU_TITLE", cx, 150, 10, ALIGN_CENTER + ALIGN_MIDDLE, "FFFFD98A")
     self:Text(Fonts.text, "MENU_SUBTITLE", cx, 212, 10, ALIGN_CENTER + ALIGN_MIDDLE, "FFD8C8F0")
     self:Button("MenuPlay", cx, 320, "MENU_PLAY", "TIP_PLAY", "OnPlay")
     self:Button("MenuOptions", cx, 410, "MENU_OPTIONS", "TIP_OPTIONS", "OnOptions")
     self:Button("MenuConsole", cx, 500, "MENU_CONSOLE", "TIP_CONSOLE", "OnConsoleHint")
-    self:Button("MenuQuit", cx, 590, "MENU_QUIT", "TIP_QUIT", "OnQuit")
+    self:Button("MenuCredits", cx, 590, "MENU_CREDITS", "TIP_CREDITS", "OnCredits")
+    self:Button("MenuQuit", cx, 680, "MENU_QUIT", "TIP_QUIT", "OnQuit")
     self:Text(Fonts.text, "VERSION", SCR_W - 24, SCR_H - 30, 10, ALIGN_RIGHT + ALIGN_MIDDLE, "90FFFFFF")
 end
 
@@ -23,6 +25,10 @@ end
 
 function MainMenu:OnConsoleHint()
     DisplayMessage(Texts.Get("CONSOLE_HINT"), Texts.Get("CONSOLE_HINT_TITLE"))
+end
+
+function MainMenu:OnCredits()
+    Screens.Open("Credits")
 end
 
 function MainMenu:OnQuit()

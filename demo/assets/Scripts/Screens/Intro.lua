@@ -1,0 +1,51 @@
+-- The intro: the demo's logo movie with its sound over the whole virtual screen. It ends by
+-- itself (the movie's end action) or at a click, Esc, Space or Enter, and then the main menu
+-- comes with the music. Keys and the mouse skip on their release, so the press cannot reach
+-- the menu that follows.
+Intro = Class(BaseScreen)
+
+local kMovieWidth = 640
+local kMovieHeight = 360
+local kSkipKeys = { 27, 32, 13 }
+
+function Intro:Build()
+    self.finished = false
+    self.movie = CreateMovieObject("assets/Movies/intro.ogv", "assets/Movies/intro.ogg", false)
+    self.movie:AttachTo(self.screen)
+    self.movie:SetXY(SCR_W / 2, SCR_H / 2)
+    self.movie:SetZ(10)
+    self.movie:SetScaleXY(SCR_W / kMovieWidth, SCR_H / kMovieHeight)
+    self.movie:SetDestroysOnEnd(false)
+    self.movie:AddEndAction("Finish", self)
+    self.movie:PlayMovie()
+    self:Text(Fonts.text, "INTRO_SKIP", SCR_W - 24, SCR_H - 30, 20, ALIGN_RIGHT + ALIGN_MIDDLE, "60FFFFFF")
+end
+
+-- Once, whichever comes first: the movie's end or a skip.
+function Intro:Finish()
+    if self.finished then
+        return
+    end
+    self.finished = true
+    self.movie:StopMovie()
+    self:Close()
+    Music.Start()
+    Screens.Open("MainMenu")
+end
+
+function Intro:OnUpdate(dt)
+    for _, key in ipairs(kSkipKeys) do
+        if ENGINE:IsKeyUp(key) then
+            self:Finish()
+            return
+        end
+    end
+end
+
+function Intro:OnMouseUp(object)
+    self:Finish()
+end
+
+function Intro:OnRightMouseUp(object)
+    self:Finish()
+end
