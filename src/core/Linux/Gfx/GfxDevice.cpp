@@ -92,8 +92,9 @@ bool GfxDevice::Create(bool textureFilter, int addressMode)
     const uint32_t opaqueWhite = 0xFFFFFFFFu;
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    // One level only: a sampler asking for mipmaps would otherwise find it incomplete (black).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &opaqueWhite);
-    glBindTexture(GL_TEXTURE_2D, 0);
 
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
