@@ -17,6 +17,8 @@ pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+# The X display directly: the end-to-end tests and benchmarks find and read game windows.
+find_package(X11 REQUIRED)
 pkg_check_modules(SFML_AUDIO REQUIRED IMPORTED_TARGET sfml-audio>=2.5)
 
 # SPIRV-Cross's C++ interface (its C wrapper cannot mark a stage variable as declared elsewhere);

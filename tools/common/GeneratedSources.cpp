@@ -74,4 +74,16 @@ bool WriteFile(const std::string& tool, const std::string& path, const std::stri
     return true;
 }
 
+bool CopyFile(const std::string& tool, const std::string& from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    if (!in) {
+        std::cerr << tool << ": cannot read " << from << "\n";
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return WriteFile(tool, to, bytes.str());
+}
+
 } // namespace ZAV::Tools

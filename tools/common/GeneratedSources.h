@@ -18,4 +18,8 @@ std::string ByteArrayLines(const uint8_t* bytes, size_t size);
 // Writes the file whole; false after a message on the standard error output naming the tool.
 bool WriteFile(const std::string& tool, const std::string& path, const std::string& bytes);
 
+// Copies the file whole (a font's license beside what was made of the font); false after a
+// message naming the tool.
+bool CopyFile(const std::string& tool, const std::string& from, const std::string& to);
+
 } // namespace ZAV::Tools

@@ -1,4 +1,5 @@
 #include "Strings/StringUtils.h"
+#include "core/nrePackPassword.h"
 #include "core/nrePackWriter.h"
 #include "src/FileSystem.h"
 
@@ -15,15 +16,51 @@ namespace {
 namespace fs = boost::filesystem;
 
 constexpr const char* kUsage =
-    "usage: pack_builder <content folder> <output.pak> [--password-file <file>]\n"
+    "usage: pack_builder <content folder> <output.pak> [--password-file <file> | --build-password]\n"
+    "                    [--prefix <folder>]\n"
     "Every file below the content folder is stored under the pack key of its path relative to\n"
-    "the folder. The password is read from the first line of the password file (never from the\n"
-    "command line, where other users could see it); without one the entries are not encrypted.\n";
+    "the folder, with the prefix folder in front when one is given (\"--prefix assets\" for a\n"
+    "game's assets folder). The password is read from the first line of the password file (never\n"
+    "from the command line, where other users could see it), or is the one this build was made\n"
+    "with (ZAV_PACK_PASSWORD); without either the entries are not encrypted.\n";
 
 std::string ReadPassword(const fs::path& file) {
     std::string text = FS::ReadFileToString(file);
     const size_t end = text.find_first_of("\r\n");
     return end == std::string::npos ? text : text.substr(0, end);
+}
+
+struct SOptions {
+    fs::path folder;
+    fs::path output;
+    std::string password;
+    std::string prefix;
+};
+
+// False on a command line this tool does not understand.
+bool ReadOptions(int argc, char** argv, SOptions& options) {
+    if (argc < 3)
+        return false;
+    options.folder = argv[1];
+    options.output = argv[2];
+    bool passwordGiven = false;
+    for (int i = 3; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--password-file" && i + 1 < argc && !passwordGiven) {
+            options.password = ReadPassword(argv[++i]);
+            passwordGiven = true;
+        } else if (option == "--build-password" && !passwordGiven) {
+            options.password = NRE_BuildPackPassword();
+            passwordGiven = true;
+        } else if (option == "--prefix" && i + 1 < argc) {
+            options.prefix = fs::path(argv[++i]).generic_string();
+            while (!options.prefix.empty() && options.prefix.back() == '/')
+                options.prefix.pop_back();
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Paths relative to the folder, "/"-separated, sorted so that a pack's layout is reproducible.
@@ -38,7 +75,10 @@ std::vector<std::string> ContentFiles(const fs::path& folder, const fs::path& ou
     return files;
 }
 
-int Build(const fs::path& folder, const fs::path& output, const std::string& password) {
+int Build(const SOptions& options) {
+    const fs::path& folder = options.folder;
+    const fs::path& output = options.output;
+    const std::string& password = options.password;
     if (!fs::is_directory(folder)) {
         std::fprintf(stderr, "%s - not a folder\n", folder.string().c_str());
         return 1;
@@ -52,7 +92,8 @@ int Build(const fs::path& folder, const fs::path& output, const std::string& pas
     for (const std::string& file : files) {
         uint64_t size = 0;
         const auto bytes = FS::ReadWholeFile(folder / file, &size);
-        if (!writer.Add(file, bytes.get(), size)) {
+        const std::string name = options.prefix.empty() ? file : options.prefix + "/" + file;
+        if (!writer.Add(name, bytes.get(), size)) {
             std::fprintf(stderr, "%s - can't be added to the pack\n", file.c_str());
             return 1;
         }
@@ -68,13 +109,13 @@ int Build(const fs::path& folder, const fs::path& output, const std::string& pas
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--password-file")) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
     try {
-        const std::string password = argc == 5 ? ReadPassword(argv[4]) : std::string();
-        return Build(argv[1], argv[2], password);
+        SOptions options;
+        if (!ReadOptions(argc, argv, options)) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        return Build(options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

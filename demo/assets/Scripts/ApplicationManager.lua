@@ -1,0 +1,95 @@
+-- The demo game. The engine runs this file first, asks "GetScriptApplicationManager" for the
+-- application object and calls its methods at start-up, every frame and on window events.
+dofile("assets/Scripts/Class.lua")
+dofile("assets/Scripts/Settings.lua")
+dofile("assets/Scripts/Texts.lua")
+dofile("assets/Scripts/Music.lua")
+dofile("assets/Scripts/Cursors.lua")
+dofile("assets/Scripts/Console.lua")
+dofile("assets/Scripts/Screens/BaseScreen.lua")
+
+local kDefaultPlayer = "Player"
+local kMaxPlayers = 8
+
+Application = Class()
+
+function Application:Init()
+    self.started = false
+end
+
+function Application:InitResources()
+    AM:LoadSound("click", "assets/Sounds/click.ogg")
+    AM:LoadSound("hover", "assets/Sounds/hover.ogg")
+    AM:LoadSound("chime", "assets/Sounds/chime.ogg")
+    Music.Load()
+end
+
+-- The night sky behind every screen.
+function Application:SetBackgroundPattern()
+    ENGINE:SetBackgroundPattern(CreateAnimationByPathStr("assets/Texture/Menu/background.png"), false)
+end
+
+function Application:StartApplication()
+    LogInfo("StartApplication")
+    self:EnsurePlayer()
+    Texts.language = Settings.Get("language", Texts.language)
+    Music.Start()
+    Screens.Open("MainMenu")
+    self.started = true
+end
+
+-- The first start has no player: the demo makes one, windowed with the engine's cursor, so that
+-- the first start looks like every later one.
+function Application:EnsurePlayer()
+    if GM:IsCurrPlayerExist() then
+        return
+    end
+    GM:AddPlayer(kDefaultPlayer)
+    GM:SetCurrPlayer(kDefaultPlayer)
+    GM:SetFullscreen(false)
+    GM:SetShowCustomCursor(true)
+    Music.SetOn(true)
+end
+
+function Application:OnUpdate(dt)
+end
+
+function Application:AppFocusWillBeLost()
+end
+
+function Application:AppFocusLost()
+end
+
+function Application:AppFocusGain()
+end
+
+function Application:IsAppFullyInitialized()
+    return self.started
+end
+
+-- The window's close button and Alt+F4 quit the demo.
+function Application:AppShouldExit()
+    ENGINE:Exit()
+end
+
+function Application:FullscreenChanged()
+end
+
+function Application:GetMaxProfilesCount()
+    return kMaxPlayers
+end
+
+function Application:CurrPlayerChanged()
+end
+
+local application = Application()
+
+function GetScriptApplicationManager()
+    return application
+end
+
+-- The engine's messages once it has started, and the scripts' own: the demo's message box.
+function DisplayMessage(text, title)
+    local box = Screens.Open("MessageBox")
+    box:Show(text, title)
+end

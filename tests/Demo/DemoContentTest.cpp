@@ -1,0 +1,200 @@
+// The demo's content read by the engine's own readers, without the program: the string tables in
+// both languages, the texts and files the scripts name, the fonts' characters, the particle files
+// and the shaders.
+#include "Strings/StringManager.h"
+#include "core/Linux/Shader/nreHlslCompiler.h"
+#include "core/nreUnicode.h"
+#include "helpers/nreParticleSystemInfo.h"
+#include "support/LogCapture.h"
+#include "support/LogLines.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/property_tree/json_parser.hpp>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+const fs::path kDemo = fs::path(ZAV_TEST_SOURCE_DIR) / "demo";
+const fs::path kAssets = kDemo / "assets";
+const char* const kLanguages[] = {"EN_", "RU_"};
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream file(path.string(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<fs::path> ScriptFiles()
+{
+    std::vector<fs::path> scripts;
+    for (fs::recursive_directory_iterator it(kAssets / "Scripts"), end; it != end; ++it)
+        if (it->path().extension() == ".lua")
+            scripts.push_back(it->path());
+    return scripts;
+}
+
+// Every text between double quotes on one line of the scripts that the test accepts.
+std::set<std::string> QuotedInScripts(const std::function<bool(const std::string&)>& accepts)
+{
+    std::set<std::string> found;
+    for (const fs::path& script : ScriptFiles()) {
+        std::istringstream lines(ReadText(script));
+        for (std::string line; std::getline(lines, line);)
+            for (size_t open = line.find('"'); open != std::string::npos;) {
+                const size_t close = line.find('"', open + 1);
+                if (close == std::string::npos)
+                    break;
+                const std::string quoted = line.substr(open + 1, close - open - 1);
+                if (accepts(quoted))
+                    found.insert(quoted);
+                open = line.find('"', close + 1);
+            }
+    }
+    return found;
+}
+
+// A string-table key: capitals and digits in two or more parts joined by "_".
+bool IsTextKey(const std::string& text)
+{
+    if (text.empty() || text.front() == '_' || text.back() == '_' || text.find('_') == std::string::npos)
+        return false;
+    for (const char c : text)
+        if (!(c == '_' || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return text.front() >= 'A' && text.front() <= 'Z';
+}
+
+bool IsAssetPath(const std::string& text)
+{
+    return text.rfind("assets/", 0) == 0 && text.find('.') != std::string::npos;
+}
+
+// The numbers that follow each occurrence of the word in the text.
+std::vector<unsigned long> NumbersAfter(const std::string& text, const std::string& word)
+{
+    std::vector<unsigned long> numbers;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+        numbers.push_back(std::stoul(text.substr(at + word.size())));
+    return numbers;
+}
+
+// The keys of a table file, in file order.
+std::vector<std::string> KeysOf(const fs::path& table)
+{
+    std::vector<std::string> keys;
+    std::istringstream lines(ReadText(table));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != ';' && line[0] != '[' && line.find('=') != std::string::npos)
+            keys.push_back(line.substr(0, line.find('=')));
+    return keys;
+}
+
+struct DemoTables : ::testing::Test {
+    void SetUp() override
+    {
+        strings.AddStringTableFile(kAssets / "Text/CommonText/text_common.txt");
+        strings.AddStringTableFile(kAssets / "Text/text_project.txt");
+        ZAV::Test::CLogCapture log;
+        strings.LoadStringTables();
+        EXPECT_EQ(ZAV::Test::ErrorLineCount(log.Text()), 0u) << log.Text();
+    }
+
+    ZAV::CStringManager strings;
+};
+
+TEST_F(DemoTables, EveryTextIsThereInBothLanguages)
+{
+    ASSERT_EQ(strings.GetString("GAME_TITLE"), "ZAV Demo");
+    std::set<std::string> texts;
+    for (const std::string& key : KeysOf(kAssets / "Text/text_project.txt"))
+        texts.insert(key.substr(3));
+    ASSERT_FALSE(texts.empty());
+    for (const std::string& text : texts)
+        for (const char* language : kLanguages)
+            EXPECT_TRUE(strings.HasStringRaw(language + text)) << language << text;
+    EXPECT_NE(strings.GetString("EN_MENU_PLAY"), strings.GetString("RU_MENU_PLAY"));
+}
+
+TEST_F(DemoTables, EveryTextKeyOfTheScriptsIsInTheTables)
+{
+    const std::set<std::string> keys = QuotedInScripts(&IsTextKey);
+    ASSERT_TRUE(keys.count("MENU_PLAY"));
+    for (const std::string& key : keys)
+        for (const char* language : kLanguages)
+            EXPECT_TRUE(strings.HasStringRaw(language + key)) << language << key;
+}
+
+// Every character of every text has a glyph in every font of the demo.
+TEST(DemoContent, TheFontsHaveEveryCharacterOfTheTexts)
+{
+    std::set<char32_t> used;
+    for (const char* table : {"Text/CommonText/text_common.txt", "Text/text_project.txt"})
+        for (const char32_t c : Utf8ToUtf32(ReadText(kAssets / table)))
+            if (c >= 0x20)
+                used.insert(c);
+    for (const char* font : {"Fonts/DemoText.fnt", "Fonts/DemoTitle.fnt"}) {
+        const std::string descriptor = ReadText(kAssets / font);
+        std::set<char32_t> glyphs;
+        for (const unsigned long code : NumbersAfter(descriptor, "char id="))
+            glyphs.insert(static_cast<char32_t>(code));
+        for (const char32_t c : used)
+            EXPECT_TRUE(glyphs.count(c)) << font << " has no glyph U+" << std::hex << static_cast<unsigned>(c);
+        const size_t file = descriptor.find("file=\"");
+        ASSERT_NE(file, std::string::npos) << font;
+        const std::string page = descriptor.substr(file + 6, descriptor.find('"', file + 6) - file - 6);
+        EXPECT_TRUE(fs::exists((kAssets / font).parent_path() / page)) << page;
+    }
+}
+
+TEST(DemoContent, EveryFileTheScriptsNameIsThere)
+{
+    const std::set<std::string> paths = QuotedInScripts(&IsAssetPath);
+    ASSERT_TRUE(paths.count("assets/Scripts/Screens/MainMenu.lua"));
+    for (const std::string& path : paths)
+        EXPECT_TRUE(fs::is_regular_file(kDemo / path)) << path;
+}
+
+TEST(DemoContent, TheParticleFilesRead)
+{
+    for (const char* file : {"Particles/sparkles.psi", "Particles/burst.psi"}) {
+        const std::string bytes = ReadText(kAssets / file);
+        ZAV::nreParticleSystemInfo info;
+        ASSERT_TRUE(info.ReadFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << file;
+        EXPECT_GT(info.emission, 0) << file;
+        EXPECT_GT(info.particleLifeMax, 0.0f) << file;
+    }
+}
+
+TEST(DemoContent, EveryShaderCompiles)
+{
+    boost::property_tree::ptree config;
+    boost::property_tree::read_json((kAssets / "Shaders/ShadersConfig.json").string(), config);
+    std::set<std::string> names;
+    for (const auto& entry : config.get_child("shaders_folder_paths")) {
+        const fs::path folder = kAssets / "Shaders" / entry.second.data();
+        names.insert(entry.second.data());
+        EXPECT_TRUE(fs::exists(folder / "shader.json")) << folder;
+        const nreShaderFileReader noHeaders = [](const std::string&) { return std::nullopt; };
+        for (const auto& [stage, file] : {std::pair{nreShaderStage::Vertex, "vertex.hlsl"},
+                                          std::pair{nreShaderStage::Pixel, "fragment.hlsl"}}) {
+            const nreSpirvResult result = nreCompileHlsl(stage, ReadText(folder / file), file, noHeaders);
+            EXPECT_TRUE(result.ok) << (folder / file).string() << ": " << result.messages;
+        }
+    }
+    EXPECT_TRUE(names.count("default"));
+    EXPECT_TRUE(names.count("wave"));
+}
+
+} // namespace

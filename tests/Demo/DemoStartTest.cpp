@@ -1,0 +1,152 @@
+// The demo game as the build lays it out for scripts/play: the real program started in each of
+// the two layouts (the pack and the plain folder) with a fresh storage folder, on an X server of
+// its own, so that no other test's window covers it. It must reach "StartApplication" and show
+// the main menu, checked by pixels in a few regions of its window.
+#include "GameProbe.h"
+#include "support/TempFolder.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using namespace std::chrono_literals;
+using ZAV::Tools::CGameProcess;
+using ZAV::Tools::CLogFollower;
+using ZAV::Tools::CPrivateDisplay;
+using ZAV::Tools::CWindowProbe;
+using ZAV::Tools::SWindowPixels;
+
+constexpr int kWidth = 1366;
+constexpr int kHeight = 768;
+// The sanitizer build with software OpenGL starts slowly; a working start takes a few seconds,
+// and the whole test must stay within the suite's two minutes.
+constexpr auto kStartTimeout = 75s;
+constexpr auto kMenuTimeout = 25s;
+// The demo's storage folder below the data home: its config.json names the studio and the
+// application folders, and the edition is "PE".
+constexpr const char* kStorage = "ZAV Engine/ZAV Demo/PE";
+// Windowed at the virtual size, and information lines logged: the script writes one as it starts.
+constexpr const char* kWindowSettings =
+    R"({ "Layout": { "Width": 1366, "Height": 768, "Fullscreen": 0 }, "Configuration": { "LogLevel": 3 } })";
+
+struct SMean {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+SMean MeanOf(const SWindowPixels& capture, int x, int y, int width, int height)
+{
+    long r = 0, g = 0, b = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int col = x; col < x + width; ++col) {
+            const uint32_t pixel = capture.At(col, row);
+            r += (pixel >> 16) & 0xFF;
+            g += (pixel >> 8) & 0xFF;
+            b += pixel & 0xFF;
+        }
+    const long count = static_cast<long>(width) * height;
+    return {static_cast<int>(r / count), static_cast<int>(g / count), static_cast<int>(b / count)};
+}
+
+int CountGold(const SWindowPixels& capture, int x, int y, int width, int height)
+{
+    int count = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int col = x; col < x + width; ++col) {
+            const uint32_t pixel = capture.At(col, row);
+            const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+            count += r > 200 && g > 150 && b < 170 ? 1 : 0;
+        }
+    return count;
+}
+
+// What is wrong with the window's picture for a main menu; empty when it shows one.
+std::string MenuProblems(const SWindowPixels& capture)
+{
+    if (capture.width != kWidth || capture.height != kHeight)
+        return "the window is " + std::to_string(capture.width) + " x " + std::to_string(capture.height);
+    std::ostringstream problems;
+    // The night sky of the background: dark, blue above red above green.
+    const SMean sky = MeanOf(capture, 200, 20, 60, 30);
+    if (!(sky.b > sky.r && sky.r > sky.g && sky.b < 110))
+        problems << "sky " << sky.r << "," << sky.g << "," << sky.b << "; ";
+    // The title in gold.
+    const int gold = CountGold(capture, kWidth / 2 - 300, 115, 600, 70);
+    if (gold < 300)
+        problems << "title has " << gold << " gold pixels; ";
+    // The four buttons: violet faces above their captions.
+    for (const int y : {320, 410, 500, 590}) {
+        const SMean face = MeanOf(capture, kWidth / 2 - 100, y - 24, 200, 6);
+        if (!(face.b > face.r && face.r > face.g && face.b > 90))
+            problems << "button at " << y << " " << face.r << "," << face.g << "," << face.b << "; ";
+    }
+    return problems.str();
+}
+
+class DemoStart : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DemoStart, ShowsTheMainMenu)
+{
+#ifndef ZAV_TEST_DEMO_LAYOUT
+    GTEST_SKIP() << "zavgame is not built yet: the demo needs the program's start-up (src/Base)";
+#endif
+    const fs::path program = fs::path(ZAV_TEST_BINARY_DIR) / ".." / "demo" / GetParam() / "zavgame";
+    if (!fs::exists(program))
+        GTEST_SKIP() << "zavgame is not built yet (" << program.string()
+                     << " is missing): the demo needs the program's start-up";
+
+    ZAV::Test::CTempFolder home;
+    home.Write(std::string("data/") + kStorage + "/config.json", kWindowSettings);
+    const CPrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    CWindowProbe probe(display.Name());
+    ASSERT_TRUE(probe.IsOpen()) << "cannot open " << display.Name();
+    // The pointer stays off the buttons, so that none shows its mouse-over look.
+    probe.MovePointer(0, 0);
+
+    CGameProcess game(program.string(), {},
+                      {"HOME=" + home.Path().string(), "XDG_DATA_HOME=" + (home / "data").string(),
+                       "XDG_STATE_HOME=" + (home / "state").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                       "ZAV_NONINTERACTIVE=1", "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+                       "DISPLAY=" + display.Name()});
+    ASSERT_TRUE(game.Running()) << "cannot start " << program.string();
+
+    CLogFollower log((home / "data" / kStorage / "Log.log").string());
+    std::string logText;
+    bool started = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+         !started && game.Running() && std::chrono::steady_clock::now() < deadline;) {
+        for (const std::string& line : log.NewLines()) {
+            logText += line + "\n";
+            started = started || line.find("Script: StartApplication") != std::string::npos;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(started) << "the demo did not reach StartApplication; its log:\n" << logText;
+
+    std::string problems = "no window";
+    for (const auto deadline = std::chrono::steady_clock::now() + kMenuTimeout;
+         !problems.empty() && game.Running() && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(200ms);
+        const unsigned long window = probe.FindWindowOf(game.Pid());
+        problems = window == 0 ? "no window" : MenuProblems(probe.CaptureAll(window));
+    }
+    for (const std::string& line : log.NewLines())
+        logText += line + "\n";
+    EXPECT_EQ(problems, "") << "the main menu is not on screen; the log:\n" << logText;
+    EXPECT_TRUE(game.Running()) << "the demo ended; the log:\n" << logText;
+    game.Stop(10s);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayLayouts, DemoStart, ::testing::Values("game", "folder"));
+
+} // namespace

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace ZAV::Tools {
+
+// What the end-to-end tests and the start-up benchmark do to a game program: start it with its
+// own environment, find its window on the X display, read the window's pixels, follow its log
+// and stop it.
+
+class CGameProcess {
+public:
+    // Starts the program with the arguments; the environment is this process's with the given
+    // "NAME=value" entries set on top. Running() is false when it could not be started.
+    CGameProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment);
+    ~CGameProcess();
+    CGameProcess(const CGameProcess&) = delete;
+    CGameProcess& operator=(const CGameProcess&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    std::chrono::steady_clock::time_point StartTime() const { return start_; }
+    // Still running; once it has ended, ExitStatus() holds its wait status.
+    bool Running();
+    int ExitStatus() const { return status_; }
+    // SIGTERM, then SIGKILL when it has not ended within the grace time.
+    void Stop(std::chrono::milliseconds grace);
+
+private:
+    pid_t pid_ = -1;
+    int status_ = 0;
+    std::chrono::steady_clock::time_point start_;
+};
+
+// 0xAARRGGBB pixels of a window, rows top to bottom.
+struct SWindowPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// An X server of one's own (Xvfb on a free display number), so that no other program's windows
+// cover the game's. Stopped with the object.
+class CPrivateDisplay {
+public:
+    explicit CPrivateDisplay(const std::string& screen = "1920x1080x24");
+    ~CPrivateDisplay();
+    CPrivateDisplay(const CPrivateDisplay&) = delete;
+    CPrivateDisplay& operator=(const CPrivateDisplay&) = delete;
+
+    // ":N", or empty when the server did not start.
+    const std::string& Name() const { return name_; }
+
+private:
+    std::string name_;
+    pid_t pid_ = -1;
+};
+
+class CWindowProbe {
+public:
+    // Opens the display of that name; the default is the one of DISPLAY.
+    explicit CWindowProbe(const std::string& display = "");
+    ~CWindowProbe();
+    CWindowProbe(const CWindowProbe&) = delete;
+    CWindowProbe& operator=(const CWindowProbe&) = delete;
+
+    bool IsOpen() const { return display_ != nullptr; }
+    // The largest viewable top-level window that the process marked as its own (_NET_WM_PID);
+    // 0 when it has none yet.
+    unsigned long FindWindowOf(pid_t pid);
+    // The window's pixels inside the rectangle (clipped to the window); empty when it cannot be
+    // read (not viewable, gone).
+    SWindowPixels Capture(unsigned long window, int x, int y, int width, int height);
+    SWindowPixels CaptureAll(unsigned long window);
+    // Moves the pointer to a point of the screen (root window coordinates).
+    void MovePointer(int x, int y);
+
+private:
+    ::_XDisplay* display_ = nullptr;
+};
+
+// Reads the lines that a program appends to a text file, as they come.
+class CLogFollower {
+public:
+    explicit CLogFollower(std::string path) : path_(std::move(path)) {}
+    // The complete lines added since the last call.
+    std::vector<std::string> NewLines();
+
+private:
+    std::string path_;
+    size_t offset_ = 0;
+    std::string partial_;
+};
+
+} // namespace ZAV::Tools

@@ -1,0 +1,43 @@
+// Generates the demo game's content from scratch: pictures, bitmap fonts rendered from DejaVu,
+// music and interface sounds of our own synthesis, string tables in English and Russian, the
+// shaders and the particle systems. Every run writes the same bytes.
+//
+//   demo_content [assets folder, default demo/assets]
+#include "DemoContent.h"
+
+#include "GeneratedSources.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace ZAV::DemoContent {
+
+bool MakeFolderOf(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    if (error) {
+        std::cerr << "demo_content: cannot create the folder of " << path << ": " << error.message() << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool WriteContentFile(const std::string& path, const std::string& bytes)
+{
+    return MakeFolderOf(path) && Tools::WriteFile("demo_content", path, bytes);
+}
+
+} // namespace ZAV::DemoContent
+
+int main(int argc, char** argv)
+{
+    using namespace ZAV::DemoContent;
+    const std::string assets = argc > 1 ? argv[1] : std::string(ZAV_SOURCE_DIR) + "/demo/assets";
+    const bool written = WritePictures(assets) && WriteFonts(assets) && WriteAudio(assets) && WriteTexts(assets) &&
+                         WriteShaders(assets) && WriteParticles(assets);
+    if (!written)
+        return 1;
+    std::cout << "demo_content: the demo's content is in " << assets << "\n";
+    return 0;
+}
