@@ -1,11 +1,24 @@
 #include "Engine/Engine.h"
 
 #include "Audio/AudioManager.h"
+#include "ClipPlayer/Manager.h"
+#include "Engine/Animation/AnimationServices.h"
 #include "Engine/BackgroundPattern.h"
 #include "Engine/Config/ConfigFiles.h"
+#include "Engine/Console/Console.h"
+#include "Engine/Console/ConsoleHost.h"
+#include "Engine/Credits/CreditsServices.h"
+#include "Engine/Cursor/CursorManager.h"
+#include "Engine/EngineHosts.h"
+#include "Engine/Movie/MovieClipManager.h"
 #include "Engine/Object/ObjectManager.h"
+#include "Engine/ResourceIds.h"
+#include "Engine/Screens/HoTask.h"
 #include "Engine/Shader/ShaderManager.h"
+#include "Engine/Wallpaper/WallpaperServices.h"
+#include "Engine/Widgets/WidgetServices.h"
 #include "Helpers/Log.h"
+#include "Management/Screens/GameManager.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "Management/Timer/Timer.h"
 #include "Scripting/Binding/Binding.h"
@@ -13,6 +26,7 @@
 #include "Strings/StringManager.h"
 #include "Strings/StringUtils.h"
 #include "System/Linux/CrashReporter.h"
+#include "System/Linux/SystemTraits.h"
 #include "System/Linux/SystemUtilities.h"
 #include "core/NRE.h"
 #include "core/NRE_Instance.h"
@@ -43,12 +57,16 @@ SEngineProcess SEngineProcess::Default()
 }
 
 CEngine::CEngine(const std::string& commandLine, SEngineProcess process)
-    : engineConfig_(std::make_unique<SEngineConfig>()),
+    : commandLine_(commandLine),
+      engineConfig_(std::make_unique<SEngineConfig>()),
       streamingConfig_(std::make_unique<SStreamingConfig>()),
       nre_(NRE_Create()),
       scriptManager_(std::make_unique<CScriptManager>()),
       stringManager_(std::make_unique<CStringManager>()),
-      timer_(std::make_unique<CTimer>())
+      cursorManager_(std::make_unique<CCursorManager>()),
+      timer_(std::make_unique<CTimer>()),
+      gameManagerHost_(std::make_unique<CEngineGameManagerHost>(*this)),
+      consoleHost_(std::make_unique<CEngineConsoleHost>(*this))
 {
     desktopWidth_ = displayWidth_ = System::GetDesktopWidth();
     desktopHeight_ = displayHeight_ = System::GetDesktopHeight();
@@ -61,11 +79,13 @@ CEngine::CEngine(const std::string& commandLine, SEngineProcess process)
         ReadSwitches(commandLine);
         FS::SetCurrentPath(process.programFolder());
         LoadConfiguration();
+        cursorManager_->SetStreamingMode(streamingMode_, streamingConfig_->IsForceCustomCursor());
         FixFolders();
         // The shaders folder is known only now; the manager stays empty until start-up loads it.
         shaderManager_ = std::make_unique<CShaderManager>(shadersPath_);
         process.setupCrashReporter(storagePath_, engineConfig_->GetApplicationFolderName());
         AttachPacks("");
+        System::SetVideoLibraryVersion(clipplayer::Manager::getVersion());
         OpenLog();
         LoadStringTables();
         SettleApplicationName();
@@ -83,22 +103,40 @@ CEngine::~CEngine()
 void CEngine::ShutDown()
 {
     runState_ = kRunStateShuttingDown;
+    // The display settings of this run become those of the next, when there was a window.
+    if (nre_ != nullptr && !nre_->System_GetStateWString(nreWStringState::IniFile).empty()) {
+        nre_->Ini_SetInt("Layout", "Fullscreen", IsFullscreen() ? 1 : 0);
+        nre_->Ini_SetInt("Layout", "AspectRatioCorrection", IsAspectRatioCorrection() ? 1 : 0);
+    }
     background_.reset();
     scriptApplication_.Reset();
+    gameManager_.reset();
+    cursorManager_.reset();
+    // Script objects nobody refers to any more go while every service they reach still stands.
+    if (scriptManager_)
+        scriptManager_->CollectGarbage();
     objectManager_.reset();
-    // The script state goes first: script objects it still holds may reach the services below.
+    SetMovieClipManager(nullptr);
+    videoManager_.reset();
+    // The audio manager holds a reference into the script state.
+    audioManager_.reset();
+    // Closing the script state finalises what scripts still held; their textures and fonts go
+    // back to the resource manager, so it stays until then.
     scriptManager_.reset();
     resourceManager_.reset();
-    audioManager_.reset();
-    // Shaders are the platform's handles: they go while the platform is still there.
+    // Fonts and shaders are the platform's handles: they go while the platform is still there.
+    systemFont_.reset();
     shaderManager_.reset();
     DisconnectServices();
-    if (nre_ != nullptr)
+    if (nre_ != nullptr) {
+        // Another holder may keep the platform alive: it must not call into a dead engine.
+        if (nre_->System_GetStateListener(nreListenerState::Listener) == this)
+            nre_->System_SetStateListener(nreListenerState::Listener, nullptr);
         nre_->System_Release();
+    }
     nre_ = nullptr;
     stringManager_.reset();
     timer_.reset();
-    systemFont_.reset();
     CLog::GetInstance().errorHook_ = nullptr;
     if (_ENGINE == this)
         _ENGINE = nullptr;
@@ -111,10 +149,33 @@ void CEngine::ConnectServices()
     SetMessageBoxOwnerProvider([this] {
         return SMessageBoxOwner{applicationName_, System::GetGameWindowHandle()};
     });
+    SetShowActiveObjectsQuery([] {
+        return _ENGINE != nullptr && _ENGINE->GetGameManager() != nullptr && _ENGINE->GetGameManager()->IsShowActiveObjects();
+    });
+}
+
+// What the services made by start-up offer the modules that read them.
+void CEngine::ConnectStartedServices()
+{
+    SetConsoleHost(consoleHost_.get());
+    SetCreditsServices({stringManager_.get(), resourceManager_.get()});
+    SetWallpaperServices({[this] { return storagePath_; }, {}});
+    CHoTask::SetTextServices({stringManager_.get(), [](const std::string& line) {
+                                  if (CConsole* console = CConsole::FindInstance())
+                                      console->AddLine(line);
+                              }});
+    SetAnimationServices({resourceManager_.get(), shaderManager_.get(), [this] { return IsTestMode(); }});
 }
 
 void CEngine::DisconnectServices()
 {
+    SetAnimationServices({});
+    CHoTask::SetTextServices({});
+    SetWallpaperServices({});
+    SetCreditsServices({});
+    if (&GetConsoleHost() == consoleHost_.get())
+        SetConsoleHost(nullptr);
+    SetShowActiveObjectsQuery(nullptr);
     SetMessageBoxOwnerProvider(nullptr);
     SetMessageBoxLogSink(nullptr);
     SetAudioEngineLink(nullptr);
@@ -152,6 +213,11 @@ std::string CEngine::GetEditionCode() const
     return engineConfig_->IsVarnholtEdition() ? "VE" : "PE";
 }
 
+int CEngine::GetResourceIdByName(const std::string& name) const
+{
+    return ::ZAV::GetResourceIdByName(name);
+}
+
 std::string CEngine::GetVersion() const
 {
     return kBuildDate;
@@ -162,25 +228,6 @@ std::string CEngine::GetBuildDate() const
     return kBuildDate;
 }
 
-bool CEngine::FrameFunc()
-{
-    return exitRequested_;
-}
-
-bool CEngine::RenderFunc()
-{
-    return true;
-}
-
-bool CEngine::ShouldExit()
-{
-    if (runState_ == kRunStateStarting || runState_ == kRunStateShuttingDown)
-        return false;
-    if (scriptApplication_.IsTrue())
-        Lua::CallMethod<void>(scriptApplication_, "AppShouldExit");
-    return false;
-}
-
 SScriptEngineLink CEngine::GetScriptEngineLink()
 {
     SScriptEngineLink link;
@@ -188,11 +235,6 @@ SScriptEngineLink CEngine::GetScriptEngineLink()
     link.virtualHeight = virtualHeight_;
     link.setEngineGlobal = [this](lua_State* state) { Lua::SetGlobal(state, "ENGINE", this); };
     return link;
-}
-
-void CEngine::InitVideo()
-{
-    CLog::GetInstance().Info("Video library is not part of this build: movies are not played.");
 }
 
 } // namespace ZAV

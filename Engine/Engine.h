@@ -21,11 +21,19 @@ class NRE;
 struct nreQuad;
 struct lua_State;
 
+namespace clipplayer {
+class Manager;
+}
+
 namespace ZAV {
 
 class CAnimation;
 class CAudioManager;
 class CBackgroundPattern;
+class CCursorManager;
+class CEngineConsoleHost;
+class CEngineGameManagerHost;
+class CGameManager;
 class CObjectManager;
 class CResourceManager;
 class CScriptManager;
@@ -60,6 +68,8 @@ public:
     static constexpr int kDefaultVirtualWidth = 1366;
     static constexpr int kDefaultVirtualHeight = 768;
     static constexpr uint32_t kDefaultBackgroundColor = 0xFF000000;
+    // Frame time after a focus loss before the scripts hear that the application went away.
+    static constexpr float kFocusLostDelay = 0.6f;
     static constexpr const char* kStreamingSwitch = "-streaming";
     static constexpr const char* kCheatsSwitch = "-cheats_enabled";
 
@@ -74,12 +84,54 @@ public:
     // Platform callbacks.
     bool FrameFunc() override;
     bool RenderFunc() override;
+    bool QuitRequestedFunc() override { return exitRequested_; }
+    bool FocusLostFunc() override;
+    bool FocusGainFunc() override;
     bool ShouldExit() override;
+    bool ToggleFullscreenRequestFunc() override;
+    bool FullscreenChangedFunc() override;
+    bool DisplayChangedFunc() override;
+
+    // Start-up: creates the services and makes the first calls into the game's scripts. False
+    // (after an error line) when a service could not be created; then Run must not follow.
+    virtual bool Start();
+    // The main loop; returns when it ends. What escapes it is logged, shown and thrown on.
+    void Run();
 
     // What the application class decides.
     virtual bool IsPublisherBuild() const { return true; }
+    // The system resource id of a cursor or icon name; 0 (reported) for an unknown name.
+    virtual int GetResourceIdByName(const std::string& name) const;
     virtual std::string GetVersion() const;
     virtual std::string GetBuildDate() const;
+
+    // The start-up steps, in the order Start runs them.
+    void InitScripts();
+    void InitAudio();
+    void InitDisplay();
+    void InitResources();
+    void InitObjectManager();
+    void InitVideo();
+    void InitGameManager();
+    void InitCursorManager();
+    void InitShaders();
+
+    // The message helper: the game's own "DisplayMessage" once the engine has started, before
+    // that a native box. Texts are already looked up.
+    void DisplayMessage(const std::string& text, const std::string& title);
+    // Window mode; windowed is refused (with a message) while the window does not fit the work
+    // area.
+    void SetFullscreen(bool fullscreen);
+    void CheckWindowedMode();
+    bool IsWorkAreaTooSmall() const;
+    void SetAspectRatioCorrection(bool on);
+    bool IsAspectRatioCorrection() const;
+    void SetDontSuspend(bool on);
+    bool IsDontSuspend() const;
+    bool IsForeground() const;
+    bool IsCursorInClientAreaOrCaptured() const { return cursorInClientArea_ || mouseCaptured_; }
+    // Refreshes the mouse position and, while the mouse is blocked, holds the pointer in place.
+    void UpdateCursorClipping();
 
     // Attaches every ".pak" file directly in the assets folder (extension in any letter case)
     // with the password, or the build's pack password when it is empty. True when at least one
@@ -103,6 +155,10 @@ public:
     bool IsTestMode() const override { return testMode_; }
     bool IsSameZRenderReorderEnabled() const override { return sameZReorderEnabled_; }
     CObjectManager* GetObjectManager() const override { return objectManager_.get(); }
+    bool IsCursorInClientArea() const override { return cursorInClientArea_; }
+    bool IsMouseCaptured() const override { return mouseCaptured_; }
+    int GetVirtualScreenWidth() const override { return virtualWidth_; }
+    int GetVirtualScreenHeight() const override { return virtualHeight_; }
 
     // IAudioEngineLink: what the audio module reads of the engine.
     bool IsAppFullyInitialized() const override { return appFullyInitialized_; }
@@ -164,9 +220,12 @@ public:
     // Runs the script text once after the delay; its errors are reported and ignored.
     void RunScriptDelayed(float delay, const std::string& text);
     void ClearTimers();
+    // A numbered screenshot in the program folder, or in the storage folder when the program
+    // folder cannot be written.
     void TakeScreenshot();
     int GetMouseWheel() const;
     bool AreCheatsEnabled() const { return cheatsEnabled_; }
+    const std::string& GetCommandLine() const { return commandLine_; }
 
     // Plain accessors.
     NRE* GetNRE() const { return nre_; }
@@ -174,6 +233,9 @@ public:
     CScriptManager* GetScriptManager() const { return scriptManager_.get(); }
     CStringManager* GetStringManager() const { return stringManager_.get(); }
     CResourceManager* GetResourceManager() const { return resourceManager_.get(); }
+    CGameManager* GetGameManager() const { return gameManager_.get(); }
+    CCursorManager* GetCursorManager() const { return cursorManager_.get(); }
+    clipplayer::Manager* GetVideoManager() const { return videoManager_.get(); }
     CTimer* GetTimer() const { return timer_.get(); }
     const SEngineConfig& GetEngineConfig() const { return *engineConfig_; }
     const SStreamingConfig& GetStreamingConfig() const { return *streamingConfig_; }
@@ -209,11 +271,11 @@ public:
 
     // What the script interface takes of the engine: the virtual screen and the global "ENGINE".
     SScriptEngineLink GetScriptEngineLink();
-
-    // Creates nothing yet: the game runs without movies, and the log says so.
-    void InitVideo();
+    // Focus losses so far; a pending delayed focus-lost step runs only for the newest.
+    uint64_t GetFocusGeneration() const { return focusGeneration_; }
 
 protected:
+    std::string commandLine_;
     std::unique_ptr<SEngineConfig> engineConfig_;
     std::unique_ptr<SStreamingConfig> streamingConfig_;
     std::string applicationName_;
@@ -231,6 +293,8 @@ protected:
     std::unique_ptr<CScriptManager> scriptManager_;
     std::unique_ptr<CStringManager> stringManager_;
     std::unique_ptr<CResourceManager> resourceManager_;
+    std::unique_ptr<CGameManager> gameManager_;
+    std::unique_ptr<CCursorManager> cursorManager_;
     std::unique_ptr<CShaderManager> shaderManager_;
     std::unique_ptr<CTimer> timer_;
     std::unique_ptr<CBackgroundPattern> background_;
@@ -262,8 +326,19 @@ protected:
     bool sameZReorderEnabled_ = false;
     bool streamingMode_ = false;
     bool cheatsEnabled_ = false;
+    std::unique_ptr<clipplayer::Manager> videoManager_;
 
 private:
+    // A method of the script application object, when there is one, result ignored; nothing
+    // once shutdown has begun.
+    void CallApplication(const char* method);
+    void CallApplication(const char* method, float dt);
+    bool IsFramesOff() const { return runState_ == kRunStateStarting || runState_ == kRunStateShuttingDown; }
+    void RunDelayedFocusLost(uint64_t generation);
+    void HandleDebugKeys();
+    void RenderDebugOverlay();
+    void ConnectStartedServices();
+
     void ReadSwitches(const std::string& commandLine);
     void LoadConfiguration();
     void FixFolders();
@@ -274,6 +349,11 @@ private:
     void ShutDown();
 
     IEngineServices* previousServices_ = nullptr;
+    std::unique_ptr<CEngineGameManagerHost> gameManagerHost_;
+    std::unique_ptr<CEngineConsoleHost> consoleHost_;
+    // The Icon state keeps a pointer to this text.
+    std::string iconName_;
+    uint64_t focusGeneration_ = 0;
 };
 
 // The one engine of the process; null before it is constructed and after it is destroyed.

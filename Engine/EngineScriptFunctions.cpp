@@ -240,11 +240,6 @@ void CEngine::ClearTimers()
     timer_->Clear();
 }
 
-void CEngine::TakeScreenshot()
-{
-    nre_->System_SaveScreenshot(L"");
-}
-
 int CEngine::GetMouseWheel() const
 {
     return nre_->Input_GetMouseWheel();

@@ -11,13 +11,21 @@ namespace {
 
 constexpr const char* kModule = "..\\..\\Scripting\\ScriptManager";
 
+FScriptFailureEnd failureEnd = nullptr;
+
 // Every log line is flushed as it is written, so the report survives; the crash reporter, when
 // set up, records the end.
 [[noreturn]] void EndProcess() {
+    if (failureEnd != nullptr)
+        failureEnd();
     std::terminate();
 }
 
 } // namespace
+
+void SetScriptFailureEnd(FScriptFailureEnd end) {
+    failureEnd = end;
+}
 
 int LuabindPcallCallback(lua_State* state) {
     // Runs as a function of the script library: nothing may be thrown through it.

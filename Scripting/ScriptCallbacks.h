@@ -17,4 +17,9 @@ int LuabindPcallCallback(lua_State* state);
 [[noreturn]] void LuabindErrorCallback(lua_State* state);
 [[noreturn]] void LuabindCastFailedCallback(lua_State* state, const std::type_info& type);
 
+// How the process ends after such a failure; the terminate path unless the program chooses its
+// own ending (which must not return). Null puts the terminate path back.
+using FScriptFailureEnd = void (*)();
+void SetScriptFailureEnd(FScriptFailureEnd end);
+
 } // namespace ZAV

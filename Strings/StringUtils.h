@@ -52,6 +52,9 @@ enum class EMessageBoxIcon : int { Error = 0, Warning = 1, Information = 2 };
 // non-interactively the box is written as "caption: text" to standard error (and to the log sink).
 int ShowMessageBox(const std::string& text, const std::string& caption, EMessageBoxIcon icon, bool attach);
 int ShowErrorMessageBoxAnsi(const std::string& text, const std::string& caption, bool attach);
+// The message as a non-interactive box shows it, even when someone could answer a box: for
+// messages that must never wait.
+void WriteMessageAsText(const std::string& text, const std::string& caption, bool attach);
 
 // True when ZAV_NONINTERACTIVE is set (to anything but "" or "0") or no display is available.
 bool IsNonInteractive();

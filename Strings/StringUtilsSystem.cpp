@@ -98,21 +98,36 @@ void SetMessageBoxLogSink(MessageBoxLogSink sink) {
     Hooks().logSink = std::move(sink);
 }
 
-int ShowMessageBox(const std::string& text, const std::string& caption, EMessageBoxIcon icon, bool attach) {
+namespace {
+
+// The caption with the application's name, and the window that owns the box.
+std::string AttachedTitle(const std::string& caption, bool attach, SDL_Window** owner) {
     std::string title = caption;
-    SDL_Window* owner = nullptr;
-    if (attach) {
-        MessageBoxOwnerProvider provider;
-        {
-            std::lock_guard<std::mutex> lock(Hooks().mutex);
-            provider = Hooks().ownerProvider;
-        }
-        if (provider) {
-            const SMessageBoxOwner info = provider();
-            title += " - " + info.applicationName;
-            owner = info.window;
-        }
+    if (!attach)
+        return title;
+    MessageBoxOwnerProvider provider;
+    {
+        std::lock_guard<std::mutex> lock(Hooks().mutex);
+        provider = Hooks().ownerProvider;
     }
+    if (provider) {
+        const SMessageBoxOwner info = provider();
+        title += " - " + info.applicationName;
+        if (owner != nullptr)
+            *owner = info.window;
+    }
+    return title;
+}
+
+} // namespace
+
+void WriteMessageAsText(const std::string& text, const std::string& caption, bool attach) {
+    WriteBoxAsText(AttachedTitle(caption, attach, nullptr), text);
+}
+
+int ShowMessageBox(const std::string& text, const std::string& caption, EMessageBoxIcon icon, bool attach) {
+    SDL_Window* owner = nullptr;
+    const std::string title = AttachedTitle(caption, attach, &owner);
     // A box nobody can answer would block the process forever.
     if (IsNonInteractive() || SDL_ShowSimpleMessageBox(SdlIconFlag(icon), title.c_str(), text.c_str(), owner) != 0)
         WriteBoxAsText(title, text);

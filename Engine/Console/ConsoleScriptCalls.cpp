@@ -1,6 +1,7 @@
 #include "Engine/Console/ConsoleScriptCalls.h"
 
 #include "Engine/Console/Console.h"
+#include "Engine/EngineServices.h"
 #include "Scripting/Binding/Binding.h"
 #include "Scripting/ScriptManager.h"
 
@@ -13,8 +14,13 @@ constexpr const char* kRegisterCommandsFunction = "RegisterConsoleCommands";
 constexpr const char* kProcessCommandFunction = "ProcessConsoleCommand";
 constexpr const char* kAutocompletionFunction = "GetAutocompletion";
 
+constexpr int kRunStateShuttingDown = 4;
+
+// While the engine shuts down nothing reaches the scripts any more.
 lua_State* ScriptState()
 {
+    if (GetEngineServices().GetRunState() == kRunStateShuttingDown)
+        return nullptr;
     CScriptManager* scripts = CScriptManager::GetInstance();
     return scripts ? scripts->GetState() : nullptr;
 }

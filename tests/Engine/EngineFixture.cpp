@@ -4,8 +4,38 @@
 #include "Helpers/Log.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "Scripting/ScriptManager.h"
+#include "Strings/StringUtils.h"
 
 namespace ZAV::Test {
+
+namespace {
+
+std::wstring g_programFolder;
+
+std::unique_ptr<NRE_ImplCommon> MakeStartableNRE()
+{
+    return std::make_unique<CStartableNRE>(g_programFolder);
+}
+
+} // namespace
+
+CStartablePlatform::CStartablePlatform(const FS::Path& programFolder) : previousFolder_(FS::GetCurrentPath())
+{
+    std::string folder = programFolder.generic_string();
+    if (folder.empty() || folder.back() != '/')
+        folder.push_back('/');
+    g_programFolder = ToWideString(folder);
+    FS::SetCurrentPath(programFolder);
+    previous_ = NRE_SetImplFactory(&MakeStartableNRE);
+    instance_ = static_cast<CStartableNRE*>(NRE_Create());
+}
+
+CStartablePlatform::~CStartablePlatform()
+{
+    instance_->System_Release();
+    NRE_SetImplFactory(previous_);
+    FS::SetCurrentPath(previousFolder_);
+}
 
 CTestableEngine::~CTestableEngine()
 {
@@ -37,7 +67,7 @@ CEngineFixture::CEngineFixture() : dataHome_("XDG_DATA_HOME", (root_ / "storage"
                 std::string("[ZAV_STRINGS]\nGAME_TITLE=") + kGameTitle + "\nVARNHOLT_EDITION=Collector's Edition\n");
     WriteProjectStrings("");
     WriteConfig(R"({"studio_folder_name": "Quayside", "application_folder_name": "Harbour"})");
-    platform_ = std::make_unique<CPixelTexturePlatform>(Program());
+    platform_ = std::make_unique<CStartablePlatform>(Program());
 }
 
 CEngineFixture::~CEngineFixture()

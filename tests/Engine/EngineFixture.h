@@ -25,6 +25,33 @@ public:
     void SetRunState(int state) { runState_ = state; }
 };
 
+// The platform with real textures whose window "opens", so start-up can go past it.
+class CStartableNRE final : public CPixelTextureNRE {
+public:
+    using CPixelTextureNRE::CPixelTextureNRE;
+    bool System_Initiate() override { return initiates_; }
+
+    bool initiates_ = false;
+};
+
+// While alive, NRE_Create builds CStartableNRE instances over the program folder, which is also
+// the current folder; the object holds one reference. What was there before comes back at the
+// end.
+class CStartablePlatform {
+public:
+    explicit CStartablePlatform(const FS::Path& programFolder);
+    ~CStartablePlatform();
+    CStartablePlatform(const CStartablePlatform&) = delete;
+    CStartablePlatform& operator=(const CStartablePlatform&) = delete;
+
+    CStartableNRE& Instance() { return *instance_; }
+
+private:
+    NRE_ImplFactory previous_;
+    FS::Path previousFolder_;
+    CStartableNRE* instance_;
+};
+
 // A game folder of the test's own (program folder and storage under one private folder), the
 // headless platform with real textures over it, and the engine built on demand. The current
 // folder, the log and the engine's process-wide connections are put back at the end.
@@ -42,6 +69,8 @@ public:
     void WriteProjectStrings(const std::string& lines);
 
     CTestableEngine& Construct(const std::string& commandLine = "");
+    // The platform instance the engine runs on.
+    CStartableNRE& Platform() { return platform_->Instance(); }
     CTestableEngine& Engine() { return *engine_; }
     void Destroy();
 
@@ -56,7 +85,7 @@ private:
     CTempFolder root_;
     FS::Path previousFolder_;
     CEnvironmentOverride dataHome_;
-    std::unique_ptr<CPixelTexturePlatform> platform_;
+    std::unique_ptr<CStartablePlatform> platform_;
     std::unique_ptr<CTestableEngine> engine_;
 };
 

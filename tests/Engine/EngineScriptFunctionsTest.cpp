@@ -229,6 +229,7 @@ TEST_F(EngineMethods, TheExitRequestAndTheApplicationsExitQuestion)
         asked = 0
         App = {}
         function App:AppShouldExit() asked = asked + 1 end
+        function App:OnUpdate(dt) end
         result = tostring(ENGINE:ShouldExit()))");
     Engine().SetScriptApplicationManager(Lua::Global(L(), "App"));
     // While starting, nothing reaches the scripts.

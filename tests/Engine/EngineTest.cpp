@@ -1,4 +1,6 @@
+#include "ClipPlayer/Manager.h"
 #include "Engine/Engine.h"
+#include "Engine/Movie/MovieClipManager.h"
 
 #include "EngineFixture.h"
 #include "Engine/EngineServices.h"
@@ -194,10 +196,15 @@ TEST_F(EngineConstruction, WithoutPacksNothingIsAttached)
     EXPECT_FALSE(Construct().AttachPacks("any password"));
 }
 
-TEST_F(EngineConstruction, VideoIsNotPartOfTheBuildAndTheLogSaysSo)
+TEST_F(EngineConstruction, VideoStartUpInstallsTheClipPlayerUntilShutdown)
 {
-    Construct().InitVideo();
-    EXPECT_THAT(LogText(), HasSubstr("Video library is not part of this build"));
+    auto& engine = Construct();
+    engine.InitVideo();
+    ASSERT_NE(engine.GetVideoManager(), nullptr);
+    EXPECT_EQ(GetMovieClipManager(), engine.GetVideoManager());
+    EXPECT_THAT(LogText(), HasSubstr("Video library: clip player " + clipplayer::Manager::getVersion()));
+    Destroy();
+    EXPECT_EQ(GetMovieClipManager(), nullptr);
 }
 
 } // namespace

@@ -3,11 +3,17 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
 #include <string_view>
+#include <thread>
 
 namespace {
 
 constexpr std::array<std::string_view, 2> kWindowVideoDrivers = {"x11", "wayland"};
+// A busy X server refuses a connection now and then: a few more tries, with growing pauses,
+// before the game gives up on its window.
+constexpr int kConnectAttempts = 5;
+constexpr std::chrono::milliseconds kFirstConnectPause{25};
 
 } // namespace
 
@@ -23,9 +29,14 @@ bool nreIsWindowVideoDriver(const char* driver)
 
 bool nreStartWindowVideo(std::string& failure)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        failure = SDL_GetError();
-        return false;
+    std::chrono::milliseconds pause = kFirstConnectPause;
+    for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
+        if (attempt == kConnectAttempts) {
+            failure = SDL_GetError();
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+        pause *= 2;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (nreIsWindowVideoDriver(driver))

@@ -1,0 +1,38 @@
+#include "src/Base/GamePlatform.h"
+
+#include "System/Linux/ProgramImages.h"
+#include "System/Linux/SystemTraits.h"
+#include "core/Linux/Gfx/GfxAdapterProbe.h"
+#include "core/Linux/Gfx/nreGLRenderer.h"
+#include "core/Linux/NRE_Impl.h"
+#include "core/NRE_Instance.h"
+
+#include <cstdlib>
+
+namespace ZAV {
+
+namespace {
+
+// The Icon state holds the resource id as text.
+SDL_Surface* LoadIcon(const char* name)
+{
+    return System::LoadProgramImageSurface(std::atoi(name));
+}
+
+std::unique_ptr<NRE_ImplCommon> MakeGamePlatform()
+{
+    auto platform = std::make_unique<NRE_Impl>();
+    platform->SetRenderer(nreGLRenderer::Create(*platform));
+    platform->SetIconLoader(&LoadIcon);
+    return platform;
+}
+
+} // namespace
+
+void InstallGamePlatform()
+{
+    NRE_SetImplFactory(&MakeGamePlatform);
+    System::SetGraphicsAdapterInfoProvider(&GfxProbeAdapter);
+}
+
+} // namespace ZAV

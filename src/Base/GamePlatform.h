@@ -1,0 +1,9 @@
+#pragma once
+
+namespace ZAV {
+
+// Makes the platform instance the game runs on: the SDL window with its OpenGL renderer and the
+// program's own icon; the system report learns the graphics driver from a short-lived context.
+void InstallGamePlatform();
+
+} // namespace ZAV

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "support/TempFolder.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace ZAV::Test {
+
+// A game folder of the test's own with the real program in it (the program runs from its own
+// folder), a private data folder for its storage, and the program started in it as a child
+// process on the test's X display. The game's scripts write what happens to "events.txt" in
+// the game folder; the test waits for those lines, never for a fixed time.
+class CGameProcess {
+public:
+    static constexpr const char* kTitle = "Fixture Harbour";
+    static constexpr std::chrono::seconds kPatience{60};
+
+    // program: the path of the program to place into the game folder.
+    explicit CGameProcess(const boost::filesystem::path& program);
+    // A program still running is killed.
+    ~CGameProcess();
+    CGameProcess(const CGameProcess&) = delete;
+    CGameProcess& operator=(const CGameProcess&) = delete;
+
+    // A file of the game folder.
+    void Write(const std::string& relative, const std::string& bytes);
+    void Remove(const std::string& relative);
+    // The settings file in the storage folder.
+    void WriteSettings(const std::string& json);
+    std::string ReadSettings() const;
+
+    // environment: "NAME=value" entries over the test's own environment.
+    void Start(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {});
+    // True once the line is in the events file.
+    bool WaitForEvent(const std::string& line, std::chrono::milliseconds patience = kPatience);
+    std::vector<std::string> Events() const;
+    // The exit code, or none when the program did not end in time (or ended by a signal: -signal).
+    std::optional<int> WaitForExit(std::chrono::milliseconds patience = kPatience);
+    bool IsRunning() const { return pid_ > 0; }
+
+    // The window's top-left corner on the screen; none when it never appeared.
+    std::optional<std::pair<int, int>> FindWindow();
+    // Runs an X tool (xdotool, xwininfo) to its end; its output, none when it failed.
+    static std::optional<std::string> RunTool(const std::vector<std::string>& arguments);
+    // Moves the pointer to the virtual-screen point of the (windowed, unscaled) game and clicks.
+    bool ClickAt(int x, int y);
+    bool PressKeys(const std::string& keys);
+    bool TypeText(const std::string& text);
+
+    // Presses the engine's screenshot key and returns the numbered screenshot it saves in the
+    // game folder, once complete; empty when none came.
+    boost::filesystem::path TakeScreenshot(int number);
+
+    boost::filesystem::path GameFolder() const { return root_ / "game"; }
+    boost::filesystem::path StorageFolder() const;
+    std::string LogText() const;
+    // What the program wrote to its standard error.
+    std::string ErrorOutput() const;
+
+private:
+    CTempFolder root_;
+    pid_t pid_ = -1;
+    std::optional<std::pair<int, int>> window_;
+};
+
+// The colour of one pixel of a PNG file, 0xAARRGGBB; 0 when it cannot be read.
+uint32_t PixelOfPng(const boost::filesystem::path& file, int x, int y);
+
+} // namespace ZAV::Test

@@ -1,0 +1,228 @@
+// The real program, started as the player starts it, in a game folder the test writes: under
+// the test's X display, driven through the X server's input like a player.
+#include "GameProcess.h"
+
+#include "support/ImageFixtures.h"
+#include "support/LogLines.h"
+#include "support/TestDisplay.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <sstream>
+
+namespace ZAV {
+namespace {
+
+using Test::CGameProcess;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr uint32_t kGreen = 0xFF20A040;
+constexpr uint32_t kBlue = 0xFF2040C0;
+
+// The fixture game: a background pattern, one widget whose action changes the pattern, the
+// console's script side, and every call the engine makes. What happens goes to "events.txt".
+constexpr const char* kFixtureGame = R"(
+local App = {}
+local frames = 0
+local function event(text)
+    local file = io.open("events.txt", "a")
+    file:write(text, "\n")
+    file:close()
+end
+function App:InitResources()
+    -- A game without players starts in full screen; this one plays in a window.
+    GM:SetFullscreen(false)
+    event("InitResources")
+end
+function App:SetBackgroundPattern()
+    ENGINE:SetBackgroundPattern(CreateAnimationByPathStr("assets/pics/green.png"), false)
+    event("SetBackgroundPattern")
+end
+function App:StartApplication()
+    CursorManager:SetCursorMode(2)
+    button = CreateWidget(nil)
+    button:SetRect(100, 100, 200, 100)
+    button:AddAction("ButtonClicked")
+    event("StartApplication")
+end
+function ButtonClicked()
+    ENGINE:SetBackgroundPattern(CreateAnimationByPathStr("assets/pics/blue.png"), false)
+    event("clicked")
+end
+function App:OnUpdate(dt)
+    frames = frames + 1
+    if frames == 3 then event("frames") end
+    if FAIL_AT and frames == FAIL_AT then
+        event("failing")
+        error("broken on purpose")
+    end
+    if Console and not consoleSeen and Console:IsVisible() then
+        consoleSeen = true
+        event("console open")
+    end
+end
+function App:AppShouldExit() event("asked to exit") ENGINE:Exit() end
+function App:AppFocusWillBeLost() end
+function App:AppFocusLost() end
+function App:AppFocusGain() end
+function App:FullscreenChanged() end
+function App:IsAppFullyInitialized() return true end
+function App:GetMaxProfilesCount() return 0 end
+function App:CurrPlayerChanged() end
+function GetScriptApplicationManager() return App end
+function GetCursorManager() return nil end
+function DisplayMessage(text, title) event("message " .. text) end
+function RegisterConsoleCommands() Console:RegisterCommand("hello") end
+function ProcessConsoleCommand(line) event("command " .. line) return "hi there" end
+function GetAutocompletion(typed, line) return nil end
+)";
+
+std::string SolidPng(uint32_t argb)
+{
+    const ImageFixtures::Bytes bytes = ImageFixtures::EncodeArgbPNG(4, 4, std::vector<uint32_t>(16, argb));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class Program : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZAV_REQUIRE_DISPLAY();
+        game_ = std::make_unique<CGameProcess>(ProgramPath());
+        game_->Write("assets/pics/green.png", SolidPng(kGreen));
+        game_->Write("assets/pics/blue.png", SolidPng(kBlue));
+        game_->Write("assets/Scripts/ApplicationManager.lua", kFixtureGame);
+    }
+
+    virtual boost::filesystem::path ProgramPath() const { return ZAV_TEST_PROGRAM; }
+
+    CGameProcess& Game() { return *game_; }
+
+    std::vector<std::string> LogLines() const { return ZAV::Test::LogLines(game_->LogText()); }
+
+private:
+    std::unique_ptr<CGameProcess> game_;
+};
+
+TEST_F(Program, StartsDrawsAnswersAClickAndQuitsLeavingItsWindowSettings)
+{
+    Game().Start();
+    ASSERT_TRUE(Game().WaitForEvent("frames")) << Game().LogText();
+    EXPECT_EQ(Game().Events()[0], "InitResources");
+    EXPECT_EQ(Game().Events()[1], "SetBackgroundPattern");
+    EXPECT_EQ(Game().Events()[2], "StartApplication");
+
+    // The log begins with the system report, in its order.
+    const std::vector<std::string> lines = LogLines();
+    const char* const reportLabels[] = {"System time: ", "Computer name: ", "User info: ", "Operation System: "};
+    ASSERT_GE(lines.size(), 4u);
+    for (size_t i = 0; i < std::size(reportLabels); ++i)
+        EXPECT_TRUE(lines[i].starts_with(reportLabels[i])) << lines[i];
+    EXPECT_THAT(Game().LogText(), HasSubstr("Info:    Application name: Fixture Harbour (version: Feb 24 2017)"));
+
+    // The pointer is over the window for the keys.
+    ASSERT_TRUE(Game().ClickAt(683, 600));
+    const boost::filesystem::path before = Game().TakeScreenshot(0);
+    ASSERT_FALSE(before.empty()) << testing::PrintToString(Game().Events()) << Game().ErrorOutput();
+    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{683, 384}, std::pair{1355, 757}})
+        EXPECT_EQ(ZAV::Test::PixelOfPng(before, x, y) & 0xFFFFFF, kGreen & 0xFFFFFF) << x << "," << y;
+
+    ASSERT_TRUE(Game().ClickAt(150, 150));
+    ASSERT_TRUE(Game().WaitForEvent("clicked"));
+    const boost::filesystem::path after = Game().TakeScreenshot(1);
+    ASSERT_FALSE(after.empty()) << Game().LogText() << Game().ErrorOutput();
+    EXPECT_EQ(ZAV::Test::PixelOfPng(after, 683, 384) & 0xFFFFFF, kBlue & 0xFFFFFF);
+
+    ASSERT_TRUE(Game().PressKeys("alt+F4"));
+    ASSERT_TRUE(Game().WaitForEvent("asked to exit"));
+    EXPECT_EQ(Game().WaitForExit(), 0) << Game().LogText() << Game().ErrorOutput();
+    EXPECT_THAT(LogLines(), Contains("Info:    Log is closed."));
+    // The fixture game brings no shaders: the missing default is its one error line.
+    EXPECT_EQ(ZAV::Test::ErrorLineCount(Game().LogText()), 1u) << Game().LogText();
+    EXPECT_THAT(Game().LogText(), HasSubstr("Shader default was not found in ShaderManager."));
+
+    boost::property_tree::ptree settings;
+    std::istringstream text(Game().ReadSettings());
+    boost::property_tree::read_json(text, settings);
+    EXPECT_EQ(settings.get<int>("Layout.Fullscreen"), 0);
+    EXPECT_EQ(settings.get<int>("Layout.AspectRatioCorrection"), 0);
+}
+
+TEST_F(Program, AScriptErrorInTheFrameEndsTheGameAtOnceWithItsTraceback)
+{
+    Game().Write("assets/Scripts/ApplicationManager.lua", std::string("FAIL_AT = 5\n") + kFixtureGame);
+    Game().Start();
+    ASSERT_TRUE(Game().WaitForEvent("failing")) << Game().LogText();
+    EXPECT_EQ(Game().WaitForExit(std::chrono::seconds(1)), 1) << Game().LogText() << Game().ErrorOutput();
+    const std::string log = Game().LogText();
+    EXPECT_THAT(log, HasSubstr("broken on purpose"));
+    EXPECT_THAT(log, HasSubstr("stack traceback:"));
+    EXPECT_THAT(LogLines(), Not(Contains("Info:    Log is closed.")));
+}
+
+TEST_F(Program, AMissingApplicationScriptIsReportedAndEndsTheGame)
+{
+    Game().Remove("assets/Scripts/ApplicationManager.lua");
+    Game().Start();
+    EXPECT_EQ(Game().WaitForExit(), 1) << Game().LogText() << Game().ErrorOutput();
+    const std::string log = Game().LogText();
+    EXPECT_THAT(log, HasSubstr("Assertion failed: (FS::IsFileExists(_ENGINE->GetScriptsPath() / "
+                               "FS::ToPath(\"ApplicationManager.lua\")))"));
+    EXPECT_THAT(log, HasSubstr("ApplicationManager.lua"));
+    EXPECT_TRUE(Game().Events().empty());
+}
+
+TEST_F(Program, AGameWhoseWindowCannotOpenEndsWithExitCodeZeroAndSaysWhy)
+{
+    // A video driver that shows no window is refused: the start fails at the window.
+    Game().Start({"-Cheats_Enabled"}, {"SDL_VIDEODRIVER=offscreen"});
+    EXPECT_EQ(Game().WaitForExit(), 0) << Game().LogText() << Game().ErrorOutput();
+    EXPECT_THAT(Game().LogText(), HasSubstr("Error:   Error NRE creating."));
+    EXPECT_THAT(Game().ErrorOutput(), HasSubstr("zavgame: the game could not start"));
+    EXPECT_TRUE(Game().Events().empty());
+}
+
+TEST_F(Program, AConstructionFaultBeforeTheLogExistsIsShownOnStandardError)
+{
+    Game().Write("config.json", "{ this is not json");
+    Game().Start();
+    EXPECT_EQ(Game().WaitForExit(), 1) << Game().ErrorOutput();
+    EXPECT_THAT(Game().ErrorOutput(), HasSubstr("Error: "));
+    EXPECT_TRUE(Game().LogText().empty());
+}
+
+// The same program built as the developer's, with the console allowed.
+class DeveloperProgram : public Program {
+protected:
+    boost::filesystem::path ProgramPath() const override { return ZAV_TEST_CONSOLE_PROGRAM; }
+};
+
+TEST_F(DeveloperProgram, TheConsoleOpensOnItsKeyAndRunsACommand)
+{
+    Game().Start();
+    ASSERT_TRUE(Game().WaitForEvent("frames")) << Game().LogText();
+    ASSERT_TRUE(Game().ClickAt(683, 600));
+    ASSERT_TRUE(Game().PressKeys("grave"));
+    ASSERT_TRUE(Game().WaitForEvent("console open")) << Game().LogText();
+    ASSERT_TRUE(Game().TypeText("hello world"));
+    ASSERT_TRUE(Game().PressKeys("Return"));
+    ASSERT_TRUE(Game().WaitForEvent("command hello world")) << Game().LogText();
+    ASSERT_TRUE(Game().PressKeys("alt+F4"));
+    EXPECT_EQ(Game().WaitForExit(), 0) << Game().LogText() << Game().ErrorOutput();
+    const std::string history = [&] {
+        std::ifstream file((Game().StorageFolder() / "ConsoleHistory.txt").string());
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }();
+    EXPECT_THAT(history, HasSubstr("hello world"));
+}
+
+} // namespace
+} // namespace ZAV
