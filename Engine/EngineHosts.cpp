@@ -59,16 +59,6 @@ void CEngineGameManagerHost::SetCursorMode(int mode)
         cursors->SetCursorMode(mode);
 }
 
-// The game has no screen stack of its own yet: no screen is current.
-bool CEngineGameManagerHost::HasCurrentScreen() const
-{
-    return false;
-}
-
-void CEngineGameManagerHost::ShowActiveObjectsOnScreens(bool)
-{
-}
-
 std::shared_ptr<nreFont> CEngineConsoleHost::GetConsoleFont()
 {
     // The console may come before start-up has fetched the font for itself.

@@ -22,8 +22,6 @@ public:
     void SetScriptApplicationManager(const Lua::CRef& application) override;
     Lua::CRef GetScriptApplicationManager() const override;
     void SetCursorMode(int mode) override;
-    bool HasCurrentScreen() const override;
-    void ShowActiveObjectsOnScreens(bool show) override;
 
 private:
     CEngine& engine_;

@@ -31,8 +31,6 @@ public:
     void SetScriptApplicationManager(const Lua::CRef& application) override { application_ = application; }
     Lua::CRef GetScriptApplicationManager() const override { return application_; }
     void SetCursorMode(int) override {}
-    bool HasCurrentScreen() const override { return true; }
-    void ShowActiveObjectsOnScreens(bool) override {}
 
     FS::Path storage_;
     Lua::CRef application_;
