@@ -156,6 +156,7 @@ Screens = {
     files = {
         MainMenu = "assets/Scripts/Screens/MainMenu.lua",
         Options = "assets/Scripts/Screens/Options.lua",
+        Profiles = "assets/Scripts/Screens/Profiles.lua",
         Garden = "assets/Scripts/Screens/Garden.lua",
         MessageBox = "assets/Scripts/Screens/MessageBox.lua",
     },

@@ -1,4 +1,4 @@
--- The main menu: the title over the night sky (the engine's background pattern), four buttons
+-- The main menu: the title over the night sky (the engine's background pattern), five buttons
 -- with tooltips and interface sounds, and a line on the console.
 MainMenu = Class(BaseScreen)
 
@@ -6,15 +6,20 @@ function MainMenu:Build()
     local cx = SCR_W / 2
     self:Text(Fonts.title, "MENU_TITLE", cx, 150, 10, ALIGN_CENTER + ALIGN_MIDDLE, "FFFFD98A")
     self:Text(Fonts.text, "MENU_SUBTITLE", cx, 212, 10, ALIGN_CENTER + ALIGN_MIDDLE, "FFD8C8F0")
-    self:Button("MenuPlay", cx, 320, "MENU_PLAY", "TIP_PLAY", "OnPlay")
-    self:Button("MenuOptions", cx, 410, "MENU_OPTIONS", "TIP_OPTIONS", "OnOptions")
-    self:Button("MenuConsole", cx, 500, "MENU_CONSOLE", "TIP_CONSOLE", "OnConsoleHint")
-    self:Button("MenuQuit", cx, 590, "MENU_QUIT", "TIP_QUIT", "OnQuit")
+    self:Button("MenuPlay", cx, 300, "MENU_PLAY", "TIP_PLAY", "OnPlay")
+    self:Button("MenuPlayers", cx, 382, "MENU_PLAYERS", "TIP_PLAYERS", "OnPlayers")
+    self:Button("MenuOptions", cx, 464, "MENU_OPTIONS", "TIP_OPTIONS", "OnOptions")
+    self:Button("MenuConsole", cx, 546, "MENU_CONSOLE", "TIP_CONSOLE", "OnConsoleHint")
+    self:Button("MenuQuit", cx, 628, "MENU_QUIT", "TIP_QUIT", "OnQuit")
     self:Text(Fonts.text, "VERSION", SCR_W - 24, SCR_H - 30, 10, ALIGN_RIGHT + ALIGN_MIDDLE, "90FFFFFF")
 end
 
 function MainMenu:OnPlay()
     Screens.Open("Garden")
+end
+
+function MainMenu:OnPlayers()
+    Screens.Open("Profiles")
 end
 
 function MainMenu:OnOptions()
