@@ -52,6 +52,7 @@ function Application:EnsurePlayer()
 end
 
 function Application:OnUpdate(dt)
+    Screens.NewFrame()
 end
 
 function Application:AppFocusWillBeLost()

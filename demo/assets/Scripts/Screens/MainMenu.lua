@@ -36,7 +36,7 @@ end
 
 function MainMenu:OnUpdate(dt)
     -- Esc on the menu asks to quit, as the window's close button does.
-    if ENGINE:IsKeyDown(27) then
+    if Screens.TakeKey(27) then
         ENGINE:Exit()
     end
 end

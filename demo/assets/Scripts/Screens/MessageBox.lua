@@ -49,9 +49,9 @@ function MessageBox:OnUpdate(dt)
         self.armed = true
         return
     end
-    if ENGINE:IsKeyDown(13) then
+    if Screens.TakeKey(13) then
         self:OnOk()
-    elseif ENGINE:IsKeyDown(27) then
+    elseif Screens.TakeKey(27) then
         self:OnNo()
     end
 end

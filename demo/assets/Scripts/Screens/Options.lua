@@ -105,7 +105,7 @@ function Options:OnBack()
 end
 
 function Options:OnUpdate(dt)
-    if ENGINE:IsKeyDown(27) then
+    if Screens.TakeKey(27) then
         self:Close()
     end
 end

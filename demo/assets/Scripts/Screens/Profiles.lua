@@ -39,6 +39,7 @@ function Profiles:Build()
     self.list:SetLineHeight(kLineHeight)
     self.list:SetRectSize(kListWidth, kLineHeight * kListRows)
     self.list:SetSelectAnimation(CreateAnimationByPathStr("assets/Texture/Menu/list_select.png"))
+    self.list:SetShowSelectAnimationOverItem(false)
     self.list:AddAction("OnPlayerChosen", self)
 
     self.current = self:Text(Fonts.text, nil, cx, 540, 10, ALIGN_CENTER + ALIGN_MIDDLE, "FFFFD98A")
@@ -130,7 +131,7 @@ function Profiles:OnBack()
 end
 
 function Profiles:OnUpdate(dt)
-    if ENGINE:IsKeyDown(27) then
+    if Screens.TakeKey(27) then
         self:Close()
     end
 end
