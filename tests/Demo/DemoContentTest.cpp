@@ -9,6 +9,7 @@
 #include "support/LogLines.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <lua.hpp>
 #include <boost/property_tree/json_parser.hpp>
 #include <gtest/gtest.h>
 
@@ -158,10 +159,31 @@ TEST(DemoContent, TheFontsHaveEveryCharacterOfTheTexts)
     }
 }
 
+// A syntax error would show only when the game first opens the screen.
+TEST(DemoContent, EveryScriptParses)
+{
+    const std::vector<fs::path> scripts = ScriptFiles();
+    ASSERT_FALSE(scripts.empty());
+    lua_State* state = luaL_newstate();
+    ASSERT_NE(state, nullptr);
+    for (const fs::path& script : scripts) {
+        const std::string code = ReadText(script);
+        const std::string name = "@" + script.filename().string();
+        EXPECT_EQ(luaL_loadbuffer(state, code.data(), code.size(), name.c_str()), 0)
+            << script.string() << ": " << lua_tostring(state, -1);
+        lua_settop(state, 0);
+    }
+    lua_close(state);
+}
+
 TEST(DemoContent, EveryFileTheScriptsNameIsThere)
 {
     const std::set<std::string> paths = QuotedInScripts(&IsAssetPath);
     ASSERT_TRUE(paths.count("assets/Scripts/Screens/MainMenu.lua"));
+    // The widgets' looks of the options and players screens.
+    for (const char* picture : {"slider_track", "slider_fill", "slider_thumb", "check_on", "check_off", "edit_frame",
+                                "list_frame", "list_select"})
+        EXPECT_TRUE(paths.count(std::string("assets/Texture/Menu/") + picture + ".png")) << picture;
     for (const std::string& path : paths)
         EXPECT_TRUE(fs::is_regular_file(kDemo / path)) << path;
 }

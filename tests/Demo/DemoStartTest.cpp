@@ -83,8 +83,8 @@ std::string MenuProblems(const SWindowPixels& capture)
     const int gold = CountGold(capture, kWidth / 2 - 300, 115, 600, 70);
     if (gold < 300)
         problems << "title has " << gold << " gold pixels; ";
-    // The four buttons: violet faces above their captions.
-    for (const int y : {320, 410, 500, 590}) {
+    // The six buttons: violet faces above their captions.
+    for (const int y : {292, 368, 444, 520, 596, 672}) {
         const SMean face = MeanOf(capture, kWidth / 2 - 100, y - 24, 200, 6);
         if (!(face.b > face.r && face.r > face.g && face.b > 90))
             problems << "button at " << y << " " << face.r << "," << face.g << "," << face.b << "; ";

@@ -1,5 +1,6 @@
-// The demo's pictures: two screen backgrounds, the button states, a panel, four objects with
-// transparent edges, the particle sprite and the engine's common textures.
+// The demo's pictures: two screen backgrounds, the button states, a panel, the looks of the
+// options' and players' widgets, four objects with transparent edges, the particle sprite and the
+// engine's common textures.
 #include "Canvas.h"
 #include "DemoContent.h"
 
@@ -84,6 +85,84 @@ CCanvas Panel()
                  [](float, float y) { return Mix(Hex(0x1d1438, 0.88f), Hex(0x0c1a30, 0.88f), y / kHeight); });
     canvas.Paint([&](float x, float y) { return std::fabs(box(x, y, 6.0f)) - 1.5f; },
                  [](float, float) { return Hex(0xe8c66a, 0.9f); });
+    return canvas;
+}
+
+// A slider's track, its fill and its thumb. The track and the fill are as large as the slider's
+// rectangle (the fill is cut at the thumb), with the bar in the middle of it.
+constexpr int kSliderWidth = 320;
+constexpr int kSliderHeight = 28;
+
+CCanvas SliderBar(const SColor& left, const SColor& right, const SColor& rim)
+{
+    CCanvas canvas(kSliderWidth, kSliderHeight);
+    const auto bar = [](float x, float y) {
+        return RoundedBoxDistance(x, y, kSliderWidth / 2.0f, kSliderHeight / 2.0f, kSliderWidth / 2.0f - 2.0f, 6.0f, 6.0f);
+    };
+    canvas.Paint(bar, [&](float x, float) { return Mix(left, right, x / kSliderWidth); });
+    canvas.Paint([&](float x, float y) { return std::fabs(bar(x, y) + 0.75f) - 0.75f; },
+                 [&](float, float) { return rim; });
+    return canvas;
+}
+
+CCanvas SliderThumb()
+{
+    CCanvas canvas(kSliderHeight, kSliderHeight);
+    const float c = kSliderHeight / 2.0f;
+    canvas.Paint([&](float x, float y) { return CircleDistance(x, y, c, c + 1.5f, c - 2.0f); },
+                 [](float, float) { return SColor{0, 0, 0, 0.4f}; });
+    canvas.Paint([&](float x, float y) { return CircleDistance(x, y, c, c, c - 3.0f); },
+                 [&](float, float y) { return Mix(Hex(0xfff2b0), Hex(0xd9a030), y / kSliderHeight); });
+    canvas.Paint([&](float x, float y) { return std::fabs(CircleDistance(x, y, c, c, c - 3.5f)) - 1.0f; },
+                 [](float, float) { return Hex(0x7a4a10, 0.9f); });
+    return canvas;
+}
+
+// A check box: a rounded square, with a tick when on.
+CCanvas CheckBox(bool on)
+{
+    constexpr int kSide = 36;
+    CCanvas canvas(kSide, kSide);
+    const auto box = [](float x, float y) {
+        return RoundedBoxDistance(x, y, kSide / 2.0f, kSide / 2.0f, kSide / 2.0f - 3.0f, kSide / 2.0f - 3.0f, 7.0f);
+    };
+    canvas.Paint(box, [](float, float y) { return Mix(Hex(0x2e1a5c), Hex(0x160c30), y / kSide); });
+    canvas.Paint([&](float x, float y) { return std::fabs(box(x, y) + 1.0f) - 1.25f; },
+                 [](float, float) { return Hex(0xd9b45a); });
+    if (on) {
+        const std::vector<SPoint> tick = {{9, 18}, {13, 14}, {16, 18}, {26, 8}, {30, 12}, {16, 26}};
+        canvas.Paint([&](float x, float y) { return PolygonDistance(x, y, tick); },
+                     [](float, float) { return Hex(0xffe08a); });
+    }
+    return canvas;
+}
+
+// A rounded frame with a dark inside: behind the edit field and the list of players.
+CCanvas Frame(int width, int height)
+{
+    CCanvas canvas(width, height);
+    const auto box = [=](float x, float y, float inset) {
+        return RoundedBoxDistance(x, y, width / 2.0f, height / 2.0f, width / 2.0f - inset, height / 2.0f - inset, 12.0f);
+    };
+    canvas.Paint([&](float x, float y) { return box(x, y, 2.0f); },
+                 [](float, float) { return Hex(0x05030f, 0.7f); });
+    canvas.Paint([&](float x, float y) { return std::fabs(box(x, y, 3.0f)) - 1.0f; },
+                 [](float, float) { return Hex(0xb08a3a, 0.9f); });
+    return canvas;
+}
+
+// The light under the selected line of a list.
+CCanvas ListSelection()
+{
+    constexpr int kWidth = 400;
+    constexpr int kHeight = 40;
+    CCanvas canvas(kWidth, kHeight);
+    canvas.Paint(
+        [](float x, float y) { return RoundedBoxDistance(x, y, kWidth / 2.0f, kHeight / 2.0f, kWidth / 2.0f - 4.0f, kHeight / 2.0f - 3.0f, 10.0f); },
+        [](float x, float) {
+            const float edge = std::fabs(x - kWidth / 2.0f) / (kWidth / 2.0f);
+            return Hex(0x8a5ad0, 0.75f - 0.45f * edge * edge);
+        });
     return canvas;
 }
 
@@ -224,6 +303,14 @@ bool WritePictures(const std::string& assets)
         {"Menu/button_down.png", ButtonFace(Hex(0x3a2470), Hex(0x22124a), Hex(0xb08a3a), 2.0f)},
         {"Menu/panel.png", Panel()},
         {"Menu/veil.png", Veil()},
+        {"Menu/slider_track.png", SliderBar(Hex(0x140b2e), Hex(0x24164a), Hex(0xb08a3a, 0.9f))},
+        {"Menu/slider_fill.png", SliderBar(Hex(0x8a5ad0), Hex(0xffd98a), Hex(0xffe08a, 0.9f))},
+        {"Menu/slider_thumb.png", SliderThumb()},
+        {"Menu/check_off.png", CheckBox(false)},
+        {"Menu/check_on.png", CheckBox(true)},
+        {"Menu/edit_frame.png", Frame(420, 52)},
+        {"Menu/list_frame.png", Frame(440, 220)},
+        {"Menu/list_select.png", ListSelection()},
         {"Garden/star.png", Star()},
         {"Garden/gem.png", Gem()},
         {"Garden/moon.png", Moon()},

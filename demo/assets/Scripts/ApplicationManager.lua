@@ -55,6 +55,7 @@ function Application:EnsurePlayer()
 end
 
 function Application:OnUpdate(dt)
+    Screens.NewFrame()
 end
 
 function Application:AppFocusWillBeLost()

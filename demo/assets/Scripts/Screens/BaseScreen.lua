@@ -156,6 +156,7 @@ Screens = {
     files = {
         MainMenu = "assets/Scripts/Screens/MainMenu.lua",
         Options = "assets/Scripts/Screens/Options.lua",
+        Profiles = "assets/Scripts/Screens/Profiles.lua",
         Garden = "assets/Scripts/Screens/Garden.lua",
         MessageBox = "assets/Scripts/Screens/MessageBox.lua",
         SceneComplete = "assets/Scripts/Screens/SceneComplete.lua",
@@ -163,6 +164,7 @@ Screens = {
         Credits = "assets/Scripts/Screens/Credits.lua",
     },
     stack = {}, -- the script objects of the open screens, the current one last
+    keysTaken = {}, -- key code -> true once a screen has acted on it this frame
 }
 
 -- Makes the screen of the class current; it fades in.
@@ -176,6 +178,21 @@ function Screens.Open(className)
     local instance = screen:GetScriptedObject()
     table.insert(Screens.stack, instance)
     return instance
+end
+
+-- A key that went down this frame, for the first screen that asks: the screen that closes on Esc
+-- must not leave the same Esc to the screen below, which becomes current in the same frame.
+function Screens.TakeKey(code)
+    if Screens.keysTaken[code] or not ENGINE:IsKeyDown(code) then
+        return false
+    end
+    Screens.keysTaken[code] = true
+    return true
+end
+
+-- Called once a frame by the application.
+function Screens.NewFrame()
+    Screens.keysTaken = {}
 end
 
 function Screens.Current()

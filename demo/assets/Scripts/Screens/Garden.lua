@@ -98,7 +98,7 @@ function Garden:OnUpdate(dt)
             table.remove(self.bursts, i)
         end
     end
-    if ENGINE:IsKeyDown(27) then
+    if Screens.TakeKey(27) then
         self:Close()
     end
 end

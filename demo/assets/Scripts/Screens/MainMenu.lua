@@ -1,4 +1,4 @@
--- The main menu: the title over the night sky (the engine's background pattern), four buttons
+-- The main menu: the title over the night sky (the engine's background pattern), five buttons
 -- with tooltips and interface sounds, and a line on the console.
 MainMenu = Class(BaseScreen)
 
@@ -7,16 +7,21 @@ function MainMenu:Build()
     self.title = Title.Create(self.screen, cx)
     self:Text(Fonts.title, "MENU_TITLE", cx, 150, 10, ALIGN_CENTER + ALIGN_MIDDLE, "FFFFD98A")
     self:Text(Fonts.text, "MENU_SUBTITLE", cx, 212, 10, ALIGN_CENTER + ALIGN_MIDDLE, "FFD8C8F0")
-    self:Button("MenuPlay", cx, 320, "MENU_PLAY", "TIP_PLAY", "OnPlay")
-    self:Button("MenuOptions", cx, 410, "MENU_OPTIONS", "TIP_OPTIONS", "OnOptions")
-    self:Button("MenuConsole", cx, 500, "MENU_CONSOLE", "TIP_CONSOLE", "OnConsoleHint")
-    self:Button("MenuCredits", cx, 590, "MENU_CREDITS", "TIP_CREDITS", "OnCredits")
-    self:Button("MenuQuit", cx, 680, "MENU_QUIT", "TIP_QUIT", "OnQuit")
+    self:Button("MenuPlay", cx, 292, "MENU_PLAY", "TIP_PLAY", "OnPlay")
+    self:Button("MenuPlayers", cx, 368, "MENU_PLAYERS", "TIP_PLAYERS", "OnPlayers")
+    self:Button("MenuOptions", cx, 444, "MENU_OPTIONS", "TIP_OPTIONS", "OnOptions")
+    self:Button("MenuConsole", cx, 520, "MENU_CONSOLE", "TIP_CONSOLE", "OnConsoleHint")
+    self:Button("MenuCredits", cx, 596, "MENU_CREDITS", "TIP_CREDITS", "OnCredits")
+    self:Button("MenuQuit", cx, 672, "MENU_QUIT", "TIP_QUIT", "OnQuit")
     self:Text(Fonts.text, "VERSION", SCR_W - 24, SCR_H - 30, 10, ALIGN_RIGHT + ALIGN_MIDDLE, "90FFFFFF")
 end
 
 function MainMenu:OnPlay()
     HoScenes.Open("Room")
+end
+
+function MainMenu:OnPlayers()
+    Screens.Open("Profiles")
 end
 
 function MainMenu:OnOptions()
@@ -37,7 +42,7 @@ end
 
 function MainMenu:OnUpdate(dt)
     -- Esc on the menu asks to quit, as the window's close button does.
-    if ENGINE:IsKeyDown(27) then
+    if Screens.TakeKey(27) then
         ENGINE:Exit()
     end
 end

@@ -1,5 +1,6 @@
 -- The game's own message box: what the engine and the scripts show through "DisplayMessage",
--- a title and a text on a panel with one button.
+-- a title and a text on a panel with one button; or, asked through Ask, a question with a Yes
+-- and a No button.
 MessageBox = Class(BaseScreen)
 
 function MessageBox:Build()
@@ -11,7 +12,7 @@ function MessageBox:Build()
     self.body = self:Text(Fonts.text, nil, cx - 310, 260, 10, ALIGN_CENTER + ALIGN_TOP, "FFF0E8FF")
     self.body:SetBorderSize(620, 200)
     self.body:SetScale(0.85)
-    self:Button("MessageOk", cx, 520, "OK", nil, "OnOk")
+    self.ok = self:Button("MessageOk", cx, 520, "OK", nil, "OnOk")
 end
 
 function MessageBox:Show(text, title)
@@ -19,12 +20,38 @@ function MessageBox:Show(text, title)
     self.body:SetText(text)
 end
 
+-- The question's OK button says Yes and calls onYes after the box has closed; No (or Esc) only
+-- closes it.
+function MessageBox:Ask(text, title, onYes)
+    self:Show(text, title)
+    self.onYes = onYes
+    self.ok:SetXY(SCR_W / 2 - 170, 520)
+    self:SetTextKey(self.ok:GetCaption(), "YES")
+    self:Button("MessageNo", SCR_W / 2 + 170, 520, "NO", nil, "OnNo")
+end
+
 function MessageBox:OnOk()
+    local onYes = self.onYes
+    self.onYes = nil
+    self:Close()
+    if onYes then
+        onYes()
+    end
+end
+
+function MessageBox:OnNo()
     self:Close()
 end
 
 function MessageBox:OnUpdate(dt)
-    if ENGINE:IsKeyDown(13) or ENGINE:IsKeyDown(27) then
-        self:Close()
+    -- The key that opened the box (Enter in an edit field) must not close it in the same frame.
+    if not self.armed then
+        self.armed = true
+        return
+    end
+    if Screens.TakeKey(13) then
+        self:OnOk()
+    elseif Screens.TakeKey(27) then
+        self:OnNo()
     end
 end
