@@ -140,9 +140,9 @@ protected:
 TEST_F(DemoScenePlay, TheRoomPlaysToTheEndByClicks)
 {
     if (std::getenv("ZAV_DEMO_PLAY_TEST") == nullptr)
-        GTEST_SKIP() << "the real program does not always report the room complete: after the last find "
-                        "(every object found and faded) \"Completed Room\" comes in about half of the runs; "
-                        "set ZAV_DEMO_PLAY_TEST=1 to run it";
+        GTEST_SKIP() << "the real program does not always complete the room: every object is found and its find "
+                        "animation ends (\"Found\" and \"Faded\" in the log), yet OnAllHoTaskObjectsFound "
+                        "(\"Completed Room\") came in only 2 of 6 runs; set ZAV_DEMO_PLAY_TEST=1 to run it";
     const CPrivateDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     CWindowProbe probe(display.Name());
