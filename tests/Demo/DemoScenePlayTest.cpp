@@ -3,6 +3,7 @@
 // menu, every hidden object clicked on its opaque pixels (the key through the hint lamp), each
 // find awaited in the log; then the finished panel under the scene-complete banner is checked by
 // pixels in a few regions, and the program quits with Alt+F4 and exit code 0.
+#include "DemoGame.h"
 #include "GameProbe.h"
 #include "support/TempFolder.h"
 
@@ -38,9 +39,6 @@ constexpr auto kStepTimeout = 20s;
 // A click that found nothing yet (the room still fading in) is repeated after this long; a
 // second click on a found object does nothing.
 constexpr auto kClickAgain = 3s;
-constexpr const char* kStorage = "ZAV Engine/ZAV Demo/PE";
-constexpr const char* kWindowSettings =
-    R"({ "Layout": { "Width": 1366, "Height": 768, "Fullscreen": 0 }, "Configuration": { "LogLevel": 3 } })";
 
 struct SClick {
     const char* name;
@@ -91,7 +89,7 @@ protected:
         program = fs::path(ZAV_TEST_BINARY_DIR) / ".." / "demo" / "game" / "zavgame";
         if (!fs::exists(program))
             GTEST_SKIP() << "zavgame is not built yet (" << program.string() << " is missing)";
-        home.Write(std::string("data/") + kStorage + "/config.json", kWindowSettings);
+        home.Write(std::string("data/") + ZAV::Test::kDemoStorage + "/config.json", ZAV::Test::kDemoWindowSettings);
     }
 
     // Reads the log until a line holds the text; false when the program ended or time ran out.
@@ -150,12 +148,9 @@ TEST_F(DemoScenePlay, TheRoomPlaysToTheEndByClicks)
     probe.MovePointer(0, 0);
 
     CGameProcess game(program.string(), {},
-                      {"HOME=" + home.Path().string(), "XDG_DATA_HOME=" + (home / "data").string(),
-                       "XDG_STATE_HOME=" + (home / "state").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                       "ZAV_NONINTERACTIVE=1", "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
-                       "DISPLAY=" + display.Name()});
+                      ZAV::Test::DemoEnvironment(home.Path(), display.Name()));
     ASSERT_TRUE(game.Running()) << "cannot start " << program.string();
-    log = std::make_unique<CLogFollower>((home / "data" / kStorage / "Log.log").string());
+    log = std::make_unique<CLogFollower>((home / "data" / ZAV::Test::kDemoStorage / "Log.log").string());
 
     ASSERT_TRUE(WaitForLine(game, "Script: StartApplication", kStartTimeout))
         << "the demo did not reach StartApplication; its log:\n" << logText;
