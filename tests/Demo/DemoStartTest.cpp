@@ -2,6 +2,7 @@
 // the two layouts (the pack and the plain folder) with a fresh storage folder, on an X server of
 // its own, so that no other test's window covers it. It must reach "StartApplication", play the
 // intro movie and then show the main menu, checked by pixels in a few regions of its window.
+#include "DemoGame.h"
 #include "GameProbe.h"
 #include "support/TempFolder.h"
 
@@ -30,12 +31,6 @@ constexpr int kHeight = 768;
 // and the whole test must stay within the suite's two minutes.
 constexpr auto kStartTimeout = 75s;
 constexpr auto kMenuTimeout = 25s;
-// The demo's storage folder below the data home: its config.json names the studio and the
-// application folders, and the edition is "PE".
-constexpr const char* kStorage = "ZAV Engine/ZAV Demo/PE";
-// Windowed at the virtual size, and information lines logged: the script writes one as it starts.
-constexpr const char* kWindowSettings =
-    R"({ "Layout": { "Width": 1366, "Height": 768, "Fullscreen": 0 }, "Configuration": { "LogLevel": 3 } })";
 
 struct SMean {
     int r = 0;
@@ -115,7 +110,7 @@ TEST_P(DemoStart, ShowsTheIntroThenTheMainMenu)
                      << " is missing): the demo needs the program's start-up";
 
     ZAV::Test::CTempFolder home;
-    home.Write(std::string("data/") + kStorage + "/config.json", kWindowSettings);
+    home.Write(std::string("data/") + ZAV::Test::kDemoStorage + "/config.json", ZAV::Test::kDemoWindowSettings);
     const CPrivateDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     CWindowProbe probe(display.Name());
@@ -124,13 +119,10 @@ TEST_P(DemoStart, ShowsTheIntroThenTheMainMenu)
     probe.MovePointer(0, 0);
 
     CGameProcess game(program.string(), {},
-                      {"HOME=" + home.Path().string(), "XDG_DATA_HOME=" + (home / "data").string(),
-                       "XDG_STATE_HOME=" + (home / "state").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                       "ZAV_NONINTERACTIVE=1", "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
-                       "DISPLAY=" + display.Name()});
+                      ZAV::Test::DemoEnvironment(home.Path(), display.Name()));
     ASSERT_TRUE(game.Running()) << "cannot start " << program.string();
 
-    CLogFollower log((home / "data" / kStorage / "Log.log").string());
+    CLogFollower log((home / "data" / ZAV::Test::kDemoStorage / "Log.log").string());
     std::string logText;
     bool started = false;
     for (const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;

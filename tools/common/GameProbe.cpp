@@ -143,6 +143,8 @@ CPrivateDisplay::~CPrivateDisplay()
 CWindowProbe::CWindowProbe(const std::string& display)
     : display_(XOpenDisplay(display.empty() ? nullptr : display.c_str()))
 {
+    if (display_ != nullptr)
+        name_ = DisplayString(display_);
     // Windows of other programs come and go between any two requests: a request about one that
     // is gone fails, and that failure is an answer, not the end of this process.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -235,6 +237,46 @@ void CWindowProbe::MovePointer(int x, int y)
         return;
     XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
     XSync(display_, False);
+}
+
+bool CWindowProbe::RunXdotool(const std::vector<std::string>& arguments)
+{
+    if (display_ == nullptr)
+        return false;
+    XSync(display_, False);
+    std::vector<std::string> argumentCopies{"xdotool"};
+    argumentCopies.insert(argumentCopies.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argumentCopies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (NameOf(*entry) != "DISPLAY")
+            entries.emplace_back(*entry);
+    entries.push_back("DISPLAY=" + name_);
+    std::vector<char*> envp;
+    for (std::string& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool CWindowProbe::ClickAt(unsigned long window, int x, int y)
+{
+    // One command: the server takes the motion and the button in order. No "--sync": it waits
+    // for the pointer to move, which never happens when it stands there already (a click again).
+    return window != 0 && RunXdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
+                                      std::to_string(y), "click", "1"});
+}
+
+bool CWindowProbe::PressKeys(const std::string& keys)
+{
+    return RunXdotool({"key", keys});
 }
 
 std::vector<std::string> CLogFollower::NewLines()

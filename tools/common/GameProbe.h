@@ -83,9 +83,18 @@ public:
     SWindowPixels CaptureAll(unsigned long window);
     // Moves the pointer to a point of the screen (root window coordinates).
     void MovePointer(int x, int y);
+    // Moves the pointer to a point of the window and presses and releases the left button, as a
+    // player's hand would (xdotool through the XTEST extension, so the program sees real events).
+    bool ClickAt(unsigned long window, int x, int y);
+    // Presses keys given as xdotool names ("space", "alt+F4") to the window under the pointer.
+    bool PressKeys(const std::string& keys);
 
 private:
+    // Runs xdotool on this probe's display to its end; false when it failed.
+    bool RunXdotool(const std::vector<std::string>& arguments);
+
     ::_XDisplay* display_ = nullptr;
+    std::string name_;
 };
 
 // Reads the lines that a program appends to a text file, as they come.

@@ -20,6 +20,14 @@ local PROPERTY_OPACITY = 3
 local PROPERTY_SCALE = 4
 local kFoundValue = "found"
 
+-- One information line per step of the play, so that whoever watches the log (a tester, the
+-- end-to-end test) can follow the finds; the headless scene tests run without the engine's log.
+local function Report(text)
+    if LogInfo then
+        LogInfo(text)
+    end
+end
+
 -- Every task of every scene may be active at once: the panel lists the tasks that are active
 -- when the scene loads.
 function GetDefaultHoTasksNumber()
@@ -139,6 +147,7 @@ function HoScene:SetUp()
 end
 
 function HoScene:OnLoaded(name)
+    Report("Opened " .. self.sceneName)
     self.screen:SetOpacity(0)
     self.screen:ScreenShow()
 end
@@ -166,6 +175,7 @@ function HoScene:UseHint()
 end
 
 function HoScene:OnHoTaskObjectFound(object)
+    Report("Found " .. object:GetName() .. " in " .. self.sceneName)
     local state = self:GameState()
     if state and not state:HasState(object:GetName(), self.sceneName) then
         state:AddState(object:GetName(), kFoundValue, self.sceneName)
@@ -187,6 +197,7 @@ function HoScene:Glow(object)
 end
 
 function HoScene:OnHoTaskObjectFindAnimationFinished(object)
+    Report("Faded " .. object:GetName() .. " in " .. self.sceneName)
     object:Hide()
     self.screen:DeleteObject("FindGlow_" .. object:GetName())
 end
@@ -195,6 +206,7 @@ function HoScene:OnLastHoTaskObjectFound(name)
 end
 
 function HoScene:OnAllHoTaskObjectsFound()
+    Report("Completed " .. self.sceneName)
     HoScenes.completed[self.sceneName] = true
     if GM and GM:IsCurrPlayerExist() then
         GM:SaveCurrentPlayer()
