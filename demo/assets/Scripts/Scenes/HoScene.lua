@@ -87,22 +87,6 @@ function HoScene:IsFound(name)
     return state ~= nil and state:HasState(name, self.sceneName)
 end
 
--- A scene found completely before starts again from the beginning.
-function HoScene:ForgetProgressIfComplete()
-    local state = self:GameState()
-    if not state then
-        return
-    end
-    for _, object in ipairs(self.objects) do
-        if not state:HasState(object.name, self.sceneName) then
-            return
-        end
-    end
-    for _, object in ipairs(self.objects) do
-        state:RemoveState(object.name, self.sceneName)
-    end
-end
-
 -- Only the screen on top takes the mouse: the room below a close-up or a dialog is left alone.
 function HoScene:MouseCallbacksAllowed()
     return Screens.Current() == self
@@ -116,11 +100,13 @@ function HoScene:SetUp()
         self.under.screen:Hide()
     end
     self:Backdrop(self.sceneName .. "Background", self.background, SCR_W / 2, SCR_H / 2, 0, 1, 1)
-    self:ForgetProgressIfComplete()
     local pictures = {}
+    local restored = 0
     for _, object in ipairs(self.objects) do
         pictures[object.name] = HoScenes.objectsFolder .. object.picture .. ".png"
-        if not self:IsFound(object.name) then
+        if self:IsFound(object.name) then
+            restored = restored + 1
+        else
             self.screen:CreateObject(object.name, CreateAnimationByPathStr(pictures[object.name]), object.x, object.y,
                 object.z or 10, object.angle or 0, object.scale or 1, object.scale or 1)
         end
@@ -140,6 +126,8 @@ function HoScene:SetUp()
         task:SetHoTaskMaxObjectsNumber(#t.objects)
         self.screen:AddHoTask(task)
     end
+    -- A scene found completely before comes back finished: its objects gone, its tasks struck out.
+    Report("Restored " .. restored .. " of " .. #self.objects .. " found objects in " .. self.sceneName)
     self.hint = self:Picture("Hint", "assets/Texture/Scenes/Room/hint.png", SCR_W - 70, SCR_H - 66, 40)
     self:SetTooltip(self.hint:GetTooltip(), "TIP_HINT")
     self:Text(Fonts.text, self.titleKey, SCR_W / 2, 28, 30, ALIGN_CENTER + ALIGN_MIDDLE, "FFFFE8B0")
@@ -211,6 +199,12 @@ function HoScene:OnAllHoTaskObjectsFound()
     if GM and GM:IsCurrPlayerExist() then
         GM:SaveCurrentPlayer()
     end
+    -- The banner comes once the panel has struck the last task out: the screens below the
+    -- current one hold still, and the last name would stay half faded under the banner.
+    self.completeIn = LPanel.strikeOutSeconds
+end
+
+function HoScene:ShowComplete()
     local complete = Screens.Open("SceneComplete")
     complete.scene = self
 end
@@ -219,6 +213,13 @@ function HoScene:OnItemApply(item, object)
 end
 
 function HoScene:OnUpdate(dt)
+    if self.completeIn then
+        self.completeIn = self.completeIn - dt
+        if self.completeIn <= 0 then
+            self.completeIn = nil
+            self:ShowComplete()
+        end
+    end
     if self.hintLeft > 0 then
         self.hintLeft = self.hintLeft - dt
         if self.hintLeft <= 0 then
