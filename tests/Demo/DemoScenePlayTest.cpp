@@ -1,10 +1,14 @@
 // The demo's room played to the end on the real program: started in the build's pack layout with
 // a fresh storage folder on an X server of its own, the intro skipped, Play clicked on the main
 // menu, every hidden object clicked on its opaque pixels (the key through the hint lamp), each
-// find awaited in the log; then the finished panel under the scene-complete banner is checked by
-// pixels in a few regions, and the program quits with Alt+F4 and exit code 0.
+// find awaited in the log; the task names on the panel, the finished panel under the
+// scene-complete banner and the room of the next start are checked by pixels. Every step waits
+// for the line the scripts write or for the window's picture to hold still; none waits a fixed
+// time. The screenshots stay in the test's folder and are copied to ZAV_DEMO_SCREENSHOT_DIR when
+// that is set.
 #include "DemoGame.h"
 #include "GameProbe.h"
+#include "support/ImageFixtures.h"
 #include "support/TempFolder.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -14,7 +18,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,12 +38,12 @@ using ZAV::Tools::SWindowPixels;
 
 constexpr int kWidth = 1366;
 constexpr int kHeight = 768;
-// Generous: the sanitizer build with software OpenGL is slow, and a find only needs its click to
-// land; no step waits a fixed time.
-constexpr auto kStartTimeout = 75s;
-constexpr auto kStepTimeout = 20s;
-// A click that found nothing yet (the room still fading in) is repeated after this long; a
-// second click on a found object does nothing.
+// Generous: the sanitizer build with software OpenGL on a machine busy with other builds is
+// slow, and a find only needs its click to land; no step waits a fixed time.
+constexpr auto kStartTimeout = 90s;
+constexpr auto kStepTimeout = 30s;
+// A click that found nothing yet (the room still fading in, the pointer's move not yet seen) is
+// repeated after this long; a second click on a found object does nothing.
 constexpr auto kClickAgain = 3s;
 
 struct SClick {
@@ -56,12 +62,22 @@ const std::vector<SClick> kRoomClicks = {
 constexpr int kPlayX = 683;
 constexpr int kPlayY = 292;
 
-int CountPixels(const SWindowPixels& capture, int x, int y, int width, int height,
-                const std::function<bool(int, int, int)>& test)
+struct SRegion {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+// The bar of the task panel along the bottom of the room, dark violet, left of the hint lamp.
+constexpr SRegion kPanelBar = {200, kHeight - 50, 900, 30};
+// The three lines of task names on the bar.
+constexpr SRegion kTaskNames = {150, kHeight - 112, 1080, 100};
+
+int CountPixels(const SWindowPixels& capture, const SRegion& region, const std::function<bool(int, int, int)>& test)
 {
     int count = 0;
-    for (int row = y; row < y + height; ++row)
-        for (int col = x; col < x + width; ++col) {
+    for (int row = region.y; row < region.y + region.height; ++row)
+        for (int col = region.x; col < region.x + region.width; ++col) {
             const uint32_t pixel = capture.At(col, row);
             count += test((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF) ? 1 : 0;
         }
@@ -73,10 +89,41 @@ bool IsGold(int r, int g, int b)
     return r > 180 && g > 130 && b < 150 && r > b + 60;
 }
 
-// The bar of the task panel along the bottom of the room, dark violet, left of the hint lamp.
+bool IsDarkViolet(int r, int g, int b)
+{
+    return b > r && r > g && b < 120;
+}
+
+// The cream of a task name at full strength; a struck-out name is faded far below it.
+bool IsNameCream(int r, int g, int b)
+{
+    return r > 200 && g > 185 && b > 150;
+}
+
 int PanelBarPixels(const SWindowPixels& capture)
 {
-    return CountPixels(capture, 200, kHeight - 50, 900, 30, [](int r, int g, int b) { return b > r && r > g && b < 120; });
+    return CountPixels(capture, kPanelBar, IsDarkViolet);
+}
+
+int TaskNamePixels(const SWindowPixels& capture)
+{
+    return CountPixels(capture, kTaskNames, IsNameCream);
+}
+
+// Pixels of the square around the point whose colour differs clearly between the two pictures.
+int ChangedPixels(const SWindowPixels& before, const SWindowPixels& after, int x, int y, int half)
+{
+    int count = 0;
+    for (int row = y - half; row < y + half; ++row)
+        for (int col = x - half; col < x + half; ++col) {
+            const uint32_t a = before.At(col, row);
+            const uint32_t b = after.At(col, row);
+            int difference = 0;
+            for (int shift : {0, 8, 16})
+                difference += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+            count += difference > 60 ? 1 : 0;
+        }
+    return count;
 }
 
 class DemoScenePlay : public ::testing::Test {
@@ -90,133 +137,200 @@ protected:
         if (!fs::exists(program))
             GTEST_SKIP() << "zavgame is not built yet (" << program.string() << " is missing)";
         home.Write(std::string("data/") + ZAV::Test::kDemoStorage + "/config.json", ZAV::Test::kDemoWindowSettings);
+        display = std::make_unique<CPrivateDisplay>();
+        ASSERT_FALSE(display->Name().empty()) << "Xvfb did not start";
+        probe = std::make_unique<CWindowProbe>(display->Name());
+        ASSERT_TRUE(probe->IsOpen()) << "cannot open " << display->Name();
+        probe->MovePointer(0, 0);
     }
 
-    // Reads the log until a line holds the text; false when the program ended or time ran out.
-    // The action, when given, is repeated every kClickAgain until the line comes.
-    bool WaitForLine(CGameProcess& game, const std::string& text, std::chrono::seconds patience,
-                     const std::function<void()>& action = {})
+    // Starts the demo on the test's storage folder and waits for its window.
+    void Start()
+    {
+        game = std::make_unique<CGameProcess>(program.string(), std::vector<std::string>{},
+                                              ZAV::Test::DemoEnvironment(home.Path(), display->Name()));
+        ASSERT_TRUE(game->Running()) << "cannot start " << program.string();
+        // The log is one file for every start: each start appends a record to it.
+        if (!log)
+            log = std::make_unique<CLogFollower>((home / "data" / ZAV::Test::kDemoStorage / "Log.log").string());
+        ASSERT_TRUE(WaitForLine("Script: StartApplication", kStartTimeout))
+            << "the demo did not reach StartApplication; its log:\n" << logText;
+        window = 0;
+        for (const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+             window == 0 && game->Running() && std::chrono::steady_clock::now() < deadline;
+             std::this_thread::sleep_for(100ms))
+            window = probe->FindWindowOf(game->Pid());
+        ASSERT_NE(window, 0u) << "the demo shows no window; its log:\n" << logText;
+    }
+
+    // A click skips the intro; a click on Play opens the room. Both are repeated until the room
+    // says it is open: a click that comes before the menu is there lands on nothing.
+    void OpenRoom(const std::string& restored)
+    {
+        ASSERT_TRUE(WaitForLine("Restored " + restored + " found objects in Room", kStepTimeout * 2,
+                                [&] { probe->ClickAt(window, kPlayX, kPlayY); }))
+            << "the room did not load with " << restored << " objects found; the log:\n" << logText;
+        ASSERT_TRUE(WaitForLine("Opened Room", kStepTimeout)) << "the room did not open; the log:\n" << logText;
+        // The pointer leaves the room's objects and buttons, so that nothing shows its mouse-over look.
+        probe->MovePointer(0, 0);
+    }
+
+    // Alt+F4 ends the demo, which exits with 0.
+    void Quit()
+    {
+        ASSERT_TRUE(probe->PressKeys("alt+F4"));
+        for (const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+             game->Running() && std::chrono::steady_clock::now() < deadline;)
+            std::this_thread::sleep_for(50ms);
+        ASSERT_FALSE(game->Running()) << "Alt+F4 did not end the demo";
+        EXPECT_TRUE(WIFEXITED(game->ExitStatus()) && WEXITSTATUS(game->ExitStatus()) == 0)
+            << "wait status " << game->ExitStatus() << "; the log:\n" << logText;
+    }
+
+    // Reads the log, line by line in order, until a line holds the text; false when the program
+    // ended or time ran out. Lines after that one stay for the next wait: a line that comes in
+    // the same write as the awaited one is never lost. The action, when given, is repeated
+    // every kClickAgain until the line comes.
+    bool WaitForLine(const std::string& text, std::chrono::seconds patience, const std::function<void()>& action = {})
     {
         auto nextAction = std::chrono::steady_clock::now();
         for (const auto deadline = std::chrono::steady_clock::now() + patience;
-             game.Running() && std::chrono::steady_clock::now() < deadline;) {
-            if (action && std::chrono::steady_clock::now() >= nextAction) {
-                action();
-                nextAction = std::chrono::steady_clock::now() + kClickAgain;
-            }
-            for (const std::string& line : log->NewLines()) {
+             std::chrono::steady_clock::now() < deadline;) {
+            for (std::string& line : log->NewLines())
+                unread.push_back(std::move(line));
+            while (!unread.empty()) {
+                const std::string line = std::move(unread.front());
+                unread.pop_front();
                 logText += line + "\n";
                 if (line.find(text) != std::string::npos)
                     return true;
+            }
+            if (!game->Running())
+                return false;
+            if (action && std::chrono::steady_clock::now() >= nextAction) {
+                action();
+                nextAction = std::chrono::steady_clock::now() + kClickAgain;
             }
             std::this_thread::sleep_for(20ms);
         }
         return false;
     }
 
-    // The window's pixels once its picture holds still, so that no fade is caught halfway.
-    SWindowPixels SteadyCapture(CWindowProbe& probe, unsigned long window)
+    // The window's pixels once its picture has held still for a while, so that no fade is
+    // caught halfway, also when a loaded machine draws only a few frames a second.
+    SWindowPixels SteadyCapture()
     {
-        SWindowPixels last = probe.CaptureAll(window);
+        constexpr int kSameCaptures = 4;
+        SWindowPixels last = probe->CaptureAll(window);
+        int same = 1;
         for (const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
-             std::chrono::steady_clock::now() < deadline;) {
+             same < kSameCaptures && std::chrono::steady_clock::now() < deadline;) {
             std::this_thread::sleep_for(300ms);
-            SWindowPixels next = probe.CaptureAll(window);
-            if (next.pixels == last.pixels && !next.pixels.empty())
-                return next;
+            SWindowPixels next = probe->CaptureAll(window);
+            same = next.pixels == last.pixels && !next.pixels.empty() ? same + 1 : 1;
             last = std::move(next);
         }
         return last;
     }
 
+    // Keeps the picture as a PNG file in the test's folder, and in ZAV_DEMO_SCREENSHOT_DIR when set.
+    void KeepScreenshot(const SWindowPixels& capture, const std::string& name)
+    {
+        const std::string png = ImageFixtures::AsString(ImageFixtures::EncodeArgbPNG(capture.width, capture.height,
+                                                                                     capture.pixels));
+        const fs::path kept = home.Write("screenshots/" + name, png);
+        if (const char* folder = std::getenv("ZAV_DEMO_SCREENSHOT_DIR"); folder != nullptr && *folder != '\0') {
+            boost::system::error_code error;
+            fs::create_directories(folder, error);
+            fs::copy_file(kept, fs::path(folder) / name, fs::copy_options::overwrite_existing, error);
+            EXPECT_FALSE(error) << "cannot copy " << name << " to " << folder << ": " << error.message();
+        }
+    }
+
     fs::path program;
     ZAV::Test::CTempFolder home;
+    std::unique_ptr<CPrivateDisplay> display;
+    std::unique_ptr<CWindowProbe> probe;
+    std::unique_ptr<CGameProcess> game;
+    unsigned long window = 0;
     std::unique_ptr<CLogFollower> log;
+    std::deque<std::string> unread;
     std::string logText;
 };
 
-TEST_F(DemoScenePlay, TheRoomPlaysToTheEndByClicks)
+TEST_F(DemoScenePlay, TheRoomPlaysToTheEndAndComesBackFinishedOnTheNextStart)
 {
-    if (std::getenv("ZAV_DEMO_PLAY_TEST") == nullptr)
-        GTEST_SKIP() << "the real program does not always complete the room: every object is found and its find "
-                        "animation ends (\"Found\" and \"Faded\" in the log), yet OnAllHoTaskObjectsFound "
-                        "(\"Completed Room\") came in only 2 of 6 runs; set ZAV_DEMO_PLAY_TEST=1 to run it";
-    const CPrivateDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    CWindowProbe probe(display.Name());
-    ASSERT_TRUE(probe.IsOpen()) << "cannot open " << display.Name();
-    probe.MovePointer(0, 0);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("0 of 12"));
 
-    CGameProcess game(program.string(), {},
-                      ZAV::Test::DemoEnvironment(home.Path(), display.Name()));
-    ASSERT_TRUE(game.Running()) << "cannot start " << program.string();
-    log = std::make_unique<CLogFollower>((home / "data" / ZAV::Test::kDemoStorage / "Log.log").string());
-
-    ASSERT_TRUE(WaitForLine(game, "Script: StartApplication", kStartTimeout))
-        << "the demo did not reach StartApplication; its log:\n" << logText;
-    unsigned long window = 0;
-    for (const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
-         window == 0 && game.Running() && std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(100ms))
-        window = probe.FindWindowOf(game.Pid());
-    ASSERT_NE(window, 0u) << "the demo shows no window; its log:\n" << logText;
-
-    // A click skips the intro; a click on Play opens the room. Both are repeated until the room
-    // says it is open: a click that comes before the menu is there lands on nothing.
-    ASSERT_TRUE(WaitForLine(game, "Opened Room", kStepTimeout * 2, [&] {
-        probe.ClickAt(window, kPlayX, kPlayY);
-    })) << "the room did not open; the log:\n" << logText;
-
-    const SWindowPixels opened = SteadyCapture(probe, window);
+    const SWindowPixels opened = SteadyCapture();
     ASSERT_EQ(opened.width, kWidth);
     ASSERT_EQ(opened.height, kHeight);
-    EXPECT_GT(PanelBarPixels(opened), 900 * 30 * 9 / 10) << "the room shows no task panel";
+    KeepScreenshot(opened, "room_opened.png");
+    EXPECT_GT(PanelBarPixels(opened), kPanelBar.width * kPanelBar.height * 9 / 10) << "the room shows no task panel";
+    // Eleven names in three lines of cream letters.
+    const int names = TaskNamePixels(opened);
+    EXPECT_GT(names, 1500) << "the panel shows no task names";
 
     std::vector<SClick> clicks{kHint};
     clicks.insert(clicks.end(), kRoomClicks.begin(), kRoomClicks.end());
     for (const SClick& click : clicks) {
-        ASSERT_TRUE(WaitForLine(game, std::string("Found ") + click.name + " in Room", kStepTimeout,
-                                [&] { probe.ClickAt(window, click.x, click.y); }))
+        ASSERT_TRUE(WaitForLine(std::string("Found ") + click.name + " in Room", kStepTimeout,
+                                [&] { probe->ClickAt(window, click.x, click.y); }))
             << click.name << " was not found; the log:\n" << logText;
         // One find at a time: the next click waits until this find's animation is over.
-        ASSERT_TRUE(WaitForLine(game, std::string("Faded ") + click.name + " in Room", kStepTimeout))
+        ASSERT_TRUE(WaitForLine(std::string("Faded ") + click.name + " in Room", kStepTimeout))
             << click.name << " did not fade; the log:\n" << logText;
     }
-    ASSERT_TRUE(WaitForLine(game, "Completed Room", kStepTimeout * 3))
-        << "the room did not complete; the log:\n" << logText;
+    // The last find's animation ends the room at once.
+    ASSERT_TRUE(WaitForLine("Completed Room", kStepTimeout)) << "the room did not complete; the log:\n" << logText;
 
     // The pointer leaves the banner's button, so that it shows no mouse-over look.
-    probe.MovePointer(0, 0);
-    const SWindowPixels finished = SteadyCapture(probe, window);
+    probe->MovePointer(0, 0);
+    const SWindowPixels finished = SteadyCapture();
     ASSERT_EQ(finished.width, kWidth);
     ASSERT_EQ(finished.height, kHeight);
+    KeepScreenshot(finished, "room_completed.png");
     std::ostringstream problems;
     // The banner in the middle: its gold frame along the top edge and its dark violet face
     // between the praise and the button.
-    const int frame = CountPixels(finished, 500, 258, 366, 16, IsGold);
+    const int frame = CountPixels(finished, {500, 258, 366, 16}, IsGold);
     if (frame < 200)
         problems << "the banner's frame has " << frame << " gold pixels; ";
-    const int face = CountPixels(finished, 380, 420, 40, 20,
-                                 [](int r, int g, int b) { return b > r && r > g && b < 120; });
+    const int face = CountPixels(finished, {380, 420, 40, 20}, IsDarkViolet);
     if (face < 700)
         problems << "the banner's face has " << face << " dark violet pixels; ";
     // The title in gold.
-    const int title = CountPixels(finished, kWidth / 2 - 250, kHeight / 2 - 90, 500, 60, IsGold);
+    const int title = CountPixels(finished, {kWidth / 2 - 250, kHeight / 2 - 90, 500, 60}, IsGold);
     if (title < 150)
         problems << "the title has " << title << " gold pixels; ";
-    // The finished panel stays under the veil.
+    // The finished panel stays under the veil, its names struck out.
     const int bar = PanelBarPixels(finished);
-    if (bar < 900 * 30 * 9 / 10)
+    if (bar < kPanelBar.width * kPanelBar.height * 9 / 10)
         problems << "the panel's bar has " << bar << " dark violet pixels; ";
+    const int struck = TaskNamePixels(finished);
+    if (struck > names / 10)
+        problems << "the struck-out names have " << struck << " cream pixels, against " << names << " at the start; ";
     EXPECT_EQ(problems.str(), "") << "the finished room is not on screen; the log:\n" << logText;
+    ASSERT_NO_FATAL_FAILURE(Quit());
 
-    ASSERT_TRUE(probe.PressKeys("alt+F4"));
-    for (const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
-         game.Running() && std::chrono::steady_clock::now() < deadline;)
-        std::this_thread::sleep_for(50ms);
-    ASSERT_FALSE(game.Running()) << "Alt+F4 did not end the demo";
-    EXPECT_TRUE(WIFEXITED(game.ExitStatus()) && WEXITSTATUS(game.ExitStatus()) == 0)
-        << "wait status " << game.ExitStatus() << "; the log:\n" << logText;
+    // The next start on the same storage folder: the room comes back finished, every object
+    // gone from its place and every name still on the panel, struck out.
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("12 of 12"));
+    const SWindowPixels restored = SteadyCapture();
+    ASSERT_EQ(restored.width, kWidth);
+    ASSERT_EQ(restored.height, kHeight);
+    KeepScreenshot(restored, "room_restored.png");
+    for (const SClick& click : kRoomClicks)
+        EXPECT_GT(ChangedPixels(opened, restored, click.x, click.y, 4), 32)
+            << click.name << " is still in its place after the restart";
+    const int restoredNames = TaskNamePixels(restored);
+    EXPECT_LT(restoredNames, names / 10) << "the names are not struck out after the restart";
+    EXPECT_GT(CountPixels(restored, kTaskNames, [](int r, int g, int b) { return r > 90 && g > 80 && b > 70; }), 500)
+        << "the struck-out names are gone from the panel after the restart";
+    EXPECT_FALSE(WaitForLine("Completed Room", 1s)) << "the finished room completed again";
+    ASSERT_NO_FATAL_FAILURE(Quit());
 }
 
 } // namespace
