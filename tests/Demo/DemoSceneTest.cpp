@@ -1,7 +1,11 @@
 // The demo's room played through the real scene classes, headless: the demo's own scripts,
 // pictures, fonts and string tables in a game folder of the test's own, the mouse moved and
 // pressed over the hidden objects' opaque pixels.
+#include "Engine/Screens/Panel.h"
+#include "Engine/Screens/SceneScreen.h"
 #include "Engine/Screens/SceneServices.h"
+#include "Engine/Widgets/GameObject.h"
+#include "Engine/Widgets/TextObject.h"
 #include "Scripting/Binding/Binding.h"
 #include "../Engine/Screens/SceneTestRig.h"
 #include "support/LogLines.h"
@@ -106,6 +110,30 @@ protected:
         return value;
     }
 
+    // Every task name (or picture) of the scene's panel lies on the panel's bar along the bottom
+    // of the screen: the texts and pictures hang on the bar, so their places are the bar's own.
+    void ExpectTasksOnTheBar(const std::string& sceneName, std::size_t tasks)
+    {
+        const ZAV::CSceneScreen* scene = nullptr;
+        ZAV::CObject::ForEachLive([&](ZAV::CObject& object) {
+            if (auto* live = dynamic_cast<ZAV::CSceneScreen*>(&object); live && !live->IsDestroyed() &&
+                                                                        live->GetName() == sceneName)
+                scene = live;
+        });
+        ASSERT_NE(scene, nullptr) << sceneName;
+        ASSERT_NE(scene->GetPanel(), nullptr) << sceneName;
+        EXPECT_EQ(scene->GetPanel()->GetHoTaskRepresentations().size(), tasks) << sceneName;
+        for (const auto& [task, representation] : scene->GetPanel()->GetHoTaskRepresentations()) {
+            const ZAV::CObject* shown = representation.image.Get() ? static_cast<const ZAV::CObject*>(representation.image.Get())
+                                                                   : representation.text.Get();
+            ASSERT_NE(shown, nullptr) << task;
+            EXPECT_GT(shown->GetScreenX(), 100.0f) << task;
+            EXPECT_LT(shown->GetScreenX(), 1366.0f - 100.0f) << task;
+            EXPECT_GT(shown->GetScreenY(), 768.0f - 128.0f) << task;
+            EXPECT_LT(shown->GetScreenY(), 768.0f) << task;
+        }
+    }
+
     void TearDown() override
     {
         EXPECT_EQ(ZAV::Test::ErrorLineCount(rig.log.Text()), 0u) << rig.log.Text();
@@ -119,6 +147,7 @@ TEST_F(DemoScene, TheRoomPlaysToTheEndAndIsKeptInTheProfile)
     OpenRoom();
     ASSERT_TRUE(Lua("Screens.Current().className == 'Room'"));
     ASSERT_TRUE(Lua("Screens.Current().screen:GetActiveHoTasksNumber() == 11"));
+    ExpectTasksOnTheBar("Room", 11);
 
     Find(kRingHoleX, kRingHoleY);
     EXPECT_TRUE(Lua("Screens.Current().found.ring == nil")) << "the ring's hole is transparent";
@@ -173,6 +202,7 @@ TEST_F(DemoScene, TheDrawerShowsItsTasksAsPicturesAndPlaysToTheEnd)
     EXPECT_TRUE(Lua("HoPanelLayout == 'pictures'"));
     // The pictures of the tasks are the panel's own objects, under the task names.
     EXPECT_TRUE(Lua("Screens.Current().screen:GetPanel():HasObject('HO_COINS')"));
+    ExpectTasksOnTheBar("CloseUp", 5);
 
     // The second coin lies over the first, and over the room's book below the close-up: the
     // click finds the coin, and the room takes no click while the close-up covers it.
