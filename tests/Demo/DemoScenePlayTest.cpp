@@ -147,8 +147,15 @@ protected:
     // Starts the demo on the test's storage folder and waits for its window.
     void Start()
     {
-        game = std::make_unique<CGameProcess>(program.string(), std::vector<std::string>{},
-                                              ZAV::Test::DemoEnvironment(home.Path(), display->Name()));
+        std::vector<std::string> environment = ZAV::Test::DemoEnvironment(home.Path(), display->Name());
+#if defined(__SANITIZE_ADDRESS__)
+        // At its exit the program closes SDL's video, which unloads the X libraries before the
+        // leak check runs: their allocations then come from no known module, and no suppression
+        // can name them. The engine's own tests leak-check start-up and shutdown.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        environment.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0");
+#endif
+        game = std::make_unique<CGameProcess>(program.string(), std::vector<std::string>{}, environment);
         ASSERT_TRUE(game->Running()) << "cannot start " << program.string();
         // The log is one file for every start: each start appends a record to it.
         if (!log)
@@ -233,6 +240,19 @@ protected:
         return last;
     }
 
+    // The steady picture of the whole window, kept as a screenshot of that name; empty, after a
+    // failure, when it does not have the window's size.
+    SWindowPixels KeptCapture(const std::string& name)
+    {
+        SWindowPixels capture = SteadyCapture();
+        if (capture.width != kWidth || capture.height != kHeight) {
+            ADD_FAILURE() << name << ": the window's picture is " << capture.width << " x " << capture.height;
+            return {};
+        }
+        KeepScreenshot(capture, name);
+        return capture;
+    }
+
     // Keeps the picture as a PNG file in the test's folder, and in ZAV_DEMO_SCREENSHOT_DIR when set.
     void KeepScreenshot(const SWindowPixels& capture, const std::string& name)
     {
@@ -263,10 +283,8 @@ TEST_F(DemoScenePlay, TheRoomPlaysToTheEndAndComesBackFinishedOnTheNextStart)
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(OpenRoom("0 of 12"));
 
-    const SWindowPixels opened = SteadyCapture();
-    ASSERT_EQ(opened.width, kWidth);
-    ASSERT_EQ(opened.height, kHeight);
-    KeepScreenshot(opened, "room_opened.png");
+    const SWindowPixels opened = KeptCapture("room_opened.png");
+    ASSERT_FALSE(opened.pixels.empty());
     EXPECT_GT(PanelBarPixels(opened), kPanelBar.width * kPanelBar.height * 9 / 10) << "the room shows no task panel";
     // Eleven names in three lines of cream letters.
     const int names = TaskNamePixels(opened);
@@ -287,10 +305,8 @@ TEST_F(DemoScenePlay, TheRoomPlaysToTheEndAndComesBackFinishedOnTheNextStart)
 
     // The pointer leaves the banner's button, so that it shows no mouse-over look.
     probe->MovePointer(0, 0);
-    const SWindowPixels finished = SteadyCapture();
-    ASSERT_EQ(finished.width, kWidth);
-    ASSERT_EQ(finished.height, kHeight);
-    KeepScreenshot(finished, "room_completed.png");
+    const SWindowPixels finished = KeptCapture("room_completed.png");
+    ASSERT_FALSE(finished.pixels.empty());
     std::ostringstream problems;
     // The banner in the middle: its gold frame along the top edge and its dark violet face
     // between the praise and the button.
@@ -318,10 +334,8 @@ TEST_F(DemoScenePlay, TheRoomPlaysToTheEndAndComesBackFinishedOnTheNextStart)
     // gone from its place and every name still on the panel, struck out.
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(OpenRoom("12 of 12"));
-    const SWindowPixels restored = SteadyCapture();
-    ASSERT_EQ(restored.width, kWidth);
-    ASSERT_EQ(restored.height, kHeight);
-    KeepScreenshot(restored, "room_restored.png");
+    const SWindowPixels restored = KeptCapture("room_restored.png");
+    ASSERT_FALSE(restored.pixels.empty());
     for (const SClick& click : kRoomClicks)
         EXPECT_GT(ChangedPixels(opened, restored, click.x, click.y, 4), 32)
             << click.name << " is still in its place after the restart";
