@@ -170,6 +170,19 @@ TEST_F(DemoScene, TheRoomPlaysToTheEndAndIsKeptInTheProfile)
     rig.RestartGameManager();
     for (const SClick& click : kRoomClicks)
         EXPECT_TRUE(Lua(std::string("GM:GetCurrPlayerGameState():HasState('") + click.name + "', 'Room')")) << click.name;
+
+    // Opened again, the room comes back finished: nothing left to find, every task struck out
+    // on the panel, and no second completion.
+    rig.Run("Screens.Current():OnContinue()");
+    rig.Frames(0.5f);
+    OpenRoom();
+    ASSERT_TRUE(Lua("Screens.Current().className == 'Room'"));
+    EXPECT_FALSE(Lua("Screens.Current().screen:HasHoTaskObjects()"));
+    EXPECT_FALSE(Lua("Screens.Current().screen:HasObject('bell')"));
+    ExpectTasksOnTheBar("Room", 11);
+    rig.Frames(1.0f);
+    EXPECT_TRUE(Lua("allFound == 1"));
+    EXPECT_TRUE(Lua("Screens.Current().className == 'Room'"));
 }
 
 TEST_F(DemoScene, ARoomLeftHalfwayComesBackWithoutItsFoundObjects)
