@@ -1,7 +1,8 @@
 // The demo game as the build lays it out for scripts/play: the real program started in each of
 // the two layouts (the pack and the plain folder) with a fresh storage folder, on an X server of
 // its own, so that no other test's window covers it. It must reach "StartApplication", play the
-// intro movie and then show the main menu, checked by pixels in a few regions of its window.
+// intro movie, load the menu's and the room's pictures on its loading screen (its log line) and
+// then show the main menu, checked by pixels in a few regions of its window.
 #include "DemoGame.h"
 #include "GameProbe.h"
 #include "support/TempFolder.h"
@@ -148,6 +149,15 @@ TEST_P(DemoStart, ShowsTheIntroThenTheMainMenu)
     for (const std::string& line : log.NewLines())
         logText += line + "\n";
     EXPECT_TRUE(sawIntro) << "the intro movie was not on screen before the menu";
+    // The loading screen comes between the intro and the menu; its line may reach the log a
+    // moment after the menu's picture.
+    for (const auto deadline = std::chrono::steady_clock::now() + 5s;
+         logText.find("Script: Loaded ") == std::string::npos && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(50ms))
+        for (const std::string& line : log.NewLines())
+            logText += line + "\n";
+    EXPECT_NE(logText.find("Script: Loaded "), std::string::npos) << "the loading screen did not finish; the log:\n"
+                                                                   << logText;
     EXPECT_EQ(problems, "") << "the main menu is not on screen; the log:\n" << logText;
     EXPECT_TRUE(game.Running()) << "the demo ended; the log:\n" << logText;
     game.Stop(10s);
