@@ -38,6 +38,8 @@ constexpr int kHeight = 768;
 constexpr auto kStartTimeout = 75s;
 constexpr auto kMenuTimeout = 25s;
 constexpr auto kStepTimeout = 20s;
+// A click that changed nothing yet is repeated after this long.
+constexpr auto kActAgain = 3s;
 // The centres of the Yes and No buttons of the demo's question (Screens/MessageBox.lua).
 constexpr int kYesX = 513;
 constexpr int kNoX = 853;
@@ -151,14 +153,29 @@ public:
         return ReadLog(text);
     }
 
-    // Captures the window until the check finds nothing wrong; what it found last.
+    // Captures the window until the check finds nothing wrong; what it found last. Each capture
+    // is shown to the watch, when given.
     std::string WaitForPicture(const std::function<std::string(const SWindowPixels&)>& problemsOf,
                                std::chrono::seconds patience,
                                const std::function<void(const SWindowPixels&)>& watch = {})
     {
+        return WaitForPicture(problemsOf, patience, watch, {});
+    }
+
+    // The same, with an action repeated every kActAgain until the picture is right: a click that
+    // comes while the program is busy can fall into one frame, press and release, and do nothing.
+    std::string WaitForPicture(const std::function<std::string(const SWindowPixels&)>& problemsOf,
+                               std::chrono::seconds patience, const std::function<void(const SWindowPixels&)>& watch,
+                               const std::function<void()>& action)
+    {
         std::string problems = "no window";
+        auto nextAction = std::chrono::steady_clock::now();
         for (const auto deadline = std::chrono::steady_clock::now() + patience;
              !problems.empty() && game_->Running() && std::chrono::steady_clock::now() < deadline;) {
+            if (action && std::chrono::steady_clock::now() >= nextAction) {
+                action();
+                nextAction = std::chrono::steady_clock::now() + kActAgain;
+            }
             std::this_thread::sleep_for(200ms);
             const unsigned long window = Window();
             const SWindowPixels capture = window == 0 ? SWindowPixels{} : probe_->CaptureAll(window);
@@ -173,6 +190,12 @@ public:
     CWindowProbe& Probe() { return *probe_; }
     CGameProcess& Game() { return *game_; }
     const std::string& LogText() const { return logText_; }
+    // The log with every line the program has written by now.
+    const std::string& WholeLog()
+    {
+        ReadLog("");
+        return logText_;
+    }
 
 private:
     bool ReadLog(const std::string& text)
@@ -260,22 +283,33 @@ TEST(DemoQuit, AsksFirstAndQuitsOnYesOnly)
         ASSERT_TRUE(demo.Probe().PressKeys(keys));
         ASSERT_TRUE(demo.WaitForLine("Script: Asked to quit", kStepTimeout)) << demo.LogText();
         EXPECT_EQ(demo.WaitForPicture(&QuestionProblems, kStepTimeout), "");
-        ASSERT_TRUE(demo.Probe().ClickAt(window, kNoX, kAnswerY));
-        demo.Probe().MovePointer(0, 0);
-        EXPECT_EQ(demo.WaitForPicture(&MenuProblems, kStepTimeout), "") << "No did not return to the menu";
+        // A second click on No's place, once the menu is back, lands beside its buttons.
+        EXPECT_EQ(demo.WaitForPicture(&MenuProblems, kStepTimeout, {},
+                                      [&] {
+                                          demo.Probe().ClickAt(window, kNoX, kAnswerY);
+                                          demo.Probe().MovePointer(0, 0);
+                                      }),
+                  "")
+            << "No did not return to the menu";
         ASSERT_TRUE(demo.Game().Running()) << demo.LogText();
     }
 
     ASSERT_TRUE(demo.Probe().PressKeys("alt+F4"));
     ASSERT_TRUE(demo.WaitForLine("Script: Asked to quit", kStepTimeout)) << demo.LogText();
     EXPECT_EQ(demo.WaitForPicture(&QuestionProblems, kStepTimeout), "");
-    ASSERT_TRUE(demo.Probe().ClickAt(window, kYesX, kAnswerY));
+    auto nextClick = std::chrono::steady_clock::now();
     for (const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
-         demo.Game().Running() && std::chrono::steady_clock::now() < deadline;)
+         demo.Game().Running() && std::chrono::steady_clock::now() < deadline;) {
+        if (std::chrono::steady_clock::now() >= nextClick) {
+            demo.Probe().ClickAt(window, kYesX, kAnswerY);
+            nextClick = std::chrono::steady_clock::now() + kActAgain;
+        }
         std::this_thread::sleep_for(50ms);
+    }
     ASSERT_FALSE(demo.Game().Running()) << "Yes did not end the demo; the log:\n" << demo.LogText();
     EXPECT_TRUE(WIFEXITED(demo.Game().ExitStatus()) && WEXITSTATUS(demo.Game().ExitStatus()) == 0)
-        << "wait status " << demo.Game().ExitStatus();
+        << "wait status " << demo.Game().ExitStatus() << "; the log:\n"
+        << demo.WholeLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayLayouts, DemoStart, ::testing::Values("game", "folder"));
