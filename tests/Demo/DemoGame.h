@@ -2,6 +2,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,20 @@ constexpr const char* kDemoWindowSettings =
 // boxes, no sound device, the test's own X display.
 inline std::vector<std::string> DemoEnvironment(const boost::filesystem::path& home, const std::string& display)
 {
-    return {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
-            "XDG_STATE_HOME=" + (home / "state").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-            "ZAV_NONINTERACTIVE=1", "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
-            "DISPLAY=" + display};
+    std::vector<std::string> environment = {
+        "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
+        "XDG_STATE_HOME=" + (home / "state").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+        "ZAV_NONINTERACTIVE=1", "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+        "DISPLAY=" + display};
+#if defined(__SANITIZE_ADDRESS__)
+    // At its exit the program closes SDL's video, which unloads the GL and X libraries before the
+    // leak check runs: their own allocations then come from no known module, no suppression can
+    // name them, and the check would turn a clean exit into exit code 1 (as the end-to-end
+    // tests' programs, the program's leaks are checked by the engine's own tests).
+    const char* options = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0");
+#endif
+    return environment;
 }
 
 } // namespace ZAV::Test

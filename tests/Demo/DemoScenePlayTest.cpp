@@ -5,7 +5,7 @@
 // scene-complete banner and the room of the next start are checked by pixels. Every step waits
 // for the line the scripts write or for the window's picture to hold still; none waits a fixed
 // time. The screenshots stay in the test's folder and are copied to ZAV_DEMO_SCREENSHOT_DIR when
-// that is set.
+// that is set. The program quits with Alt+F4 and Yes to its question.
 #include "DemoGame.h"
 #include "GameProbe.h"
 #include "support/ImageFixtures.h"
@@ -61,6 +61,9 @@ const std::vector<SClick> kRoomClicks = {
 };
 constexpr int kPlayX = 683;
 constexpr int kPlayY = 292;
+// The Yes button of the demo's question (Screens/MessageBox.lua).
+constexpr int kYesX = 513;
+constexpr int kYesY = 520;
 
 struct SRegion {
     int x;
@@ -185,7 +188,11 @@ protected:
     // Alt+F4 ends the demo, which exits with 0.
     void Quit()
     {
+        // Alt+F4 asks first; Yes quits.
         ASSERT_TRUE(probe->PressKeys("alt+F4"));
+        ASSERT_TRUE(WaitForLine("Script: Asked to quit", kStepTimeout)) << "no question; the log:\n" << logText;
+        ASSERT_TRUE(WaitForLine("Script: Quit", kStepTimeout, [&] { probe->ClickAt(window, kYesX, kYesY); }))
+            << "Yes did not quit; the log:\n" << logText;
         for (const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
              game->Running() && std::chrono::steady_clock::now() < deadline;)
             std::this_thread::sleep_for(50ms);

@@ -1,7 +1,9 @@
 // The demo game as the build lays it out for scripts/play: the real program started in each of
 // the two layouts (the pack and the plain folder) with a fresh storage folder, on an X server of
 // its own, so that no other test's window covers it. It must reach "StartApplication", play the
-// intro movie and then show the main menu, checked by pixels in a few regions of its window.
+// intro movie, load the menu's and the room's pictures on its loading screen (its log line) and
+// then show the main menu, checked by pixels in a few regions of its window; and it quits only
+// after the player has said Yes to its question.
 #include "DemoGame.h"
 #include "GameProbe.h"
 #include "support/TempFolder.h"
@@ -9,7 +11,11 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,6 +37,13 @@ constexpr int kHeight = 768;
 // and the whole test must stay within the suite's two minutes.
 constexpr auto kStartTimeout = 75s;
 constexpr auto kMenuTimeout = 25s;
+constexpr auto kStepTimeout = 20s;
+// A click that changed nothing yet is repeated after this long.
+constexpr auto kActAgain = 3s;
+// The centres of the Yes and No buttons of the demo's question (Screens/MessageBox.lua).
+constexpr int kYesX = 513;
+constexpr int kNoX = 853;
+constexpr int kAnswerY = 520;
 
 struct SMean {
     int r = 0;
@@ -97,6 +110,111 @@ bool ShowsTheIntro(const SWindowPixels& capture)
     return flame.r > 150 && flame.r > flame.b + 40;
 }
 
+// The demo started from one of its layouts with a fresh storage folder on an X server of its
+// own, its log followed.
+class CDemoRun {
+public:
+    explicit CDemoRun(const char* layout)
+        : program_(fs::path(ZAV_TEST_BINARY_DIR) / ".." / "demo" / layout / "zavgame")
+    {
+        home_.Write(std::string("data/") + ZAV::Test::kDemoStorage + "/config.json", ZAV::Test::kDemoWindowSettings);
+    }
+
+    bool IsBuilt() const { return fs::exists(program_); }
+    std::string Program() const { return program_.string(); }
+
+    // Starts the program once the display is there; what went wrong, or empty.
+    std::string Start()
+    {
+        if (display_.Name().empty())
+            return "Xvfb did not start";
+        probe_ = std::make_unique<CWindowProbe>(display_.Name());
+        if (!probe_->IsOpen())
+            return "cannot open " + display_.Name();
+        // The pointer stays off the buttons, so that none shows its mouse-over look.
+        probe_->MovePointer(0, 0);
+        game_ = std::make_unique<CGameProcess>(program_.string(), std::vector<std::string>{},
+                                               ZAV::Test::DemoEnvironment(home_.Path(), display_.Name()));
+        if (!game_->Running())
+            return "cannot start " + program_.string();
+        log_ = std::make_unique<CLogFollower>((home_ / "data" / ZAV::Test::kDemoStorage / "Log.log").string());
+        return "";
+    }
+
+    // Reads the log until a line holds the text; false when the program ended or time ran out.
+    bool WaitForLine(const std::string& text, std::chrono::seconds patience)
+    {
+        for (const auto deadline = std::chrono::steady_clock::now() + patience;
+             game_->Running() && std::chrono::steady_clock::now() < deadline;) {
+            if (ReadLog(text))
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return ReadLog(text);
+    }
+
+    // Captures the window until the check finds nothing wrong; what it found last. Each capture
+    // is shown to the watch, when given.
+    std::string WaitForPicture(const std::function<std::string(const SWindowPixels&)>& problemsOf,
+                               std::chrono::seconds patience,
+                               const std::function<void(const SWindowPixels&)>& watch = {})
+    {
+        return WaitForPicture(problemsOf, patience, watch, {});
+    }
+
+    // The same, with an action repeated every kActAgain until the picture is right: a click that
+    // comes while the program is busy can fall into one frame, press and release, and do nothing.
+    std::string WaitForPicture(const std::function<std::string(const SWindowPixels&)>& problemsOf,
+                               std::chrono::seconds patience, const std::function<void(const SWindowPixels&)>& watch,
+                               const std::function<void()>& action)
+    {
+        std::string problems = "no window";
+        auto nextAction = std::chrono::steady_clock::now();
+        for (const auto deadline = std::chrono::steady_clock::now() + patience;
+             !problems.empty() && game_->Running() && std::chrono::steady_clock::now() < deadline;) {
+            if (action && std::chrono::steady_clock::now() >= nextAction) {
+                action();
+                nextAction = std::chrono::steady_clock::now() + kActAgain;
+            }
+            std::this_thread::sleep_for(200ms);
+            const unsigned long window = Window();
+            const SWindowPixels capture = window == 0 ? SWindowPixels{} : probe_->CaptureAll(window);
+            problems = window == 0 ? "no window" : problemsOf(capture);
+            if (watch)
+                watch(capture);
+        }
+        return problems;
+    }
+
+    unsigned long Window() { return probe_->FindWindowOf(game_->Pid()); }
+    CWindowProbe& Probe() { return *probe_; }
+    CGameProcess& Game() { return *game_; }
+    const std::string& LogText() const { return logText_; }
+    // The log with every line the program has written by now.
+    const std::string& WholeLog()
+    {
+        ReadLog("");
+        return logText_;
+    }
+
+private:
+    bool ReadLog(const std::string& text)
+    {
+        const size_t from = logText_.size();
+        for (const std::string& line : log_->NewLines())
+            logText_ += line + "\n";
+        return logText_.find(text, from) != std::string::npos;
+    }
+
+    fs::path program_;
+    ZAV::Test::CTempFolder home_;
+    const CPrivateDisplay display_;
+    std::unique_ptr<CWindowProbe> probe_;
+    std::unique_ptr<CGameProcess> game_;
+    std::unique_ptr<CLogFollower> log_;
+    std::string logText_;
+};
+
 class DemoStart : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DemoStart, ShowsTheIntroThenTheMainMenu)
@@ -104,53 +222,94 @@ TEST_P(DemoStart, ShowsTheIntroThenTheMainMenu)
 #ifndef ZAV_TEST_DEMO_LAYOUT
     GTEST_SKIP() << "zavgame is not built yet: the demo needs the program's start-up (src/Base)";
 #endif
-    const fs::path program = fs::path(ZAV_TEST_BINARY_DIR) / ".." / "demo" / GetParam() / "zavgame";
-    if (!fs::exists(program))
-        GTEST_SKIP() << "zavgame is not built yet (" << program.string()
+    CDemoRun demo(GetParam());
+    if (!demo.IsBuilt())
+        GTEST_SKIP() << "zavgame is not built yet (" << demo.Program()
                      << " is missing): the demo needs the program's start-up";
+    ASSERT_EQ(demo.Start(), "");
+    ASSERT_TRUE(demo.WaitForLine("Script: StartApplication", kStartTimeout))
+        << "the demo did not reach StartApplication; its log:\n" << demo.LogText();
 
-    ZAV::Test::CTempFolder home;
-    home.Write(std::string("data/") + ZAV::Test::kDemoStorage + "/config.json", ZAV::Test::kDemoWindowSettings);
-    const CPrivateDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    CWindowProbe probe(display.Name());
-    ASSERT_TRUE(probe.IsOpen()) << "cannot open " << display.Name();
-    // The pointer stays off the buttons, so that none shows its mouse-over look.
-    probe.MovePointer(0, 0);
-
-    CGameProcess game(program.string(), {},
-                      ZAV::Test::DemoEnvironment(home.Path(), display.Name()));
-    ASSERT_TRUE(game.Running()) << "cannot start " << program.string();
-
-    CLogFollower log((home / "data" / ZAV::Test::kDemoStorage / "Log.log").string());
-    std::string logText;
-    bool started = false;
-    for (const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-         !started && game.Running() && std::chrono::steady_clock::now() < deadline;) {
-        for (const std::string& line : log.NewLines()) {
-            logText += line + "\n";
-            started = started || line.find("Script: StartApplication") != std::string::npos;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_TRUE(started) << "the demo did not reach StartApplication; its log:\n" << logText;
-
-    std::string problems = "no window";
     bool sawIntro = false;
-    for (const auto deadline = std::chrono::steady_clock::now() + kMenuTimeout;
-         !problems.empty() && game.Running() && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(200ms);
-        const unsigned long window = probe.FindWindowOf(game.Pid());
-        const SWindowPixels capture = window == 0 ? SWindowPixels{} : probe.CaptureAll(window);
-        problems = window == 0 ? "no window" : MenuProblems(capture);
+    const std::string problems = demo.WaitForPicture(&MenuProblems, kMenuTimeout, [&](const SWindowPixels& capture) {
         sawIntro = sawIntro || ShowsTheIntro(capture);
-    }
-    for (const std::string& line : log.NewLines())
-        logText += line + "\n";
+    });
     EXPECT_TRUE(sawIntro) << "the intro movie was not on screen before the menu";
-    EXPECT_EQ(problems, "") << "the main menu is not on screen; the log:\n" << logText;
-    EXPECT_TRUE(game.Running()) << "the demo ended; the log:\n" << logText;
-    game.Stop(10s);
+    // The loading screen comes between the intro and the menu; its line may reach the log a
+    // moment after the menu's picture.
+    EXPECT_TRUE(demo.WaitForLine("Script: Loaded ", 5s)) << "the loading screen did not finish; the log:\n"
+                                                         << demo.LogText();
+    EXPECT_EQ(problems, "") << "the main menu is not on screen; the log:\n" << demo.LogText();
+    EXPECT_TRUE(demo.Game().Running()) << "the demo ended; the log:\n" << demo.LogText();
+    demo.Game().Stop(10s);
+}
+
+// The question's panel in the middle of the window with its title in gold, and the Yes and No
+// buttons' violet faces at their places (Screens/MessageBox.lua).
+std::string QuestionProblems(const SWindowPixels& capture)
+{
+    if (capture.width != kWidth || capture.height != kHeight)
+        return "the window is " + std::to_string(capture.width) + " x " + std::to_string(capture.height);
+    std::ostringstream problems;
+    const int gold = CountGold(capture, kWidth / 2 - 150, 200, 300, 30);
+    if (gold < 40)
+        problems << "title has " << gold << " gold pixels; ";
+    for (const int x : {kYesX, kNoX}) {
+        const SMean face = MeanOf(capture, x - 100, kAnswerY - 24, 200, 6);
+        if (!(face.b > face.r && face.r > face.g && face.b > 90))
+            problems << "button at " << x << " " << face.r << "," << face.g << "," << face.b << "; ";
+    }
+    return problems.str();
+}
+
+// Esc and Q on the menu and the window's close (Alt+F4) ask before the demo quits: No returns to
+// the menu, Yes ends the program cleanly.
+TEST(DemoQuit, AsksFirstAndQuitsOnYesOnly)
+{
+#ifndef ZAV_TEST_DEMO_LAYOUT
+    GTEST_SKIP() << "zavgame is not built yet: the demo needs the program's start-up (src/Base)";
+#endif
+    CDemoRun demo("game");
+    if (!demo.IsBuilt())
+        GTEST_SKIP() << "zavgame is not built yet (" << demo.Program() << " is missing)";
+    ASSERT_EQ(demo.Start(), "");
+    ASSERT_TRUE(demo.WaitForLine("Script: StartApplication", kStartTimeout))
+        << "the demo did not reach StartApplication; its log:\n" << demo.LogText();
+    ASSERT_EQ(demo.WaitForPicture(&MenuProblems, kMenuTimeout), "") << demo.LogText();
+    const unsigned long window = demo.Window();
+
+    for (const char* keys : {"Escape", "q"}) {
+        SCOPED_TRACE(keys);
+        ASSERT_TRUE(demo.Probe().PressKeys(keys));
+        ASSERT_TRUE(demo.WaitForLine("Script: Asked to quit", kStepTimeout)) << demo.LogText();
+        EXPECT_EQ(demo.WaitForPicture(&QuestionProblems, kStepTimeout), "");
+        // A second click on No's place, once the menu is back, lands beside its buttons.
+        EXPECT_EQ(demo.WaitForPicture(&MenuProblems, kStepTimeout, {},
+                                      [&] {
+                                          demo.Probe().ClickAt(window, kNoX, kAnswerY);
+                                          demo.Probe().MovePointer(0, 0);
+                                      }),
+                  "")
+            << "No did not return to the menu";
+        ASSERT_TRUE(demo.Game().Running()) << demo.LogText();
+    }
+
+    ASSERT_TRUE(demo.Probe().PressKeys("alt+F4"));
+    ASSERT_TRUE(demo.WaitForLine("Script: Asked to quit", kStepTimeout)) << demo.LogText();
+    EXPECT_EQ(demo.WaitForPicture(&QuestionProblems, kStepTimeout), "");
+    auto nextClick = std::chrono::steady_clock::now();
+    for (const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+         demo.Game().Running() && std::chrono::steady_clock::now() < deadline;) {
+        if (std::chrono::steady_clock::now() >= nextClick) {
+            demo.Probe().ClickAt(window, kYesX, kAnswerY);
+            nextClick = std::chrono::steady_clock::now() + kActAgain;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(demo.Game().Running()) << "Yes did not end the demo; the log:\n" << demo.LogText();
+    EXPECT_TRUE(WIFEXITED(demo.Game().ExitStatus()) && WEXITSTATUS(demo.Game().ExitStatus()) == 0)
+        << "wait status " << demo.Game().ExitStatus() << "; the log:\n"
+        << demo.WholeLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayLayouts, DemoStart, ::testing::Values("game", "folder"));
