@@ -282,6 +282,29 @@ TEST_F(DemoScene, TheHintLightFliesToAnObjectStillToFindAndFindsItThere)
     EXPECT_TRUE(Lua("Sparkles.Count(Screens.Current()) == 0"));
 }
 
+// The engine's hint makes the first hidden object whose task has something left visible, which
+// can be a coin found before while the other coin is still to find: the light goes to the other
+// coin, and the found one, hidden when it faded, stays gone.
+TEST_F(DemoScene, TheHintToTheSecondCoinLeavesTheFoundCoinGone)
+{
+    OpenRoom();
+    Find(kHintX, kHintY);
+    for (const SClick& click : kRoomClicks) {
+        Find(click.x, click.y);
+        if (std::string(click.name) == "coin1")
+            break;
+    }
+    ASSERT_TRUE(Lua("Screens.Current().found.coin1 == true"));
+    EXPECT_FALSE(Lua("Screens.Current().screen:GetObject('coin1'):IsVisible()"));
+    rig.Frames(5.0f);
+    EXPECT_TRUE(Lua("Hints.Pick(Screens.Current()) == 'coin2'"));
+    Find(kHintX, kHintY);
+    EXPECT_TRUE(Lua("Screens.Current().found.coin2 == true"));
+    EXPECT_FALSE(Lua("Screens.Current().screen:GetObject('coin1'):IsVisible()"));
+    rig.Frames(1.0f);
+    EXPECT_FALSE(Lua("Screens.Current().screen:GetObject('coin1'):IsVisible()"));
+}
+
 TEST_F(DemoScene, AFindSparklesWhereTheObjectWasAndTheHintHasNothingLeftAtTheEnd)
 {
     OpenRoom();
