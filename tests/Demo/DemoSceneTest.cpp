@@ -282,6 +282,21 @@ TEST_F(DemoScene, TheHintLightFliesToAnObjectStillToFindAndFindsItThere)
     EXPECT_TRUE(Lua("Sparkles.Count(Screens.Current()) == 0"));
 }
 
+// The screen manager stops a covered scene and tells it it lost the focus: the light of a hint on
+// its way and the sparkles go, and the hint finds nothing behind the player's back.
+TEST_F(DemoScene, ASceneThatLosesTheFocusDropsItsSparklesAndTheHintsFlight)
+{
+    OpenRoom();
+    rig.Click(676, 404);
+    rig.Click(kHintX, kHintY);
+    ASSERT_EQ(LiveParticles().size(), 2u);
+    rig.Run("Screens.Current():OnLostFocus()");
+    rig.Frames(2.0f);
+    EXPECT_TRUE(LiveParticles().empty());
+    EXPECT_TRUE(Lua("Screens.Current().found.key == nil"));
+    EXPECT_TRUE(Lua("Screens.Current().screen:IsHoTaskObject('key')"));
+}
+
 // The engine's hint makes the first hidden object whose task has something left visible, which
 // can be a coin found before while the other coin is still to find: the light goes to the other
 // coin, and the found one, hidden when it faded, stays gone.
@@ -340,6 +355,8 @@ TEST_F(DemoScene, TheDrawerGivesItsPurseToTheInventoryWhichThePlayersProfileKeep
     PlayCloseUp();
     ASSERT_TRUE(Lua("HoScenes.completed.CloseUp == true"));
     EXPECT_TRUE(Lua("SceneInventory.Has('purse')"));
+    // At once in the close-up's inventory under the scene-complete banner.
+    EXPECT_TRUE(Lua("Screens.stack[#Screens.stack - 1].screen:GetInventory():HasObject('Item_purse')"));
 
     // Back in the room, its inventory shows the purse beside the bag.
     rig.Run("Screens.Current():OnContinue()");

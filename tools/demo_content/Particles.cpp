@@ -107,11 +107,11 @@ bool WriteParticles(const std::string& assets)
     // Emits as long as the lamp's light lives; the particles stay where they were thrown, so the
     // light leaves a trail along its flight.
     const SParticleFile hint{
-        .emission = 90, .lifetime = -1.0f, .particleLifeMin = 0.5f, .particleLifeMax = 1.2f,
+        .emission = 160, .lifetime = -1.0f, .particleLifeMin = 0.6f, .particleLifeMax = 1.4f,
         .direction = 0.0f, .spread = 2.0f * kPi, .relative = false,
         .speedMin = 10.0f, .speedMax = 45.0f, .gravityMin = -15.0f, .gravityMax = 10.0f,
         .radialAccelMin = 0.0f, .radialAccelMax = 10.0f, .tangentialAccelMin = -30.0f, .tangentialAccelMax = 30.0f,
-        .sizeStart = 0.8f, .sizeEnd = 0.1f, .sizeVar = 0.4f, .spinStart = 0.0f, .spinEnd = 3.0f, .spinVar = 0.5f,
+        .sizeStart = 1.2f, .sizeEnd = 0.2f, .sizeVar = 0.4f, .spinStart = 0.0f, .spinEnd = 3.0f, .spinVar = 0.5f,
         .colorStart = {1.0f, 0.97f, 0.78f, 1.0f}, .colorEnd = {1.0f, 0.72f, 0.3f, 0.0f}, .colorVar = 0.15f, .alphaVar = 0.2f};
     const SParticleFile find{
         .emission = 450, .lifetime = 0.15f, .particleLifeMin = 0.4f, .particleLifeMax = 0.9f,

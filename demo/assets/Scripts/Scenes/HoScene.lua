@@ -237,6 +237,12 @@ function HoScene:OnUpdate(dt)
     end
 end
 
+-- Covered by another screen, the scene stands still: its sparkles and the hint's flight go.
+function HoScene:OnLostFocus()
+    Sparkles.Clear(self)
+    self.hintFlight = nil
+end
+
 function HoScene:OnBack()
     self:Close()
 end

@@ -51,6 +51,15 @@ function Sparkles.Update(scene, dt)
     end
 end
 
+-- Every effect of the scene goes at once (a scene covered by another is not updated, and its
+-- particles would stand still).
+function Sparkles.Clear(scene)
+    for _, effect in ipairs(scene.sparkles or {}) do
+        effect.system:Destroy()
+    end
+    scene.sparkles = {}
+end
+
 -- How many effects the scene shows at the moment.
 function Sparkles.Count(scene)
     return #(scene.sparkles or {})

@@ -1,6 +1,6 @@
 -- The inventory of the hidden-object scenes ("LInventory"): the bag in the corner and, beside it,
 -- the items the player holds. An item given while the scene is open (the drawer's purse, while
--- the room waits under the close-up) appears at the next frame.
+-- the room waits under the close-up) appears at once.
 dofile("assets/Scripts/Scenes/SceneInventory.lua")
 
 LInventory = Class(BaseScreen)
@@ -13,7 +13,7 @@ function LInventory:Init(className, screen)
         BaseScreen.Init(self, className, screen)
         return
     end
-    self:ShowItems()
+    SceneInventory.Opened(self)
 end
 
 function LInventory:Build()
@@ -31,6 +31,7 @@ function LInventory:ShowItems()
     end
 end
 
-function LInventory:OnUpdate(dt)
-    self:ShowItems()
+function LInventory:OnDestroy(className)
+    SceneInventory.Closed(self)
+    BaseScreen.OnDestroy(self, className)
 end
