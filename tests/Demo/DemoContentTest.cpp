@@ -190,7 +190,7 @@ TEST(DemoContent, EveryFileTheScriptsNameIsThere)
 
 TEST(DemoContent, TheParticleFilesRead)
 {
-    for (const char* file : {"Particles/sparkles.psi", "Particles/burst.psi"}) {
+    for (const char* file : {"Particles/sparkles.psi", "Particles/burst.psi", "Particles/hint.psi", "Particles/find.psi"}) {
         const std::string bytes = ReadText(kAssets / file);
         ZAV::nreParticleSystemInfo info;
         ASSERT_TRUE(info.ReadFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << file;

@@ -1,5 +1,7 @@
 // The demo's particle systems as 128-byte particle files: gentle sparkles that rise around an
-// object while the garden is shown, and a burst thrown when an object is clicked.
+// object while the garden is shown, a burst thrown when an object is clicked, the hint lamp's
+// trail of light that flies to an object and glitters over it, and the golden spray where a hidden
+// object is found.
 #include "DemoContent.h"
 
 #include <bit>
@@ -102,8 +104,25 @@ bool WriteParticles(const std::string& assets)
         .radialAccelMin = -40.0f, .radialAccelMax = 0.0f, .tangentialAccelMin = 0.0f, .tangentialAccelMax = 0.0f,
         .sizeStart = 1.0f, .sizeEnd = 0.1f, .sizeVar = 0.4f, .spinStart = 0.0f, .spinEnd = 0.0f, .spinVar = 0.0f,
         .colorStart = {0.75f, 0.95f, 1.0f, 1.0f}, .colorEnd = {1.0f, 0.5f, 0.95f, 0.0f}, .colorVar = 0.3f, .alphaVar = 0.0f};
+    // Emits as long as the lamp's light lives; the particles stay where they were thrown, so the
+    // light leaves a trail along its flight.
+    const SParticleFile hint{
+        .emission = 160, .lifetime = -1.0f, .particleLifeMin = 0.6f, .particleLifeMax = 1.4f,
+        .direction = 0.0f, .spread = 2.0f * kPi, .relative = false,
+        .speedMin = 10.0f, .speedMax = 45.0f, .gravityMin = -15.0f, .gravityMax = 10.0f,
+        .radialAccelMin = 0.0f, .radialAccelMax = 10.0f, .tangentialAccelMin = -30.0f, .tangentialAccelMax = 30.0f,
+        .sizeStart = 1.2f, .sizeEnd = 0.2f, .sizeVar = 0.4f, .spinStart = 0.0f, .spinEnd = 3.0f, .spinVar = 0.5f,
+        .colorStart = {1.0f, 0.97f, 0.78f, 1.0f}, .colorEnd = {1.0f, 0.72f, 0.3f, 0.0f}, .colorVar = 0.15f, .alphaVar = 0.2f};
+    const SParticleFile find{
+        .emission = 450, .lifetime = 0.15f, .particleLifeMin = 0.4f, .particleLifeMax = 0.9f,
+        .direction = 0.0f, .spread = 2.0f * kPi, .relative = false,
+        .speedMin = 60.0f, .speedMax = 170.0f, .gravityMin = 40.0f, .gravityMax = 90.0f,
+        .radialAccelMin = -30.0f, .radialAccelMax = 0.0f, .tangentialAccelMin = -10.0f, .tangentialAccelMax = 10.0f,
+        .sizeStart = 0.9f, .sizeEnd = 0.1f, .sizeVar = 0.3f, .spinStart = 0.0f, .spinEnd = 1.0f, .spinVar = 0.3f,
+        .colorStart = {1.0f, 0.93f, 0.6f, 1.0f}, .colorEnd = {1.0f, 0.6f, 0.2f, 0.0f}, .colorVar = 0.1f, .alphaVar = 0.0f};
     const std::string folder = assets + "/Particles/";
-    return WriteContentFile(folder + "sparkles.psi", Bytes(sparkles)) && WriteContentFile(folder + "burst.psi", Bytes(burst));
+    return WriteContentFile(folder + "sparkles.psi", Bytes(sparkles)) && WriteContentFile(folder + "burst.psi", Bytes(burst)) &&
+           WriteContentFile(folder + "hint.psi", Bytes(hint)) && WriteContentFile(folder + "find.psi", Bytes(find));
 }
 
 } // namespace ZAV::DemoContent

@@ -88,6 +88,7 @@ constexpr SText kTexts[] = {
     {"HO_RING", "Ring", "Кольцо"},
     {"HO_CLOCK", "Clock", "Часы"},
     {"HO_BELL", "Bell", "Колокольчик"},
+    {"ITEM_PURSE", "A coin purse from the drawer.", "Кошелёк из ящика стола."},
     {"COMPLETE_TITLE", "Everything found!", "Всё найдено!"},
     {"COMPLETE_TEXT", "Your progress is kept for the next start.", "Успехи сохранены до следующего запуска."},
     {"COMPLETE_CONTINUE", "To the menu", "В меню"},

@@ -1,6 +1,6 @@
 // Generates the pictures of the demo's hidden-object scenes: the room and its close-up, the
-// hidden objects, the find glow, the two task panels, the hint lamp, the inventory bag and the
-// scene-complete banner. Every run writes the same bytes.
+// hidden objects, the find glow, the two task panels, the hint lamp, the inventory bag, the coin
+// purse the drawer gives and the scene-complete banner. Every run writes the same bytes.
 //
 //   demo_scene [assets folder, default demo/assets]
 #include "Canvas.h"
@@ -145,6 +145,26 @@ CCanvas Bag()
     return c;
 }
 
+// The coin purse the drawer gives once everything in it is found: a leather pouch tied at the
+// neck with a gold cord and a coin peeping out, shown in the scenes' inventory beside the bag.
+CCanvas Purse()
+{
+    CCanvas c(96, 96);
+    c.Glow(48, 52, 46, Hex(0xffd070, 0.35f));
+    const auto pouch = [](float x, float y) {
+        return std::min(CircleDistance(x, y, 48, 60, 28), PolygonDistance(x, y, {{34, 40}, {62, 40}, {70, 24}, {26, 24}}));
+    };
+    c.Paint([&](float x, float y) { return pouch(x, y) - 1.5f; }, [](float, float) { return Hex(0x1a1008, 0.9f); });
+    c.Paint(pouch, [](float x, float y) { return Mix(Hex(0xb07a44), Hex(0x5a3418), (y + 0.3f * x) / 110.0f); });
+    c.Paint([](float x, float y) { return CircleDistance(x, y, 44, 22, 9); }, [](float, float) { return Hex(0xf0c850); });
+    c.Paint([](float x, float y) { return std::fabs(CircleDistance(x, y, 44, 22, 6)) - 0.8f; }, [](float, float) { return Hex(0xa07820); });
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 48, 40, 17, 3, 2); }, [](float, float) { return Hex(0xe0b060); });
+    c.Paint([](float x, float y) { return std::min(CircleDistance(x, y, 64, 44, 4), RoundedBoxDistance(x, y, 66, 50, 2, 7, 1)); },
+            [](float, float) { return Hex(0xe0b060); });
+    c.Glow(38, 56, 12, SColor{1, 1, 1, 0.3f});
+    return c;
+}
+
 // The banner of the scene-complete screen.
 CCanvas Banner()
 {
@@ -176,7 +196,8 @@ bool WriteScenePictures(const std::string& assets)
                    Write(PanelBar(0x4a2c5a, 0x24142e), room + "panel_text.png") &&
                    Write(PanelBar(0x5a3a1e, 0x2a180a), room + "panel_pictures.png") && Write(FindGlow(), room + "find_glow.png") &&
                    Write(HintLamp(true), room + "hint.png") && Write(HintLamp(false), room + "hint_charging.png") &&
-                   Write(Bag(), room + "inventory.png") && Write(Banner(), room + "complete.png");
+                   Write(Bag(), room + "inventory.png") && Write(Banner(), room + "complete.png") &&
+                   Write(Purse(), room + "Items/purse.png");
     for (const SSceneObject& object : HiddenObjects())
         written = written && Write(object.picture, room + "Objects/" + object.name + ".png");
     return written;

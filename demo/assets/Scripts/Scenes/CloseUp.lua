@@ -1,5 +1,6 @@
 -- The close-up: the open drawer of the room's table, with five small things in it; the tasks as a
--- row of pictures with a counter beside the two coins.
+-- row of pictures with a counter beside the two coins. Everything found, the drawer gives the
+-- player its coin purse, which the room's inventory then shows.
 CloseUp = Class(HoScene)
 
 CloseUp.background = "assets/Texture/Scenes/Room/closeup.png"
@@ -20,3 +21,8 @@ CloseUp.tasks = {
     { key = "HO_FEATHER", objects = { "feather" } },
     { key = "HO_CANDLE", objects = { "candle" } },
 }
+
+function CloseUp:OnAllHoTaskObjectsFound()
+    SceneInventory.Give("purse")
+    HoScene.OnAllHoTaskObjectsFound(self)
+end

@@ -7,6 +7,10 @@
 -- then "Init" without arguments once the scene's screen is loaded.
 HoScene = Class(BaseScreen)
 
+dofile("assets/Scripts/Scenes/Sparkles.lua")
+dofile("assets/Scripts/Scenes/Hints.lua")
+dofile("assets/Scripts/Scenes/SceneInventory.lua")
+
 HoScenes = {
     objectsFolder = "assets/Texture/Scenes/Room/Objects/",
     glow = "assets/Texture/Scenes/Room/find_glow.png",
@@ -34,7 +38,7 @@ function GetDefaultHoTasksNumber()
     return HoScenes.tasksAtOnce
 end
 
--- The demo has no carried items: the inventory only shows its bag.
+-- The inventory keeps the items given (SceneInventory); none is carried over the scene.
 function GetCurrentItemName()
     return ""
 end
@@ -159,7 +163,7 @@ function HoScene:UseHint()
     end
     self.hintLeft = 5
     self.hint:SetAnimation(CreateAnimationByPathStr("assets/Texture/Scenes/Room/hint_charging.png"))
-    self.screen:FindRandomHoTaskObject()
+    Hints.Show(self, self.hint:GetX(), self.hint:GetY())
 end
 
 function HoScene:OnHoTaskObjectFound(object)
@@ -182,6 +186,7 @@ function HoScene:Glow(object)
     effector:AddKey(PROPERTY_OPACITY, 0, 1)
     effector:AddKey(PROPERTY_OPACITY, HoScenes.findSeconds * 0.5, 0)
     effector:Play()
+    Sparkles.Burst(self, object)
 end
 
 function HoScene:OnHoTaskObjectFindAnimationFinished(object)
@@ -220,6 +225,8 @@ function HoScene:OnUpdate(dt)
             self:ShowComplete()
         end
     end
+    Sparkles.Update(self, dt)
+    Hints.Update(self, dt)
     if self.hintLeft > 0 then
         self.hintLeft = self.hintLeft - dt
         if self.hintLeft <= 0 then
@@ -229,6 +236,12 @@ function HoScene:OnUpdate(dt)
     if Screens.Current() == self and ENGINE and ENGINE:IsKeyDown(27) then
         self:Close()
     end
+end
+
+-- Covered by another screen, the scene stands still: its sparkles and the hint's flight go.
+function HoScene:OnLostFocus()
+    Sparkles.Clear(self)
+    self.hintFlight = nil
 end
 
 function HoScene:OnBack()

@@ -1,6 +1,8 @@
 -- The room: eleven hidden objects on the shelf, the table, the floor and the rug, some turned and
 -- scaled, the cup standing over the book; the tasks as a list of texts in columns. The drawer of
--- the table opens the close-up.
+-- the table opens the close-up. Fireflies dance in the night outside the window.
+dofile("assets/Scripts/Fireflies.lua")
+
 Room = Class(HoScene)
 
 Room.background = "assets/Texture/Scenes/Room/room.png"
@@ -38,6 +40,8 @@ function Room:SetUp()
     HoScene.SetUp(self)
     -- The drawer of the table: a button to the close-up.
     self:Button("RoomDrawer", SCR_W - 160, 40, "ROOM_DRAWER", "TIP_DRAWER", "OnDrawer"):SetScale(0.6)
+    -- Over the window's night and under the hidden objects.
+    self.fireflies = Fireflies.Create(self.screen, 1040, 200, 5, 1.4)
 end
 
 function Room:OnDrawer()
