@@ -18,6 +18,7 @@ using Tools::SWindowPixels;
 
 constexpr auto kPollStep = 20ms;
 constexpr auto kCaptureStep = 200ms;
+constexpr auto kSkipRepeat = 1s;
 // The demo's own lines as the log writes them: "Info:    Script: <text>".
 constexpr const char* kMessageBoxOpened = "Opened screen MessageBox";
 // Where the rested pointer stands: the window's corner, off every button and picture check.
@@ -177,12 +178,24 @@ bool CDemoProcess::StartToMenu()
 {
     if (!Start())
         return false;
-    // A click skips the intro; it is repeated until the menu opens, as the first may come before
-    // the intro takes the mouse.
-    if (!WaitForLog("Opened screen MainMenu", kPatience, [this] { ClickAt(kRestX, kRestY); }))
-        return false;
+    // Space skips the intro on its release; it is pressed until the menu opens, as the first may
+    // come before the intro is there. (A click skips it too, but xdotool's press and release fall
+    // into one frame, where a scripted screen hears only the press.)
     RestPointer();
-    return WaitForPicture(MainMenuProblems).empty();
+    if (!WaitForLog("Opened screen MainMenu", kPatience, [this] { PressKeys("space"); }, kSkipRepeat))
+        return false;
+    return WaitForMenu().empty();
+}
+
+std::string CDemoProcess::WaitForMenu()
+{
+    RestPointer();
+    return WaitForPicture(MainMenuProblems);
+}
+
+bool CDemoProcess::ClickUntilLogged(SPoint point, const std::string& line)
+{
+    return WaitForLog(line, kPatience, [this, point] { ClickAt(point.x, point.y); });
 }
 
 bool CDemoProcess::Running()
@@ -199,7 +212,7 @@ void CDemoProcess::ReadLog()
 }
 
 bool CDemoProcess::WaitForLog(const std::string& text, std::chrono::milliseconds patience,
-                              const std::function<void()>& action)
+                              const std::function<void()>& action, std::chrono::milliseconds repeat)
 {
     auto nextAction = std::chrono::steady_clock::now();
     for (const auto deadline = std::chrono::steady_clock::now() + patience; InTime(deadline);) {
@@ -215,7 +228,7 @@ bool CDemoProcess::WaitForLog(const std::string& text, std::chrono::milliseconds
             return false;
         if (action && std::chrono::steady_clock::now() >= nextAction) {
             action();
-            nextAction = std::chrono::steady_clock::now() + kRepeat;
+            nextAction = std::chrono::steady_clock::now() + repeat;
         }
         std::this_thread::sleep_for(kPollStep);
     }
@@ -320,23 +333,29 @@ std::optional<int> CDemoProcess::WaitForExit(std::chrono::milliseconds patience)
 
 std::optional<int> CDemoProcess::Quit()
 {
+    return QuitBy([this] {
+        RestPointer();
+        PressKeys("alt+F4");
+    });
+}
+
+std::optional<int> CDemoProcess::QuitBy(const std::function<void()>& ask)
+{
     if (!Running())
         return WaitForExit(0ms);
-    RestPointer();
-    if (!PressKeys("alt+F4"))
-        return std::nullopt;
-    // The demo may ask whether to quit: Enter says yes to its message box. The question comes
-    // in a later frame than the keys; Enter is pressed again while the box stays.
-    const size_t seen = lines_.size();
+    ReadLog();
+    const size_t before = lines_.size();
+    ask();
+    // The demo may ask whether to quit in its message box: Yes is clicked once the box is
+    // there, and again while the demo still runs (a click during the box's fade-in is lost).
     auto nextConfirm = std::chrono::steady_clock::now();
     for (const auto deadline = std::chrono::steady_clock::now() + kPatience; InTime(deadline);) {
         if (const std::optional<int> code = WaitForExit(kPollStep))
             return code;
-        ReadLog();
-        const bool asked = std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(seen), lines_.end(),
+        const bool asked = std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(before), lines_.end(),
                                        [](const std::string& line) { return line.find(kMessageBoxOpened) != std::string::npos; });
         if (asked && std::chrono::steady_clock::now() >= nextConfirm) {
-            PressKeys("Return");
+            ClickAt(kQuestionYes.x, kQuestionYes.y);
             nextConfirm = std::chrono::steady_clock::now() + kRepeat;
         }
     }
