@@ -345,19 +345,27 @@ std::optional<int> CDemoProcess::QuitBy(const std::function<void()>& ask)
         return WaitForExit(0ms);
     ReadLog();
     const size_t before = lines_.size();
-    ask();
-    // The demo may ask whether to quit in its message box: Yes is clicked once the box is
-    // there, and again while the demo still runs (a click during the box's fade-in is lost).
-    auto nextConfirm = std::chrono::steady_clock::now();
+    // Asked again while the demo neither ends nor asks back (the first may have come while the
+    // screen under it was not yet taking input). The demo may ask whether to quit in its message
+    // box: Yes is clicked once the box is there, and again while the demo still runs (a click
+    // during the box's fade-in is lost).
+    auto nextAction = std::chrono::steady_clock::now();
+    bool asked = false;
     for (const auto deadline = std::chrono::steady_clock::now() + kPatience; InTime(deadline);) {
+        if (!asked && std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(before), lines_.end(),
+                                  [](const std::string& line) { return line.find(kMessageBoxOpened) != std::string::npos; })) {
+            asked = true;
+            nextAction = std::chrono::steady_clock::now();
+        }
+        if (std::chrono::steady_clock::now() >= nextAction) {
+            if (asked)
+                ClickAt(kQuestionYes.x, kQuestionYes.y);
+            else
+                ask();
+            nextAction = std::chrono::steady_clock::now() + kRepeat;
+        }
         if (const std::optional<int> code = WaitForExit(kPollStep))
             return code;
-        const bool asked = std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(before), lines_.end(),
-                                       [](const std::string& line) { return line.find(kMessageBoxOpened) != std::string::npos; });
-        if (asked && std::chrono::steady_clock::now() >= nextConfirm) {
-            ClickAt(kQuestionYes.x, kQuestionYes.y);
-            nextConfirm = std::chrono::steady_clock::now() + kRepeat;
-        }
     }
     return std::nullopt;
 }
