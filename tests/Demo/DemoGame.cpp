@@ -90,6 +90,12 @@ bool IsGold(int r, int g, int b)
     return r > 200 && g > 150 && b < 170;
 }
 
+bool ShowsButtonAt(const SWindowPixels& capture, SPoint button)
+{
+    const SMeanColour face = MeanOf(capture, button.x - 100, button.y - 24, 200, 6);
+    return face.b > face.r && face.r > face.g && face.b > 90;
+}
+
 std::string MainMenuProblems(const SWindowPixels& capture)
 {
     if (capture.width != kDemoWidth || capture.height != kDemoHeight)
@@ -104,11 +110,9 @@ std::string MainMenuProblems(const SWindowPixels& capture)
     if (gold < 300)
         problems << "title has " << gold << " gold pixels; ";
     // The six buttons: violet faces above their captions.
-    for (const int y : {292, 368, 444, 520, 596, 672}) {
-        const SMeanColour face = MeanOf(capture, kDemoWidth / 2 - 100, y - 24, 200, 6);
-        if (!(face.b > face.r && face.r > face.g && face.b > 90))
-            problems << "button at " << y << " " << face.r << "," << face.g << "," << face.b << "; ";
-    }
+    for (const int y : {292, 368, 444, 520, 596, 672})
+        if (!ShowsButtonAt(capture, {kDemoWidth / 2, y}))
+            problems << "no button at " << y << "; ";
     return problems.str();
 }
 

@@ -60,6 +60,8 @@ int CountPixels(const Tools::SWindowPixels& capture, int x, int y, int width, in
 int CountChangedPixels(const Tools::SWindowPixels& before, const Tools::SWindowPixels& after, int x, int y, int width,
                        int height);
 bool IsGold(int r, int g, int b);
+// The violet face of one of the demo's buttons centred at the point.
+bool ShowsButtonAt(const Tools::SWindowPixels& capture, SPoint button);
 // What is wrong with the capture for the demo's main menu (the night sky, the gold title, the six
 // violet buttons); empty when it shows one.
 std::string MainMenuProblems(const Tools::SWindowPixels& capture);

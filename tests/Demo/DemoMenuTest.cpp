@@ -30,21 +30,15 @@ constexpr int kRollWidth = kDemoWidth - 2 * kRollLeft;
 // How far the roll must have moved up to count as rolling.
 constexpr int kRollRise = 60;
 
-bool ButtonFaceAt(const SWindowPixels& capture, SPoint button)
-{
-    const ZAV::Test::SMeanColour face = ZAV::Test::MeanOf(capture, button.x - 100, button.y - 24, 200, 6);
-    return face.b > face.r && face.r > face.g && face.b > 90;
-}
-
 // The credits over the whole window: their own buttons, the menu's gone.
 std::string CreditsProblems(const SWindowPixels& capture)
 {
     if (capture.width != kDemoWidth || capture.height != kDemoHeight)
         return "no window";
     std::string problems;
-    if (!ButtonFaceAt(capture, kCreditsBack) || !ButtonFaceAt(capture, kCreditsWallpaper))
+    if (!ZAV::Test::ShowsButtonAt(capture, kCreditsBack) || !ZAV::Test::ShowsButtonAt(capture, kCreditsWallpaper))
         problems += "the credits' buttons are not there; ";
-    if (ButtonFaceAt(capture, ZAV::Test::kMenuQuit))
+    if (ZAV::Test::ShowsButtonAt(capture, ZAV::Test::kMenuQuit))
         problems += "the menu's Quit button shows; ";
     return problems;
 }

@@ -73,9 +73,8 @@ std::string PlayersScreenProblems(const SWindowPixels& capture)
     const int gold = ZAV::Test::CountPixels(capture, kDemoWidth / 2 - 150, 85, 300, 50, ZAV::Test::IsGold);
     if (gold < 300)
         problems << "title has " << gold << " gold pixels; ";
-    const ZAV::Test::SMeanColour face = ZAV::Test::MeanOf(capture, kDelete.x - 100, kDelete.y - 24, 200, 6);
-    if (!(face.b > face.r && face.r > face.g && face.b > 90))
-        problems << "Delete button " << face.r << "," << face.g << "," << face.b << "; ";
+    if (!ZAV::Test::ShowsButtonAt(capture, kDelete))
+        problems << "no Delete button; ";
     return problems.str();
 }
 

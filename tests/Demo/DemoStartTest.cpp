@@ -58,12 +58,6 @@ TEST_P(DemoStart, ShowsTheIntroThenTheMainMenu)
 
 INSTANTIATE_TEST_SUITE_P(PlayLayouts, DemoStart, ::testing::Values("game", "folder"));
 
-bool ButtonFaceAt(const SWindowPixels& capture, ZAV::Test::SPoint button)
-{
-    const SMeanColour face = ZAV::Test::MeanOf(capture, button.x - 100, button.y - 24, 200, 6);
-    return face.b > face.r && face.r > face.g && face.b > 90;
-}
-
 // The question's panel in the middle of the window with its title in gold, and the Yes and No
 // buttons' violet faces at their places (Screens/MessageBox.lua).
 std::string QuestionProblems(const SWindowPixels& capture)
@@ -75,7 +69,7 @@ std::string QuestionProblems(const SWindowPixels& capture)
     if (gold < 40)
         problems << "title has " << gold << " gold pixels; ";
     for (const ZAV::Test::SPoint button : {kQuestionYes, kQuestionNo})
-        if (!ButtonFaceAt(capture, button))
+        if (!ZAV::Test::ShowsButtonAt(capture, button))
             problems << "no button at " << button.x << "; ";
     return problems.str();
 }
