@@ -21,7 +21,6 @@ using ZAV::Test::SPoint;
 using ZAV::Tools::SWindowPixels;
 using testing::ElementsAre;
 
-constexpr SPoint kNameField = {kDemoWidth / 2, 220};
 constexpr SPoint kDelete = {kDemoWidth / 2 - 170, 620};
 // The list of players: rows of 40 pixels from its top, the names centred in them.
 constexpr int kListLeft = kDemoWidth / 2 - 200;
@@ -124,8 +123,8 @@ TEST_F(DemoPlayers, ANewPlayerIsListedKeptCurrentAfterARestartAndDeletedAfterThe
     demo.RestPointer();
     EXPECT_EQ(demo.WaitForPicture(PlayersScreenWithRows("C....")), "") << "the default player alone, chosen";
 
-    // A name typed into the field and Enter: the new player is listed, chosen and current.
-    ASSERT_TRUE(demo.ClickAt(kNameField.x, kNameField.y));
+    // A name typed and Enter (the field takes every key while the screen shows it): the new
+    // player is listed, chosen and current.
     ASSERT_TRUE(demo.TypeText("Alice"));
     ASSERT_TRUE(demo.PressKeys("Return"));
     ASSERT_TRUE(demo.WaitForLog("Added player Alice")) << demo.LogText();

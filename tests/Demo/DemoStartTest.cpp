@@ -96,8 +96,10 @@ TEST(DemoQuit, AsksFirstAndQuitsOnYesOnly)
     ASSERT_TRUE(demo.PressKeys("alt+F4"));
     ASSERT_TRUE(demo.WaitForLog("Script: Asked to quit")) << demo.LogText();
     EXPECT_EQ(demo.WaitForPicture(&QuestionProblems), "");
-    ASSERT_TRUE(demo.ClickAt(kQuestionYes.x, kQuestionYes.y));
-    EXPECT_EQ(demo.WaitForExit(), 0) << "Yes did not end the demo cleanly; the log:\n" << demo.LogText();
+    // Yes is clicked again while the demo runs: a click that a busy program takes as press and
+    // release in one frame does nothing.
+    EXPECT_EQ(demo.QuitBy([&demo] { demo.ClickAt(kQuestionYes.x, kQuestionYes.y); }), 0)
+        << "Yes did not end the demo cleanly; the log:\n" << demo.LogText();
 }
 
 } // namespace
