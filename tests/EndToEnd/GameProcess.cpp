@@ -4,17 +4,9 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace ZAV::Test {
 
@@ -23,7 +15,6 @@ namespace {
 namespace fs = boost::filesystem;
 
 constexpr std::chrono::milliseconds kPollStep{10};
-constexpr int kToolAttempts = 5;
 // The storage folder the fixture's "config.json" names, below the private data folder.
 constexpr const char* kStorageBelowData = "Quayside/Harbour/PE";
 
@@ -45,15 +36,6 @@ void PlaceProgram(const fs::path& program, const fs::path& target)
         fs::copy_file(program, target, fs::copy_options::overwrite_existing);
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& texts)
-{
-    std::vector<char*> pointers;
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 } // namespace
 
 CGameProcess::CGameProcess(const fs::path& program)
@@ -71,11 +53,8 @@ CGameProcess::CGameProcess(const fs::path& program)
 
 CGameProcess::~CGameProcess()
 {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
+    if (process_)
+        process_->Stop(std::chrono::milliseconds(0));
 }
 
 void CGameProcess::Write(const std::string& relative, const std::string& bytes)
@@ -115,42 +94,12 @@ std::string CGameProcess::ErrorOutput() const
 
 void CGameProcess::Start(const std::vector<std::string>& arguments, const std::vector<std::string>& overrides)
 {
-    std::vector<std::string> argv{(GameFolder() / "zavgame").string()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        environment.emplace_back(*entry);
-    for (const char* setting : {"XDG_DATA_HOME=", "ZAV_NONINTERACTIVE=", "SDL_VIDEODRIVER=", "ALSOFT_DRIVERS="})
-        std::erase_if(environment, [setting](const std::string& entry) { return entry.starts_with(setting); });
-    environment.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
-    environment.emplace_back("ZAV_NONINTERACTIVE=1");
-    environment.emplace_back("SDL_VIDEODRIVER=x11");
-    environment.emplace_back("ALSOFT_DRIVERS=null");
-#if defined(__SANITIZE_ADDRESS__)
-    // At its exit the program closes SDL's video, which unloads the GL and X libraries before
-    // the leak check runs: their own allocations then come from no known module, and no
-    // suppression can name them. The engine's start-up and shutdown are leak-checked by the
-    // engine's own tests, where those libraries stay loaded.
-    for (std::string& entry : environment)
-        if (entry.starts_with("ASAN_OPTIONS="))
-            entry += ":detect_leaks=0";
-#endif
-    for (const std::string& entry : overrides) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        std::erase_if(environment, [&name](const std::string& existing) { return existing.starts_with(name); });
-        environment.push_back(entry);
-    }
-    std::vector<char*> argvPointers = Pointers(argv);
-    std::vector<char*> environmentPointers = Pointers(environment);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (root_ / "stderr.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int failed = ::posix_spawn(&pid_, argvPointers[0], &actions, nullptr, argvPointers.data(),
-                                     environmentPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
-        pid_ = -1;
+    std::vector<std::string> environment{"XDG_DATA_HOME=" + (root_ / "data").string(), "ZAV_NONINTERACTIVE=1",
+                                         "SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS=null"};
+    environment.insert(environment.end(), overrides.begin(), overrides.end());
+    process_ = std::make_unique<Tools::CGameProcess>((GameFolder() / "zavgame").string(), arguments, environment,
+                                                     (root_ / "stderr.txt").string());
+    window_ = 0;
 }
 
 std::vector<std::string> CGameProcess::Events() const
@@ -166,11 +115,12 @@ bool CGameProcess::WaitForEvent(const std::string& line, std::chrono::millisecon
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < deadline) {
+        // A program that ended writes nothing more once its last lines are read.
+        const bool ended = !process_ || !process_->Running();
         for (const std::string& event : Events())
             if (event == line)
                 return true;
-        // A program that ended writes nothing more.
-        if (pid_ <= 0)
+        if (ended)
             return false;
         std::this_thread::sleep_for(kPollStep);
     }
@@ -179,98 +129,33 @@ bool CGameProcess::WaitForEvent(const std::string& line, std::chrono::millisecon
 
 std::optional<int> CGameProcess::WaitForExit(std::chrono::milliseconds patience)
 {
-    if (pid_ <= 0)
-        return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            pid_ = -1;
-            if (WIFEXITED(status))
-                return WEXITSTATUS(status);
-            return -WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return std::nullopt;
+    return process_ ? process_->WaitForExit(patience) : std::nullopt;
 }
 
-std::optional<std::string> CGameProcess::RunTool(const std::vector<std::string>& arguments)
+unsigned long CGameProcess::FindWindow()
 {
-    // A busy X server may refuse a connection now and then.
-    for (int attempt = 0; attempt < kToolAttempts; ++attempt) {
-        int output[2];
-        if (::pipe(output) != 0)
-            return std::nullopt;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, output[0]);
-        std::vector<std::string> argv = arguments;
-        std::vector<char*> pointers = Pointers(argv);
-        pid_t pid = -1;
-        const int failed = ::posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(output[1]);
-        std::string text;
-        char buffer[4096];
-        for (ssize_t got; failed == 0 && (got = ::read(output[0], buffer, sizeof buffer)) > 0;)
-            text.append(buffer, static_cast<size_t>(got));
-        ::close(output[0]);
-        if (failed != 0)
-            return std::nullopt;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            return text;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return std::nullopt;
-}
-
-std::optional<std::pair<int, int>> CGameProcess::FindWindow()
-{
-    if (window_)
-        return window_;
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline && pid_ > 0) {
-        if (const std::optional<std::string> info = RunTool({"xwininfo", "-name", kTitle})) {
-            int x = 0;
-            int y = 0;
-            const size_t xAt = info->find("Absolute upper-left X:");
-            const size_t yAt = info->find("Absolute upper-left Y:");
-            if (xAt != std::string::npos && yAt != std::string::npos &&
-                std::sscanf(info->c_str() + xAt, "Absolute upper-left X: %d", &x) == 1 &&
-                std::sscanf(info->c_str() + yAt, "Absolute upper-left Y: %d", &y) == 1) {
-                window_ = std::make_pair(x, y);
-                return window_;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (window_ == 0 && std::chrono::steady_clock::now() < deadline && process_ && process_->Running()) {
+        window_ = probe_.FindWindowOf(process_->Pid());
+        if (window_ == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return std::nullopt;
+    return window_;
 }
 
 bool CGameProcess::ClickAt(int x, int y)
 {
-    const std::optional<std::pair<int, int>> window = FindWindow();
-    if (!window)
-        return false;
-    const std::string screenX = std::to_string(window->first + x);
-    const std::string screenY = std::to_string(window->second + y);
-    return RunTool({"xdotool", "mousemove", "--sync", screenX, screenY}) &&
-           RunTool({"xdotool", "click", "1"});
+    return probe_.ClickAt(FindWindow(), x, y);
 }
 
 bool CGameProcess::PressKeys(const std::string& keys)
 {
-    return RunTool({"xdotool", "key", keys}).has_value();
+    return probe_.PressKeys(keys);
 }
 
 bool CGameProcess::TypeText(const std::string& text)
 {
-    return RunTool({"xdotool", "type", "--delay", "30", text}).has_value();
+    return probe_.TypeText(text);
 }
 
 fs::path CGameProcess::TakeScreenshot(int number)
@@ -280,7 +165,7 @@ fs::path CGameProcess::TakeScreenshot(int number)
     const fs::path path = GameFolder() / name;
     // The engine reads the modifiers as held at the end of the frame in which Insert went down:
     // they stay down until the picture is there.
-    if (!RunTool({"xdotool", "keydown", "ctrl+alt+shift"}) || !PressKeys("Insert"))
+    if (!probe_.RunXdotool({"keydown", "ctrl+alt+shift"}) || !PressKeys("Insert"))
         return {};
     fs::path taken;
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -292,7 +177,7 @@ fs::path CGameProcess::TakeScreenshot(int number)
         else
             std::this_thread::sleep_for(kPollStep);
     }
-    RunTool({"xdotool", "keyup", "ctrl+alt+shift"});
+    probe_.RunXdotool({"keyup", "ctrl+alt+shift"});
     return taken;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "GameProbe.h"
 #include "support/TempFolder.h"
 
 #include <boost/filesystem/path.hpp>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace ZAV::Test {
@@ -42,12 +43,9 @@ public:
     std::vector<std::string> Events() const;
     // The exit code, or none when the program did not end in time (or ended by a signal: -signal).
     std::optional<int> WaitForExit(std::chrono::milliseconds patience = kPatience);
-    bool IsRunning() const { return pid_ > 0; }
 
-    // The window's top-left corner on the screen; none when it never appeared.
-    std::optional<std::pair<int, int>> FindWindow();
-    // Runs an X tool (xdotool, xwininfo) to its end; its output, none when it failed.
-    static std::optional<std::string> RunTool(const std::vector<std::string>& arguments);
+    // The program's window; 0 when it never appeared.
+    unsigned long FindWindow();
     // Moves the pointer to the virtual-screen point of the (windowed, unscaled) game and clicks.
     bool ClickAt(int x, int y);
     bool PressKeys(const std::string& keys);
@@ -65,8 +63,9 @@ public:
 
 private:
     CTempFolder root_;
-    pid_t pid_ = -1;
-    std::optional<std::pair<int, int>> window_;
+    std::unique_ptr<Tools::CGameProcess> process_;
+    Tools::CWindowProbe probe_;
+    unsigned long window_ = 0;
 };
 
 // The colour of one pixel of a PNG file, 0xAARRGGBB; 0 when it cannot be read.

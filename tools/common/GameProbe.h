@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,21 @@ struct _XDisplay;
 namespace ZAV::Tools {
 
 // What the end-to-end tests and the start-up benchmark do to a game program: start it with its
-// own environment, find its window on the X display, read the window's pixels, follow its log
-// and stop it.
+// own environment, find its window on the X display, read the window's pixels, give it a
+// player's clicks and keys, follow its log and stop it.
+
+// Runs an X tool (xdotool, xwininfo) to its end on the display (DISPLAY's when empty); its
+// standard output, none when it failed. A busy X server refuses a connection now and then: a
+// failed run is tried again a few times.
+std::optional<std::string> RunXTool(const std::vector<std::string>& arguments, const std::string& display = "");
 
 class CGameProcess {
 public:
     // Starts the program with the arguments; the environment is this process's with the given
-    // "NAME=value" entries set on top. Running() is false when it could not be started.
+    // "NAME=value" entries set on top. Its standard error goes to the file errorOutput when one
+    // is named. Running() is false when it could not be started.
     CGameProcess(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& environment);
+                 const std::vector<std::string>& environment, const std::string& errorOutput = "");
     ~CGameProcess();
     CGameProcess(const CGameProcess&) = delete;
     CGameProcess& operator=(const CGameProcess&) = delete;
@@ -30,12 +37,16 @@ public:
     // Still running; once it has ended, ExitStatus() holds its wait status.
     bool Running();
     int ExitStatus() const { return status_; }
+    // The exit code once it has ended (-signal when a signal ended it); none while it still runs
+    // after the patience, or when it never started.
+    std::optional<int> WaitForExit(std::chrono::milliseconds patience);
     // SIGTERM, then SIGKILL when it has not ended within the grace time.
     void Stop(std::chrono::milliseconds grace);
 
 private:
     pid_t pid_ = -1;
     int status_ = 0;
+    bool started_ = false;
     std::chrono::steady_clock::time_point start_;
 };
 
@@ -88,11 +99,12 @@ public:
     bool ClickAt(unsigned long window, int x, int y);
     // Presses keys given as xdotool names ("space", "alt+F4") to the window under the pointer.
     bool PressKeys(const std::string& keys);
-
-private:
+    // Types the text to the window under the pointer, a key at a time.
+    bool TypeText(const std::string& text);
     // Runs xdotool on this probe's display to its end; false when it failed.
     bool RunXdotool(const std::vector<std::string>& arguments);
 
+private:
     ::_XDisplay* display_ = nullptr;
     std::string name_;
 };

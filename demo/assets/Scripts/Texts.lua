@@ -25,6 +25,7 @@ function Texts.SetLanguage(code)
         return
     end
     Texts.language = code
+    DemoLog("Language " .. code)
     Settings.Set("language", code)
     for listener in pairs(Texts.listeners) do
         listener:ApplyTexts()

@@ -11,6 +11,15 @@ ALIGN_CENTER = 0x04
 ALIGN_TOP = 0x10
 ALIGN_MIDDLE = 0x40
 
+-- An information line in the engine's log: what the player did and what the demo made of it,
+-- for whoever follows the log (a tester, the end-to-end tests). The headless tests of the
+-- scripts run without the engine's log.
+function DemoLog(text)
+    if LogInfo then
+        LogInfo(text)
+    end
+end
+
 Fonts = {
     text = "assets/Fonts/DemoText.fnt",
     title = "assets/Fonts/DemoTitle.fnt",
@@ -112,6 +121,7 @@ end
 
 -- Fades the screen out and destroys it; the screen manager makes the screen below current.
 function BaseScreen:Close()
+    DemoLog("Closed screen " .. self.className)
     Texts.RemoveListener(self)
     Screens.Forget(self)
     self.screen:ScreenDestroy()
@@ -177,6 +187,7 @@ function Screens.Open(className)
     GM:SetCurrentScreen(screen)
     local instance = screen:GetScriptedObject()
     table.insert(Screens.stack, instance)
+    DemoLog("Opened screen " .. className)
     return instance
 end
 

@@ -79,6 +79,7 @@ function Options:OnVolume(slider)
         return
     end
     GM[volume.set](GM, slider:GetValue())
+    DemoLog(string.format("Volume %s %.2f", volume.key, slider:GetValue()))
     if volume.sample and not slider:IsDragging() then
         AM:PlaySound(volume.sample)
     end
@@ -87,11 +88,13 @@ end
 function Options:OnFullScreen(box)
     GM:SetFullscreen(box:IsChecked())
     GM:SaveCurrentPlayer()
+    DemoLog("Full screen " .. (box:IsChecked() and "on" or "off"))
 end
 
 function Options:OnCustomCursor(box)
     GM:SetShowCustomCursor(box:IsChecked())
     GM:SaveCurrentPlayer()
+    DemoLog("Custom cursor " .. (box:IsChecked() and "on" or "off"))
 end
 
 -- The volumes change many times a drag: they are written once, when the dialog closes.

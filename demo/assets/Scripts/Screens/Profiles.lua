@@ -78,6 +78,7 @@ end
 -- The current player's own language comes back with the player.
 function Profiles:MakeCurrent(name)
     GM:SetCurrPlayer(name)
+    DemoLog("Current player " .. name)
     Texts.SetLanguage(Settings.Get("language", Texts.language))
     self:Refresh()
 end
@@ -101,6 +102,7 @@ function Profiles:OnNewPlayerName(field)
     local language = Texts.language
     GM:SetCurrPlayer(name)
     Settings.Set("language", language)
+    DemoLog("Added player " .. name)
     self:Refresh()
 end
 
@@ -119,6 +121,7 @@ function Profiles:OnDelete()
     local box = Screens.Open("MessageBox")
     box:Ask(string.format(Texts.Get("PLAYERS_DELETE_ASK"), name), Texts.Get("PLAYERS_DELETE_TITLE"), function()
         GM:DeletePlayer(name)
+        DemoLog("Deleted player " .. name)
         if GM:IsCurrPlayerExist() then
             Texts.SetLanguage(Settings.Get("language", Texts.language))
         end

@@ -1,0 +1,372 @@
+#include "DemoGame.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace ZAV::Test {
+
+namespace {
+
+namespace fs = boost::filesystem;
+using namespace std::chrono_literals;
+using Tools::SWindowPixels;
+
+constexpr auto kPollStep = 20ms;
+constexpr auto kCaptureStep = 200ms;
+// The demo's own lines as the log writes them: "Info:    Script: <text>".
+constexpr const char* kMessageBoxOpened = "Opened screen MessageBox";
+// Where the rested pointer stands: the window's corner, off every button and picture check.
+constexpr int kRestX = 1;
+constexpr int kRestY = 1;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path.string(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool InTime(std::chrono::steady_clock::time_point deadline)
+{
+    return std::chrono::steady_clock::now() < deadline;
+}
+
+int Red(uint32_t pixel) { return static_cast<int>((pixel >> 16) & 0xFF); }
+int Green(uint32_t pixel) { return static_cast<int>((pixel >> 8) & 0xFF); }
+int Blue(uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
+
+} // namespace
+
+SMeanColour MeanOf(const SWindowPixels& capture, int x, int y, int width, int height)
+{
+    long r = 0, g = 0, b = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int col = x; col < x + width; ++col) {
+            const uint32_t pixel = capture.At(col, row);
+            r += Red(pixel);
+            g += Green(pixel);
+            b += Blue(pixel);
+        }
+    const long count = std::max(1L, static_cast<long>(width) * height);
+    return {static_cast<int>(r / count), static_cast<int>(g / count), static_cast<int>(b / count)};
+}
+
+int CountPixels(const SWindowPixels& capture, int x, int y, int width, int height, const PixelTest& test)
+{
+    int count = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int col = x; col < x + width; ++col) {
+            const uint32_t pixel = capture.At(col, row);
+            count += test(Red(pixel), Green(pixel), Blue(pixel)) ? 1 : 0;
+        }
+    return count;
+}
+
+int CountChangedPixels(const SWindowPixels& before, const SWindowPixels& after, int x, int y, int width, int height)
+{
+    constexpr int kNoise = 24;
+    int count = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int col = x; col < x + width; ++col) {
+            const uint32_t a = before.At(col, row);
+            const uint32_t b = after.At(col, row);
+            count += std::abs(Red(a) - Red(b)) > kNoise || std::abs(Green(a) - Green(b)) > kNoise ||
+                             std::abs(Blue(a) - Blue(b)) > kNoise
+                         ? 1
+                         : 0;
+        }
+    return count;
+}
+
+bool IsGold(int r, int g, int b)
+{
+    return r > 200 && g > 150 && b < 170;
+}
+
+std::string MainMenuProblems(const SWindowPixels& capture)
+{
+    if (capture.width != kDemoWidth || capture.height != kDemoHeight)
+        return "the window is " + std::to_string(capture.width) + " x " + std::to_string(capture.height);
+    std::ostringstream problems;
+    // The night sky of the background: dark, blue above red above green.
+    const SMeanColour sky = MeanOf(capture, 200, 20, 60, 30);
+    if (!(sky.b > sky.r && sky.r > sky.g && sky.b < 110))
+        problems << "sky " << sky.r << "," << sky.g << "," << sky.b << "; ";
+    // The title in gold.
+    const int gold = CountPixels(capture, kDemoWidth / 2 - 300, 115, 600, 70, IsGold);
+    if (gold < 300)
+        problems << "title has " << gold << " gold pixels; ";
+    // The six buttons: violet faces above their captions.
+    for (const int y : {292, 368, 444, 520, 596, 672}) {
+        const SMeanColour face = MeanOf(capture, kDemoWidth / 2 - 100, y - 24, 200, 6);
+        if (!(face.b > face.r && face.r > face.g && face.b > 90))
+            problems << "button at " << y << " " << face.r << "," << face.g << "," << face.b << "; ";
+    }
+    return problems.str();
+}
+
+CDemoProcess::CDemoProcess(const std::string& layout)
+{
+#ifndef ZAV_TEST_DEMO_LAYOUT
+    unavailable_ = "zavgame is not built: the demo needs the program (src/Base)";
+    return;
+#endif
+    program_ = fs::path(ZAV_TEST_BINARY_DIR) / ".." / "demo" / layout / "zavgame";
+    if (!fs::exists(program_)) {
+        unavailable_ = program_.string() + " is missing: the build lays the demo out beside the program";
+        return;
+    }
+    home_.Write(std::string("data/") + kDemoStorage + "/config.json", kDemoWindowSettings);
+    display_ = std::make_unique<Tools::CPrivateDisplay>();
+    if (display_->Name().empty()) {
+        unavailable_ = "Xvfb did not start";
+        return;
+    }
+    probe_ = std::make_unique<Tools::CWindowProbe>(display_->Name());
+    if (!probe_->IsOpen())
+        unavailable_ = "cannot open the display " + display_->Name();
+}
+
+CDemoProcess::~CDemoProcess()
+{
+    if (process_)
+        process_->Stop(5s);
+}
+
+fs::path CDemoProcess::Storage() const
+{
+    return home_ / "data" / kDemoStorage;
+}
+
+bool CDemoProcess::Start(const std::vector<std::string>& arguments)
+{
+    if (!unavailable_.empty())
+        return false;
+    if (process_)
+        process_->Stop(5s);
+    // Each start writes a log of its own, read from its beginning.
+    ReadLog();
+    const fs::path log = Storage() / "Log.log";
+    if (fs::exists(log)) {
+        for (const std::string& line : lines_)
+            previousLogs_ += line + "\n";
+        fs::rename(log, Storage() / ("Log." + std::to_string(starts_) + ".log"));
+    }
+    lines_.clear();
+    waited_ = 0;
+    window_ = 0;
+    ++starts_;
+    log_ = std::make_unique<Tools::CLogFollower>(log.string());
+    // The pointer stays off the buttons, so that none shows its mouse-over look.
+    probe_->MovePointer(0, 0);
+    process_ = std::make_unique<Tools::CGameProcess>(program_.string(), arguments,
+                                                     DemoEnvironment(home_.Path(), display_->Name()),
+                                                     (home_ / ("stderr." + std::to_string(starts_) + ".txt")).string());
+    if (!process_->Running() || !WaitForLog("Script: StartApplication", kStartPatience))
+        return false;
+    return Window() != 0;
+}
+
+bool CDemoProcess::StartToMenu()
+{
+    if (!Start())
+        return false;
+    // A click skips the intro; it is repeated until the menu opens, as the first may come before
+    // the intro takes the mouse.
+    if (!WaitForLog("Opened screen MainMenu", kPatience, [this] { ClickAt(kRestX, kRestY); }))
+        return false;
+    RestPointer();
+    return WaitForPicture(MainMenuProblems).empty();
+}
+
+bool CDemoProcess::Running()
+{
+    return process_ && process_->Running();
+}
+
+void CDemoProcess::ReadLog()
+{
+    if (!log_)
+        return;
+    for (std::string& line : log_->NewLines())
+        lines_.push_back(std::move(line));
+}
+
+bool CDemoProcess::WaitForLog(const std::string& text, std::chrono::milliseconds patience,
+                              const std::function<void()>& action)
+{
+    auto nextAction = std::chrono::steady_clock::now();
+    for (const auto deadline = std::chrono::steady_clock::now() + patience; InTime(deadline);) {
+        // The lines of a program that has ended are read once more: its last ones count.
+        const bool ended = !Running();
+        ReadLog();
+        for (; waited_ < lines_.size(); ++waited_)
+            if (lines_[waited_].find(text) != std::string::npos) {
+                ++waited_;
+                return true;
+            }
+        if (ended)
+            return false;
+        if (action && std::chrono::steady_clock::now() >= nextAction) {
+            action();
+            nextAction = std::chrono::steady_clock::now() + kRepeat;
+        }
+        std::this_thread::sleep_for(kPollStep);
+    }
+    return false;
+}
+
+bool CDemoProcess::HasLogged(const std::string& text) const
+{
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+std::string CDemoProcess::LogText()
+{
+    ReadLog();
+    std::string text = previousLogs_;
+    for (const std::string& line : lines_)
+        text += line + "\n";
+    for (int start = 1; start <= starts_; ++start) {
+        const std::string errors = ReadFile(home_ / ("stderr." + std::to_string(start) + ".txt"));
+        if (!errors.empty())
+            text += "standard error of start " + std::to_string(start) + ":\n" + errors;
+    }
+    return text;
+}
+
+unsigned long CDemoProcess::Window()
+{
+    for (const auto deadline = std::chrono::steady_clock::now() + kPatience;
+         window_ == 0 && Running() && InTime(deadline);) {
+        window_ = probe_->FindWindowOf(process_->Pid());
+        if (window_ == 0)
+            std::this_thread::sleep_for(100ms);
+    }
+    return window_;
+}
+
+bool CDemoProcess::ClickAt(int x, int y)
+{
+    return probe_ && probe_->ClickAt(Window(), x, y);
+}
+
+bool CDemoProcess::PressKeys(const std::string& keys)
+{
+    return probe_ && probe_->PressKeys(keys);
+}
+
+bool CDemoProcess::TypeText(const std::string& text)
+{
+    return probe_ && probe_->TypeText(text);
+}
+
+void CDemoProcess::RestPointer()
+{
+    if (probe_ && Window() != 0)
+        probe_->RunXdotool({"mousemove", "--window", std::to_string(Window()), std::to_string(kRestX),
+                            std::to_string(kRestY)});
+}
+
+SWindowPixels CDemoProcess::Capture()
+{
+    return probe_ && Window() != 0 ? probe_->CaptureAll(Window()) : SWindowPixels{};
+}
+
+SWindowPixels CDemoProcess::SteadyCapture(std::chrono::milliseconds patience)
+{
+    SWindowPixels last = Capture();
+    for (const auto deadline = std::chrono::steady_clock::now() + patience; InTime(deadline) && Running();) {
+        std::this_thread::sleep_for(300ms);
+        SWindowPixels next = Capture();
+        if (!next.pixels.empty() && next.pixels == last.pixels)
+            return next;
+        last = std::move(next);
+    }
+    return last;
+}
+
+std::string CDemoProcess::WaitForPicture(const std::function<std::string(const SWindowPixels&)>& problems,
+                                         std::chrono::milliseconds patience)
+{
+    std::string found = "no window";
+    for (const auto deadline = std::chrono::steady_clock::now() + patience;
+         !found.empty() && InTime(deadline) && Running();) {
+        const SWindowPixels capture = Capture();
+        found = capture.pixels.empty() ? "no picture" : problems(capture);
+        if (!found.empty())
+            std::this_thread::sleep_for(kCaptureStep);
+    }
+    if (!found.empty() && !Running())
+        found += " (the demo has ended)";
+    return found;
+}
+
+std::optional<int> CDemoProcess::WaitForExit(std::chrono::milliseconds patience)
+{
+    if (!process_)
+        return std::nullopt;
+    const std::optional<int> code = process_->WaitForExit(patience);
+    ReadLog();
+    return code;
+}
+
+std::optional<int> CDemoProcess::Quit()
+{
+    if (!Running())
+        return WaitForExit(0ms);
+    RestPointer();
+    if (!PressKeys("alt+F4"))
+        return std::nullopt;
+    // The demo may ask whether to quit: Enter says yes to its message box. The question comes
+    // in a later frame than the keys; Enter is pressed again while the box stays.
+    const size_t seen = lines_.size();
+    auto nextConfirm = std::chrono::steady_clock::now();
+    for (const auto deadline = std::chrono::steady_clock::now() + kPatience; InTime(deadline);) {
+        if (const std::optional<int> code = WaitForExit(kPollStep))
+            return code;
+        ReadLog();
+        const bool asked = std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(seen), lines_.end(),
+                                       [](const std::string& line) { return line.find(kMessageBoxOpened) != std::string::npos; });
+        if (asked && std::chrono::steady_clock::now() >= nextConfirm) {
+            PressKeys("Return");
+            nextConfirm = std::chrono::steady_clock::now() + kRepeat;
+        }
+    }
+    return std::nullopt;
+}
+
+bool CDemoProcess::RestartToMenu()
+{
+    const std::optional<int> code = Quit();
+    return code && *code == 0 && StartToMenu();
+}
+
+std::string CDemoProcess::ReadSettings() const
+{
+    return ReadFile(Storage() / "config.json");
+}
+
+std::vector<std::string> CDemoProcess::PlayerFiles() const
+{
+    std::vector<std::string> names;
+    boost::system::error_code error;
+    for (fs::directory_iterator entry(PlayersFolder(), error), end; !error && entry != end; entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string CDemoProcess::ReadPlayerFile(const std::string& name) const
+{
+    return ReadFile(PlayersFolder() / name);
+}
+
+} // namespace ZAV::Test
