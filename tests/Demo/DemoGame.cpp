@@ -173,9 +173,9 @@ bool CDemoProcess::Start(const std::vector<std::string>& arguments)
     return Window() != 0;
 }
 
-bool CDemoProcess::StartToMenu()
+bool CDemoProcess::StartToMenu(const std::vector<std::string>& arguments)
 {
-    if (!Start())
+    if (!Start(arguments))
         return false;
     // A click skips the intro; it is repeated until the menu opens, as the first may come before
     // the intro takes the mouse.

@@ -79,7 +79,7 @@ public:
     // True once the scripts have started ("StartApplication") and the window is there.
     bool Start(const std::vector<std::string>& arguments = {});
     // Starts, skips the intro and waits for the main menu's picture; true when it is on screen.
-    bool StartToMenu();
+    bool StartToMenu(const std::vector<std::string>& arguments = {});
     bool Running();
 
     // Waits until a line of this start's log after the line the last wait found holds the text;
