@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,14 +52,6 @@ int WhitePixels(const SWindowPixels& capture)
 {
     return ZAV::Test::CountPixels(capture, kOverlayX, 0, kOverlayWidth, kOverlayHeight,
                                   [](int r, int g, int b) { return r > 190 && g > 190 && b > 190; });
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path.string(), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes)
@@ -133,7 +124,7 @@ TEST(DemoEdges, DamagedProfileIsMovedAsideAndTheOtherPlayerPlays)
     const fs::path damaged = WriteProfile(demo.PlayersFolder(), "Alice", true);
     WriteProfile(demo.PlayersFolder(), "Bob", false);
     // One byte of Alice's name inside her data: still JSON, no longer her checksum.
-    std::string bytes = ReadFile(damaged);
+    std::string bytes = demo.ReadPlayerFile("Alice.save");
     const size_t data = bytes.find(ZAV::Profiles::kDataKey);
     const size_t name = data == std::string::npos ? data : bytes.find("\"Alice\"", data);
     ASSERT_NE(name, std::string::npos) << bytes;
@@ -176,7 +167,7 @@ TEST(DemoEdges, PackWithAnotherPasswordIsNamedInTheLogAndTheGameEnds)
                           (game / "assets" / "demo.pak").string(), "--password-file", passwordFile.string(),
                           "--prefix", "assets"},
                          {}, (root / "builder.txt").string());
-    ASSERT_EQ(builder.WaitForExit(60s), std::optional<int>(0)) << ReadFile(root / "builder.txt");
+    ASSERT_EQ(builder.WaitForExit(60s), std::optional<int>(0)) << root.Read("builder.txt");
     fs::remove(passwordFile);
     fs::copy_file(fs::path(ZAV_TEST_SOURCE_DIR) / "demo" / "config.json", game / "config.json");
     fs::copy_file(program, game / "zavgame");
@@ -185,16 +176,16 @@ TEST(DemoEdges, PackWithAnotherPasswordIsNamedInTheLogAndTheGameEnds)
     CGameProcess demo((game / "zavgame").string(), {}, ZAV::Test::DemoEnvironment(root / "home", display.Name()),
                       (root / "stderr.txt").string());
     const std::optional<int> code = demo.WaitForExit(CDemoProcess::kStartPatience);
-    const fs::path storage = root / "home" / "data" / ZAV::Test::kDemoStorage;
-    const std::string log = ReadFile(storage / "Log.log");
-    const std::string errors = ReadFile(root / "stderr.txt");
+    const std::string storage = std::string("home/data/") + ZAV::Test::kDemoStorage;
+    const std::string log = root.Read(storage + "/Log.log");
+    const std::string errors = root.Read("stderr.txt");
     ASSERT_TRUE(code.has_value()) << "the demo is still running; its log:\n" << log;
     EXPECT_EQ(*code, kStartFailureExitCode) << "its log:\n" << log << "its standard error:\n" << errors;
     // Every entry read says which pack and why.
     EXPECT_NE(log.find("(assets/demo.pak: "), std::string::npos) << log;
     EXPECT_NE(log.find("password)"), std::string::npos) << log;
     EXPECT_FALSE(HasFaultReport(errors)) << errors;
-    EXPECT_FALSE(fs::exists(storage / "CrashReport_0.zip"));
+    EXPECT_FALSE(root.Has(storage + "/CrashReport_0.zip"));
 }
 
 } // namespace
