@@ -169,6 +169,12 @@ CCreditsObject::CCreditsObject() : footer_(Text(kFooterKey)) {}
 
 CCreditsObject::~CCreditsObject() = default;
 
+void CCreditsObject::SetKeyPrefix(const std::string& prefix)
+{
+    keyPrefix_ = prefix;
+    footer_ = Text(keyPrefix_ + kFooterKey);
+}
+
 void CCreditsObject::SetRect(float x, float y, float width, float height)
 {
     rect_ = nreRect(x, y, x + width, y + height);
@@ -309,7 +315,7 @@ float CCreditsObject::RenderGroups(float centreX, float y, float textScale, uint
                                    uint32_t nameColor)
 {
     for (const char* groupKey : kGroupKeys) {
-        const std::string key = groupKey;
+        const std::string key = keyPrefix_ + groupKey;
         // A caption without names is no group.
         if (!HasText(NameKey(key, 1)))
             continue;

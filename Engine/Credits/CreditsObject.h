@@ -21,6 +21,11 @@ class nreFont;
 // static page of logos and footer. The roll is drawn at the coordinates of its rectangle: the
 // object's own position and angle do not move it, its opacity fades everything and its screen
 // scale scales the texts. Logos and fonts that were not given are left out.
+//
+// A game that keeps several languages in one string table under a prefix per language ("EN_",
+// "RU_") gives the roll the current one as its key prefix: the roll then reads
+// "RU_CREDITS_PRODUCER", "RU_CREDITS_PRODUCER_1", ..., "RU_CREDITS_FOOTER". Without a prefix it
+// reads the keys as they are.
 class CCreditsObject : public CObject {
 public:
     using FontPtr = std::shared_ptr<nreFont>;
@@ -53,6 +58,9 @@ public:
     void SetGameLogoAnimation(CAnimation* animation, float scale);
     // The edition's logo.
     void SetVEAnimation(CAnimation* animation, float scale);
+    // Put before every key the roll reads; the footer is read again at once.
+    void SetKeyPrefix(const std::string& prefix);
+    const std::string& GetKeyPrefix() const { return keyPrefix_; }
 
     CEndActions& GetEndActions() { return endActions_; }
 
@@ -81,6 +89,7 @@ private:
     float Bottom() const;
 
     std::string footer_;
+    std::string keyPrefix_;
     nreRect rect_;
     SLogo companyLogo_;
     SLogo gameLogo_;

@@ -22,6 +22,8 @@ void RegisterCreditsObjectScript(lua_State* state)
         .Def("SetCyclic", &CCreditsObject::SetCyclic)
         .Def("SetSpeed", &CCreditsObject::SetSpeed);
     DefEndActions(cls);
+    // Beyond the roll's own methods: the language prefix of its keys.
+    cls.Def("SetKeyPrefix", &CCreditsObject::SetKeyPrefix).Def("GetKeyPrefix", &CCreditsObject::GetKeyPrefix);
     Lua::Function(state, "CreateCreditsObject", &CreateCreditsObject);
 }
 

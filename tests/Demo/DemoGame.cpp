@@ -18,6 +18,7 @@ using Tools::SWindowPixels;
 
 constexpr auto kPollStep = 20ms;
 constexpr auto kCaptureStep = 200ms;
+constexpr auto kSkipRepeat = 1s;
 // The demo's own lines as the log writes them: "Info:    Script: <text>".
 constexpr const char* kMessageBoxOpened = "Opened screen MessageBox";
 // Where the rested pointer stands: the window's corner, off every button and picture check.
@@ -89,6 +90,12 @@ bool IsGold(int r, int g, int b)
     return r > 200 && g > 150 && b < 170;
 }
 
+bool ShowsButtonAt(const SWindowPixels& capture, SPoint button)
+{
+    const SMeanColour face = MeanOf(capture, button.x - 100, button.y - 24, 200, 6);
+    return face.b > face.r && face.r > face.g && face.b > 90;
+}
+
 std::string MainMenuProblems(const SWindowPixels& capture)
 {
     if (capture.width != kDemoWidth || capture.height != kDemoHeight)
@@ -103,11 +110,9 @@ std::string MainMenuProblems(const SWindowPixels& capture)
     if (gold < 300)
         problems << "title has " << gold << " gold pixels; ";
     // The six buttons: violet faces above their captions.
-    for (const int y : {292, 368, 444, 520, 596, 672}) {
-        const SMeanColour face = MeanOf(capture, kDemoWidth / 2 - 100, y - 24, 200, 6);
-        if (!(face.b > face.r && face.r > face.g && face.b > 90))
-            problems << "button at " << y << " " << face.r << "," << face.g << "," << face.b << "; ";
-    }
+    for (const int y : {292, 368, 444, 520, 596, 672})
+        if (!ShowsButtonAt(capture, {kDemoWidth / 2, y}))
+            problems << "no button at " << y << "; ";
     return problems.str();
 }
 
@@ -177,12 +182,24 @@ bool CDemoProcess::StartToMenu(const std::vector<std::string>& arguments)
 {
     if (!Start(arguments))
         return false;
-    // A click skips the intro; it is repeated until the menu opens, as the first may come before
-    // the intro takes the mouse.
-    if (!WaitForLog("Opened screen MainMenu", kPatience, [this] { ClickAt(kRestX, kRestY); }))
-        return false;
+    // Space skips the intro on its release; it is pressed until the menu opens, as the first may
+    // come before the intro is there. (A click skips it too, but xdotool's press and release fall
+    // into one frame, where a scripted screen hears only the press.)
     RestPointer();
-    return WaitForPicture(MainMenuProblems).empty();
+    if (!WaitForLog("Opened screen MainMenu", kPatience, [this] { PressKeys("space"); }, kSkipRepeat))
+        return false;
+    return WaitForMenu().empty();
+}
+
+std::string CDemoProcess::WaitForMenu()
+{
+    RestPointer();
+    return WaitForPicture(MainMenuProblems);
+}
+
+bool CDemoProcess::ClickUntilLogged(SPoint point, const std::string& line)
+{
+    return WaitForLog(line, kPatience, [this, point] { ClickAt(point.x, point.y); });
 }
 
 bool CDemoProcess::Running()
@@ -199,7 +216,7 @@ void CDemoProcess::ReadLog()
 }
 
 bool CDemoProcess::WaitForLog(const std::string& text, std::chrono::milliseconds patience,
-                              const std::function<void()>& action)
+                              const std::function<void()>& action, std::chrono::milliseconds repeat)
 {
     auto nextAction = std::chrono::steady_clock::now();
     for (const auto deadline = std::chrono::steady_clock::now() + patience; InTime(deadline);) {
@@ -215,7 +232,7 @@ bool CDemoProcess::WaitForLog(const std::string& text, std::chrono::milliseconds
             return false;
         if (action && std::chrono::steady_clock::now() >= nextAction) {
             action();
-            nextAction = std::chrono::steady_clock::now() + kRepeat;
+            nextAction = std::chrono::steady_clock::now() + repeat;
         }
         std::this_thread::sleep_for(kPollStep);
     }
@@ -320,25 +337,39 @@ std::optional<int> CDemoProcess::WaitForExit(std::chrono::milliseconds patience)
 
 std::optional<int> CDemoProcess::Quit()
 {
+    return QuitBy([this] {
+        RestPointer();
+        PressKeys("alt+F4");
+    });
+}
+
+std::optional<int> CDemoProcess::QuitBy(const std::function<void()>& ask)
+{
     if (!Running())
         return WaitForExit(0ms);
-    RestPointer();
-    if (!PressKeys("alt+F4"))
-        return std::nullopt;
-    // The demo may ask whether to quit: Enter says yes to its message box. The question comes
-    // in a later frame than the keys; Enter is pressed again while the box stays.
-    const size_t seen = lines_.size();
-    auto nextConfirm = std::chrono::steady_clock::now();
+    ReadLog();
+    const size_t before = lines_.size();
+    // Asked again while the demo neither ends nor asks back (the first may have come while the
+    // screen under it was not yet taking input). The demo may ask whether to quit in its message
+    // box: Yes is clicked once the box is there, and again while the demo still runs (a click
+    // during the box's fade-in is lost).
+    auto nextAction = std::chrono::steady_clock::now();
+    bool asked = false;
     for (const auto deadline = std::chrono::steady_clock::now() + kPatience; InTime(deadline);) {
+        if (!asked && std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(before), lines_.end(),
+                                  [](const std::string& line) { return line.find(kMessageBoxOpened) != std::string::npos; })) {
+            asked = true;
+            nextAction = std::chrono::steady_clock::now();
+        }
+        if (std::chrono::steady_clock::now() >= nextAction) {
+            if (asked)
+                ClickAt(kQuestionYes.x, kQuestionYes.y);
+            else
+                ask();
+            nextAction = std::chrono::steady_clock::now() + kRepeat;
+        }
         if (const std::optional<int> code = WaitForExit(kPollStep))
             return code;
-        ReadLog();
-        const bool asked = std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(seen), lines_.end(),
-                                       [](const std::string& line) { return line.find(kMessageBoxOpened) != std::string::npos; });
-        if (asked && std::chrono::steady_clock::now() >= nextConfirm) {
-            PressKeys("Return");
-            nextConfirm = std::chrono::steady_clock::now() + kRepeat;
-        }
     }
     return std::nullopt;
 }

@@ -23,6 +23,18 @@ constexpr const char* kDemoWindowSettings =
 // The demo's virtual screen, which the window shows unscaled.
 constexpr int kDemoWidth = 1366;
 constexpr int kDemoHeight = 768;
+// Points of the virtual screen: the main menu's buttons and the Yes and No of the demo's
+// message box when it asks a question.
+struct SPoint {
+    int x;
+    int y;
+};
+constexpr SPoint kMenuPlayers = {kDemoWidth / 2, 368};
+constexpr SPoint kMenuOptions = {kDemoWidth / 2, 444};
+constexpr SPoint kMenuCredits = {kDemoWidth / 2, 596};
+constexpr SPoint kMenuQuit = {kDemoWidth / 2, 672};
+constexpr SPoint kQuestionYes = {kDemoWidth / 2 - 170, 520};
+constexpr SPoint kQuestionNo = {kDemoWidth / 2 + 170, 520};
 
 // The environment of the demo started by a test: its homes in the test's folder, no message
 // boxes, no sound device, the test's own X display.
@@ -48,6 +60,8 @@ int CountPixels(const Tools::SWindowPixels& capture, int x, int y, int width, in
 int CountChangedPixels(const Tools::SWindowPixels& before, const Tools::SWindowPixels& after, int x, int y, int width,
                        int height);
 bool IsGold(int r, int g, int b);
+// The violet face of one of the demo's buttons centred at the point.
+bool ShowsButtonAt(const Tools::SWindowPixels& capture, SPoint button);
 // What is wrong with the capture for the demo's main menu (the night sky, the gold title, the six
 // violet buttons); empty when it shows one.
 std::string MainMenuProblems(const Tools::SWindowPixels& capture);
@@ -80,13 +94,22 @@ public:
     bool Start(const std::vector<std::string>& arguments = {});
     // Starts, skips the intro and waits for the main menu's picture; true when it is on screen.
     bool StartToMenu(const std::vector<std::string>& arguments = {});
+    // Waits until the main menu is on screen with the pointer off its buttons; what is wrong
+    // with the picture, empty when it is there.
+    std::string WaitForMenu();
+    // Clicks the point until the line comes: a click that came while the screen under it was
+    // still fading in or out, or not yet current, lands on nothing. For what opens a screen, not
+    // for what switches something.
+    bool ClickUntilLogged(SPoint point, const std::string& line);
     bool Running();
 
     // Waits until a line of this start's log after the line the last wait found holds the text;
-    // false when the program ended or the patience ran out. The action, when given, is done at once and again every kRepeat until
-    // the line comes (a click that came before its target was there).
+    // false when the program ended or the patience ran out. The action, when given, is done at
+    // once and again every `repeat` until the line comes (a click that came before its target
+    // was there).
     bool WaitForLog(const std::string& text, std::chrono::milliseconds patience = kPatience,
-                    const std::function<void()>& action = {});
+                    const std::function<void()>& action = {},
+                    std::chrono::milliseconds repeat = kRepeat);
     // True when a line of this start's log read so far holds the text.
     bool HasLogged(const std::string& text) const;
     // The text of every log of the demo's starts so far, for failure messages.
@@ -114,6 +137,9 @@ public:
     // Quits as a player does, by the window's close keys (Alt+F4), confirming the demo's question
     // if it asks one; the exit code, none when it did not end.
     std::optional<int> Quit();
+    // Does what asks the demo to quit (a click, keys), then waits for its end; the demo's
+    // question, when it asks one, is answered Yes. The exit code, none when it did not end.
+    std::optional<int> QuitBy(const std::function<void()>& ask);
     // Quits and starts again on the same storage, to the main menu.
     bool RestartToMenu();
 

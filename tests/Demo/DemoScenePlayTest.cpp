@@ -2,7 +2,7 @@
 // a fresh storage folder on an X server of its own, the intro skipped, Play clicked on the main
 // menu, every hidden object clicked on its opaque pixels (the key through the hint lamp), each
 // find awaited in the log; then the finished panel under the scene-complete banner is checked by
-// pixels in a few regions, and the program quits with Alt+F4 and exit code 0.
+// pixels in a few regions, and the program quits with Alt+F4, Yes to its question and exit code 0.
 #include "DemoGame.h"
 #include "GameProbe.h"
 #include "support/TempFolder.h"
@@ -55,6 +55,9 @@ const std::vector<SClick> kRoomClicks = {
 };
 constexpr int kPlayX = 683;
 constexpr int kPlayY = 292;
+// The Yes button of the demo's question (Screens/MessageBox.lua).
+constexpr int kYesX = 513;
+constexpr int kYesY = 520;
 
 int CountPixels(const SWindowPixels& capture, int x, int y, int width, int height,
                 const std::function<bool(int, int, int)>& test)
@@ -210,7 +213,11 @@ TEST_F(DemoScenePlay, TheRoomPlaysToTheEndByClicks)
         problems << "the panel's bar has " << bar << " dark violet pixels; ";
     EXPECT_EQ(problems.str(), "") << "the finished room is not on screen; the log:\n" << logText;
 
+    // Alt+F4 asks first; Yes quits.
     ASSERT_TRUE(probe.PressKeys("alt+F4"));
+    ASSERT_TRUE(WaitForLine(game, "Script: Asked to quit", kStepTimeout)) << "no question; the log:\n" << logText;
+    ASSERT_TRUE(WaitForLine(game, "Script: Quit", kStepTimeout, [&] { probe.ClickAt(window, kYesX, kYesY); }))
+        << "Yes did not quit; the log:\n" << logText;
     for (const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
          game.Running() && std::chrono::steady_clock::now() < deadline;)
         std::this_thread::sleep_for(50ms);

@@ -4,6 +4,7 @@
 #include "Canvas.h"
 #include "DemoContent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -148,6 +149,43 @@ CCanvas Frame(int width, int height)
                  [](float, float) { return Hex(0x05030f, 0.7f); });
     canvas.Paint([&](float x, float y) { return std::fabs(box(x, y, 3.0f)) - 1.0f; },
                  [](float, float) { return Hex(0xb08a3a, 0.9f); });
+    return canvas;
+}
+
+// The loading screen's progress bar: a frame with a clear window, drawn over the fill, and the
+// fill that the bar squeezes into the filled part of the window (so its colours run top to
+// bottom only). The window is kProgressInset pixels in from every edge, as the bar's margins.
+constexpr int kProgressWidth = 640;
+constexpr int kProgressHeight = 44;
+constexpr float kProgressInset = 8.0f;
+
+CCanvas ProgressFrame()
+{
+    CCanvas canvas(kProgressWidth, kProgressHeight);
+    const auto box = [](float x, float y, float inset, float radius) {
+        return RoundedBoxDistance(x, y, kProgressWidth / 2.0f, kProgressHeight / 2.0f, kProgressWidth / 2.0f - inset,
+                                  kProgressHeight / 2.0f - inset, radius);
+    };
+    // The band between the rim and the window, dark; the window stays clear.
+    canvas.Paint([&](float x, float y) { return std::max(box(x, y, 1.0f, 16.0f), -box(x, y, kProgressInset, 8.0f)); },
+                 [](float, float y) { return Mix(Hex(0x2e1a5c), Hex(0x140b2e), y / kProgressHeight); });
+    canvas.Paint([&](float x, float y) { return std::fabs(box(x, y, 2.0f, 16.0f)) - 1.0f; },
+                 [](float, float) { return Hex(0xd9b45a); });
+    canvas.Paint([&](float x, float y) { return std::fabs(box(x, y, kProgressInset, 8.0f)) - 0.75f; },
+                 [](float, float) { return Hex(0xb08a3a, 0.9f); });
+    return canvas;
+}
+
+CCanvas ProgressFill()
+{
+    constexpr int kWidth = kProgressWidth - 2 * static_cast<int>(kProgressInset);
+    constexpr int kHeight = kProgressHeight - 2 * static_cast<int>(kProgressInset);
+    CCanvas canvas(kWidth, kHeight);
+    canvas.Fill([](float, float y) {
+        const float t = y / kHeight;
+        // A bright line along the top, then the lantern's gold darkening to amber.
+        return t < 0.2f ? Mix(Hex(0xfff6c8), Hex(0xffd98a), t / 0.2f) : Mix(Hex(0xffd98a), Hex(0xc87a1c), (t - 0.2f) / 0.8f);
+    });
     return canvas;
 }
 
@@ -311,6 +349,8 @@ bool WritePictures(const std::string& assets)
         {"Menu/edit_frame.png", Frame(420, 52)},
         {"Menu/list_frame.png", Frame(440, 220)},
         {"Menu/list_select.png", ListSelection()},
+        {"Menu/progress_frame.png", ProgressFrame()},
+        {"Menu/progress_fill.png", ProgressFill()},
         {"Garden/star.png", Star()},
         {"Garden/gem.png", Gem()},
         {"Garden/moon.png", Moon()},

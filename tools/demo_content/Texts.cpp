@@ -23,12 +23,12 @@ constexpr SText kTexts[] = {
     {"MENU_OPTIONS", "Options", "Настройки"},
     {"MENU_CONSOLE", "Console", "Консоль"},
     {"MENU_QUIT", "Quit", "Выход"},
-    {"TIP_PLAY", "Search the room for hidden objects.", "Найти спрятанные в комнате предметы."},
-    {"TIP_OPTIONS", "Language, volumes, full screen and cursor.", "Язык, громкость, полный экран и курсор."},
+    {"TIP_PLAY", "Search the room for hidden objects. Key: P", "Найти спрятанные в комнате предметы. Клавиша: P"},
+    {"TIP_OPTIONS", "Language, volumes, full screen and cursor. Key: O", "Язык, громкость, полный экран и курсор. Клавиша: O"},
     {"MENU_PLAYERS", "Players", "Игроки"},
-    {"TIP_PLAYERS", "Add, choose or delete a player.", "Добавить, выбрать или удалить игрока."},
-    {"TIP_CONSOLE", "How to open the developer console.", "Как открыть консоль разработчика."},
-    {"TIP_QUIT", "Leave the demo.", "Выйти из демо."},
+    {"TIP_PLAYERS", "Add, choose or delete a player. Key: L", "Добавить, выбрать или удалить игрока. Клавиша: L"},
+    {"TIP_CONSOLE", "How to open the developer console. Key: H", "Как открыть консоль разработчика. Клавиша: H"},
+    {"TIP_QUIT", "Leave the demo. Keys: Q or Esc", "Выйти из демо. Клавиши: Q или Esc"},
     {"CONSOLE_HINT_TITLE", "Developer console", "Консоль разработчика"},
     {"CONSOLE_HINT",
      "Press the key left of 1 to open or close the console.\\nType help and press Enter; Tab completes commands.",
@@ -92,7 +92,7 @@ constexpr SText kTexts[] = {
     {"COMPLETE_TEXT", "Your progress is kept for the next start.", "Успехи сохранены до следующего запуска."},
     {"COMPLETE_CONTINUE", "To the menu", "В меню"},
     {"MENU_CREDITS", "Credits", "Авторы"},
-    {"TIP_CREDITS", "Who made the demo, and two bonuses.", "Кто сделал демо, и два бонуса."},
+    {"TIP_CREDITS", "Who made the demo, and two bonuses. Key: C", "Кто сделал демо, и два бонуса. Клавиша: C"},
     {"INTRO_SKIP", "Click or press Space to skip", "Щёлкните или нажмите пробел, чтобы пропустить"},
     {"BONUS_WALLPAPER", "Wallpaper", "Обои"},
     {"BONUS_EXPORT", "Pictures", "Картинки"},
@@ -104,9 +104,15 @@ constexpr SText kTexts[] = {
      "Обои установлены, если рабочий стол это позволяет, и сохранены в документах."},
     {"BONUS_EXPORT_DONE", "The pictures are in the folder Lantern Garden of your documents.",
      "Картинки лежат в папке Lantern Garden ваших документов."},
-    // The roll's groups, read by the credits object under their keys without the language
-    // prefix (see CommonTable). QUALITY_ASSURANCE has no first name, so the roll leaves it
-    // out; ARTISTS skips its third name, so the roll stops before the fourth.
+    // The loading screen between the intro and the menu, and the question before quitting.
+    {"LOADING_TITLE", "Lighting the lanterns...", "Зажигаем фонари..."},
+    {"LOADING_TEXT", "Loading the pictures of the menu and the room", "Загружаем картинки меню и комнаты"},
+    {"QUIT_TITLE", "Quit", "Выход"},
+    {"QUIT_ASK", "Quit the game?", "Выйти из игры?"},
+    // The roll's groups, read by the credits object with the current language's prefix
+    // ("EN_CREDITS_PRODUCER"); the common table keeps the English ones under the plain keys for a
+    // roll without a prefix (see CommonTable). QUALITY_ASSURANCE has no first name, so the roll
+    // leaves it out; ARTISTS skips its third name, so the roll stops before the fourth.
     {"CREDITS_PRODUCER", "Producer", "Продюсер"},
     {"CREDITS_PRODUCER_1", "The Lantern Keeper", "Хранитель фонарей"},
     {"CREDITS_GAME_DESIGN", "Game design", "Геймдизайн"},
@@ -130,8 +136,9 @@ constexpr SText kTexts[] = {
     {"CREDITS_FOOTER", "Thank you for playing!", "Спасибо за игру!"},
 };
 
-// The credits object reads its texts under fixed keys ("CREDITS_PRODUCER", "_1", ...,
-// "CREDITS_FOOTER"): each refers to the English text of the project table.
+// A credits object without a language prefix reads its texts under the plain keys
+// ("CREDITS_PRODUCER", "_1", ..., "CREDITS_FOOTER"): each refers to the English text of the
+// project table.
 std::string CreditsKeys()
 {
     std::string keys = "\n; The credits roll\n";

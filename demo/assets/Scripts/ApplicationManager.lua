@@ -72,9 +72,9 @@ function Application:IsAppFullyInitialized()
     return self.started
 end
 
--- The window's close button and Alt+F4 quit the demo.
+-- The window's close button and Alt+F4 ask before the demo quits.
 function Application:AppShouldExit()
-    ENGINE:Exit()
+    AskToQuit()
 end
 
 function Application:FullscreenChanged()
@@ -98,4 +98,20 @@ end
 function DisplayMessage(text, title)
     local box = Screens.Open("MessageBox")
     box:Show(text, title)
+end
+
+-- "Quit the game?" in the demo's message box, once however often it is asked: Yes exits, No
+-- returns to what was on screen.
+function AskToQuit()
+    local current = Screens.Current()
+    if current and current.isQuitQuestion then
+        return
+    end
+    LogInfo("Asked to quit")
+    local box = Screens.Open("MessageBox")
+    box.isQuitQuestion = true
+    box:Ask(Texts.Get("QUIT_ASK"), Texts.Get("QUIT_TITLE"), function()
+        LogInfo("Quit")
+        ENGINE:Exit()
+    end)
 end

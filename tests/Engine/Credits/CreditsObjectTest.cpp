@@ -212,6 +212,49 @@ TEST_F(CreditsObjectTest, GroupsNeedTheirFirstNameAndStopAtTheFirstMissingNumber
     EXPECT_EQ(LinesOf(*namesFont_), (std::vector<SLine>{{"Pat", 635}, {"Sam", 665}, {"Cory", 760}}));
 }
 
+// A game with its languages side by side in one table under "EN_" and "RU_": the prefix picks
+// the language of every caption, name and footer, and the groups and their names are counted in
+// that language alone.
+TEST_F(CreditsObjectTest, AKeyPrefixPicksTheLanguageOfEveryText)
+{
+    const struct {
+        const char* key;
+        const char* value;
+    } texts[] = {
+        {"CREDITS_PRODUCER", "Producer"},      {"CREDITS_PRODUCER_1", "Pat"},
+        {"EN_CREDITS_PRODUCER", "Producer"},   {"EN_CREDITS_PRODUCER_1", "Pat"},
+        {"EN_CREDITS_PRODUCER_2", "Sam"},      {"EN_CREDITS_FOOTER", "Thanks"},
+        {"RU_CREDITS_PRODUCER", "Продюсер"},   {"RU_CREDITS_PRODUCER_1", "Пат"},
+        {"RU_CREDITS_COMPOSER", "Композитор"}, {"RU_CREDITS_COMPOSER_1", "Кора"},
+        {"RU_CREDITS_FOOTER", "Спасибо"},
+    };
+    for (const auto& text : texts)
+        strings_.SetString(text.key, text.value);
+    CCreditsObject* roll = MakeRoll();
+    roll->SetRect(0, 0, 800, 600);
+    EXPECT_EQ(roll->GetKeyPrefix(), "");
+
+    const auto drawnTexts = [this] {
+        Draw();
+        std::vector<std::string> drawn;
+        for (const auto& line : LinesOf(*groupsFont_))
+            drawn.push_back("group " + line.text);
+        for (const auto& line : LinesOf(*namesFont_))
+            drawn.push_back("name " + line.text);
+        return drawn;
+    };
+    EXPECT_EQ(drawnTexts(), (std::vector<std::string>{"group Producer", "group The End", "name Pat"}));
+
+    roll->SetKeyPrefix("RU_");
+    EXPECT_EQ(roll->GetKeyPrefix(), "RU_");
+    EXPECT_EQ(drawnTexts(), (std::vector<std::string>{"group Продюсер", "group Композитор", "group Спасибо",
+                                                      "name Пат", "name Кора"}));
+    roll->SetKeyPrefix("EN_");
+    EXPECT_EQ(drawnTexts(), (std::vector<std::string>{"group Producer", "group Thanks", "name Pat", "name Sam"}));
+    roll->SetKeyPrefix("");
+    EXPECT_EQ(drawnTexts(), (std::vector<std::string>{"group Producer", "group The End", "name Pat"}));
+}
+
 TEST_F(CreditsObjectTest, ColoursTakeTheOpacityAndTextsTheScreenScale)
 {
     strings_.SetString("CREDITS_PRODUCER", "Producers");
@@ -463,6 +506,15 @@ TEST_F(CreditsScriptTest, TheFooterComesFromTheStringTablesWhenTheRollIsMade)
     Roll()->Render();
     ASSERT_EQ(font->drawn.size(), 1u);
     EXPECT_EQ(font->drawn[0].text, "Thanks for playing");
+
+    // A script's language prefix reads the footer again, from the table as it is now.
+    strings_.SetString("RU_CREDITS_FOOTER", "Спасибо за игру");
+    RunScript(L(), "roll:SetKeyPrefix('RU_') prefix = roll:GetKeyPrefix()");
+    EXPECT_EQ(GlobalText(L(), "prefix"), "RU_");
+    font->drawn.clear();
+    Roll()->Render();
+    ASSERT_EQ(font->drawn.size(), 1u);
+    EXPECT_EQ(font->drawn[0].text, "Спасибо за игру");
 }
 
 } // namespace

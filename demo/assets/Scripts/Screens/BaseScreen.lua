@@ -171,6 +171,7 @@ Screens = {
         MessageBox = "assets/Scripts/Screens/MessageBox.lua",
         SceneComplete = "assets/Scripts/Screens/SceneComplete.lua",
         Intro = "assets/Scripts/Screens/Intro.lua",
+        Loading = "assets/Scripts/Screens/Loading.lua",
         Credits = "assets/Scripts/Screens/Credits.lua",
     },
     stack = {}, -- the script objects of the open screens, the current one last

@@ -1,8 +1,8 @@
 -- The credits: the roll over the whole virtual screen (the studio's and the game's logos, the
 -- groups of the string tables in the caption font and the names in the text font, then the
--- footer), and two bonuses: the lantern as the desktop's wallpaper, and the demo's pictures
--- exported into the player's documents from a ZIP. The roll's end, Back and Esc return to the
--- menu.
+-- footer, all in the current language), and two bonuses: the lantern as the desktop's
+-- wallpaper, and the demo's pictures exported into the player's documents from a ZIP. The
+-- roll's end, Back and Esc return to the menu.
 Credits = Class(BaseScreen)
 
 Fonts.caption = "assets/Fonts/DemoCaption.fnt"
@@ -30,6 +30,14 @@ function Credits:Build()
     self:Button("CreditsWallpaper", 200, SCR_H - 150, "BONUS_WALLPAPER", "TIP_BONUS_WALLPAPER", "OnWallpaper")
     self:Button("CreditsExport", 200, SCR_H - 70, "BONUS_EXPORT", "TIP_BONUS_EXPORT", "OnExport")
     self:Button("CreditsBack", SCR_W - 200, SCR_H - 70, "BACK", nil, "OnBack")
+end
+
+-- The roll reads its groups, names and footer in the current language: the string tables hold
+-- them under the language's prefix (RU_CREDITS_PRODUCER for the Russian producer), as every
+-- text of the demo.
+function Credits:ApplyTexts()
+    BaseScreen.ApplyTexts(self)
+    self.roll:SetKeyPrefix(Texts.language .. "_")
 end
 
 function Credits:OnWallpaper()

@@ -1,6 +1,6 @@
 -- The intro: the demo's logo movie with its sound over the whole virtual screen. It ends by
--- itself (the movie's end action) or at a click, Esc, Space or Enter, and then the main menu
--- comes with the music. Keys and the mouse skip on their release, so the press cannot reach
+-- itself (the movie's end action) or at a click, Esc, Space or Enter, and then the loading screen
+-- comes, and after it the main menu with the music. Keys and the mouse skip on their release, so the press cannot reach
 -- the menu that follows.
 Intro = Class(BaseScreen)
 
@@ -21,21 +21,39 @@ function Intro:Build()
     self:Text(Fonts.text, "INTRO_SKIP", SCR_W - 24, SCR_H - 30, 20, ALIGN_RIGHT + ALIGN_MIDDLE, "60FFFFFF")
 end
 
--- Once, whichever comes first: the movie's end or a skip.
+-- Once, whichever comes first: the movie's end or a skip. While a question lies over the intro
+-- (the window's close button) the loading screen waits for its answer.
 function Intro:Finish()
     if self.finished then
+        return
+    end
+    if Screens.Current() ~= self then
+        self.finishWhenCurrent = true
         return
     end
     self.finished = true
     self.movie:StopMovie()
     self:Close()
-    Music.Start()
-    Screens.Open("MainMenu")
+    Screens.Open("Loading")
 end
 
 function Intro:OnUpdate(dt)
+    if self.finishWhenCurrent and Screens.Current() == self then
+        self:Finish()
+        return
+    end
+    -- A key skips on its release after a press on the intro itself: the keys that answer a
+    -- question over the intro do not skip it.
+    if Screens.Current() ~= self then
+        self.pressed = {}
+        return
+    end
+    self.pressed = self.pressed or {}
     for _, key in ipairs(kSkipKeys) do
-        if ENGINE:IsKeyUp(key) then
+        if ENGINE:IsKeyDown(key) then
+            self.pressed[key] = true
+        end
+        if self.pressed[key] and ENGINE:IsKeyUp(key) then
             self:Finish()
             return
         end

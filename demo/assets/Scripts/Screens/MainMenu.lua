@@ -1,6 +1,18 @@
--- The main menu: the title over the night sky (the engine's background pattern), five buttons
--- with tooltips and interface sounds, and a line on the console.
+-- The main menu: the title over the night sky (the engine's background pattern), six buttons
+-- with tooltips and interface sounds, and a line on the console. Each button has a key (its
+-- tooltip names it): P play, L players, O options, H the console's hint, C credits, Q or Esc quit.
 MainMenu = Class(BaseScreen)
+
+-- Key codes of the shortcuts (letters are their capitals' codes) and the methods they run.
+local kShortcuts = {
+    { key = string.byte("P"), action = "OnPlay" },
+    { key = string.byte("L"), action = "OnPlayers" },
+    { key = string.byte("O"), action = "OnOptions" },
+    { key = string.byte("H"), action = "OnConsoleHint" },
+    { key = string.byte("C"), action = "OnCredits" },
+    { key = string.byte("Q"), action = "OnQuit" },
+    { key = 27, action = "OnQuit" },
+}
 
 function MainMenu:Build()
     local cx = SCR_W / 2
@@ -36,13 +48,21 @@ function MainMenu:OnCredits()
     Screens.Open("Credits")
 end
 
+-- Asks first, as the window's close button does.
 function MainMenu:OnQuit()
-    ENGINE:Exit()
+    AskToQuit()
 end
 
+-- The shortcuts work while the menu is on top and the developer console is closed (its typing
+-- must not open screens).
 function MainMenu:OnUpdate(dt)
-    -- Esc on the menu asks to quit, as the window's close button does.
-    if Screens.TakeKey(27) then
-        ENGINE:Exit()
+    if Screens.Current() ~= self or (Console and Console:IsVisible()) then
+        return
+    end
+    for _, shortcut in ipairs(kShortcuts) do
+        if Screens.TakeKey(shortcut.key) then
+            self[shortcut.action](self)
+            return
+        end
     end
 end

@@ -1,7 +1,18 @@
 -- The game's own message box: what the engine and the scripts show through "DisplayMessage",
 -- a title and a text on a panel with one button; or, asked through Ask, a question with a Yes
--- and a No button.
+-- and a No button. Enter answers OK or Yes, Esc answers No.
+--
+-- The buttons' centres on the virtual screen (1366 x 768), which the end-to-end tests click:
+--   OK  (683, 520)
+--   Yes (513, 520)
+--   No  (853, 520)
+-- Each button is 320 x 72 around its centre; keep these places when the box changes.
 MessageBox = Class(BaseScreen)
+
+local kButtonY = 520
+local kOkX = SCR_W / 2
+local kYesX = SCR_W / 2 - 170
+local kNoX = SCR_W / 2 + 170
 
 function MessageBox:Build()
     local cx = SCR_W / 2
@@ -12,7 +23,7 @@ function MessageBox:Build()
     self.body = self:Text(Fonts.text, nil, cx - 310, 260, 10, ALIGN_CENTER + ALIGN_TOP, "FFF0E8FF")
     self.body:SetBorderSize(620, 200)
     self.body:SetScale(0.85)
-    self.ok = self:Button("MessageOk", cx, 520, "OK", nil, "OnOk")
+    self.ok = self:Button("MessageOk", kOkX, kButtonY, "OK", nil, "OnOk")
 end
 
 function MessageBox:Show(text, title)
@@ -25,9 +36,9 @@ end
 function MessageBox:Ask(text, title, onYes)
     self:Show(text, title)
     self.onYes = onYes
-    self.ok:SetXY(SCR_W / 2 - 170, 520)
+    self.ok:SetXY(kYesX, kButtonY)
     self:SetTextKey(self.ok:GetCaption(), "YES")
-    self:Button("MessageNo", SCR_W / 2 + 170, 520, "NO", nil, "OnNo")
+    self:Button("MessageNo", kNoX, kButtonY, "NO", nil, "OnNo")
 end
 
 function MessageBox:OnOk()

@@ -1,0 +1,115 @@
+// The demo's credits screen run headless with the demo's own scripts and string tables: the roll
+// shows its captions, names and footer in the language the player has chosen, and follows a
+// switch of the language while it runs.
+#include "Engine/Credits/CreditsObject.h"
+#include "Engine/Credits/CreditsServices.h"
+#include "Scripting/Binding/Binding.h"
+#include "../Engine/Credits/RecordingFont.h"
+#include "../Engine/Screens/SceneTestRig.h"
+#include "support/LogLines.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using ZAV::CCreditsObject;
+using ZAV::Test::CRecordingFont;
+using ZAV::Test::CSceneRig;
+
+const fs::path kAssets = fs::path(ZAV_TEST_SOURCE_DIR) / "demo" / "assets";
+
+class DemoCredits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The game folder of the test sees the demo's assets as they are.
+        fs::create_directory_symlink(kAssets, rig.folder.Path() / "assets");
+        rig.strings.AddStringTableFile(rig.folder.Path() / "assets/Text/CommonText/text_common.txt");
+        rig.strings.AddStringTableFile(rig.folder.Path() / "assets/Text/text_project.txt");
+        rig.strings.LoadStringTables();
+        ZAV::SetCreditsServices({&rig.strings, rig.resources.get()});
+        // The engine's string functions read the engine's tables; the rig has none.
+        ZAV::Lua::Function(rig.L(), "GetStringOfTest", [this](const std::string& key) { return rig.strings.GetString(key); });
+        rig.Run(R"(
+            GetString = GetStringOfTest
+            SCR_W = 1366
+            SCR_H = 768
+            CursorManager = { SetCustomCursor = function() end }
+            ENGINE = { IsKeyDown = function() return false end }
+            dofile("assets/Scripts/Class.lua")
+            dofile("assets/Scripts/Settings.lua")
+            dofile("assets/Scripts/Texts.lua")
+            dofile("assets/Scripts/Screens/BaseScreen.lua")
+        )");
+    }
+
+    void TearDown() override
+    {
+        ZAV::SetCreditsServices({});
+        EXPECT_EQ(ZAV::Test::ErrorLineCount(rig.log.Text()), 0u) << rig.log.Text();
+    }
+
+    CCreditsObject* Roll() const
+    {
+        for (const auto* objects : {&rig.engine.manager->GetObjects(), &rig.engine.manager->GetPendingObjects()})
+            for (ZAV::CObject* object : *objects)
+                if (auto* roll = dynamic_cast<CCreditsObject*>(object); roll != nullptr && !object->IsDestroyed())
+                    return roll;
+        return nullptr;
+    }
+
+    // Every text the roll draws once, captions and footer first, then names.
+    std::vector<std::string> DrawnTexts(CCreditsObject& roll)
+    {
+        auto groups = std::make_shared<CRecordingFont>();
+        auto names = std::make_shared<CRecordingFont>();
+        roll.SetGroupsFont(groups);
+        roll.SetNamesFont(names);
+        roll.Render();
+        std::vector<std::string> texts;
+        for (const auto* font : {groups.get(), names.get()})
+            for (const auto& drawn : font->drawn)
+                texts.push_back(drawn.text);
+        return texts;
+    }
+
+    static bool Has(const std::vector<std::string>& texts, const std::string& text)
+    {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+
+    CSceneRig rig;
+};
+
+TEST_F(DemoCredits, TheRollShowsTheChosenLanguageAndFollowsASwitch)
+{
+    rig.Run("Texts.SetLanguage('RU') Screens.Open('Credits')");
+    rig.Frames(0.5f);
+    CCreditsObject* roll = Roll();
+    ASSERT_NE(roll, nullptr);
+
+    const std::vector<std::string> russian = DrawnTexts(*roll);
+    for (const char* key : {"CREDITS_PRODUCER", "CREDITS_PRODUCER_1", "CREDITS_PROGRAMMING_3", "CREDITS_FOOTER"})
+        EXPECT_TRUE(Has(russian, rig.strings.GetString(std::string("RU_") + key))) << key;
+    EXPECT_FALSE(Has(russian, rig.strings.GetString("EN_CREDITS_PRODUCER")));
+    EXPECT_FALSE(Has(russian, rig.strings.GetString("EN_CREDITS_FOOTER")));
+    // The groups the roll leaves out in English it leaves out in Russian too.
+    EXPECT_FALSE(Has(russian, rig.strings.GetString("RU_CREDITS_QUALITY_ASSURANCE")));
+    EXPECT_FALSE(Has(russian, rig.strings.GetString("RU_CREDITS_ARTISTS_4")));
+
+    rig.Run("Texts.SetLanguage('EN')");
+    const std::vector<std::string> english = DrawnTexts(*roll);
+    for (const char* key : {"CREDITS_PRODUCER", "CREDITS_PRODUCER_1", "CREDITS_PROGRAMMING_3", "CREDITS_FOOTER"})
+        EXPECT_TRUE(Has(english, rig.strings.GetString(std::string("EN_") + key))) << key;
+    EXPECT_FALSE(Has(english, rig.strings.GetString("RU_CREDITS_PRODUCER")));
+    EXPECT_EQ(english.size(), russian.size());
+}
+
+} // namespace
