@@ -178,9 +178,9 @@ bool CDemoProcess::Start(const std::vector<std::string>& arguments)
     return Window() != 0;
 }
 
-bool CDemoProcess::StartToMenu()
+bool CDemoProcess::StartToMenu(const std::vector<std::string>& arguments)
 {
-    if (!Start())
+    if (!Start(arguments))
         return false;
     // Space skips the intro on its release; it is pressed until the menu opens, as the first may
     // come before the intro is there. (A click skips it too, but xdotool's press and release fall

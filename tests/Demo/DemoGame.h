@@ -93,7 +93,7 @@ public:
     // True once the scripts have started ("StartApplication") and the window is there.
     bool Start(const std::vector<std::string>& arguments = {});
     // Starts, skips the intro and waits for the main menu's picture; true when it is on screen.
-    bool StartToMenu();
+    bool StartToMenu(const std::vector<std::string>& arguments = {});
     // Waits until the main menu is on screen with the pointer off its buttons; what is wrong
     // with the picture, empty when it is there.
     std::string WaitForMenu();

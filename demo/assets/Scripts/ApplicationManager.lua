@@ -6,6 +6,7 @@ dofile("assets/Scripts/Texts.lua")
 dofile("assets/Scripts/Music.lua")
 dofile("assets/Scripts/Cursors.lua")
 dofile("assets/Scripts/Console.lua")
+dofile("assets/Scripts/CheatMode.lua")
 dofile("assets/Scripts/Title.lua")
 dofile("assets/Scripts/Fireflies.lua")
 dofile("assets/Scripts/Screens/BaseScreen.lua")
@@ -84,6 +85,7 @@ function Application:GetMaxProfilesCount()
 end
 
 function Application:CurrPlayerChanged()
+    CheatMode.Apply()
 end
 
 local application = Application()
