@@ -30,13 +30,6 @@ void ReportAt(int line, std::string_view message)
     log.CallErrorHook();
 }
 
-// The colour with its alpha byte scaled by the opacity, truncated.
-uint32_t WithOpacity(uint32_t color, float opacity)
-{
-    const auto alpha = static_cast<uint32_t>(static_cast<float>(color >> 24) * opacity);
-    return (color & 0x00FFFFFFu) | (alpha << 24);
-}
-
 float DegreesToRadians(float degrees)
 {
     return degrees * std::numbers::pi_v<float> / 180.0f;
@@ -63,7 +56,7 @@ void CTextObject::Render()
         font_->SetRotation(*letterAngle_);
     if (letterIncline_)
         font_->SetIncline(*letterIncline_);
-    const uint32_t fontColor = WithOpacity(currentColor_, opacity);
+    const uint32_t fontColor = ScaleAlpha(currentColor_, opacity);
     font_->SetColor(fontColor);
     font_->SetBlendMode(blendMode_);
 
@@ -158,7 +151,7 @@ void CTextObject::RenderBackgroundRect(float dx, float dy, float opacity)
     const float top = backgroundOffsetY_ + dy;
     DrawFilledRect(nreRect(left - kBackgroundMargin, top, left + width + backgroundExtraWidth_ + kBackgroundMargin,
                            top + height + backgroundExtraHeight_),
-                   WithOpacity(backgroundColor_, opacity));
+                   ScaleAlpha(backgroundColor_, opacity));
 }
 
 void CTextObject::ApplyAutoScaling()
