@@ -17,7 +17,6 @@ namespace ZAV {
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 // Below this opacity a layer is not drawn at all.
 constexpr float kInvisibleAlpha = 0.01f;
 // Keeps a time that lies exactly on a frame boundary on the frame before it.

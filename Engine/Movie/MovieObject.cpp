@@ -43,7 +43,6 @@ constexpr auto kFrameWaitStep = std::chrono::milliseconds(1);
 constexpr float kSoundResyncThreshold = 0.2f;
 constexpr float kPictureJumpThreshold = 0.05f;
 constexpr float kFrameNumberMargin = 0.0001f;
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
 bool ExistsOnDisk(const FS::Path& path)
 {

@@ -15,7 +15,6 @@ namespace ZAV {
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 // Hot-spot moves below this are rounding, not a change.
 constexpr float kHotSpotTolerance = 0.005f;
 // Half the size of the cross that marks a highlighted object's place.
