@@ -7,6 +7,9 @@
 
 namespace ZAV {
 
+// Objects, scripts and content give angles in degrees; sprites and transforms turn by radians.
+constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
+
 // The rectangle with its corners ordered (smaller first) and shrunk by dx on the left and right
 // and dy at the top and bottom. Not corrected when it turns inside out.
 nreRect DeflateRect(const nreRect& rect, float dx, float dy);

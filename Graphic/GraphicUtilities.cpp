@@ -1,5 +1,6 @@
 #include "Graphic/GraphicUtilities.h"
 
+#include "Graphic/DrawingUtilities.h"
 #include "Graphic/TextureLockGuard.h"
 #include "Helpers/Log.h"
 #include "core/NRE.h"
@@ -15,7 +16,6 @@ namespace ZAV {
 namespace {
 
 constexpr const char* kModule = "..\\..\\Graphic\\GraphicUtilities";
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
 uint32_t AlphaOf(uint32_t argb) { return argb >> 24; }
 uint32_t RedOf(uint32_t argb) { return (argb >> 16) & 0xFFu; }

@@ -134,8 +134,12 @@ std::string LocatedText(std::string_view module, int line, std::string_view mess
 }
 
 void ReportError(std::string_view module, std::string_view message, std::source_location where) {
+    ReportErrorAt(module, static_cast<int>(where.line()), message);
+}
+
+void ReportErrorAt(std::string_view module, int line, std::string_view message) {
     CLog& log = CLog::GetInstance();
-    log.Error(LocatedText(module, static_cast<int>(where.line()), message));
+    log.Error(LocatedText(module, line, message));
     log.CallErrorHook();
 }
 

@@ -74,6 +74,9 @@ std::string LocatedText(std::string_view module, int line, std::string_view mess
 // Logs the located message as an error, then calls the error hook.
 void ReportError(std::string_view module, std::string_view message,
                  std::source_location where = std::source_location::current());
+// The same at a line the caller names: errors whose place is fixed by what the log has always
+// said rather than by where the check now stands.
+void ReportErrorAt(std::string_view module, int line, std::string_view message);
 
 // Logs a failed check ("Assertion failed: (expression) ") and calls the error hook; execution
 // goes on. Returns the check's result so callers can take their neutral path.

@@ -5,6 +5,7 @@
 #include "Engine/Animation/Animation.h"
 #include "Engine/Animation/AnimationServices.h"
 #include "Engine/Effectors/AEEffector.h"
+#include "Graphic/DrawingUtilities.h"
 #include "Helpers/Log.h"
 #include "core/NRE.h"
 #include "core/NRE_Instance.h"
@@ -16,7 +17,6 @@ namespace ZAV {
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 // Below this opacity a layer is not drawn at all.
 constexpr float kInvisibleAlpha = 0.01f;
 // Keeps a time that lies exactly on a frame boundary on the frame before it.
@@ -262,8 +262,7 @@ void CAELayer::Render()
     if (blendColor_)
         colour = *blendColor_;
     SyncTextureCoords();
-    const auto alphaByte = static_cast<uint32_t>(static_cast<float>(colour >> 24) * alpha);
-    colour = (colour & 0x00FFFFFFu) | (alphaByte << 24);
+    colour = ScaleAlpha(colour, alpha);
     for (nreVertex& vertex : quad_.v)
         vertex.col = colour;
     if (NRE* platform = NRE_GetInstance())

@@ -56,12 +56,6 @@ private:
     float scale_;
 };
 
-uint32_t WithAlpha(uint32_t argb, float opacity)
-{
-    const float alpha = static_cast<float>(argb >> 24) * opacity;
-    return (argb & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) & 0xFFu) << 24;
-}
-
 } // namespace
 
 CConsole* CConsole::instance_ = nullptr;
@@ -170,7 +164,7 @@ void CConsole::Render()
     const float lineHeight = font_ ? static_cast<float>(font_->GetHeight()) : 0.0f;
     // The panel stays at the top of the screen wherever the console itself is placed.
     DrawFilledRect(nreRect(0.0f, 0.0f, static_cast<float>(virtualWidth), lineHeight + static_cast<float>(height_)),
-                   WithAlpha(backgroundColor_, opacity));
+                   ScaleAlpha(backgroundColor_, opacity));
     if (!font_)
         return;
 

@@ -3,6 +3,7 @@
 #include "Engine/Animation/Animation.h"
 #include "Engine/Credits/CreditsServices.h"
 #include "Engine/Object/ObjectFactory.h"
+#include "Graphic/DrawingUtilities.h"
 #include "Helpers/Log.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "Strings/StringManager.h"
@@ -87,15 +88,7 @@ constexpr float kNameSpacing = 30.0f;
 constexpr float kGroupSpacing = 60.0f;
 constexpr float kFooterSpacing = 20.0f;
 
-constexpr uint32_t kAlphaShift = 24;
-constexpr uint32_t kColorMask = 0x00FFFFFF;
-constexpr float kOpaque = 255.0f;
-
-uint32_t WithOpacity(uint32_t argb, float opacity)
-{
-    const auto alpha = static_cast<uint32_t>(static_cast<float>(argb >> kAlphaShift) * opacity);
-    return (alpha << kAlphaShift) | (argb & kColorMask);
-}
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 bool HasText(const std::string& key)
 {
@@ -276,11 +269,10 @@ void CCreditsObject::Render()
     const CFontSettings groupsSettings(groupsFont_.get());
     const float textScale = GetScreenScale();
     const float opacity = GetScreenOpacity();
-    const uint32_t groupColor = WithOpacity(groupTextColor_, opacity);
-    const uint32_t nameColor = WithOpacity(nameTextColor_, opacity);
-    const auto logoAlpha = static_cast<uint32_t>(kOpaque * opacity);
+    const uint32_t groupColor = ScaleAlpha(groupTextColor_, opacity);
+    const uint32_t nameColor = ScaleAlpha(nameTextColor_, opacity);
 
-    RenderLogos(centreX, (logoAlpha << kAlphaShift) | kColorMask);
+    RenderLogos(centreX, ScaleAlpha(kOpaqueWhite, opacity));
     float y = position_;
     if (speed_ != 0.0f)
         y = RenderGroups(centreX, y, textScale, groupColor, nameColor);

@@ -2,6 +2,7 @@
 
 #include "Engine/Animation/Animation.h"
 #include "Engine/ResourceIds.h"
+#include "Graphic/DrawingUtilities.h"
 #include "Helpers/Log.h"
 #include "Scripting/Binding/Binding.h"
 #include "Strings/StringUtils.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr const char* kModule = "..\\..\\Engine\\Cursor\\CursorManager";
 constexpr const char* kDefaultCursorName = "CursorDefault";
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
 // The answers about one animation of a cursor, asked in the order the game's scripts expect.
 struct SPlacementQuestions {

@@ -11,6 +11,7 @@
 #include "Engine/Movie/VideoMemoryDataSource.h"
 #include "Engine/Shader/Shader.h"
 #include "Engine/Shader/ShaderManager.h"
+#include "Graphic/DrawingUtilities.h"
 #include "Graphic/TextureLockGuard.h"
 #include "Helpers/FileUtils.h"
 #include "Helpers/Log.h"
@@ -42,7 +43,6 @@ constexpr auto kFrameWaitStep = std::chrono::milliseconds(1);
 constexpr float kSoundResyncThreshold = 0.2f;
 constexpr float kPictureJumpThreshold = 0.05f;
 constexpr float kFrameNumberMargin = 0.0001f;
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
 bool ExistsOnDisk(const FS::Path& path)
 {
@@ -494,8 +494,7 @@ void CMovieObject::Render()
     if (!sprite)
         return;
     const float opacity = GetScreenOpacity();
-    const auto alpha = static_cast<std::uint32_t>(255.0f * std::clamp(opacity, 0.0f, 1.0f));
-    sprite->SetColor((alpha << 24) | 0x00FFFFFFu);
+    sprite->SetColor(ScaleAlpha(0xFFFFFFFFu, std::clamp(opacity, 0.0f, 1.0f)));
     sprite->RenderEx(GetScreenX(), GetScreenY(), GetScreenAngle() * kDegreesToRadians, GetScreenScaleX(),
                      GetScreenScaleY());
 }

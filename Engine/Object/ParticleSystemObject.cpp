@@ -2,6 +2,7 @@
 
 #include "Engine/Animation/Animation.h"
 #include "Engine/Object/ObjectFactory.h"
+#include "Graphic/DrawingUtilities.h"
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
 #include "helpers/nreParticleSystem.h"
@@ -12,7 +13,6 @@ namespace ZAV {
 namespace {
 
 constexpr const char* kModule = "..\\..\\Engine\\Object\\ParticleSystemObject";
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
 std::unique_ptr<nreParticleSystem> MakeEmitter(const FS::Path& file, CAnimation* sprite)
 {

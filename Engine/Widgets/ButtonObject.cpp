@@ -7,6 +7,7 @@
 #include "Engine/Widgets/WidgetList.h"
 #include "Engine/Widgets/WidgetListeners.h"
 #include "Engine/Widgets/WidgetsModule.h"
+#include "Graphic/DrawingUtilities.h"
 #include "Graphic/GraphicUtilities.h"
 #include "Helpers/Log.h"
 #include "Management/Invokers/ScriptInvokeProviderManager.h"
@@ -230,8 +231,8 @@ void CButtonObject::RenderAnimation(CAnimation& animation, float x, float y, flo
     // The sprite's own colour setter: the animation's takes hexadecimal text.
     nreSprite& sprite = animation;
     const uint32_t saved = sprite.GetColor(0);
-    const auto alpha = static_cast<uint32_t>(static_cast<float>(saved >> 24) * alphaFactor);
-    sprite.SetColor((alpha << 24) | (tint << 16) | (tint << 8) | tint);
+    const uint32_t tinted = (saved & 0xFF000000u) | (tint << 16) | (tint << 8) | tint;
+    sprite.SetColor(ScaleAlpha(tinted, alphaFactor));
     sprite.RenderEx(x, y, GetScreenAngle() * std::numbers::pi_v<float> / 180.0f, GetScreenScaleX() * scale,
                     GetScreenScaleY() * scale);
     sprite.SetColor(saved);

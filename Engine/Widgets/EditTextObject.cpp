@@ -3,6 +3,7 @@
 #include "Engine/Object/ObjectFactory.h"
 #include "Engine/Widgets/WidgetFont.h"
 #include "Engine/Widgets/WidgetList.h"
+#include "Graphic/DrawingUtilities.h"
 #include "Helpers/Log.h"
 #include "core/NRE.h"
 #include "core/NRE_Instance.h"
@@ -36,13 +37,6 @@ constexpr std::u32string_view kSeparators = U"()-[]_ .";
 bool IsAsciiLetterOrDigit(char32_t c)
 {
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
-}
-
-// The colour with its alpha byte scaled by the opacity, truncated.
-uint32_t WithOpacity(uint32_t color, float opacity)
-{
-    const auto alpha = static_cast<uint32_t>(static_cast<float>(color >> 24) * opacity);
-    return (color & 0x00FFFFFFu) | (alpha << 24);
 }
 
 } // namespace
@@ -173,7 +167,7 @@ void CEditTextObject::Render()
     if (letterTracking_)
         font.SetTracking(*letterTracking_);
     font.SetScale(savedScale * GetScreenScale());
-    font.SetColor(WithOpacity(color_, opacity));
+    font.SetColor(ScaleAlpha(color_, opacity));
     ApplyAutoScaling();
 
     const nreRect& rect = GetRect();

@@ -4,6 +4,7 @@
 #include "Engine/Object/ObjectFactory.h"
 #include "Engine/Object/ObjectHitTest.h"
 #include "Engine/Widgets/TextObject.h"
+#include "Graphic/DrawingUtilities.h"
 #include "core/NRE.h"
 #include "core/NRE_Instance.h"
 
@@ -14,7 +15,6 @@ namespace ZAV {
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 // Hot-spot moves below this are rounding, not a change.
 constexpr float kHotSpotTolerance = 0.005f;
 // Half the size of the cross that marks a highlighted object's place.
@@ -30,11 +30,6 @@ void StartPlaying(CAnimation* animation)
 {
     if (animation != nullptr && animation->GetSpeed() > 0.0f)
         animation->Play();
-}
-
-uint32_t WithAlpha(uint32_t color, uint32_t alpha)
-{
-    return (color & 0x00FFFFFFu) | (alpha << 24);
 }
 
 } // namespace
@@ -129,17 +124,16 @@ void CGameObject::Render()
         return;
     const SSpritePlacement placement = GetSpritePlacement(*this);
     const uint32_t color = animation_->GetColor(0);
-    const auto alpha = static_cast<uint32_t>(static_cast<float>(color >> 24) * GetScreenOpacity());
     // The engine animation hides the sprite's numeric colour setter behind its text form.
     nreSprite& sprite = *animation_;
-    sprite.SetColor(WithAlpha(color, alpha));
+    sprite.SetColor(ScaleAlpha(color, GetScreenOpacity()));
     sprite.RenderEx(placement.x, placement.y, placement.angle * kDegreesToRadians, placement.scaleX,
                          placement.scaleY);
     sprite.SetColor(color);
     if (!highlighted_)
         return;
     if (NRE* platform = NRE_GetInstance()) {
-        const uint32_t crossColor = WithAlpha(color, 0xFF);
+        const uint32_t crossColor = color | 0xFF000000u;
         const float x = placement.x;
         const float y = placement.y;
         const float d = kCrossHalfSize;

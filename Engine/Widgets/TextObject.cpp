@@ -86,9 +86,7 @@ bool CTextObject::CheckFont(int line) const
 {
     if (font_)
         return true;
-    CLog& log = CLog::GetInstance();
-    log.Error(LocatedText(kTextObjectModule, line, "Assertion failed: (font_) "));
-    log.CallErrorHook();
+    ReportErrorAt(kTextObjectModule, line, "Assertion failed: (font_) ");
     return false;
 }
 

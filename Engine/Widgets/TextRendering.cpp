@@ -23,20 +23,6 @@ constexpr float kBackgroundMargin = 5.0f;
 // The debug display of a wrap box.
 constexpr uint32_t kBorderDebugColor = 0x60888888u;
 
-void ReportAt(int line, std::string_view message)
-{
-    CLog& log = CLog::GetInstance();
-    log.Error(LocatedText(kTextObjectModule, line, message));
-    log.CallErrorHook();
-}
-
-// The colour with its alpha byte scaled by the opacity, truncated.
-uint32_t WithOpacity(uint32_t color, float opacity)
-{
-    const auto alpha = static_cast<uint32_t>(static_cast<float>(color >> 24) * opacity);
-    return (color & 0x00FFFFFFu) | (alpha << 24);
-}
-
 float DegreesToRadians(float degrees)
 {
     return degrees * std::numbers::pi_v<float> / 180.0f;
@@ -63,7 +49,7 @@ void CTextObject::Render()
         font_->SetRotation(*letterAngle_);
     if (letterIncline_)
         font_->SetIncline(*letterIncline_);
-    const uint32_t fontColor = WithOpacity(currentColor_, opacity);
+    const uint32_t fontColor = ScaleAlpha(currentColor_, opacity);
     font_->SetColor(fontColor);
     font_->SetBlendMode(blendMode_);
 
@@ -96,7 +82,8 @@ void CTextObject::Render()
 void CTextObject::RenderFreeText(float x, float y, bool rotated, uint32_t fontColor, float opacity)
 {
     if (alignment_ & ALIGN_JUSTIFY)
-        ReportAt(kJustifyWithoutBorderLine, "ALIGN_JUSTIFY allowed only if border size was set");
+        ReportErrorAt(kTextObjectModule, kJustifyWithoutBorderLine,
+                      "ALIGN_JUSTIFY allowed only if border size was set");
     ApplyAutoScaling();
     const float dx = rotated ? 0.0f : x;
     float dy = rotated ? 0.0f : y;
@@ -123,7 +110,8 @@ void CTextObject::RenderBackgroundAnimation(float dx, float dy, float penOffset,
     const uint32_t savedColor = animation.GetColor(0);
     animation.SetColor(fontColor);
     if (textHeight != font_->GetStringHeight(text_))
-        ReportAt(kBackgroundHeightLine, "Assertion failed: (textHeight == font_->GetStringHeight(text_)) ");
+        ReportErrorAt(kTextObjectModule, kBackgroundHeightLine,
+                      "Assertion failed: (textHeight == font_->GetStringHeight(text_)) ");
     const float height = font_->GetStringHeight(text_);
     const float width = font_->GetStringWidth(text_, true);
     // From the pen to the horizontal centre of the drawn text.
@@ -158,7 +146,7 @@ void CTextObject::RenderBackgroundRect(float dx, float dy, float opacity)
     const float top = backgroundOffsetY_ + dy;
     DrawFilledRect(nreRect(left - kBackgroundMargin, top, left + width + backgroundExtraWidth_ + kBackgroundMargin,
                            top + height + backgroundExtraHeight_),
-                   WithOpacity(backgroundColor_, opacity));
+                   ScaleAlpha(backgroundColor_, opacity));
 }
 
 void CTextObject::ApplyAutoScaling()
@@ -170,7 +158,8 @@ void CTextObject::ApplyAutoScaling()
 void CTextObject::RenderBoxedText(float x, float y, bool rotated, float screenScale, float baseFontScale)
 {
     if (autoScalingWidth_ != 0.0f || autoScalingHeight_ != 0.0f)
-        ReportAt(kAutoScalingWithBorderLine, "AutoScaling allowed only if border size not set.");
+        ReportErrorAt(kTextObjectModule, kAutoScalingWithBorderLine,
+                      "AutoScaling allowed only if border size not set.");
     const float boxWidth = GetScreenScaleX() * borderWidth_;
     const float boxHeight = GetScreenScaleY() * borderHeight_;
     const float boxX = rotated ? 0.0f : x;

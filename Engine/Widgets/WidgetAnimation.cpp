@@ -1,6 +1,7 @@
 #include "Engine/Widgets/WidgetAnimation.h"
 
 #include "Engine/Animation/Animation.h"
+#include "Graphic/DrawingUtilities.h"
 
 #include <stdexcept>
 #include <unordered_set>
@@ -48,9 +49,8 @@ void ReplaceWidgetAnimation(WidgetAnimationPtr& slot, CAnimation* animation)
 CWidgetAnimationFade::CWidgetAnimationFade(CAnimation& animation, float alphaFactor)
     : animation_(animation), savedColor_(animation.GetColor(0))
 {
-    const auto alpha = static_cast<uint32_t>(static_cast<float>(savedColor_ >> 24) * alphaFactor);
     // The sprite's own colour setter: the animation's takes hexadecimal text.
-    static_cast<nreSprite&>(animation_).SetColor((alpha << 24) | (savedColor_ & 0x00FFFFFFu));
+    static_cast<nreSprite&>(animation_).SetColor(ScaleAlpha(savedColor_, alphaFactor));
 }
 
 CWidgetAnimationFade::~CWidgetAnimationFade()

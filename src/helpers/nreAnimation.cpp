@@ -61,25 +61,20 @@ void nreAnimation::Play()
 {
     playing_ = true;
     time_ = JustStarted;
-    if (mode_ & ModeReverse) {
-        step_ = -1;
-        SetFrame(frames_ - 1);
-    } else {
-        step_ = 1;
-        SetFrame(0);
-    }
+    StartInModeDirection();
 }
 
 void nreAnimation::SetMode(int mode)
 {
     mode_ = mode;
-    if (mode_ & ModeReverse) {
-        step_ = -1;
-        SetFrame(frames_ - 1);
-    } else {
-        step_ = 1;
-        SetFrame(0);
-    }
+    StartInModeDirection();
+}
+
+void nreAnimation::StartInModeDirection()
+{
+    const bool reverse = (mode_ & ModeReverse) != 0;
+    step_ = reverse ? -1 : 1;
+    SetFrame(reverse ? frames_ - 1 : 0);
 }
 
 void nreAnimation::SetSpeed(float fps)

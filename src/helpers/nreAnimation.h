@@ -64,6 +64,9 @@ private:
     static SEndRules RulesOf(int mode);
     void Apply(EEndRule rule);
     bool Advances() const;
+    // The step and the frame the mode starts from: the last frame backwards in reverse, the
+    // first forwards otherwise.
+    void StartInModeDirection();
 
     static constexpr float JustStarted = -1.0f;
 

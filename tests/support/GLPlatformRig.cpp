@@ -1,5 +1,7 @@
 #include "support/GLPlatformRig.h"
 
+#include "Engine/Object/ObjectManager.h"
+#include "Engine/Render/RenderClipper.h"
 #include "core/Linux/Gfx/nreGLRenderer.h"
 #include "support/TestDisplay.h"
 
@@ -54,6 +56,14 @@ void CGLPlatformRig::Capture()
     frame_.resize(bottomUp.size());
     for (int y = 0; y < height_; ++y)
         std::memcpy(frame_.data() + stride * y, bottomUp.data() + stride * (height_ - 1 - y), stride);
+}
+
+void CGLPlatformRig::ObjectsFrame(CObjectManager& objects)
+{
+    Frame(0xFF000000u, [&objects] {
+        objects.Render();
+        ResetRenderClipping();
+    });
 }
 
 uint32_t CGLPlatformRig::Pixel(int x, int y) const

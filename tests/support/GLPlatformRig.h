@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace ZAV {
+class CObjectManager;
+}
+
 namespace ZAV::Test {
 
 // The process's platform instance as the engine has it: NRE_Impl with its SDL window and the GL
@@ -39,6 +43,9 @@ public:
         Capture();
         nre_->Gfx_EndScene();
     }
+    // One frame of the object tree as the engine draws it, on black: the manager's render pass
+    // and the reset of the clipping at its end.
+    void ObjectsFrame(CObjectManager& objects);
 
     // The last frame's pixel (top row 0) as 0xFFRRGGBB.
     uint32_t Pixel(int x, int y) const;

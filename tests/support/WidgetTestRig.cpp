@@ -5,6 +5,7 @@
 #include "Engine/Object/ObjectManager.h"
 #include "Engine/Widgets/ButtonObject.h"
 #include "Engine/Widgets/WidgetObject.h"
+#include "support/TestResourceHooks.h"
 
 namespace ZAV::Test {
 
@@ -12,10 +13,7 @@ CWidgetRig::CWidgetRig()
 {
     folder.Write("box.fnt", BoxFontDescriptor("box_0.png"));
     folder.Write("box_0.png", SolidPicture(32, 32, 0xFFFFFFFFu));
-    SResourceManagerHooks hooks;
-    hooks.availableMemoryMiB = [] { return std::optional<float>(); };
-    hooks.startLoader = false;
-    resources = std::make_unique<CResourceManager>(nre, hooks);
+    resources = std::make_unique<CResourceManager>(nre, TestResourceHooks());
     SAnimationServices services;
     services.resources = resources.get();
     SetAnimationServices(services);

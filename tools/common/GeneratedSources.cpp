@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -60,6 +61,17 @@ std::string ByteArrayLines(const uint8_t* bytes, size_t size)
             source << "\n";
     }
     return source.str();
+}
+
+bool MakeFolderOf(const std::string& tool, const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    if (error) {
+        std::cerr << tool << ": cannot create the folder of " << path << ": " << error.message() << "\n";
+        return false;
+    }
+    return true;
 }
 
 bool WriteFile(const std::string& tool, const std::string& path, const std::string& bytes)

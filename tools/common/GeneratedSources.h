@@ -15,6 +15,10 @@ std::vector<uint8_t> EncodeRgbaPng(const std::vector<uint8_t>& rgba, int width, 
 // line indented by four spaces.
 std::string ByteArrayLines(const uint8_t* bytes, size_t size);
 
+// Creates the folder the file goes in, with every folder above it that is missing; false after a
+// message on the standard error output naming the tool.
+bool MakeFolderOf(const std::string& tool, const std::string& path);
+
 // Writes the file whole; false after a message on the standard error output naming the tool.
 bool WriteFile(const std::string& tool, const std::string& path, const std::string& bytes);
 

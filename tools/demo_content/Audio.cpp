@@ -1,6 +1,7 @@
 // The demo's music and interface sounds, synthesised here: a looping theme of pad chords, a
 // plucked arpeggio and a bass, and three short interface sounds.
 #include "DemoContent.h"
+#include "GeneratedSources.h"
 #include "OggVorbisWriter.h"
 
 #include <algorithm>
@@ -135,8 +136,9 @@ bool WriteAudio(const std::string& assets)
 {
     const std::string music = assets + "/Music/theme.ogg";
     const std::string sounds = assets + "/Sounds/";
-    return MakeFolderOf(music) && Tools::WriteOggVorbis(music, Theme(), 1, kRate, 0.2f) &&
-           MakeFolderOf(sounds + "click.ogg") && Tools::WriteOggVorbis(sounds + "click.ogg", Click(), 1, kRate, 0.3f) &&
+    return Tools::MakeFolderOf("demo_content", music) && Tools::WriteOggVorbis(music, Theme(), 1, kRate, 0.2f) &&
+           Tools::MakeFolderOf("demo_content", sounds + "click.ogg") &&
+           Tools::WriteOggVorbis(sounds + "click.ogg", Click(), 1, kRate, 0.3f) &&
            Tools::WriteOggVorbis(sounds + "hover.ogg", Hover(), 1, kRate, 0.3f) &&
            Tools::WriteOggVorbis(sounds + "chime.ogg", Chime(), 1, kRate, 0.3f);
 }

@@ -17,7 +17,6 @@ bool WriteParticles(const std::string& assets);
 
 // Creates the file's folder, then writes the bytes.
 bool WriteContentFile(const std::string& path, const std::string& bytes);
-bool MakeFolderOf(const std::string& path);
 
 // The one seed of everything random in the content, so that every run writes the same bytes.
 constexpr uint32_t kSeed = 20261214;

@@ -7,25 +7,13 @@
 
 #include "GeneratedSources.h"
 
-#include <filesystem>
 #include <iostream>
 
 namespace ZAV::DemoContent {
 
-bool MakeFolderOf(const std::string& path)
-{
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (error) {
-        std::cerr << "demo_content: cannot create the folder of " << path << ": " << error.message() << "\n";
-        return false;
-    }
-    return true;
-}
-
 bool WriteContentFile(const std::string& path, const std::string& bytes)
 {
-    return MakeFolderOf(path) && Tools::WriteFile("demo_content", path, bytes);
+    return Tools::MakeFolderOf("demo_content", path) && Tools::WriteFile("demo_content", path, bytes);
 }
 
 } // namespace ZAV::DemoContent

@@ -3,6 +3,7 @@
 // engine's common textures.
 #include "Canvas.h"
 #include "DemoContent.h"
+#include "GeneratedSources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -362,7 +363,7 @@ bool WritePictures(const std::string& assets)
         {"CommonTexture/NotCached/empty.png", CCanvas(4, 4)},
     };
     for (const auto& picture : pictures)
-        if (!MakeFolderOf(texture + picture.path) || !WritePng(picture.canvas, texture + picture.path))
+        if (!Tools::MakeFolderOf("demo_content", texture + picture.path) || !WritePng(picture.canvas, texture + picture.path))
             return false;
     return true;
 }

@@ -35,7 +35,6 @@ void PaintName(CCanvas& canvas, float cx, float cy, float height, const SColor& 
 void PutCanvas(const CCanvas& canvas, MovieFixtures::SPicture& picture, int x0, bool asAlpha);
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-bool MakeFolderOf(const std::string& path);
 
 float SmoothStep(float from, float to, float value);
 

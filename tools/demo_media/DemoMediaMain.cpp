@@ -9,21 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 
 namespace ZAV::DemoMedia {
-
-bool MakeFolderOf(const std::string& path)
-{
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (error) {
-        std::cerr << "demo_media: cannot create the folder of " << path << ": " << error.message() << "\n";
-        return false;
-    }
-    return true;
-}
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -31,7 +19,7 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
         std::cerr << "demo_media: nothing was made for " << path << "\n";
         return false;
     }
-    return MakeFolderOf(path) && Tools::WriteFile("demo_media", path, std::string(bytes.begin(), bytes.end()));
+    return Tools::MakeFolderOf("demo_media", path) && Tools::WriteFile("demo_media", path, std::string(bytes.begin(), bytes.end()));
 }
 
 // BT.601 in video range (luma 16-235, chroma 16-240), the clip player's conversion; chroma is the

@@ -3,6 +3,7 @@
 #include "DemoContent.h"
 #include "DemoMedia.h"
 
+#include "GeneratedSources.h"
 #include "OggVorbisWriter.h"
 
 #include <cmath>
@@ -120,7 +121,7 @@ bool WriteIntro(const std::string& assets)
         PutCanvas(canvas, picture, 0, false);
     });
     const std::string sound = assets + "/Movies/intro.ogg";
-    return WriteBytes(assets + "/Movies/intro.ogv", clip) && MakeFolderOf(sound) &&
+    return WriteBytes(assets + "/Movies/intro.ogv", clip) && Tools::MakeFolderOf("demo_media", sound) &&
            Tools::WriteOggVorbis(sound, Sound(), 1, kSampleRate, 0.3f);
 }
 

@@ -81,7 +81,7 @@ std::vector<uint8_t> Png(const CCanvas& canvas)
 // export unpacks it into the player's documents.
 bool WriteBonusArchive(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
 {
-    if (!MakeFolderOf(path))
+    if (!Tools::MakeFolderOf("demo_media", path))
         return false;
     nrePackWriter zip(path, "");
     bool written = zip.IsOpen();

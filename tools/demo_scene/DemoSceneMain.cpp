@@ -5,11 +5,10 @@
 //   demo_scene [assets folder, default demo/assets]
 #include "Canvas.h"
 #include "DemoContent.h"
+#include "GeneratedSources.h"
 #include "SceneObjects.h"
 
 #include <cmath>
-#include <filesystem>
-#include <iostream>
 #include <random>
 #include <string>
 
@@ -178,13 +177,7 @@ CCanvas Banner()
 
 bool Write(const CCanvas& canvas, const std::string& path)
 {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (error) {
-        std::cerr << "demo_scene: cannot create the folder of " << path << ": " << error.message() << "\n";
-        return false;
-    }
-    return WritePng(canvas, path);
+    return Tools::MakeFolderOf("demo_scene", path) && WritePng(canvas, path);
 }
 
 } // namespace

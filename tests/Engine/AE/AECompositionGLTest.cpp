@@ -3,10 +3,10 @@
 #include "Engine/Effectors/AEEffector.h"
 #include "Engine/Object/ObjectFactory.h"
 #include "Engine/Object/ObjectManager.h"
-#include "Engine/Render/RenderClipper.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "support/GLPlatformRig.h"
 #include "support/TestEngine.h"
+#include "support/TestResourceHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,7 @@ protected:
     {
         if (!rig_.Failure().empty())
             return;
-        SResourceManagerHooks hooks;
-        hooks.availableMemoryMiB = [] { return std::optional<float>(); };
-        hooks.startLoader = false;
-        resources_ = std::make_unique<CResourceManager>(rig_.Nre(), hooks);
+        resources_ = std::make_unique<CResourceManager>(rig_.Nre(), ZAV::Test::TestResourceHooks());
     }
 
     // A layer showing a solid picture of the colour.
@@ -48,10 +45,7 @@ protected:
     void Frame(float dt)
     {
         engine_.manager->Update(dt);
-        rig_.Frame(kBlack, [this] {
-            engine_.manager->Render();
-            ResetRenderClipping();
-        });
+        rig_.ObjectsFrame(*engine_.manager);
     }
 
     ZAV::Test::CGLPlatformRig rig_{128, 64};

@@ -1,6 +1,5 @@
 #include "Engine/AE/AEComposition.h"
 #include "Engine/Object/ObjectFactory.h"
-#include "Engine/Render/RenderClipper.h"
 #include "Scripting/Binding/Binding.h"
 #include "Scripting/ScriptManager.h"
 #include "Scripting/ScriptRegistration.h"
@@ -56,10 +55,7 @@ protected:
     void Frame(float dt = kFrameTime)
     {
         Step(*movie_, dt);
-        rig_.Frame(kBlack, [this] {
-            engine_.manager->Render();
-            ResetRenderClipping();
-        });
+        rig_.ObjectsFrame(*engine_.manager);
     }
 
     // The number of the bar frame on screen.

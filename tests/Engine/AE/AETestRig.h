@@ -11,6 +11,7 @@
 #include "support/QuadRecordingNRE.h"
 #include "support/TempFolder.h"
 #include "support/TestEngine.h"
+#include "support/TestResourceHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,6 @@ namespace ZAV::Test {
 // pass followed by its render pass with the drawn quads recorded.
 class AETest : public testing::Test {
 protected:
-    static std::unique_ptr<CResourceManager> MakeResources(NRE& platform)
-    {
-        SResourceManagerHooks hooks;
-        hooks.availableMemoryMiB = [] { return std::optional<float>(); };
-        hooks.startLoader = false;
-        return std::make_unique<CResourceManager>(platform, hooks);
-    }
-
     std::unique_ptr<CAnimation> Picture(int width, int height, int frames = 1)
     {
         auto texture = std::make_shared<CTextureResource>();
@@ -76,7 +69,7 @@ protected:
     CTempFolder folder_;
     CQuadRecordingPlatform platform_{folder_.Path()};
     CQuadRecordingNRE& nre_ = platform_.Instance();
-    std::unique_ptr<CResourceManager> resources_ = MakeResources(nre_);
+    std::unique_ptr<CResourceManager> resources_ = std::make_unique<CResourceManager>(nre_, TestResourceHooks());
     // The objects (with the layers' animations) go before the resources they hold.
     CTestEngine engine_;
     CObject* root_ = nullptr;

@@ -17,6 +17,7 @@
 #include "support/ScriptTesting.h"
 #include "support/TempFolder.h"
 #include "support/TestEngine.h"
+#include "support/TestResourceHooks.h"
 
 #include "RecordingFont.h"
 
@@ -71,14 +72,6 @@ private:
     nreLifeToken* token_;
 };
 
-SResourceManagerHooks HooksWithoutLoader()
-{
-    SResourceManagerHooks hooks;
-    hooks.availableMemoryMiB = [] { return std::optional<float>(); };
-    hooks.startLoader = false;
-    return hooks;
-}
-
 // A roll in a test engine, with string tables, recording fonts and logos of known sizes that
 // draw into a quad recorder.
 class CreditsObjectTest : public testing::Test {
@@ -132,7 +125,7 @@ protected:
     CTempFolder folder_;
     ZAV::Test::CQuadRecordingPlatform platform_{folder_.Path()};
     ZAV::Test::CQuadRecordingNRE& nre_ = platform_.Instance();
-    CResourceManager resources_{nre_, HooksWithoutLoader()};
+    CResourceManager resources_{nre_, ZAV::Test::TestResourceHooks()};
     CStringManager strings_;
     std::shared_ptr<CRecordingFont> groupsFont_ = std::make_shared<CRecordingFont>();
     std::shared_ptr<CRecordingFont> namesFont_ = std::make_shared<CRecordingFont>();
@@ -445,7 +438,7 @@ protected:
 
     CTempFolder folder_;
     ZAV::Test::CPixelTexturePlatform platform_{folder_.Path()};
-    CResourceManager resources_{platform_.Instance(), HooksWithoutLoader()};
+    CResourceManager resources_{platform_.Instance(), ZAV::Test::TestResourceHooks()};
     CStringManager strings_;
     ZAV::Test::CLogCapture log_;
     CScriptManager scripts_;

@@ -1,4 +1,3 @@
-#include "Engine/Render/RenderClipper.h"
 #include "Graphic/DrawingUtilities.h"
 #include "support/GLPlatformRig.h"
 
@@ -32,10 +31,7 @@ protected:
     void Frame(CMovieObject& movie, float dt = kFrameTime)
     {
         Step(movie, dt);
-        rig_.Frame(kBlack, [this] {
-            engine_.manager->Render();
-            ResetRenderClipping();
-        });
+        rig_.ObjectsFrame(*engine_.manager);
     }
 
     // The bars on screen along row y, over the movie's width from x.

@@ -1,7 +1,6 @@
 #include "Engine/Object/Object.h"
 #include "Engine/Object/ObjectFactory.h"
 #include "Engine/Object/ObjectManager.h"
-#include "Engine/Render/RenderClipper.h"
 #include "Graphic/DrawingUtilities.h"
 #include "support/GLPlatformRig.h"
 #include "support/TestEngine.h"
@@ -46,10 +45,7 @@ protected:
     void Frame()
     {
         engine_.manager->Update(0);
-        rig_.Frame(kBlack, [this] {
-            engine_.manager->Render();
-            ResetRenderClipping();
-        });
+        rig_.ObjectsFrame(*engine_.manager);
     }
 
     ZAV::Test::CGLPlatformRig rig_{128, 64};

@@ -1,7 +1,5 @@
 #include "WidgetGLRig.h"
-#include "WidgetTestRig.h"
 
-#include "Engine/Animation/AnimationFactory.h"
 #include "Engine/Widgets/ButtonObject.h"
 #include "Engine/Widgets/TextObject.h"
 
@@ -18,19 +16,12 @@ constexpr uint32_t kBlue = 0xFF0000FFu;
 // A button of three flat colours drawn through the GL renderer under the display.
 class ButtonRenderGL : public testing::Test {
 protected:
-    ButtonRenderGL()
-    {
-        folder.Write("red.png", ZAV::Test::SolidPicture(60, 30, kRed));
-        folder.Write("green.png", ZAV::Test::SolidPicture(60, 30, kGreen));
-        folder.Write("blue.png", ZAV::Test::SolidPicture(60, 30, kBlue));
-    }
-
-    CAnimation* Picture(const char* name) { return CreateAnimationByPath(*w.resources, folder.Path() / name); }
     // 60 x 30 centred on (60, 40): it covers 30 to 90 and 25 to 55.
     CButtonObject* Button()
     {
         CButtonObject* button =
-            CreateButton(Picture("red.png"), Picture("green.png"), Picture("blue.png"), "b", nullptr);
+            CreateButton(w.Picture("red.png", 60, 30, kRed), w.Picture("green.png", 60, 30, kGreen),
+                         w.Picture("blue.png", 60, 30, kBlue), "b", nullptr);
         button->SetXY(60, 40);
         button->SetRect(30, 25, 60, 30);
         button->UseRectHitTestOnly(true);

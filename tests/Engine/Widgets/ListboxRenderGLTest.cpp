@@ -1,7 +1,5 @@
 #include "WidgetGLRig.h"
-#include "WidgetTestRig.h"
 
-#include "Engine/Animation/AnimationFactory.h"
 #include "Engine/Widgets/ListboxObject.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +15,6 @@ constexpr uint32_t kBlue = 0xFF0000FFu;
 // List boxes drawn through the GL renderer under the display.
 class ListboxRenderGL : public testing::Test {
 protected:
-    CAnimation* Picture(const char* name, int width, int height, uint32_t argb)
-    {
-        w.folder.Write(name, ZAV::Test::SolidPicture(width, height, argb));
-        return CreateAnimationByPath(*w.resources, w.folder.Path() / name);
-    }
     bool Shows(int x, int y, uint32_t colour) { return ZAV::Test::CWidgetGLRig::Near(w.gl.Pixel(x, y), colour); }
 
     ZAV::Test::CWidgetGLRig w{160, 160};
@@ -64,7 +57,7 @@ TEST_F(ListboxRenderGL, RowsThatFitAreDrawnWithTheSelectedOneInItsOwnColour)
 
     // The select animation behind the text, centred on it.
     list->SetRectSize(160, 105);
-    list->SetSelectAnimation(Picture("select.png", 40, 30, kBlue));
+    list->SetSelectAnimation(w.Picture("select.png", 40, 30, kBlue));
     list->SetShowSelectAnimationOverItem(false);
     w.Frame();
     EXPECT_TRUE(Shows(79, 60, kGreen));

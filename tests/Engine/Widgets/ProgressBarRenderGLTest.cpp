@@ -1,5 +1,4 @@
 #include "WidgetGLRig.h"
-#include "WidgetTestRig.h"
 
 #include "Engine/Animation/AnimationFactory.h"
 #include "Engine/Widgets/ProgressBar.h"

@@ -1,7 +1,5 @@
 #include "WidgetGLRig.h"
-#include "WidgetTestRig.h"
 
-#include "Engine/Animation/AnimationFactory.h"
 #include "Engine/Widgets/CheckBox.h"
 #include "Engine/Widgets/Slider.h"
 
@@ -18,14 +16,6 @@ constexpr uint32_t kBlue = 0xFF0000FFu;
 // Sliders and check boxes of flat colours drawn through the GL renderer under the display.
 class SliderRenderGL : public testing::Test {
 protected:
-    SliderRenderGL()
-    {
-        folder.Write("red.png", ZAV::Test::SolidPicture(20, 20, kRed));
-        folder.Write("green.png", ZAV::Test::SolidPicture(160, 20, kGreen));
-        folder.Write("blue.png", ZAV::Test::SolidPicture(8, 8, kBlue));
-    }
-
-    CAnimation* Picture(const char* name) { return CreateAnimationByPath(*w.resources, folder.Path() / name); }
     // The track runs from x 20 to 180 and y 30 to 50: a blue background stretched over it, a
     // green fill as long as the track and a red thumb 20 x 20.
     CSlider* Slider()
@@ -34,9 +24,9 @@ protected:
         slider->SetXY(100, 40);
         slider->SetRect(20, 30, 160, 20);
         slider->SetThumbSize(20);
-        slider->SetBackgroundAnimation(Picture("blue.png"));
-        slider->SetFillAnimation(Picture("green.png"));
-        slider->SetThumbAnimation(Picture("red.png"));
+        slider->SetBackgroundAnimation(w.Picture("blue.png", 8, 8, kBlue));
+        slider->SetFillAnimation(w.Picture("green.png", 160, 20, kGreen));
+        slider->SetThumbAnimation(w.Picture("red.png", 20, 20, kRed));
         return slider;
     }
     // The colour drawn at (x, 40), with its name for the failure message.
@@ -48,7 +38,6 @@ protected:
     static bool Near(uint32_t a, uint32_t b) { return ZAV::Test::CWidgetGLRig::Near(a, b); }
 
     ZAV::Test::CWidgetGLRig w{200, 80};
-    ZAV::Test::CTempFolder& folder = w.folder;
     ZAV::Test::CGLPlatformRig& rig = w.gl;
 };
 
@@ -80,13 +69,11 @@ TEST_F(SliderRenderGL, TheFillReachesTheThumbCentreAndStaysInsideTheSlidersClipR
 TEST_F(SliderRenderGL, ACheckBoxShowsItsLookFadedWithTheScreenAndDimmedWhenDisabled)
 {
     SKIP_WITHOUT_GL_PLATFORM(rig);
-    folder.Write("on.png", ZAV::Test::SolidPicture(20, 20, kGreen));
-    folder.Write("off.png", ZAV::Test::SolidPicture(20, 20, kRed));
     CCheckBox* box = CreateCheckBox();
     box->SetXY(100, 40);
     box->SetRect(90, 30, 20, 20);
-    box->SetOnAnimation(Picture("on.png"));
-    box->SetOffAnimation(Picture("off.png"));
+    box->SetOnAnimation(w.Picture("on.png", 20, 20, kGreen));
+    box->SetOffAnimation(w.Picture("off.png", 20, 20, kRed));
     struct SCase {
         const char* what;
         bool checked;

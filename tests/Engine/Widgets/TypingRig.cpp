@@ -1,7 +1,6 @@
 #include "TypingRig.h"
 
 #include "Engine/Object/ObjectManager.h"
-#include "Engine/Render/RenderClipper.h"
 #include "core/Linux/NRE_Impl.h"
 #include "support/SdlEvents.h"
 
@@ -37,10 +36,7 @@ void CTypingRig::Frame(const std::vector<SDL_Event>& fed, float dt)
         events.Feed({event});
     listener.onFrame = [&]() {
         widgets.engine.manager->Update(dt);
-        widgets.gl.Frame(0xFF000000u, [this] {
-            widgets.engine.manager->Render();
-            ResetRenderClipping();
-        });
+        widgets.gl.ObjectsFrame(*widgets.engine.manager);
         return true;
     };
     widgets.gl.Nre().System_Start();

@@ -2,9 +2,10 @@
 
 #include "WidgetTestRig.h"
 
+#include "Engine/Animation/AnimationFactory.h"
 #include "Engine/Animation/AnimationServices.h"
 #include "Engine/Object/ObjectManager.h"
-#include "Engine/Render/RenderClipper.h"
+#include "support/TestResourceHooks.h"
 
 #include <cstdlib>
 
@@ -16,10 +17,7 @@ CWidgetGLRig::CWidgetGLRig(int width, int height) : gl(width, height)
     folder.Write("box_0.png", SolidPicture(32, 32, 0xFFFFFFFFu));
     if (!gl.Failure().empty())
         return;
-    SResourceManagerHooks hooks;
-    hooks.availableMemoryMiB = [] { return std::optional<float>(); };
-    hooks.startLoader = false;
-    resources = std::make_unique<CResourceManager>(gl.Nre(), hooks);
+    resources = std::make_unique<CResourceManager>(gl.Nre(), TestResourceHooks());
     SAnimationServices services;
     services.resources = resources.get();
     SetAnimationServices(services);
@@ -35,10 +33,13 @@ CWidgetGLRig::~CWidgetGLRig()
 void CWidgetGLRig::Frame()
 {
     engine.manager->Update(1.0f / 60.0f);
-    gl.Frame(0xFF000000u, [this] {
-        engine.manager->Render();
-        ResetRenderClipping();
-    });
+    gl.ObjectsFrame(*engine.manager);
+}
+
+CAnimation* CWidgetGLRig::Picture(const std::string& name, int width, int height, uint32_t argb)
+{
+    folder.Write(name, SolidPicture(width, height, argb));
+    return CreateAnimationByPath(*resources, folder.Path() / name);
 }
 
 bool CWidgetGLRig::Near(uint32_t a, uint32_t b)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Animation/Animation.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "support/GLPlatformRig.h"
 #include "support/LogCapture.h"
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace ZAV::Test {
 
@@ -21,6 +23,9 @@ public:
 
     // One update pass and one drawn frame, read back.
     void Frame();
+    // A solid picture written into the folder, as an engine animation with its hot spot at the
+    // centre; the caller (or a widget) owns it.
+    CAnimation* Picture(const std::string& name, int width, int height, uint32_t argb);
     // Colours equal within the rounding of blending.
     static bool Near(uint32_t a, uint32_t b);
 
