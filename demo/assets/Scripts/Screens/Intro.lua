@@ -1,7 +1,9 @@
 -- The intro: the demo's logo movie with its sound over the whole virtual screen. It ends by
 -- itself (the movie's end action) or at a click, Esc, Space or Enter, and then the loading screen
--- comes, and after it the main menu with the music. Keys and the mouse skip on their release, so the press cannot reach
--- the menu that follows.
+-- comes, and after it the main menu with the music. Keys skip on their release, so the press
+-- cannot reach the menu that follows. The mouse skips on its press: a quick click, pressed and
+-- released within one frame, reaches a screen as a press only, and its release lands on the
+-- loading screen, which takes no clicks.
 Intro = Class(BaseScreen)
 
 local kMovieWidth = 640
@@ -58,6 +60,10 @@ function Intro:OnUpdate(dt)
             return
         end
     end
+end
+
+function Intro:OnMouseDown(object)
+    self:Finish()
 end
 
 function Intro:OnMouseUp(object)
