@@ -98,4 +98,18 @@ bool CopyFile(const std::string& tool, const std::string& from, const std::strin
     return WriteFile(tool, to, bytes.str());
 }
 
+std::optional<std::string> AssetsFolderArgument(const std::string& tool, int argc, char** argv,
+                                                const std::string& defaultFolder)
+{
+    if (argc < 2)
+        return defaultFolder;
+    const std::string argument = argv[1];
+    if (argument.empty() || argument[0] == '-') {
+        std::cout << "usage: " << tool << " [assets folder]\n"
+                  << "Writes the demo's generated content into the folder (default " << defaultFolder << ").\n";
+        return std::nullopt;
+    }
+    return argument;
+}
+
 } // namespace ZAV::Tools

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,11 @@ bool WriteFile(const std::string& tool, const std::string& path, const std::stri
 // Copies the file whole (a font's license beside what was made of the font); false after a
 // message naming the tool.
 bool CopyFile(const std::string& tool, const std::string& from, const std::string& to);
+
+// The assets folder a demo generator writes into: its one argument, or the source tree's
+// demo/assets. An argument that starts with "-" (such as --help) is no folder: the usage goes to
+// the standard output and the answer is none, so a request for help never creates a folder.
+std::optional<std::string> AssetsFolderArgument(const std::string& tool, int argc, char** argv,
+                                                const std::string& defaultFolder);
 
 } // namespace ZAV::Tools

@@ -21,7 +21,11 @@ bool WriteContentFile(const std::string& path, const std::string& bytes)
 int main(int argc, char** argv)
 {
     using namespace ZAV::DemoContent;
-    const std::string assets = argc > 1 ? argv[1] : std::string(ZAV_SOURCE_DIR) + "/demo/assets";
+    const std::optional<std::string> folder =
+        ZAV::Tools::AssetsFolderArgument("demo_content", argc, argv, std::string(ZAV_SOURCE_DIR) + "/demo/assets");
+    if (!folder)
+        return 0;
+    const std::string& assets = *folder;
     const bool written = WritePictures(assets) && WriteFonts(assets) && WriteAudio(assets) && WriteTexts(assets) &&
                          WriteShaders(assets) && WriteParticles(assets);
     if (!written)

@@ -63,7 +63,11 @@ void PutCanvas(const CCanvas& canvas, MovieFixtures::SPicture& picture, int x0, 
 int main(int argc, char** argv)
 {
     using namespace ZAV::DemoMedia;
-    const std::string assets = argc > 1 ? argv[1] : std::string(ZAV_SOURCE_DIR) + "/demo/assets";
+    const std::optional<std::string> folder =
+        ZAV::Tools::AssetsFolderArgument("demo_media", argc, argv, std::string(ZAV_SOURCE_DIR) + "/demo/assets");
+    if (!folder)
+        return 0;
+    const std::string& assets = *folder;
     if (!(WriteIntro(assets) && WriteFireflies(assets) && WritePictures(assets)))
         return 1;
     std::cout << "demo_media: the demo's media are in " << assets << "\n";

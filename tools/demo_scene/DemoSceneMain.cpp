@@ -9,6 +9,7 @@
 #include "SceneObjects.h"
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -200,6 +201,10 @@ bool WriteScenePictures(const std::string& assets)
 
 int main(int argc, char** argv)
 {
-    const std::string assets = argc > 1 ? argv[1] : std::string(ZAV_SOURCE_DIR) + "/demo/assets";
+    const std::optional<std::string> folder =
+        ZAV::Tools::AssetsFolderArgument("demo_scene", argc, argv, std::string(ZAV_SOURCE_DIR) + "/demo/assets");
+    if (!folder)
+        return 0;
+    const std::string& assets = *folder;
     return ZAV::DemoScene::WriteScenePictures(assets) ? 0 : 1;
 }
