@@ -1,5 +1,7 @@
 #include "DemoGame.h"
 
+#include "support/ImageFixtures.h"
+
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
@@ -18,6 +20,7 @@ using Tools::SWindowPixels;
 
 constexpr auto kPollStep = 20ms;
 constexpr auto kCaptureStep = 200ms;
+constexpr auto kSteadyStep = 300ms;
 constexpr auto kSkipRepeat = 1s;
 // The demo's own lines as the log writes them: "Info:    Script: <text>".
 constexpr const char* kMessageBoxOpened = "Opened screen MessageBox";
@@ -31,6 +34,24 @@ std::string ReadFile(const fs::path& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// Two captures of the same window are alike in the regions (everywhere when none is named).
+bool SameIn(const SWindowPixels& a, const SWindowPixels& b, const std::vector<SRegion>& regions)
+{
+    if (a.pixels.empty() || a.width != b.width || a.height != b.height)
+        return false;
+    if (regions.empty())
+        return a.pixels == b.pixels;
+    for (const SRegion& region : regions) {
+        const int left = std::max(0, region.x);
+        const int right = std::min(a.width, region.x + region.width);
+        for (int row = std::max(0, region.y); row < std::min(a.height, region.y + region.height); ++row)
+            for (int col = left; col < right; ++col)
+                if (a.At(col, row) != b.At(col, row))
+                    return false;
+    }
+    return true;
 }
 
 bool InTime(std::chrono::steady_clock::time_point deadline)
@@ -58,6 +79,33 @@ SMeanColour MeanOf(const SWindowPixels& capture, int x, int y, int width, int he
     return {static_cast<int>(r / count), static_cast<int>(g / count), static_cast<int>(b / count)};
 }
 
+std::vector<SRegion> Without(const std::vector<SRegion>& regions, const SRegion& hole)
+{
+    std::vector<SRegion> parts;
+    const auto keep = [&parts](int x, int y, int right, int bottom) {
+        if (right > x && bottom > y)
+            parts.push_back({x, y, right - x, bottom - y});
+    };
+    for (const SRegion& region : regions) {
+        const int right = region.x + region.width;
+        const int bottom = region.y + region.height;
+        const int holeRight = hole.x + hole.width;
+        const int holeBottom = hole.y + hole.height;
+        if (hole.x >= right || holeRight <= region.x || hole.y >= bottom || holeBottom <= region.y) {
+            parts.push_back(region);
+            continue;
+        }
+        // Above and below the hole across the whole width, left and right of it beside it.
+        const int top = std::max(region.y, hole.y);
+        const int under = std::min(bottom, holeBottom);
+        keep(region.x, region.y, right, top);
+        keep(region.x, under, right, bottom);
+        keep(region.x, top, std::max(region.x, hole.x), under);
+        keep(std::min(right, holeRight), top, right, under);
+    }
+    return parts;
+}
+
 int CountPixels(const SWindowPixels& capture, int x, int y, int width, int height, const PixelTest& test)
 {
     int count = 0;
@@ -67,6 +115,11 @@ int CountPixels(const SWindowPixels& capture, int x, int y, int width, int heigh
             count += test(Red(pixel), Green(pixel), Blue(pixel)) ? 1 : 0;
         }
     return count;
+}
+
+int CountPixels(const SWindowPixels& capture, const SRegion& region, const PixelTest& test)
+{
+    return CountPixels(capture, region.x, region.y, region.width, region.height, test);
 }
 
 int CountChangedPixels(const SWindowPixels& before, const SWindowPixels& after, int x, int y, int width, int height)
@@ -297,17 +350,34 @@ SWindowPixels CDemoProcess::Capture()
     return probe_ && Window() != 0 ? probe_->CaptureAll(Window()) : SWindowPixels{};
 }
 
-SWindowPixels CDemoProcess::SteadyCapture(std::chrono::milliseconds patience)
+SWindowPixels CDemoProcess::SteadyCapture(const std::vector<SRegion>& watched, std::chrono::milliseconds patience)
 {
+    constexpr int kSameCaptures = 4;
     SWindowPixels last = Capture();
-    for (const auto deadline = std::chrono::steady_clock::now() + patience; InTime(deadline) && Running();) {
-        std::this_thread::sleep_for(300ms);
+    int same = 1;
+    for (const auto deadline = std::chrono::steady_clock::now() + patience;
+         same < kSameCaptures && InTime(deadline) && Running();) {
+        std::this_thread::sleep_for(kSteadyStep);
         SWindowPixels next = Capture();
-        if (!next.pixels.empty() && next.pixels == last.pixels)
-            return next;
+        same = SameIn(last, next, watched) ? same + 1 : 1;
         last = std::move(next);
     }
     return last;
+}
+
+std::string CDemoProcess::KeepScreenshot(const SWindowPixels& capture, const std::string& name)
+{
+    const std::string png =
+        ImageFixtures::AsString(ImageFixtures::EncodeArgbPNG(capture.width, capture.height, capture.pixels));
+    const fs::path kept = home_.Write("screenshots/" + name, png);
+    const char* folder = std::getenv("ZAV_DEMO_SCREENSHOT_DIR");
+    if (folder == nullptr || *folder == '\0')
+        return "";
+    boost::system::error_code error;
+    fs::create_directories(folder, error);
+    if (!error)
+        fs::copy_file(kept, fs::path(folder) / name, fs::copy_options::overwrite_existing, error);
+    return error ? "cannot copy " + name + " to " + folder + ": " + error.message() : "";
 }
 
 std::string CDemoProcess::WaitForPicture(const std::function<std::string(const SWindowPixels&)>& problems,

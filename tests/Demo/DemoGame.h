@@ -35,6 +35,13 @@ constexpr SPoint kMenuCredits = {kDemoWidth / 2, 596};
 constexpr SPoint kMenuQuit = {kDemoWidth / 2, 672};
 constexpr SPoint kQuestionYes = {kDemoWidth / 2 - 170, 520};
 constexpr SPoint kQuestionNo = {kDemoWidth / 2 + 170, 520};
+// A rectangle of the virtual screen.
+struct SRegion {
+    int x;
+    int y;
+    int width;
+    int height;
+};
 
 // The environment of the demo started by a test: its homes in the test's folder, no message
 // boxes, no sound device, the test's own X display.
@@ -53,8 +60,11 @@ struct SMeanColour {
     int b = 0;
 };
 SMeanColour MeanOf(const Tools::SWindowPixels& capture, int x, int y, int width, int height);
+// The parts of the regions outside the hole (each region cut into at most four).
+std::vector<SRegion> Without(const std::vector<SRegion>& regions, const SRegion& hole);
 using PixelTest = std::function<bool(int r, int g, int b)>;
 int CountPixels(const Tools::SWindowPixels& capture, int x, int y, int width, int height, const PixelTest& test);
+int CountPixels(const Tools::SWindowPixels& capture, const SRegion& region, const PixelTest& test);
 // The number of pixels of the rectangle that differ between the two captures by more than a
 // little in any channel.
 int CountChangedPixels(const Tools::SWindowPixels& before, const Tools::SWindowPixels& after, int x, int y, int width,
@@ -125,8 +135,15 @@ public:
 
     // The window's whole picture; empty when there is no window.
     Tools::SWindowPixels Capture();
-    // The window's picture once it holds still (no fade caught halfway).
-    Tools::SWindowPixels SteadyCapture(std::chrono::milliseconds patience = kPatience);
+    // The window's picture once the watched regions (none: the whole window) have held still
+    // over several captures, so that no fade is caught halfway, also when a loaded machine draws
+    // only a few frames a second. What moves for ever (a looping movie, particles) is left out of
+    // the watched regions, or the wait would last its whole patience.
+    Tools::SWindowPixels SteadyCapture(const std::vector<SRegion>& watched = {},
+                                       std::chrono::milliseconds patience = kPatience);
+    // Keeps the picture as a PNG file of that name in the test's folder, and copies it to
+    // ZAV_DEMO_SCREENSHOT_DIR when that is set; what went wrong, empty when nothing.
+    std::string KeepScreenshot(const Tools::SWindowPixels& capture, const std::string& name);
     // Captures until the check finds nothing wrong (it returns what is wrong, empty when
     // nothing); what was wrong with the last capture, empty on success.
     std::string WaitForPicture(const std::function<std::string(const Tools::SWindowPixels&)>& problems,
