@@ -6,6 +6,7 @@
 #include "Scripting/Binding/Binding.h"
 #include "../Engine/Credits/RecordingFont.h"
 #include "../Engine/Screens/SceneTestRig.h"
+#include "DemoScripts.h"
 #include "support/LogLines.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -35,19 +36,7 @@ protected:
         rig.strings.AddStringTableFile(rig.folder.Path() / "assets/Text/text_project.txt");
         rig.strings.LoadStringTables();
         ZAV::SetCreditsServices({&rig.strings, rig.resources.get()});
-        // The engine's string functions read the engine's tables; the rig has none.
-        ZAV::Lua::Function(rig.L(), "GetStringOfTest", [this](const std::string& key) { return rig.strings.GetString(key); });
-        rig.Run(R"(
-            GetString = GetStringOfTest
-            SCR_W = 1366
-            SCR_H = 768
-            CursorManager = { SetCustomCursor = function() end }
-            ENGINE = { IsKeyDown = function() return false end }
-            dofile("assets/Scripts/Class.lua")
-            dofile("assets/Scripts/Settings.lua")
-            dofile("assets/Scripts/Texts.lua")
-            dofile("assets/Scripts/Screens/BaseScreen.lua")
-        )");
+        ZAV::Test::RunDemoBaseScripts(rig, "ENGINE = { IsKeyDown = function() return false end }");
     }
 
     void TearDown() override

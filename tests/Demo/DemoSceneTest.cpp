@@ -13,6 +13,7 @@
 #include "Scripting/Binding/Binding.h"
 #include "helpers/nreParticleSystem.h"
 #include "../Engine/Screens/SceneTestRig.h"
+#include "DemoScripts.h"
 #include "support/LogLines.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -109,17 +110,8 @@ protected:
         ZAV::SetSceneServices(services);
         rig.strings.AddStringTableFile(rig.folder.Path() / "assets/Text/text_project.txt");
         rig.strings.LoadStringTables();
-        // The engine's string functions read the engine's tables; the rig has none.
-        ZAV::Lua::Function(rig.L(), "GetStringOfTest", [this](const std::string& key) { return rig.strings.GetString(key); });
+        ZAV::Test::RunDemoBaseScripts(rig);
         rig.Run(R"(
-            GetString = GetStringOfTest
-            SCR_W = 1366
-            SCR_H = 768
-            CursorManager = { SetCustomCursor = function() end }
-            dofile("assets/Scripts/Class.lua")
-            dofile("assets/Scripts/Settings.lua")
-            dofile("assets/Scripts/Texts.lua")
-            dofile("assets/Scripts/Screens/BaseScreen.lua")
             dofile("assets/Scripts/Fireflies.lua")
             dofile("assets/Scripts/Scenes/HoScene.lua")
             allFound = 0

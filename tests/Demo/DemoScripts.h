@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Scripting/Binding/Binding.h"
+#include "../Engine/Screens/SceneTestRig.h"
+
+#include <string>
+
+namespace ZAV::Test {
+
+// The demo's first scripts in a headless rig, as its application manager runs them: the engine's
+// string function over the rig's own tables (the rig has no engine), the virtual screen, a cursor
+// manager that takes the custom cursor and does nothing, then Class, Settings, Texts and
+// BaseScreen. standIns: more stand-ins for engine globals the test's screens read, run first.
+inline void RunDemoBaseScripts(CSceneRig& rig, const std::string& standIns = "")
+{
+    Lua::Function(rig.L(), "GetStringOfTest", [&rig](const std::string& key) { return rig.strings.GetString(key); });
+    rig.Run("GetString = GetStringOfTest\n"
+            "SCR_W = 1366\n"
+            "SCR_H = 768\n"
+            "CursorManager = { SetCustomCursor = function() end }\n" +
+            standIns +
+            "\ndofile('assets/Scripts/Class.lua')\n"
+            "dofile('assets/Scripts/Settings.lua')\n"
+            "dofile('assets/Scripts/Texts.lua')\n"
+            "dofile('assets/Scripts/Screens/BaseScreen.lua')\n");
+}
+
+} // namespace ZAV::Test
