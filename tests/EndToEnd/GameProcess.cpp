@@ -38,15 +38,20 @@ void PlaceProgram(const fs::path& program, const fs::path& target)
 
 } // namespace
 
-CGameProcess::CGameProcess(const fs::path& program)
+CGameProcess::CGameProcess(const fs::path& program) : CGameProcess(program, kStorageBelowData)
 {
-    fs::create_directories(GameFolder());
-    fs::create_directories(StorageFolder());
-    PlaceProgram(program, GameFolder() / "zavgame");
     Write("config.json", R"({"studio_folder_name": "Quayside", "application_folder_name": "Harbour"})");
     Write("assets/Text/CommonText/text_common.txt", std::string("[ZAV_STRINGS]\nGAME_TITLE=") + kTitle + "\n");
     Write("assets/Text/text_project.txt", "[ZAV_STRINGS]\n");
     Write("assets/Shaders/ShadersConfig.json", R"({"shaders_folder_paths": []})");
+}
+
+CGameProcess::CGameProcess(const fs::path& program, std::string storageBelowData)
+    : storageBelowData_(std::move(storageBelowData))
+{
+    fs::create_directories(GameFolder());
+    fs::create_directories(StorageFolder());
+    PlaceProgram(program, GameFolder() / "zavgame");
     // Windowed, so the window lies at a known place and its pixels are the virtual screen's.
     WriteSettings(R"({"Layout": {"Fullscreen": 0}, "Configuration": {"LogLevel": 3}})");
 }
@@ -69,12 +74,12 @@ void CGameProcess::Remove(const std::string& relative)
 
 fs::path CGameProcess::StorageFolder() const
 {
-    return root_ / "data" / kStorageBelowData;
+    return root_ / "data" / storageBelowData_;
 }
 
 void CGameProcess::WriteSettings(const std::string& json)
 {
-    root_.Write(std::string("data/") + kStorageBelowData + "/config.json", json);
+    root_.Write("data/" + storageBelowData_ + "/config.json", json);
 }
 
 std::string CGameProcess::ReadSettings() const
@@ -120,6 +125,20 @@ bool CGameProcess::WaitForEvent(const std::string& line, std::chrono::millisecon
         for (const std::string& event : Events())
             if (event == line)
                 return true;
+        if (ended)
+            return false;
+        std::this_thread::sleep_for(kPollStep);
+    }
+    return false;
+}
+
+bool CGameProcess::WaitForLog(const std::string& text, std::chrono::milliseconds patience)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const bool ended = !process_ || !process_->Running();
+        if (LogText().find(text) != std::string::npos)
+            return true;
         if (ended)
             return false;
         std::this_thread::sleep_for(kPollStep);

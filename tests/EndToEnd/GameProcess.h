@@ -22,8 +22,12 @@ public:
     static constexpr const char* kTitle = "Fixture Harbour";
     static constexpr std::chrono::seconds kPatience{60};
 
-    // program: the path of the program to place into the game folder.
+    // program: the path of the program to place into the game folder, which gets the fixture
+    // game's "config.json", texts and shader list.
     explicit CGameProcess(const boost::filesystem::path& program);
+    // A game folder the test lays out itself, with nothing but the program in it; its
+    // "config.json" names the storage folder below the data folder ("Studio/Game/PE").
+    CGameProcess(const boost::filesystem::path& program, std::string storageBelowData);
     // A program still running is killed.
     ~CGameProcess();
     CGameProcess(const CGameProcess&) = delete;
@@ -40,6 +44,8 @@ public:
     void Start(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {});
     // True once the line is in the events file.
     bool WaitForEvent(const std::string& line, std::chrono::milliseconds patience = kPatience);
+    // True once a line of the log contains the text.
+    bool WaitForLog(const std::string& text, std::chrono::milliseconds patience = kPatience);
     std::vector<std::string> Events() const;
     // The exit code, or none when the program did not end in time (or ended by a signal: -signal).
     std::optional<int> WaitForExit(std::chrono::milliseconds patience = kPatience);
@@ -63,6 +69,7 @@ public:
 
 private:
     CTempFolder root_;
+    std::string storageBelowData_;
     std::unique_ptr<Tools::CGameProcess> process_;
     Tools::CWindowProbe probe_;
     unsigned long window_ = 0;
