@@ -28,7 +28,10 @@ void RegisterConstructor(lua_State* L, CClassInfo& cls, SOverload overload) {
 }
 
 void RegisterFunction(lua_State* L, const char* name, SOverload overload) {
-    CStateData::Of(L).Function(L, name).Add(L, std::move(overload));
+    const auto describe = overload.describe;
+    CStateData& state = CStateData::Of(L);
+    state.Function(L, name).Add(L, std::move(overload));
+    state.AddFunctionSignature(name, describe);
 }
 
 } // namespace ZAV::Lua::Detail

@@ -182,6 +182,57 @@ CClassInfo::CClassInfo(lua_State* L, CStateData& state, const std::type_info& ty
     lua_setfield(L, LUA_GLOBALSINDEX, name_.c_str());
 }
 
+std::vector<const CClassInfo*> CClassInfo::Bases() const {
+    std::vector<const CClassInfo*> bases;
+    for (const SBase& base : bases_) {
+        bases.push_back(base.cls);
+    }
+    return bases;
+}
+
+std::vector<std::string> CClassInfo::OwnMethodNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, member] : own_) {
+        if (member.methods) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> CClassInfo::MethodSignatures(lua_State* L, const std::string& name) const {
+    std::vector<std::string> signatures;
+    if (const auto found = own_.find(name); found != own_.end()) {
+        for (FDescribe describe : found->second.signatures) {
+            signatures.push_back(describe(L));
+        }
+    }
+    return signatures;
+}
+
+std::vector<std::string> CClassInfo::ConstructorSignatures(lua_State* L) const {
+    std::vector<std::string> signatures;
+    for (FDescribe describe : constructorSignatures_) {
+        signatures.push_back(describe(L));
+    }
+    return signatures;
+}
+
+const SProperty* CClassInfo::OwnProperty(const std::string& name) const {
+    const auto found = own_.find(name);
+    return found != own_.end() ? found->second.property : nullptr;
+}
+
+std::vector<std::string> CClassInfo::OwnPropertyNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, member] : own_) {
+        if (member.property) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
 void CClassInfo::AddBase(lua_State* L, const std::type_info& base, FCast up, FCast down) {
     CClassInfo* baseClass = state_.FindClass(base);
     if (!baseClass) {
@@ -215,7 +266,9 @@ void CClassInfo::AddMethod(lua_State* L, const std::string& name, SOverload over
     if (!member.methods) {
         member.methods = &state_.NewOverloadSet(name_ + ":" + name);
     }
+    const FDescribe describe = overload.describe;
     member.methods->Add(L, std::move(overload));
+    member.signatures.push_back(describe);
     Publish(L, name);
 }
 
@@ -238,7 +291,9 @@ void CClassInfo::AddProperty(lua_State* L, const std::string& name, SOverload ge
 }
 
 void CClassInfo::AddConstructor(lua_State* L, SOverload overload) {
+    const FDescribe describe = overload.describe;
     constructors_->Add(L, std::move(overload));
+    constructorSignatures_.push_back(describe);
 }
 
 const CClassInfo::SMember* CClassInfo::FindMember(const std::string& name) const {

@@ -48,15 +48,26 @@ public:
     // `object` to it.
     CClassInfo* Deepest(void*& object);
 
+    // What the class declares itself (not its bases'), for the catalog of the script interface.
+    std::vector<const CClassInfo*> Bases() const;
+    std::vector<std::string> OwnMethodNames() const;
+    const SProperty* OwnProperty(const std::string& name) const;
+    std::vector<std::string> OwnPropertyNames() const;
+    // The parameter lists of a method's overloads and of the constructors, as scripts see them.
+    std::vector<std::string> MethodSignatures(lua_State* L, const std::string& name) const;
+    std::vector<std::string> ConstructorSignatures(lua_State* L) const;
+
     void PushMetatable(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, metatableRef_); }
     const COverloadSet& Constructors() const { return *constructors_; }
     const COverloadSet* EqualOperator() const { return equal_; }
     const COverloadSet* ToStringOperator() const { return toString_; }
 
 private:
+    using FDescribe = std::string (*)(lua_State* L);
     struct SMember {
         COverloadSet* methods = nullptr;
         SProperty* property = nullptr;
+        std::vector<FDescribe> signatures; // one per overload of the methods
     };
     struct SBase {
         CClassInfo* cls;
@@ -81,6 +92,7 @@ private:
     std::vector<SDerived> derived_;
     std::map<std::string, SMember> own_;
     COverloadSet* constructors_;
+    std::vector<FDescribe> constructorSignatures_;
     const COverloadSet* equal_ = nullptr;
     const COverloadSet* toString_ = nullptr;
     bool hasProperties_ = false;

@@ -154,4 +154,18 @@ COverloadSet& CStateData::Function(lua_State* L, const std::string& name) {
     return set;
 }
 
+void CStateData::AddFunctionSignature(const std::string& name, std::string (*describe)(lua_State* L)) {
+    functionSignatures_[name].push_back(describe);
+}
+
+std::map<std::string, std::vector<std::string>> CStateData::FunctionSignatures(lua_State* L) const {
+    std::map<std::string, std::vector<std::string>> signatures;
+    for (const auto& [name, describers] : functionSignatures_) {
+        for (const auto describe : describers) {
+            signatures[name].push_back(describe(L));
+        }
+    }
+    return signatures;
+}
+
 } // namespace ZAV::Lua::Detail

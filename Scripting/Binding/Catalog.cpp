@@ -1,0 +1,43 @@
+#include "Scripting/Binding/Catalog.h"
+
+#include "Scripting/Binding/ClassInfo.h"
+#include "Scripting/Binding/StateData.h"
+
+namespace ZAV::Lua {
+
+namespace {
+
+SCatalogClass DescribeClass(lua_State* L, const Detail::CClassInfo& cls) {
+    SCatalogClass described;
+    described.name = cls.Name();
+    for (const Detail::CClassInfo* base : cls.Bases()) {
+        described.bases.push_back(base->Name());
+    }
+    described.constructors = cls.ConstructorSignatures(L);
+    for (const std::string& name : cls.OwnMethodNames()) {
+        described.methods.push_back({name, cls.MethodSignatures(L, name)});
+    }
+    for (const std::string& name : cls.OwnPropertyNames()) {
+        described.properties.push_back({name, cls.OwnProperty(name)->setter == nullptr});
+    }
+    return described;
+}
+
+} // namespace
+
+SCatalog DescribeRegistrations(lua_State* L) {
+    SCatalog catalog;
+    const Detail::CStateData* state = Detail::CStateData::Find(L);
+    if (!state) {
+        return catalog;
+    }
+    for (const auto& [name, cls] : state->ClassesByName()) {
+        catalog.classes.push_back(DescribeClass(L, *cls));
+    }
+    for (const auto& [name, signatures] : state->FunctionSignatures(L)) {
+        catalog.functions.push_back({name, signatures});
+    }
+    return catalog;
+}
+
+} // namespace ZAV::Lua

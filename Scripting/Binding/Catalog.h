@@ -1,0 +1,40 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+namespace ZAV::Lua {
+
+// What the binding layer has registered in a state, as scripts see it: the material of the
+// script reference. Parameter lists name script types ("number", "string", "CObject").
+
+struct SCatalogCallable {
+    std::string name;
+    // One parameter list per overload; a method's lists begin with the object itself.
+    std::vector<std::string> overloads;
+};
+
+struct SCatalogProperty {
+    std::string name;
+    bool readOnly = false;
+};
+
+struct SCatalogClass {
+    std::string name;
+    std::vector<std::string> bases;
+    std::vector<std::string> constructors; // parameter lists
+    std::vector<SCatalogCallable> methods; // its own, not its bases', by name
+    std::vector<SCatalogProperty> properties;
+};
+
+struct SCatalog {
+    std::vector<SCatalogClass> classes;     // by name
+    std::vector<SCatalogCallable> functions; // global functions, by name
+};
+
+// Empty for a state the layer is not open on.
+SCatalog DescribeRegistrations(lua_State* L);
+
+} // namespace ZAV::Lua

@@ -1,0 +1,120 @@
+#include "SourceCheck.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace ZAV::Reference {
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+// The folders of the engine's code; the binding layer's own calls name no script function.
+constexpr const char* kSourceFolders[] = {"Engine", "Management", "Scripting", "Audio", "Helpers",
+                                          "Strings", "System", "Graphic", "src"};
+constexpr const char* kBindingFolder = "Scripting/Binding";
+
+const std::regex kCallHelper(R"((CallScript|AskScript|AskScreenScript|CallMethod|Lua::Call|CallApplication|AskColor)\s*(<[^;(]*>)?\()");
+const std::regex kGlobalSetter(R"(Lua::SetGlobal\s*\()");
+const std::regex kNameLiteral(R"lit("([A-Za-z_][A-Za-z0-9_]*)")lit");
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream stream(file.string(), std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+// The code without its line comments, which quote names in prose.
+std::string WithoutComments(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string code;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t comment = line.find("//");
+        code += (comment == std::string::npos ? line : line.substr(0, comment)) + "\n";
+    }
+    return code;
+}
+
+// The names given as strings in the statements that begin with a match of the pattern.
+std::set<std::string> NamesPassedTo(const std::string& code, const std::regex& pattern)
+{
+    std::set<std::string> names;
+    for (std::sregex_iterator it(code.begin(), code.end(), pattern), end; it != end; ++it) {
+        const size_t start = static_cast<size_t>(it->position());
+        const size_t stop = code.find_first_of(";{", start);
+        const std::string statement = code.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+        for (std::sregex_iterator name(statement.begin(), statement.end(), kNameLiteral), last; name != last; ++name)
+            names.insert((*name)[1]);
+    }
+    return names;
+}
+
+bool IsPlaceholder(const std::string& name)
+{
+    return !name.empty() && name.front() == '<';
+}
+
+void CheckListedIn(const fs::path& repository, const std::string& what, const std::string& name,
+                   const std::vector<std::string>& sources, std::vector<std::string>& problems)
+{
+    if (IsPlaceholder(name))
+        return;
+    for (const std::string& source : sources) {
+        const fs::path file = repository / source;
+        if (!fs::is_regular_file(file))
+            problems.push_back(what + " " + name + ": " + source + " does not exist");
+        else if (ReadText(file).find("\"" + name + "\"") == std::string::npos)
+            problems.push_back(what + " " + name + ": " + source + " does not name it");
+    }
+}
+
+} // namespace
+
+std::vector<std::string> CheckSources(const fs::path& repository, const SInterfaceData& data)
+{
+    std::vector<std::string> problems;
+    std::set<std::string> calls;
+    std::set<std::string> globals;
+    for (const SEngineCall& call : data.calls) {
+        calls.insert(call.name);
+        CheckListedIn(repository, "call", call.name, call.sources, problems);
+    }
+    for (const SGlobalValue& global : data.globals) {
+        globals.insert(global.name);
+        CheckListedIn(repository, "global", global.name, global.sources, problems);
+    }
+
+    std::vector<fs::path> files;
+    for (const char* folder : kSourceFolders) {
+        if (!fs::is_directory(repository / folder))
+            continue;
+        for (fs::recursive_directory_iterator it(repository / folder), end; it != end; ++it) {
+            const std::string relative = fs::relative(it->path(), repository).generic_string();
+            const std::string extension = it->path().extension().string();
+            if (fs::is_regular_file(it->status()) && (extension == ".cpp" || extension == ".h") &&
+                relative.rfind(kBindingFolder, 0) != 0)
+                files.push_back(it->path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const std::string code = WithoutComments(ReadText(file));
+        const std::string relative = fs::relative(file, repository).generic_string();
+        for (const std::string& name : NamesPassedTo(code, kCallHelper))
+            if (!calls.count(name))
+                problems.push_back(relative + " calls the script function " + name + ", which the data file does not list");
+        for (const std::string& name : NamesPassedTo(code, kGlobalSetter))
+            if (!globals.count(name))
+                problems.push_back(relative + " sets the script global " + name + ", which the data file does not list");
+    }
+    return problems;
+}
+
+} // namespace ZAV::Reference
