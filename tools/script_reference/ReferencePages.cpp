@@ -172,6 +172,11 @@ std::string IndexPage(const Lua::SCatalog& catalog, CDescriptions& descriptions)
          << "- [Script functions the engine calls](engine-calls.md): what a game defines.\n"
          << "- [Global functions and values](globals.md): `ENGINE`, `GM`, `AM`, `CreateButton`, ...\n"
          << "- [Script classes](classes.md): objects, widgets, screens, sounds, ... and their methods.\n\n"
+         << "The pages are made from the engine's script registrations and the descriptions and call sites "
+            "of `tools/script_reference/interface.txt`. After a change of either, run "
+            "`build/tools/script_reference/script_reference . --write` from the repository root; the test "
+            "`ScriptReference` fails while the pages are stale, a registered name has no description there, "
+            "or a script function the engine calls is not listed.\n\n"
          << "## Classes\n\n| Class | What it is |\n|---|---|\n";
     for (const Lua::SCatalogClass& cls : catalog.classes)
         page << "| [" << cls.name << "](classes.md#" << Anchor(cls.name) << ") | " << descriptions.Of(cls.name)
