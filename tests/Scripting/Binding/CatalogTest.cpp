@@ -1,0 +1,91 @@
+#include "BindingFixture.h"
+
+#include "Scripting/Binding/Catalog.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+
+namespace {
+
+using namespace ZAV;
+using Lua::Testing::CBindingTest;
+using testing::ElementsAre;
+
+struct CShape : Lua::CLiveObject {
+    virtual ~CShape() = default;
+    void Move(float, float) {}
+    void Move(const std::string&) {}
+    std::string Name() const { return "shape"; }
+};
+
+struct CCircle : CShape {
+    CCircle() = default;
+    explicit CCircle(float r) : radius(r) {}
+    float Radius() const { return radius; }
+    float radius = 1.0f;
+    const int sides = 0;
+};
+
+int Count(const std::string&) { return 0; }
+int Count(const std::string&, int) { return 0; }
+
+class Catalog : public CBindingTest {};
+
+// The reference is made from this: what a class declares itself (its bases' members stay with
+// the bases), every overload's parameters as scripts see them, the object first for a method.
+TEST_F(Catalog, DescribesClassesWithTheirOwnMembersAndEveryOverload)
+{
+    Lua::CClass<CShape>(L, "CShape")
+        .Def("Move", static_cast<void (CShape::*)(float, float)>(&CShape::Move))
+        .Def("Move", static_cast<void (CShape::*)(const std::string&)>(&CShape::Move))
+        .Def("Name", &CShape::Name);
+    Lua::CClass<CCircle>(L, "CCircle")
+        .Base<CShape>()
+        .Constructor<>()
+        .Constructor<float>()
+        .Def("Radius", &CCircle::Radius)
+        .Property("radius", &CCircle::radius)
+        .Property("sides", &CCircle::sides);
+    Lua::Function(L, "Count", static_cast<int (*)(const std::string&)>(&Count));
+    Lua::Function(L, "Count", static_cast<int (*)(const std::string&, int)>(&Count));
+
+    const Lua::SCatalog catalog = Lua::DescribeRegistrations(L);
+    ASSERT_EQ(catalog.classes.size(), 2u);
+    const Lua::SCatalogClass& circle = catalog.classes[0];
+    const Lua::SCatalogClass& shape = catalog.classes[1];
+    EXPECT_EQ(circle.name, "CCircle");
+    EXPECT_THAT(circle.bases, ElementsAre("CShape"));
+    EXPECT_THAT(circle.constructors, ElementsAre("", "float"));
+    ASSERT_EQ(circle.methods.size(), 1u);
+    EXPECT_EQ(circle.methods[0].name, "Radius");
+    EXPECT_THAT(circle.methods[0].overloads, ElementsAre("CCircle"));
+    ASSERT_EQ(circle.properties.size(), 2u);
+    EXPECT_EQ(circle.properties[0].name, "radius");
+    EXPECT_FALSE(circle.properties[0].readOnly);
+    EXPECT_EQ(circle.properties[1].name, "sides");
+    EXPECT_TRUE(circle.properties[1].readOnly);
+
+    EXPECT_EQ(shape.name, "CShape");
+    EXPECT_TRUE(shape.bases.empty());
+    EXPECT_TRUE(shape.constructors.empty());
+    ASSERT_EQ(shape.methods.size(), 2u);
+    EXPECT_EQ(shape.methods[0].name, "Move");
+    EXPECT_THAT(shape.methods[0].overloads, ElementsAre("CShape, float, float", "CShape, string"));
+    EXPECT_EQ(shape.methods[1].name, "Name");
+
+    ASSERT_EQ(catalog.functions.size(), 1u);
+    EXPECT_EQ(catalog.functions[0].name, "Count");
+    EXPECT_THAT(catalog.functions[0].overloads, ElementsAre("string", "string, int"));
+}
+
+TEST_F(Catalog, IsEmptyForAStateTheBindingIsNotOpenOn)
+{
+    lua_State* plain = luaL_newstate();
+    const Lua::SCatalog catalog = Lua::DescribeRegistrations(plain);
+    EXPECT_TRUE(catalog.classes.empty());
+    EXPECT_TRUE(catalog.functions.empty());
+    lua_close(plain);
+}
+
+} // namespace
