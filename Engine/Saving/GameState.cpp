@@ -138,7 +138,7 @@ void CGameState::ReadFromTree(const ptree& tree) {
 bool CGameState::SaveToFile() const {
     ptree tree;
     WriteToTree(tree);
-    return SaveJsonFile(filePath_, tree, false);
+    return SaveJsonFile(filePath_, tree, false, TreeLimits::kProfile);
 }
 
 bool CGameState::SaveTo(const FS::Path& path) {
@@ -151,7 +151,7 @@ bool CGameState::SaveTo(const FS::Path& path) {
 
 bool CGameState::LoadFromFile(const FS::Path& path) {
     ptree tree;
-    if (!LoadJsonFile(path, tree))
+    if (!LoadJsonFile(path, tree, TreeLimits::kProfile))
         return false;
     ReadFromTree(tree);
     return true;
