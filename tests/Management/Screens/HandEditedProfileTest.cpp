@@ -84,14 +84,14 @@ TEST_F(GameManagerTest, APlayerWithBytesThatAreNotUtf8IsKeptOverSavesAndRestarts
     GM().AddPlayer(name);
     GM().SetCurrPlayer(name);
     for (int save = 0; save < 3; ++save) {
-        GM().GetCurrPlayerGameState()->SetState("door\xC0", "\xE6\x9D" + std::to_string(save), "Hall\x80");
+        GM().GetCurrPlayerGameState()->SetState("door.\xC0", "\xE6\x9D" + std::to_string(save), "Hall.\x80");
         GM().SaveCurrentPlayer();
     }
     Restart();
     EXPECT_EQ(GM().lastPlayersLoadResult_, "");
     EXPECT_FALSE(GM().isCurrentProfileCorrupted_);
     EXPECT_EQ(GM().GetCurrPlayerName(), name);
-    const CGameStateRecord* record = GM().GetCurrPlayerGameState()->FindState("door\xC0", "Hall\x80");
+    const CGameStateRecord* record = GM().GetCurrPlayerGameState()->FindState("door.\xC0", "Hall.\x80");
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->GetAt(0), "\xE6\x9D" "2");
     for (const auto& entry : boost::filesystem::directory_iterator(Players()))
