@@ -46,13 +46,13 @@ bool LoadJsonFile(const FS::Path& path, boost::property_tree::ptree& tree, const
                   std::string* fault = nullptr);
 // Writes "name.tmp", flushes it and renames it over "name". Text larger than the limit is not
 // written (an error line; the previous file stays). A "name" this process has not read or
-// written whole is first read once; when the reader refuses it, it is moved aside to "name.bad"
+// written whole (or failed to read since) is first read once; when the reader refuses it, it is moved aside to "name.bad"
 // (numbered when older ones are there) with an error line, so nothing unreadable is silently
 // replaced.
 bool SaveJsonFile(const FS::Path& path, const boost::property_tree::ptree& tree, bool pretty,
                   const STreeLimits& limits);
 // The compact JSON text, byte for byte what SaveJsonFile writes with pretty false. Bytes that are
-// not UTF-8 are escaped so that the readers below give them back.
+// not UTF-8 are escaped so that LoadJsonFile and ParseJsonString give them back.
 std::string JsonToString(const boost::property_tree::ptree& tree);
 bool ParseJsonString(const std::string& text, boost::property_tree::ptree& tree,
                      const STreeLimits& limits = TreeLimits::kContent, std::string* fault = nullptr);
