@@ -279,6 +279,19 @@ TEST_F(ProfileFilesTest, EveryByteInNamesAndValuesComesBackFromTheProfile) {
     EXPECT_FALSE(log_.Contains("Error")) << log_.Text();
 }
 
+// Earlier builds wrote raw whatever the reader took, which includes over-long forms and encoded
+// surrogates: such a profile must still pass its check, so the writer leaves those bytes as they
+// were and escapes only what the reader refuses.
+TEST_F(ProfileFilesTest, AProfileOfAnEarlierBuildWithLaxUtf8PassesItsCheck) {
+    const std::string data = "{\"State\":{\"Hall\":{\"door\":\"\xC0\x80 \xED\xA0\x80 \xE6\x9D\x8E\"}},"
+                             "\"SnapshotCounter\":\"1\",\"Name\":\"\xF4\x90\x80\x80\"}";
+    const std::string text = std::string(kDataStart) + data + kCrcStart + SignedZlibCrc(data) + "\"}\n";
+    ptree tree;
+    ASSERT_TRUE(ParseJsonString(text, tree, TreeLimits::kProfile));
+    EXPECT_FALSE(Profiles::IsProfileCorrupted(tree, Profiles::kDataKey, false));
+    EXPECT_EQ(Profiles::DataText(tree, Profiles::kDataKey), data);
+}
+
 // Found by the profile fuzzer: "door." was written as the path "door" + "", so the written
 // profile held other data than the one read and failed its own check.
 TEST_F(ProfileFilesTest, AProfileReadAndWrittenAgainPassesItsOwnCheck) {
