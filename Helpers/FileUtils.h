@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Helpers/TreeLimits.h"
 #include "src/FileSystem.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -38,15 +39,22 @@ bool IsFolderWritable(const FS::Path& folder);
 // the file is missing (reported), or the program could not be started or failed.
 bool RunFile(const FS::Path& path, const std::string& arguments);
 
-// Reads "name", or "name.tmp" when "name" cannot be read or parsed. The tree changes only when
-// a read succeeds.
-bool LoadJsonFile(const FS::Path& path, boost::property_tree::ptree& tree);
-// Writes "name.tmp", flushes it and renames it over "name". An existing "name" that does not
-// parse is first moved aside to "name.bad" (numbered when older ones are there) with an error
-// line, so nothing unreadable is silently replaced.
-bool SaveJsonFile(const FS::Path& path, const boost::property_tree::ptree& tree, bool pretty);
-// The compact JSON text, byte for byte what SaveJsonFile writes with pretty false.
+// Reads "name", or "name.tmp" when "name" cannot be read or parsed. A file over the limits is
+// refused before it is parsed (by its size on disk before it is read). The tree changes only
+// when a read succeeds; otherwise `fault` gets the reason "name" could not be read.
+bool LoadJsonFile(const FS::Path& path, boost::property_tree::ptree& tree, const STreeLimits& limits,
+                  std::string* fault = nullptr);
+// Writes "name.tmp", flushes it and renames it over "name". Text larger than the limit is not
+// written (an error line; the previous file stays). A "name" this process has not read or
+// written whole (or failed to read since) is first read once; when the reader refuses it, it is moved aside to "name.bad"
+// (numbered when older ones are there) with an error line, so nothing unreadable is silently
+// replaced.
+bool SaveJsonFile(const FS::Path& path, const boost::property_tree::ptree& tree, bool pretty,
+                  const STreeLimits& limits);
+// The compact JSON text, byte for byte what SaveJsonFile writes with pretty false. Bytes that are
+// not UTF-8 are escaped so that LoadJsonFile and ParseJsonString give them back.
 std::string JsonToString(const boost::property_tree::ptree& tree);
-bool ParseJsonString(const std::string& text, boost::property_tree::ptree& tree);
+bool ParseJsonString(const std::string& text, boost::property_tree::ptree& tree,
+                     const STreeLimits& limits = TreeLimits::kContent, std::string* fault = nullptr);
 
 } // namespace ZAV

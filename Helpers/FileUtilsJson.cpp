@@ -1,11 +1,14 @@
 #include "Helpers/FileUtils.h"
 
+#include "Helpers/JsonText.h"
 #include "Helpers/Log.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <mutex>
 #include <sstream>
+#include <unordered_set>
 
 namespace ZAV {
 
@@ -13,46 +16,112 @@ namespace {
 
 using boost::property_tree::ptree;
 
-// Parses into a separate tree so that the caller's tree changes only on success.
-bool ParseInto(const std::string& text, ptree& tree) {
-    std::istringstream stream(text);
-    ptree parsed;
-    boost::property_tree::read_json(stream, parsed);
-    tree.swap(parsed);
-    return true;
+// Files this process last read or wrote whole: saving over them needs no look at what is there.
+// Any other file (or one that failed to read since) is read once before it is replaced, so that
+// one the reader refuses is kept.
+class CKnownReadableFiles {
+public:
+    void Add(const FS::Path& path) {
+        const std::lock_guard lock(mutex_);
+        paths_.insert(FS::ToDiskPath(path).string());
+    }
+    void Remove(const FS::Path& path) {
+        const std::lock_guard lock(mutex_);
+        paths_.erase(FS::ToDiskPath(path).string());
+    }
+    bool Has(const FS::Path& path) {
+        const std::lock_guard lock(mutex_);
+        return paths_.count(FS::ToDiskPath(path).string()) != 0;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_set<std::string> paths_;
+};
+
+CKnownReadableFiles& KnownReadableFiles() {
+    static CKnownReadableFiles files;
+    return files;
 }
 
-bool ReadJsonFile(const FS::Path& path, ptree& tree) {
+// Parses into a separate tree so that the caller's tree changes only on success.
+bool ParseInto(std::string_view text, ptree& tree, const STreeLimits& limits, std::string& fault) {
+    if (fault = SizeFault(text.size(), limits); !fault.empty())
+        return false;
+    const std::optional<SPreparedJson> prepared = PrepareJsonText(text, limits, fault);
+    if (!prepared)
+        return false;
     try {
-        return ParseInto(FS::ReadFileToString(path), tree);
-    } catch (const std::exception&) {
+        std::istringstream stream(prepared->text);
+        ptree parsed;
+        boost::property_tree::read_json(stream, parsed);
+        if (prepared->marked)
+            RestoreEscapedBytes(parsed);
+        tree.swap(parsed);
+        return true;
+    } catch (const boost::property_tree::json_parser_error& error) {
+        fault = "not JSON: " + error.message() + " at line " + std::to_string(error.line());
+    } catch (const std::exception& error) {
+        fault = error.what();
+    }
+    return false;
+}
+
+bool ReadJsonFile(const FS::Path& path, ptree& tree, const STreeLimits& limits, std::string& fault) {
+    const std::optional<std::string> text = ReadBoundedFile(path, limits, fault);
+    if (!text || !ParseInto(*text, tree, limits, fault)) {
+        KnownReadableFiles().Remove(path);
         return false;
     }
+    KnownReadableFiles().Add(path);
+    return true;
 }
 
 std::string ToJson(const ptree& tree, bool pretty) {
     std::ostringstream stream;
     boost::property_tree::write_json(stream, tree, pretty);
-    return stream.str();
+    return EscapeNonUtf8Bytes(stream.str());
+}
+
+// A file that is there but that the reader refuses goes aside before it is replaced.
+void KeepUnreadableAside(const FS::Path& path, const STreeLimits& limits) {
+    if (KnownReadableFiles().Has(path) || !FS::Exists(path))
+        return;
+    ptree existing;
+    std::string fault;
+    if (ReadJsonFile(path, existing, limits, fault))
+        return;
+    const FS::Path aside = FS::MoveAsideUnreadable(path);
+    CLog::GetInstance().Error(FS::ToString(path) + " - could not be read; kept as " + FS::ToString(aside) +
+                              " (" + fault + ")");
 }
 
 } // namespace
 
-bool LoadJsonFile(const FS::Path& path, ptree& tree) {
-    return ReadJsonFile(path, tree) || ReadJsonFile(FS::TemporarySavePath(path), tree);
+bool LoadJsonFile(const FS::Path& path, ptree& tree, const STreeLimits& limits, std::string* fault) {
+    std::string reason;
+    if (ReadJsonFile(path, tree, limits, reason))
+        return true;
+    std::string temporaryReason;
+    if (ReadJsonFile(FS::TemporarySavePath(path), tree, limits, temporaryReason))
+        return true;
+    if (fault)
+        *fault = reason;
+    return false;
 }
 
-bool SaveJsonFile(const FS::Path& path, const ptree& tree, bool pretty) {
+bool SaveJsonFile(const FS::Path& path, const ptree& tree, bool pretty, const STreeLimits& limits) {
     try {
         const std::string text = ToJson(tree, pretty);
-        ptree existing;
-        if (FS::Exists(path) && !ReadJsonFile(path, existing)) {
-            const FS::Path aside = FS::MoveAsideUnreadable(path);
-            CLog::GetInstance().Error(FS::ToString(path) + " - could not be read; kept as " +
-                                      FS::ToString(aside));
+        // What the reader would refuse is never written: the previous file stays.
+        if (const std::string fault = SizeFault(text.size(), limits); !fault.empty()) {
+            CLog::GetInstance().Error(FS::ToString(path) + " - can't save: " + fault);
+            return false;
         }
+        KeepUnreadableAside(path, limits);
         FS::EnsureParentFolderExists(FS::TemporarySavePath(path));
         FS::SaveStringToFile(path, text);
+        KnownReadableFiles().Add(path);
         return true;
     } catch (const std::exception& error) {
         CLog::GetInstance().Error(FS::ToString(path) + " - can't save: " + error.what());
@@ -69,12 +138,13 @@ std::string JsonToString(const ptree& tree) {
     }
 }
 
-bool ParseJsonString(const std::string& text, ptree& tree) {
-    try {
-        return ParseInto(text, tree);
-    } catch (const std::exception&) {
-        return false;
-    }
+bool ParseJsonString(const std::string& text, ptree& tree, const STreeLimits& limits, std::string* fault) {
+    std::string reason;
+    if (ParseInto(text, tree, limits, reason))
+        return true;
+    if (fault)
+        *fault = reason;
+    return false;
 }
 
 } // namespace ZAV

@@ -1,6 +1,8 @@
 #include "Engine/Config/CommonConfig.h"
 
 #include "Engine/Config/ConfigFiles.h"
+#include "Helpers/JsonText.h"
+#include "src/FileSystem.h"
 #include "Helpers/Log.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -28,11 +30,24 @@ pt::ptree& ConfigurationTree() {
     return tree;
 }
 
-template <typename ParserError, typename Reader>
-pt::ptree ParseFile(const boost::filesystem::path& path, Reader read) {
+// A file the reader must not be given (too large, or nested too deep for its recursion) is
+// refused as one that does not parse.
+template <typename ParserError, typename Reader, typename DepthCheck>
+pt::ptree ParseFile(const boost::filesystem::path& path, Reader read, DepthCheck depthFault) {
+    const STreeLimits& limits = TreeLimits::kConfiguration;
+    if (FS::IsRegularFile(path)) {
+        if (const std::string fault = SizeFault(FS::GetFileSize(path), limits); !fault.empty()) {
+            throw ParserError(fault, path.string(), 0);
+        }
+    }
     const std::optional<std::string> text = ReadConfigFile(path);
     if (!text) {
         throw ParserError(kCannotOpen, path.string(), 0);
+    }
+    for (const std::string& fault : {SizeFault(text->size(), limits), depthFault(*text, limits)}) {
+        if (!fault.empty()) {
+            throw ParserError(fault, path.string(), 0);
+        }
     }
     std::istringstream stream(*text);
     pt::ptree tree;
@@ -51,11 +66,11 @@ void SCommonConfig::Load(const boost::filesystem::path& path) {
     switch (format_) {
     case EConfigFormat::Json:
         ConfigurationTree() = ParseFile<pt::json_parser_error>(
-            path, [](std::istream& in, pt::ptree& tree) { pt::read_json(in, tree); });
+            path, [](std::istream& in, pt::ptree& tree) { pt::read_json(in, tree); }, JsonDepthFault);
         break;
     case EConfigFormat::Xml:
         ConfigurationTree() = ParseFile<pt::xml_parser_error>(
-            path, [](std::istream& in, pt::ptree& tree) { pt::read_xml(in, tree, kXmlFlags); });
+            path, [](std::istream& in, pt::ptree& tree) { pt::read_xml(in, tree, kXmlFlags); }, XmlDepthFault);
         break;
     default:
         ReportError(kModule, path.string() + " - unknown configuration format " +

@@ -21,11 +21,6 @@ std::string AbsentText(const std::string& what, const std::string& state, const 
     return what + state + " - state is absent in " + group;
 }
 
-// Joined by "." as a tree path; the names themselves may hold any other character.
-ptree::path_type StatePath(const std::string& group, const std::string& state) {
-    return ptree::path_type(std::string(CGameState::kStatePath) + "." + group + "." + state, '.');
-}
-
 } // namespace
 
 bool ParseSnapshotCounter(const std::string& text, uint32_t& counter) {
@@ -40,8 +35,6 @@ CGameState::CGameState(const FS::Path& filePath) : filePath_(filePath) {
 }
 
 void CGameState::AddState(const std::string& state, const std::string& value, const std::string& group) {
-    if (state.find('.') != std::string::npos)
-        ReportError(kModule, state + " - '.' point is not allowed in game state name.");
     states_[group][state].AddValue(value);
 }
 
@@ -113,10 +106,20 @@ void CGameState::ClearExcept(const std::vector<std::string>& keptGroups) {
 }
 
 void CGameState::WriteToTree(ptree& tree) const {
-    for (const auto& [group, states] : states_)
+    // Groups and states are keys of their own, never parts of a path: a script may name them
+    // with any bytes, "." included. Only groups and states that hold values are written.
+    ptree* stateTree = nullptr;
+    for (const auto& [group, states] : states_) {
+        ptree* groupTree = nullptr;
         for (const auto& [state, record] : states)
-            for (const std::string& value : record)
-                tree.add(StatePath(group, state), value);
+            for (const std::string& value : record) {
+                if (!stateTree)
+                    stateTree = &tree.put_child(kStatePath, ptree());
+                if (!groupTree)
+                    groupTree = &stateTree->push_back(ptree::value_type(group, ptree()))->second;
+                groupTree->push_back(ptree::value_type(state, ptree(value)));
+            }
+    }
     tree.put(kSnapshotCounterPath, std::to_string(snapshotCounter_));
 }
 
@@ -138,7 +141,7 @@ void CGameState::ReadFromTree(const ptree& tree) {
 bool CGameState::SaveToFile() const {
     ptree tree;
     WriteToTree(tree);
-    return SaveJsonFile(filePath_, tree, false);
+    return SaveJsonFile(filePath_, tree, false, TreeLimits::kProfile);
 }
 
 bool CGameState::SaveTo(const FS::Path& path) {
@@ -151,7 +154,7 @@ bool CGameState::SaveTo(const FS::Path& path) {
 
 bool CGameState::LoadFromFile(const FS::Path& path) {
     ptree tree;
-    if (!LoadJsonFile(path, tree))
+    if (!LoadJsonFile(path, tree, TreeLimits::kProfile))
         return false;
     ReadFromTree(tree);
     return true;

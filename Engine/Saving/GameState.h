@@ -16,8 +16,8 @@ namespace ZAV {
 // The named facts the game's scripts record about a play-through (puzzles solved, items taken,
 // scenes visited): states filed under groups, each a list of string values. Every player is a
 // store; the store reads and writes itself as "GameData.State" and "GameData.SnapshotCounter"
-// of a property tree. Group and state names are keys of tree paths, so a "." does not survive
-// writing and reading. Main thread only.
+// of a property tree. Group and state names are the tree's keys as the scripts spell them, any
+// bytes included. Main thread only.
 class CGameState : public Lua::CLiveObject {
 public:
     using CGameStateRecord = ZAV::CGameStateRecord;

@@ -41,7 +41,7 @@ void SPlayerSettings::WriteToTree(ptree& tree) const {
 
 void SPlayerSettings::LoadFromFile(const FS::Path& path) {
     ptree tree;
-    if (LoadJsonFile(path, tree))
+    if (LoadJsonFile(path, tree, TreeLimits::kProfile))
         ReadFromTree(tree);
 }
 

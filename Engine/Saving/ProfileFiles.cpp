@@ -74,7 +74,7 @@ bool SaveProfile(const CPlayer& player) {
     ptree tree;
     player.WriteToTree(tree);
     tree.put(kCrcKey, static_cast<int32_t>(Crc32(DataText(tree, kDataKey))));
-    if (SaveJsonFile(player.GetFilePath(), tree, false))
+    if (SaveJsonFile(player.GetFilePath(), tree, false, TreeLimits::kProfile))
         return true;
     CLog::GetInstance().Error(player.GetName() + " - profile not saved; the previous one is kept.");
     return false;

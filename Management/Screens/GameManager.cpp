@@ -102,8 +102,8 @@ void CGameManager::LoadPlayers() {
         boost::property_tree::ptree tree;
         std::unique_ptr<CPlayer> player;
         std::string fault;
-        if (!LoadJsonFile(profile, tree))
-            fault = "profile can't be read";
+        if (std::string why; !LoadJsonFile(profile, tree, TreeLimits::kProfile, &why))
+            fault = "profile can't be read: " + why;
         else if (Profiles::IsProfileCorrupted(tree, Profiles::kDataKey, ignoreCorruption))
             fault = "profile fails its CRC check";
         else {

@@ -10,6 +10,9 @@
 
 #include "MovieFixtures.h"
 
+// The fuzz support's own header: "support/" names the tests' support here.
+#include "../support/FuzzInput.h"
+
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -240,6 +243,53 @@ void Profiles()
     damaged[damaged.find("open")] = 'O';
     Write("profile", "damaged.save", damaged);
     Write("profile", "counter.save", "{\"GameData\":{\"SnapshotCounter\":\"-1\",\"Name\":\"x\"},\"CRC\":\"0\"}\n");
+
+    // Bytes that are not UTF-8 and names with points, as scripts may store them.
+    ZAV::CPlayer bytes("\xFF\xFE", scratch / "bytes.save");
+    bytes.AddState("door.", "\xE6\x9D", "Hall.\x80");
+    bytes.AddState("door", std::string("\0FF", 3), "");
+    boost::filesystem::create_directories(scratch);
+    ZAV::Profiles::SaveProfile(bytes);
+    Write("profile", "bytes.save", FS::ReadFileToString(scratch / "bytes.save"));
+    boost::filesystem::remove_all(scratch);
+    Write("profile", "dotted-keys.save", "{\"GameData\":{\"State\":{\"H\":{\"door.\":\"\",\"door\":\"e\"}}}}");
+}
+
+std::string Repeated(const std::string& piece, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// Files at and one step beyond the readers' limits: nesting at and past the depth limit, and a few
+// bytes that stand for a file one byte over the size limit, so the replay stays quick.
+void Limits()
+{
+    const size_t depth = ZAV::TreeLimits::kMaxDepth;
+    const auto json = [](size_t levels) {
+        return Repeated("{\"a\":", levels - 1) + "{\"a\":\"x\"}" + Repeated("}", levels - 1);
+    };
+    const auto grown = [](const ZAV::STreeLimits& limits, const std::string& text) {
+        return std::string(ZAV::Fuzz::kGrowMarker) + std::to_string(limits.maxBytes + 1) + "\n" + text;
+    };
+    struct Target {
+        const char* name;
+        const char* extension;
+        const ZAV::STreeLimits& limits;
+    };
+    for (const Target& target : {Target{"profile", ".save", ZAV::TreeLimits::kProfile},
+                                 Target{"settings", ".json", ZAV::TreeLimits::kSettings},
+                                 Target{"config_json", ".json", ZAV::TreeLimits::kConfiguration}}) {
+        Write(target.name, std::string("deep-at-limit") + target.extension, json(depth));
+        Write(target.name, std::string("deep") + target.extension, json(depth + 1));
+        Write(target.name, std::string("huge") + target.extension, grown(target.limits, "{\"a\":\"x\"}"));
+    }
+    const auto xml = [](size_t levels) { return Repeated("<a>", levels) + "x" + Repeated("</a>", levels); };
+    Write("config_xml", "deep-at-limit.xml", xml(depth));
+    Write("config_xml", "deep.xml", xml(depth + 1));
+    Write("config_xml", "huge.xml", grown(ZAV::TreeLimits::kConfiguration, "<a>x</a>"));
 }
 
 void Shaders()
@@ -298,6 +348,7 @@ int main(int argc, char** argv)
     Particles();
     Texts();
     Profiles();
+    Limits();
     Shaders();
     Clips();
     return 0;

@@ -8,12 +8,13 @@
 
 namespace ZAV::Fuzz {
 
-// Loads a configuration record from the input written as a file of that name; a file that does
-// not parse throws the reader's error, which is the expected outcome.
+// Loads a configuration record from the input written as a file of that name (grown as
+// WriteScratchFileGrown says); a file that does not parse or is over the limits throws the
+// reader's error, which is the expected outcome.
 template <typename Config>
 void LoadConfig(const uint8_t* data, size_t size, const std::string& fileName)
 {
-    const auto path = WriteScratchFile(fileName, data, size);
+    const auto path = WriteScratchFileGrown(fileName, data, size);
     Config config;
     try {
         config.Load(path);

@@ -5,6 +5,8 @@
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace ZAV::Fuzz {
@@ -39,6 +41,30 @@ boost::filesystem::path WriteScratchFile(const std::string& name, const uint8_t*
     const boost::filesystem::path path = ScratchFolder() / name;
     boost::filesystem::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return path;
+}
+
+boost::filesystem::path WriteScratchFileGrown(const std::string& name, const uint8_t* data, size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const size_t lineEnd = input.find('\n');
+    if (input.substr(0, kGrowMarker.size()) != kGrowMarker || lineEnd == std::string_view::npos)
+        return WriteScratchFile(name, data, size);
+    uint64_t grown = 0;
+    for (const char c : input.substr(kGrowMarker.size(), lineEnd - kGrowMarker.size())) {
+        if (c < '0' || c > '9')
+            return WriteScratchFile(name, data, size);
+        grown = std::min<uint64_t>(grown * 10 + static_cast<uint64_t>(c - '0'), kLargestGrownFile);
+    }
+    const std::string_view text = input.substr(lineEnd + 1);
+    const boost::filesystem::path path =
+        WriteScratchFile(name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (grown > text.size()) {
+        // Blanks, so that a text within the limit still parses.
+        boost::filesystem::ofstream out(path, std::ios::binary | std::ios::app);
+        const std::string blanks(static_cast<size_t>(grown - text.size()), ' ');
+        out.write(blanks.data(), static_cast<std::streamsize>(blanks.size()));
+    }
     return path;
 }
 

@@ -11,9 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using boost::property_tree::ptree;
-    const auto path = ZAV::Fuzz::WriteScratchFile("settings.json", data, size);
+    const auto path = ZAV::Fuzz::WriteScratchFileGrown("settings.json", data, size);
     ptree tree;
-    if (!ZAV::LoadJsonFile(path, tree))
+    if (!ZAV::LoadJsonFile(path, tree, ZAV::TreeLimits::kSettings))
         return 0;
     tree.get<int>("Game.Volume", 0);
     tree.get<float>("Game.Gamma", 1.0f);

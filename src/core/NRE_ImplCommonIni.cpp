@@ -15,6 +15,16 @@ using boost::property_tree::ptree;
 
 std::string ValuePath(const std::string& section, const std::string& key) { return section + "." + key; }
 
+// Every get reads the file: one line per file and reason, not one per value asked.
+void ReportUnreadable(const FS::Path& path, const std::string& fault) {
+    static std::string reported;
+    const std::string line = FS::ToString(path) + " - can't be read (" + fault + "); default settings used.";
+    if (line != reported) {
+        ZAV::CLog::GetInstance().Error(line);
+        reported = line;
+    }
+}
+
 // The settings file is not cached: every get reads it anew and every set writes it back, so
 // two setters in a row keep both values. The file is small and touched a few times per run.
 template <typename T>
@@ -29,7 +39,10 @@ T ReadSetting(const std::wstring& iniFile, const std::string& section, const std
     }
     try {
         ptree tree;
-        ZAV::LoadJsonFile(path, tree);
+        std::string fault;
+        if (!ZAV::LoadJsonFile(path, tree, ZAV::TreeLimits::kSettings, &fault)) {
+            ReportUnreadable(path, fault);
+        }
         return tree.get<T>(ValuePath(section, key), defaultValue);
     } catch (const std::runtime_error& error) {
         ZAV::CLog::GetInstance().Error(error.what());
@@ -46,9 +59,9 @@ void WriteSetting(const std::wstring& iniFile, const std::string& section, const
     const FS::Path path = FS::ToPath(ZAV::WideToUtf8(iniFile));
     try {
         ptree tree;
-        ZAV::LoadJsonFile(path, tree);
+        ZAV::LoadJsonFile(path, tree, ZAV::TreeLimits::kSettings);
         tree.put(ValuePath(section, key), value);
-        ZAV::SaveJsonFile(path, tree, true);
+        ZAV::SaveJsonFile(path, tree, true, ZAV::TreeLimits::kSettings);
     } catch (const std::runtime_error& error) {
         ZAV::CLog::GetInstance().Error(error.what());
     }

@@ -183,6 +183,8 @@ TEST_F(FileUtils, RunFileOfAMissingFileReportsOrThrows) {
     EXPECT_THROW(FS::RunFile(FS::Path("missing.exe"), ""), ZAVException);
 }
 
+constexpr const STreeLimits& kLimits = TreeLimits::kSettings;
+
 class JsonFiles : public ::testing::Test {
 protected:
     static ptree Sample() {
@@ -199,51 +201,51 @@ protected:
 TEST_F(JsonFiles, SaveAndLoadKeepEveryValue) {
     for (const bool pretty : {true, false}) {
         const FS::Path path = folder_ / (pretty ? "pretty.json" : "compact.json");
-        ASSERT_TRUE(SaveJsonFile(path, Sample(), pretty));
+        ASSERT_TRUE(SaveJsonFile(path, Sample(), pretty, kLimits));
         ptree loaded;
-        ASSERT_TRUE(LoadJsonFile(path, loaded));
+        ASSERT_TRUE(LoadJsonFile(path, loaded, kLimits));
         EXPECT_EQ(loaded, Sample()) << pretty;
     }
 }
 
 TEST_F(JsonFiles, CompactFileIsExactlyJsonToString) {
-    ASSERT_TRUE(SaveJsonFile(folder_ / "compact.json", Sample(), false));
+    ASSERT_TRUE(SaveJsonFile(folder_ / "compact.json", Sample(), false, kLimits));
     EXPECT_EQ(folder_.Read("compact.json"), JsonToString(Sample()));
     EXPECT_EQ(folder_.Read("compact.json").find("\r"), std::string::npos);
 }
 
 TEST_F(JsonFiles, SavingCreatesFoldersAndLeavesNoTemporaryFile) {
     const FS::Path path = folder_ / "Players/profile.save";
-    ASSERT_TRUE(SaveJsonFile(path, Sample(), false));
-    ASSERT_TRUE(SaveJsonFile(path, Sample(), false));
+    ASSERT_TRUE(SaveJsonFile(path, Sample(), false, kLimits));
+    ASSERT_TRUE(SaveJsonFile(path, Sample(), false, kLimits));
     EXPECT_TRUE(folder_.Has("Players/profile.save"));
     EXPECT_FALSE(folder_.Has("Players/profile.save.tmp"));
 }
 
 TEST_F(JsonFiles, TornFileLoadsFromItsTemporaryCopy) {
-    ASSERT_TRUE(SaveJsonFile(folder_ / "a.json", Sample(), true));
+    ASSERT_TRUE(SaveJsonFile(folder_ / "a.json", Sample(), true, kLimits));
     folder_.Write("a.json.tmp", folder_.Read("a.json"));
     folder_.Write("a.json", folder_.Read("a.json").substr(0, 20));
     ptree loaded;
-    ASSERT_TRUE(LoadJsonFile(folder_ / "a.json", loaded));
+    ASSERT_TRUE(LoadJsonFile(folder_ / "a.json", loaded, kLimits));
     EXPECT_EQ(loaded, Sample());
 }
 
 TEST_F(JsonFiles, FailedLoadsLeaveTheTreeAlone) {
     ptree tree = Sample();
-    EXPECT_FALSE(LoadJsonFile(folder_ / "none.json", tree));
+    EXPECT_FALSE(LoadJsonFile(folder_ / "none.json", tree, kLimits));
     folder_.Write("bad.json", "{ not json");
-    EXPECT_FALSE(LoadJsonFile(folder_ / "bad.json", tree));
+    EXPECT_FALSE(LoadJsonFile(folder_ / "bad.json", tree, kLimits));
     EXPECT_FALSE(ParseJsonString("[1, 2", tree));
     EXPECT_EQ(tree, Sample());
 }
 
 TEST_F(JsonFiles, SavingOverAnUnreadableFileKeepsItAside) {
     folder_.Write("s.json", "garbage that is not json");
-    ASSERT_TRUE(SaveJsonFile(folder_ / "s.json", Sample(), false));
+    ASSERT_TRUE(SaveJsonFile(folder_ / "s.json", Sample(), false, kLimits));
     EXPECT_EQ(folder_.Read("s.json.bad"), "garbage that is not json");
     ptree loaded;
-    ASSERT_TRUE(LoadJsonFile(folder_ / "s.json", loaded));
+    ASSERT_TRUE(LoadJsonFile(folder_ / "s.json", loaded, kLimits));
     EXPECT_EQ(loaded, Sample());
 }
 
@@ -255,7 +257,7 @@ TEST_F(JsonFiles, ParseJsonStringReadsWhatJsonToStringWrote) {
 
 TEST_F(JsonFiles, SaveFailureIsAResultNotAnException) {
     folder_.Write("blocker", "a file where a folder should be");
-    EXPECT_FALSE(SaveJsonFile(folder_ / "blocker/inside.json", Sample(), false));
+    EXPECT_FALSE(SaveJsonFile(folder_ / "blocker/inside.json", Sample(), false, kLimits));
 }
 
 } // namespace

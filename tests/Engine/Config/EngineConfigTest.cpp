@@ -8,6 +8,7 @@
 #include "support/HeadlessNRE.h"
 #include "support/TempFolder.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/property_tree/json_parser.hpp>
 
 #include <gmock/gmock.h>
@@ -84,6 +85,33 @@ TEST_F(EngineConfig, MissingOrMalformedFileThrowsTheParserErrorNamingIt) {
     } catch (const boost::property_tree::json_parser_error& error) {
         EXPECT_THAT(error.what(), HasSubstr("broken.json"));
         EXPECT_EQ(error.line(), 2u);
+    }
+}
+
+// Refused before the reader sees it, as one that does not parse, with the limit named.
+TEST_F(EngineConfig, AFileOverTheLimitsThrowsTheParserErrorNamingTheLimit) {
+    struct Case {
+        std::string text;
+        std::uint64_t size;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {std::string(100000, '[') + std::string(100000, ']'), 0,
+         "nested deeper than the limit of 64 levels of a configuration file"},
+        {"{}", std::uint64_t{1} << 30, "1024.0 MiB (1073741824 bytes) is over the 1.0 MiB limit of a configuration file"},
+    };
+    for (const Case& c : cases) {
+        const FS::Path path = folder_.Write("config.json", c.text);
+        if (c.size != 0)
+            boost::filesystem::resize_file(path, c.size);
+        SEngineConfig config;
+        try {
+            config.Load(path);
+            FAIL() << c.reason;
+        } catch (const boost::property_tree::json_parser_error& error) {
+            EXPECT_EQ(error.filename(), path.string());
+            EXPECT_EQ(error.message(), c.reason);
+        }
     }
 }
 

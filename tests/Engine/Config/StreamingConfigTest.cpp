@@ -120,4 +120,18 @@ TEST(StreamingConfig, MalformedFileThrowsTheXmlParserError) {
                  boost::property_tree::xml_parser_error);
 }
 
+TEST(StreamingConfig, AFileNestedPastTheLimitThrowsTheXmlParserError) {
+    CTempFolder folder;
+    SStreamingConfig config;
+    std::string deep;
+    for (int level = 0; level < 100000; ++level)
+        deep += "<a>";
+    try {
+        config.Load(folder.Write("streaming_config.xml", deep));
+        FAIL() << "a file nested 100,000 levels deep loaded";
+    } catch (const boost::property_tree::xml_parser_error& error) {
+        EXPECT_EQ(error.message(), "nested deeper than the limit of 64 levels of a configuration file");
+    }
+}
+
 } // namespace

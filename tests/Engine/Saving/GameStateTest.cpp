@@ -114,10 +114,34 @@ TEST_F(GameStateTest, PatternsStandForNonEmptyTextAndTheRestIsLiteral) {
     }
 }
 
+// Groups and states are keys as the script names them: a "." is no path separator, and names
+// that differ only around one ("door." and "door") stay apart.
+TEST_F(GameStateTest, GroupsAndStatesKeepTheirNamesThroughTheProfileText) {
+    const std::vector<std::string> names = {".",    "",     "/",     " ",      "a.b",         "door.", "door",
+                                            "..",   ".x",   "x.",    "a b/c",  "\xD0\x9A\xD0\xBB", "\xFF\xFE",
+                                            "\\", "\"", "a..b", "%2E",    std::string("\0", 1)};
+    // Without the empty default group, which is not written.
+    store_.Clear("");
+    for (const std::string& group : names)
+        for (const std::string& state : names)
+            store_.AddState(state, group + "|" + state, group);
+    ptree tree;
+    store_.WriteToTree(tree);
+    ptree parsed;
+    ASSERT_TRUE(ParseJsonString(JsonToString(tree), parsed, TreeLimits::kProfile));
+    CGameState read(folder_ / "read.json");
+    read.ReadFromTree(parsed);
+    EXPECT_EQ(read.GetStates(), store_.GetStates());
+    for (const std::string& group : names)
+        for (const std::string& state : names) {
+            const CGameStateRecord* record = read.FindState(state, group);
+            ASSERT_NE(record, nullptr) << group << " " << state;
+            EXPECT_EQ(*record, (std::vector<std::string>{group + "|" + state}));
+        }
+    EXPECT_EQ(ErrorLineCount(log_.Text()), 0u) << log_.Text();
+}
+
 TEST_F(GameStateTest, ReportsKeepTheirTextsAndGoOn) {
-    store_.AddState("a.b", "v", "g");
-    EXPECT_TRUE(log_.Contains("a.b - '.' point is not allowed in game state name."));
-    EXPECT_TRUE(store_.HasState("a.b", "g"));
     EXPECT_EQ(store_.GetState("none", "g"), nullptr);
     EXPECT_TRUE(log_.Contains("Get state - none - state is absent in g"));
 
@@ -130,13 +154,6 @@ TEST_F(GameStateTest, ReportsKeepTheirTextsAndGoOn) {
     record.AddValue("x$(ValueAny)");
     record.RemoveValue("x$(ValueAny)");
     EXPECT_EQ(record, (std::vector<std::string>{"x"}));
-
-    // The dotted name comes back under other keys.
-    ptree tree;
-    store_.WriteToTree(tree);
-    CGameState read(folder_ / "x");
-    read.ReadFromTree(tree);
-    EXPECT_FALSE(read.HasState("a.b", "g"));
 }
 
 TEST_F(GameStateTest, AMalformedCounterThrowsAfterTheStatesAreTaken) {

@@ -247,4 +247,64 @@ TEST_F(ProfileFilesTest, TheListingTakesProfilesOnlyAndAdoptsAnUnfinishedFirstSa
     EXPECT_EQ(folder_.Read("Anna.save"), "{}");
 }
 
+// Scripts may store any bytes in a player's name and game state: the profile written must read
+// back, pass its own check and give back the bytes, or the player is lost at the next start.
+TEST_F(ProfileFilesTest, EveryByteInNamesAndValuesComesBackFromTheProfile) {
+    constexpr int kBytesPerPlayer = 16;
+    for (int first = 0; first < 256; first += kBytesPerPlayer) {
+        std::string name = "p\xFF\xFE";
+        for (int byte = first; byte < first + kBytesPerPlayer; ++byte)
+            name += static_cast<char>(byte);
+        CPlayer& player = MakePlayer(name + ".");
+        // Without the empty default group, which is not written.
+        player.Clear("");
+        for (int byte = first; byte < first + kBytesPerPlayer; ++byte) {
+            const std::string text = std::string("\xFF\xFE") + static_cast<char>(byte) + ".";
+            player.AddState(text, text + text, text);
+            player.AddState("door", text, "Hall");
+        }
+        for (int save = 0; save < 2; ++save)
+            ASSERT_TRUE(Profiles::SaveProfile(player)) << first;
+
+        ptree tree;
+        std::string fault;
+        ASSERT_TRUE(LoadJsonFile(player.GetFilePath(), tree, TreeLimits::kProfile, &fault)) << first << " " << fault;
+        EXPECT_FALSE(Profiles::IsProfileCorrupted(tree, Profiles::kDataKey, false)) << first;
+        CPlayer read("other", player.GetFilePath(), tree);
+        EXPECT_EQ(read.GetName(), name + ".") << first;
+        EXPECT_EQ(read.GetStates(), player.GetStates()) << first;
+    }
+    for (const auto& entry : boost::filesystem::directory_iterator(folder_.Path()))
+        EXPECT_EQ(entry.path().extension(), ".save") << entry.path();
+    EXPECT_FALSE(log_.Contains("Error")) << log_.Text();
+}
+
+// Earlier builds wrote raw whatever the reader took, which includes over-long forms and encoded
+// surrogates: such a profile must still pass its check, so the writer leaves those bytes as they
+// were and escapes only what the reader refuses.
+TEST_F(ProfileFilesTest, AProfileOfAnEarlierBuildWithLaxUtf8PassesItsCheck) {
+    const std::string data = "{\"State\":{\"Hall\":{\"door\":\"\xC0\x80 \xED\xA0\x80 \xE6\x9D\x8E\"}},"
+                             "\"SnapshotCounter\":\"1\",\"Name\":\"\xF4\x90\x80\x80\"}";
+    const std::string text = std::string(kDataStart) + data + kCrcStart + SignedZlibCrc(data) + "\"}\n";
+    ptree tree;
+    ASSERT_TRUE(ParseJsonString(text, tree, TreeLimits::kProfile));
+    EXPECT_FALSE(Profiles::IsProfileCorrupted(tree, Profiles::kDataKey, false));
+    EXPECT_EQ(Profiles::DataText(tree, Profiles::kDataKey), data);
+}
+
+// Found by the profile fuzzer: "door." was written as the path "door" + "", so the written
+// profile held other data than the one read and failed its own check.
+TEST_F(ProfileFilesTest, AProfileReadAndWrittenAgainPassesItsOwnCheck) {
+    ptree read;
+    ASSERT_TRUE(ParseJsonString(R"({"GameData":{"State":{"H":{"door.":"","door":"e"}}}})", read));
+    CPlayer player("player", folder_ / "player.save", read);
+    ASSERT_TRUE(Profiles::SaveProfile(player));
+    ptree written;
+    ASSERT_TRUE(LoadJsonFile(player.GetFilePath(), written, TreeLimits::kProfile));
+    EXPECT_FALSE(Profiles::IsProfileCorrupted(written, Profiles::kDataKey, false));
+    CPlayer again("player", player.GetFilePath(), written);
+    EXPECT_EQ(*again.FindState("door.", "H"), (std::vector<std::string>{""}));
+    EXPECT_EQ(*again.FindState("door", "H"), (std::vector<std::string>{"e"}));
+}
+
 } // namespace

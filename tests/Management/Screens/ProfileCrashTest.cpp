@@ -25,7 +25,7 @@ constexpr int kFillerValues = 1500;
 // the profile, since the process was forked from one with other threads.
 [[noreturn]] void SaveForever(const FS::Path& profile, uint64_t first) {
     boost::property_tree::ptree tree;
-    if (!LoadJsonFile(profile, tree))
+    if (!LoadJsonFile(profile, tree, TreeLimits::kProfile))
         _exit(2);
     CPlayer player("Anna", profile, tree);
     for (uint64_t count = first;; ++count) {

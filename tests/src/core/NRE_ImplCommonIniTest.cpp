@@ -113,4 +113,39 @@ TEST_F(SettingsFile, EachDamagedFileIsKeptAsideUnderItsOwnNumberWithAnError) {
     EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 0), 1);
 }
 
+// A settings file the reader must not take gives the defaults, is named with the reason in one
+// error line, and is kept aside, not overwritten, when the settings are next written.
+TEST_F(SettingsFile, AFileOverTheLimitsGivesTheDefaultsAndIsKeptAside) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::uint64_t size;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"deep", std::string(100000, '[') + std::string(100000, ']'), 0,
+         "nested deeper than the limit of 64 levels of a settings file"},
+        {"huge", "{}", 100u << 20, "100.0 MiB (104857600 bytes) is over the 1.0 MiB limit of a settings file"},
+        {"not UTF-8", "{\"Layout\": {\"x\": \"\xFF\"}}", 0, "not JSON: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boost::filesystem::remove_all(folder_.Path());
+        boost::filesystem::create_directories(folder_.Path());
+        const auto path = folder_.Write(kSettings, c.text);
+        if (c.size != 0)
+            boost::filesystem::resize_file(path, c.size);
+        const CLogCapture log;
+        EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 5), 5);
+        EXPECT_EQ(nre_.Ini_GetInt("Layout", "y", 6), 6);
+        EXPECT_TRUE(log.Contains(std::string(kSettings) + " - can't be read (" + c.reason)) << log.Text();
+        nre_.Ini_SetInt("Layout", "x", 1);
+        EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 0), 1);
+        EXPECT_EQ(boost::filesystem::file_size(folder_ / (std::string(kSettings) + ".bad")),
+                  c.size != 0 ? c.size : c.text.size());
+        EXPECT_TRUE(log.Contains(std::string(kSettings) + " - could not be read; kept as ")) << log.Text();
+        EXPECT_TRUE(log.Contains(".bad (" + c.reason)) << log.Text();
+    }
+}
+
 } // namespace
