@@ -17,6 +17,7 @@ constexpr int kHeaderCount = 3;
 constexpr std::int64_t kTailScanBytes = 64 * 1024;
 // Below this many bytes the bisection hands over to a plain walk.
 constexpr std::int64_t kLinearScanBytes = 64 * 1024;
+constexpr int kFragmentRows = 8;
 
 bool IsHeaderPacket(const ogg_packet& packet)
 {
@@ -68,6 +69,9 @@ bool TheoraDecoder::open(std::string& error)
         if (!decoder_) {
             error = "the decoder refuses the stream's set-up";
             ok = false;
+        } else {
+            th_stripe_callback callback{this, &TheoraDecoder::onStripe};
+            th_decode_ctl(decoder_, TH_DECCTL_SET_STRIPE_CB, &callback, sizeof(callback));
         }
     }
     if (ok) {
@@ -286,6 +290,7 @@ TheoraDecoder::Result TheoraDecoder::decodeNext()
         nextFrame_ = frame + 1;
         if (frame < decodeFrom_)
             continue;
+        decodingReported_ = frame >= reportFrom_;
         const int result = th_decode_packetin(decoder_, &packet, nullptr);
         if (result != 0 && result != TH_DUPFRAME)
             return Result::Error;
@@ -295,6 +300,13 @@ TheoraDecoder::Result TheoraDecoder::decodeNext()
         return Result::Frame;
     }
     return Result::EndOfStream;
+}
+
+void TheoraDecoder::onStripe(void* context, th_ycbcr_buffer picture, int firstFragmentRow, int endFragmentRow)
+{
+    auto* self = static_cast<TheoraDecoder*>(context);
+    if (self->decodingReported_ && self->stripeSink_)
+        self->stripeSink_(picture, firstFragmentRow * kFragmentRows, endFragmentRow * kFragmentRows);
 }
 
 bool TheoraDecoder::getPicture(th_ycbcr_buffer picture)

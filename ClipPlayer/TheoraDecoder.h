@@ -5,6 +5,7 @@
 #include <theora/theoradec.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace clipplayer {
@@ -52,6 +53,13 @@ public:
     void positionFor(int frame);
     void restart();
 
+    // Receives the rows [firstRow, endRow) of the coded frame, top row 0, as soon as decodeNext
+    // has finished them, while they are still in the cache; only for frames that decodeNext
+    // reports. The bands come bottom first. A frame that repeats the one before (an empty
+    // packet) sends no bands: its whole picture is getPicture's.
+    using StripeSink = std::function<void(th_ycbcr_buffer picture, int firstRow, int endRow)>;
+    void setStripeSink(StripeSink sink) { stripeSink_ = std::move(sink); }
+
 private:
     struct PageMark {
         std::int64_t offset = -1;
@@ -66,6 +74,7 @@ private:
     bool nextStreamPage(ogg_page& page, std::int64_t& offset);
     int granuleFrame(std::int64_t granule) const;
     int keyFrameOf(std::int64_t granule) const;
+    static void onStripe(void* context, th_ycbcr_buffer picture, int firstFragmentRow, int endFragmentRow);
 
     DataSource& source_;
     OggPageReader reader_;
@@ -79,6 +88,8 @@ private:
     int frameNumber_ = -1;
     int reportFrom_ = 0;
     int decodeFrom_ = 0;
+    StripeSink stripeSink_;
+    bool decodingReported_ = false; // the packet being decoded is a frame decodeNext reports
 };
 
 } // namespace clipplayer

@@ -52,6 +52,19 @@ bool VideoClip::open(std::string& error)
     height_ = info.pictureHeight;
     fps_ = static_cast<float>(info.fps);
     frameCount_ = info.frameCount;
+    if (mode_ == OutputMode::Bgrx) {
+        // Converting each band while the decoder's rows are still in the cache saves reading the
+        // whole picture back from memory.
+        decoder_->setStripeSink([this](th_ycbcr_buffer picture, int firstRow, int endRow) {
+            endRow = std::min(endRow, bufferHeight_);
+            if (!stripeTarget_ || firstRow < 0 || firstRow >= endRow)
+                return;
+            const int rowBytes = stride_ * kBytesPerPixel;
+            ConvertToBgra(picture, decoder_->getInfo().pixelFormat, {0, firstRow, stride_, endRow - firstRow},
+                          stripeTarget_->buffer.data() + static_cast<std::ptrdiff_t>(firstRow) * rowBytes, rowBytes);
+            stripeRows_ += endRow - firstRow;
+        });
+    }
     const std::size_t bytes = static_cast<std::size_t>(stride_) * bufferHeight_ * kBytesPerPixel;
     for (auto& frame : frames_) {
         frame = std::make_unique<VideoFrame>();
@@ -235,6 +248,8 @@ void VideoClip::decodeOne()
     // A stream that ends twice without a frame in between has nothing to restart with.
     int restarts = 0;
     for (;;) {
+        stripeTarget_ = frame;
+        stripeRows_ = 0;
         const TheoraDecoder::Result result = decoder_->decodeNext();
         if (result == TheoraDecoder::Result::Error) {
             failed = true;
@@ -261,7 +276,8 @@ void VideoClip::decodeOne()
                           frame->buffer.data(), rowBytes);
             LumaToAlpha(picture, {info.pictureX + width_, info.pictureY, width_, height_}, frame->buffer.data(),
                         rowBytes);
-        } else {
+        } else if (stripeRows_ < info.frameHeight) {
+            // A repeated frame sends no bands.
             ConvertToBgra(picture, info.pixelFormat, {0, 0, info.frameWidth, info.frameHeight}, frame->buffer.data(),
                           rowBytes);
         }
@@ -270,6 +286,7 @@ void VideoClip::decodeOne()
         published = true;
         break;
     }
+    stripeTarget_ = nullptr;
 
     lock.lock();
     // A seek made meanwhile has made this frame stale.

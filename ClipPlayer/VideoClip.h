@@ -113,6 +113,10 @@ private:
     bool autoRestart_ = false;
     // Worker side while busy.
     int decodeIteration_ = 0;
+    // The frame being decoded, converted band by band as the decoder finishes its rows (plain
+    // videos only), and how many rows have come.
+    VideoFrame* stripeTarget_ = nullptr;
+    int stripeRows_ = 0;
 };
 
 } // namespace clipplayer

@@ -27,6 +27,7 @@
 #include "Strings/StringManager.h"
 #include "Strings/StringUtils.h"
 #include "System/Linux/CrashReporter.h"
+#include "System/Linux/ScopedSdlVideo.h"
 #include "System/Linux/SystemTraits.h"
 #include "System/Linux/SystemUtilities.h"
 #include "core/NRE.h"
@@ -69,6 +70,7 @@ CEngine::CEngine(const std::string& commandLine, SEngineProcess process)
       gameManagerHost_(std::make_unique<CEngineGameManagerHost>(*this)),
       consoleHost_(std::make_unique<CEngineConsoleHost>(*this))
 {
+    startupVideo_ = std::make_unique<System::CScopedSdlVideo>();
     desktopWidth_ = displayWidth_ = System::GetDesktopWidth();
     desktopHeight_ = displayHeight_ = System::GetDesktopHeight();
     _ENGINE = this;
@@ -104,6 +106,7 @@ CEngine::~CEngine()
 void CEngine::ShutDown()
 {
     runState_ = kRunStateShuttingDown;
+    startupVideo_.reset();
     // The display settings of this run become those of the next, when there was a window.
     if (nre_ != nullptr && !nre_->System_GetStateWString(nreWStringState::IniFile).empty()) {
         nre_->Ini_SetInt("Layout", "Fullscreen", IsFullscreen() ? 1 : 0);

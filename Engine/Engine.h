@@ -27,6 +27,10 @@ class Manager;
 
 namespace ZAV {
 
+namespace System {
+class CScopedSdlVideo;
+}
+
 class CAnimation;
 class CAudioManager;
 class CBackgroundPattern;
@@ -288,6 +292,9 @@ protected:
     Lua::CRef scriptApplication_;
     // Shared per process: released, never deleted.
     NRE* nre_ = nullptr;
+    // SDL's video stays up from construction until the window holds it: the screen queries,
+    // the system report and the window would otherwise each connect to the display anew.
+    std::unique_ptr<System::CScopedSdlVideo> startupVideo_;
     std::unique_ptr<CAudioManager> audioManager_;
     std::unique_ptr<CObjectManager> objectManager_;
     std::unique_ptr<CScriptManager> scriptManager_;

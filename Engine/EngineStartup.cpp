@@ -19,6 +19,7 @@
 #include "Scripting/ScriptManager.h"
 #include "Strings/StringManager.h"
 #include "Strings/StringUtils.h"
+#include "System/Linux/ScopedSdlVideo.h"
 #include "System/Linux/SystemUtilities.h"
 #include "core/NRE.h"
 
@@ -117,7 +118,10 @@ void CEngine::InitDisplay()
     nre_->System_SetStateBool(nreBoolState::HideMouse, nre_->Ini_GetInt("Configuration", "SystemCursor", 0) == 0);
     nre_->System_SetStateInt(nreIntState::Fps, fpsCap_);
     nre_->System_SetStateInt(nreIntState::TextureAddressMode, kTextureAddressMode);
-    if (!nre_->System_Initiate())
+    const bool initiated = nre_->System_Initiate();
+    // The window holds the display from now on (or there is none to hold).
+    startupVideo_.reset();
+    if (!initiated)
         throw std::runtime_error("Error NRE creating.");
     CLog::GetInstance().level_ = nre_->Ini_GetInt("Configuration", "LogLevel", 1);
     allowWindowedAnyway_ = nre_->Ini_GetInt("Debug", "AllowWindowedModeAnyway", 0) != 0;
@@ -171,6 +175,7 @@ void CEngine::InitCursorManager()
 void CEngine::InitShaders()
 {
     shaderManager_->Load();
+    CLog::GetInstance().Info("Shaders loaded: " + std::to_string(shaderManager_->GetShaderCount()));
 }
 
 void CEngine::Run()

@@ -133,7 +133,10 @@ int StartCrashReportWatcher(const SCrashReportJob& job) {
         return -1;
     }
     if (child == 0) {
-        ::close(sockets[0]);
+        // The watcher holds none of the game's files and connections (its display, its log):
+        // they close when the game closes them, not when the watcher ends.
+        ::close_range(3, static_cast<unsigned>(sockets[1]) - 1, 0);
+        ::close_range(static_cast<unsigned>(sockets[1]) + 1, ~0U, 0);
         RunWatcher(sockets[1], job, watchedProcess);
         // Neither the exit handlers nor the destructors of the forked copy may run.
         ::_exit(0);

@@ -1,20 +1,26 @@
-// The clip player's decoding speed: a generated 1280 x 720 Theora clip at 30 fps (150 frames,
-// a moving pattern behind the frame-number bars), decoded and converted to BGRX frames as fast
-// as the workers deliver them, the frames taken off the queue as soon as they are ready.
-//   - one clip, one worker;
-//   - one clip, all workers (a stream decodes in order, so one worker at a time serves a clip);
-//   - one clip per worker, all workers at once: the throughput of the whole pool.
-// Prints frames per second and the multiple of real time. When ffmpeg is on the PATH, it decodes
-// the same file to raw BGRA with one thread in the same run, for comparison.
+// The clip player's decoding cost against ffmpeg's on the same file, like for like: both read the
+// file from disk and decode every frame with one thread; the clip player also converts each frame
+// to the engine's texture format (BGRX), which ffmpeg's null output does not. The figure that
+// matters is the CPU time (user + system, every thread of the process), measured over the whole
+// decode: for the clip player from making its manager to the last frame taken, for ffmpeg its
+// whole process.
 //
-//     bench_movie [frames per clip, default 300]
+//     bench_movie [--file CLIP] [--runs N]
+//
+// Without --file it decodes a generated 1280 x 720 Theora clip (150 frames at 30 fps, a moving
+// pattern behind the frame-number bars), written to a temporary file first. Each side runs N
+// times (default 3), interleaved; the lines give the medians:
+//     frames=N cpu_s=X wall_s=Y
+//     ffmpeg: frames=N cpu_s=X wall_s=Y           (when ffmpeg is on the PATH)
+//     clip player / ffmpeg: cpu=R wall=R
 #include "ClipPlayer/Manager.h"
-#include "ClipPlayer/MemoryDataSource.h"
 #include "ClipPlayer/VideoClip.h"
+#include "Engine/Movie/VideoFileDataSource.h"
 
 #include "MovieFixtures.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,58 +38,66 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kDefaultFrames = 300;
+constexpr int kDefaultRuns = 3;
+// The owner looks for finished frames this often; the worker keeps a few frames ahead, so it
+// never waits for the owner, and the owner's own waking costs next to nothing.
+constexpr auto kPollInterval = std::chrono::milliseconds(1);
 
 struct SResult {
-    double seconds = 0.0;
     int frames = 0;
+    double cpuSeconds = 0.0;
+    double wallSeconds = 0.0;
 };
 
-// Decodes `frames` frames of each of `clipCount` clips (looping over the stream) and returns the
-// wall time from the first request to the last frame.
-SResult DecodeClips(const std::vector<std::uint8_t>& bytes, int workers, int clipCount, int frames)
+double Seconds(const timeval& time)
 {
-    clipplayer::Manager manager(workers);
-    std::vector<clipplayer::VideoClip*> clips;
-    const auto start = Clock::now();
-    for (int i = 0; i < clipCount; ++i) {
-        clipplayer::VideoClip* clip = manager.createVideoClip(
-            std::make_unique<clipplayer::MemoryDataSource>(bytes, "bench"), clipplayer::OutputMode::Bgrx);
-        if (!clip) {
-            std::fprintf(stderr, "bench_movie: %s\n", manager.getLastError().c_str());
-            std::exit(1);
-        }
-        clip->setAutoRestart(true);
-        clips.push_back(clip);
-    }
-    std::vector<int> taken(clips.size(), 0);
-    int remaining = clipCount * frames;
-    while (remaining > 0) {
-        bool any = false;
-        for (std::size_t i = 0; i < clips.size(); ++i) {
-            if (taken[i] < frames && clips[i]->getReadyFrameCount() > 0) {
-                clips[i]->popFrame();
-                ++taken[i];
-                --remaining;
-                any = true;
-            }
-        }
-        if (!any)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    SResult result;
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    result.frames = clipCount * frames;
-    for (clipplayer::VideoClip* clip : clips)
-        manager.destroyVideoClip(clip);
-    return result;
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
-void Print(const char* what, const SResult& result, double fps)
+double CpuSeconds(const rusage& usage)
 {
-    const double rate = result.frames / result.seconds;
-    std::printf("%-42s %6d frames %8.3f s %9.1f fps %6.1fx real time\n", what, result.frames, result.seconds, rate,
-                rate / fps);
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return CpuSeconds(usage);
+}
+
+// Decodes the file once, every frame converted to BGRX by one worker, the frames taken as soon
+// as they are ready.
+std::optional<SResult> DecodeWithClipPlayer(const std::string& file)
+{
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = Clock::now();
+    SResult result;
+    {
+        clipplayer::Manager manager(1);
+        clipplayer::VideoClip* clip = manager.createVideoClip(
+            std::make_unique<ZAV::CVideoFileDataSource>(FS::ToPath(file)), clipplayer::OutputMode::Bgrx);
+        if (!clip) {
+            std::fprintf(stderr, "bench_movie: %s\n", manager.getLastError().c_str());
+            return std::nullopt;
+        }
+        for (;;) {
+            // The end is read before the frames: every frame decoded before the end is then ready.
+            const bool ended = clip->isEndOfStream();
+            const int ready = clip->getReadyFrameCount();
+            for (int i = 0; i < ready; ++i)
+                clip->popFrame();
+            result.frames += ready;
+            if (ended && ready == 0)
+                break;
+            if (ready == 0)
+                std::this_thread::sleep_for(kPollInterval);
+        }
+        manager.destroyVideoClip(clip);
+    }
+    result.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.cpuSeconds = ProcessCpuSeconds() - cpuStart;
+    return result;
 }
 
 bool OnPath(const std::string& program)
@@ -99,58 +114,155 @@ bool OnPath(const std::string& program)
     return false;
 }
 
-// ffmpeg decoding the file to raw BGRA with one thread; seconds, or a negative value on failure.
-double RunFfmpeg(const std::string& file)
+// The last "frame=N" of ffmpeg's progress report.
+int LastFrameCount(const std::string& progress)
 {
-    const char* argv[] = {"ffmpeg", "-v", "error", "-threads", "1", "-i", file.c_str(), "-f", "rawvideo",
-                          "-pix_fmt", "bgra", "-y", "/dev/null", nullptr};
+    int frames = 0;
+    std::size_t at = 0;
+    while ((at = progress.find("frame=", at)) != std::string::npos) {
+        if (at == 0 || progress[at - 1] == '\n')
+            frames = std::atoi(progress.c_str() + at + 6);
+        at += 6;
+    }
+    return frames;
+}
+
+// `ffmpeg -threads 1 -i CLIP -f null -`, quiet, its progress report read for the frame count.
+std::optional<SResult> DecodeWithFfmpeg(const std::string& file)
+{
+    const char* argv[] = {"ffmpeg", "-nostdin", "-v", "error", "-nostats", "-progress", "pipe:1", "-threads", "1",
+                          "-i", file.c_str(), "-f", "null", "-", nullptr};
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     const auto start = Clock::now();
     pid_t child = 0;
-    if (posix_spawnp(&child, "ffmpeg", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return -1.0;
+    const int spawned =
+        posix_spawnp(&child, "ffmpeg", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return std::nullopt;
+    }
+    std::string progress;
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], chunk, sizeof(chunk))) > 0)
+        progress.append(chunk, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
     int status = 0;
-    if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1.0;
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    SResult result;
+    result.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.cpuSeconds = CpuSeconds(usage);
+    result.frames = LastFrameCount(progress);
+    return result;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+SResult MedianOf(const std::vector<SResult>& runs)
+{
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    for (const SResult& run : runs) {
+        cpu.push_back(run.cpuSeconds);
+        wall.push_back(run.wallSeconds);
+    }
+    return {runs.front().frames, Median(cpu), Median(wall)};
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: bench_movie [--file CLIP] [--runs N]\n");
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultFrames;
-    const MovieFixtures::SClipSpec spec = MovieFixtures::BenchClip();
-    std::printf("encoding the %d x %d clip (%d frames at %d fps)...\n", spec.width, spec.height, spec.frames,
-                spec.fps);
-    const std::vector<std::uint8_t> bytes = MovieFixtures::EncodeBarClip(spec);
-    std::printf("%zu bytes; %s\n", bytes.size(), clipplayer::Manager::getVersion().c_str());
-    const int all = clipplayer::Manager::getDefaultWorkerCount();
-    const double fps = spec.fps;
+    std::string file;
+    int runs = kDefaultRuns;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--file" && i + 1 < argc)
+            file = argv[++i];
+        else if (option == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            return Usage();
+    }
 
-    Print("one clip, 1 worker", DecodeClips(bytes, 1, 1, frames), fps);
-    Print(("one clip, " + std::to_string(all) + " workers").c_str(), DecodeClips(bytes, all, 1, frames), fps);
-    Print((std::to_string(all) + " clips, " + std::to_string(all) + " workers (pool total)").c_str(),
-          DecodeClips(bytes, all, all, frames), fps);
+    char folder[] = "/tmp/bench_movie_XXXXXX";
+    const bool generated = file.empty();
+    if (generated) {
+        const MovieFixtures::SClipSpec spec = MovieFixtures::BenchClip();
+        if (!mkdtemp(folder)) {
+            std::fprintf(stderr, "bench_movie: no temporary folder\n");
+            return 1;
+        }
+        file = std::string(folder) + "/clip.ogv";
+        if (!MovieFixtures::WriteFile(file, MovieFixtures::EncodeBarClip(spec))) {
+            std::fprintf(stderr, "bench_movie: can't write %s\n", file.c_str());
+            rmdir(folder);
+            return 1;
+        }
+        std::printf("generated clip: %d x %d, %d frames at %d fps\n", spec.width, spec.height, spec.frames,
+                    spec.fps);
+    }
+    std::printf("%s; %s; medians of %d interleaved runs\n", file.c_str(), clipplayer::Manager::getVersion().c_str(),
+                runs);
 
-    if (!OnPath("ffmpeg")) {
+    const bool haveFfmpeg = OnPath("ffmpeg");
+    std::vector<SResult> player;
+    std::vector<SResult> ffmpeg;
+    bool ffmpegFailed = false;
+    for (int i = 0; i < runs; ++i) {
+        const std::optional<SResult> ours = DecodeWithClipPlayer(file);
+        if (!ours)
+            break;
+        player.push_back(*ours);
+        if (haveFfmpeg && !ffmpegFailed) {
+            const std::optional<SResult> theirs = DecodeWithFfmpeg(file);
+            if (theirs)
+                ffmpeg.push_back(*theirs);
+            else
+                ffmpegFailed = true;
+        }
+    }
+    if (generated) {
+        std::remove(file.c_str());
+        rmdir(folder);
+    }
+    if (player.empty())
+        return 1;
+
+    const SResult ours = MedianOf(player);
+    std::printf("frames=%d cpu_s=%.3f wall_s=%.3f\n", ours.frames, ours.cpuSeconds, ours.wallSeconds);
+    if (!haveFfmpeg) {
         std::printf("ffmpeg is not installed: no comparison\n");
         return 0;
     }
-    char folder[] = "/tmp/bench_movie_XXXXXX";
-    if (!mkdtemp(folder))
+    if (ffmpeg.empty()) {
+        std::printf("ffmpeg failed on the file\n");
         return 0;
-    const std::string file = std::string(folder) + "/clip.ogv";
-    if (MovieFixtures::WriteFile(file, bytes)) {
-        // The same number of frames as one clip player pass over the file.
-        const SResult player = DecodeClips(bytes, 1, 1, spec.frames);
-        const double seconds = RunFfmpeg(file);
-        Print("clip player, 1 worker, one pass", player, fps);
-        if (seconds > 0.0)
-            Print("ffmpeg -threads 1 to raw BGRA (incl. start)", {seconds, spec.frames}, fps);
-        else
-            std::printf("ffmpeg failed on the file\n");
     }
-    std::remove(file.c_str());
-    rmdir(folder);
+    const SResult theirs = MedianOf(ffmpeg);
+    std::printf("ffmpeg: frames=%d cpu_s=%.3f wall_s=%.3f\n", theirs.frames, theirs.cpuSeconds, theirs.wallSeconds);
+    std::printf("clip player / ffmpeg: cpu=%.2f wall=%.2f\n", ours.cpuSeconds / theirs.cpuSeconds,
+                ours.wallSeconds / theirs.wallSeconds);
     return 0;
 }

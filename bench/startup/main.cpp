@@ -4,18 +4,22 @@
 // the same runs measure it showing the first frame of a minimal game, side by side.
 //
 // A frame is on screen when the middle of the window stops being black: both games clear to a
-// colour. The log's lines are timed as they arrive, to show where the time goes.
+// colour. The log's lines are timed as they arrive, to show where the time goes, step by step.
 //
-//   bench_startup [--runs N] [--game FOLDER]     (from the repository root)
+//   bench_startup [--runs N] [--game FOLDER]
+// FOLDER holds "zavgame" and the demo's content; by default the build folder's "demo/game",
+// found beside this program ("<build>/bench/bench_startup") or from the current folder.
 // Without DISPLAY it starts an X server of its own (Xvfb).
 #include "GameProbe.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -36,13 +40,29 @@ constexpr auto kRunTimeout = 60s;
 constexpr const char* kStorage = "ZAV Engine/ZAV Demo/PE";
 constexpr const char* kLoveProgram = "/usr/bin/love";
 
+// A step of the start-up, seen as the first log line that contains `line` (any line when
+// empty). The window and the first frame are seen on the screen instead.
+struct SLogStep {
+    const char* what;
+    const char* line;
+};
+
+constexpr SLogStep kLogSteps[] = {
+    {"log open: folders, packs, configuration", ""},
+    {"system report written", "Resource path: "},
+    {"string tables loaded: start-up begins", "Application name: "},
+    {"scripts bound, audio, window, device", "Video library: "},
+    {"game manager and scripts, cursors, shaders", "Shaders loaded: "},
+    {"StartApplication: InitResources, background", "Script: StartApplication"},
+};
+constexpr size_t kStepCount = std::size(kLogSteps);
+constexpr size_t kStartApplicationStep = kStepCount - 1;
+
 // Moments of one start, in milliseconds from the start of the process; absent when not seen.
 struct SRun {
     std::optional<double> firstFrame;
     std::optional<double> windowShown;
-    std::optional<double> logOpened;         // the first log line
-    std::optional<double> startBegun;        // "Application name": construction done
-    std::optional<double> startApplication;  // "Script: StartApplication"
+    std::array<std::optional<double>, kStepCount> steps;
 };
 
 double Milliseconds(Clock::time_point from, Clock::time_point to)
@@ -83,18 +103,15 @@ SRun Measure(CWindowProbe& probe, const std::string& program, const std::vector<
     while (game.Running() && Clock::now() - start < kRunTimeout) {
         const double now = Milliseconds(start, Clock::now());
         if (waitForScript)
-            for (const std::string& line : log.NewLines()) {
-                Mark(run.logOpened, now);
-                if (line.find("Application name: ") != std::string::npos)
-                    Mark(run.startBegun, now);
-                if (line.find("Script: StartApplication") != std::string::npos)
-                    Mark(run.startApplication, now);
-            }
+            for (const std::string& line : log.NewLines())
+                for (size_t step = 0; step < kStepCount; ++step)
+                    if (line.find(kLogSteps[step].line) != std::string::npos)
+                        Mark(run.steps[step], now);
         if (window == 0 && (window = probe.FindWindowOf(game.Pid())) != 0)
             Mark(run.windowShown, now);
         if (window != 0 && !run.firstFrame && ShowsAFrame(probe, window))
             Mark(run.firstFrame, Milliseconds(start, Clock::now()));
-        if (run.firstFrame && (!waitForScript || run.startApplication))
+        if (run.firstFrame && (!waitForScript || run.steps[kStartApplicationStep]))
             break;
         std::this_thread::sleep_for(1ms);
     }
@@ -108,12 +125,8 @@ struct SStats {
     int count = 0;
 };
 
-SStats StatsOf(const std::vector<SRun>& runs, std::optional<double> SRun::*moment)
+SStats StatsOf(std::vector<double> values)
 {
-    std::vector<double> values;
-    for (const SRun& run : runs)
-        if (run.*moment)
-            values.push_back(*(run.*moment));
     SStats stats;
     stats.count = static_cast<int>(values.size());
     if (values.empty())
@@ -123,6 +136,24 @@ SStats StatsOf(const std::vector<SRun>& runs, std::optional<double> SRun::*momen
     const size_t half = values.size() / 2;
     stats.median = values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
     return stats;
+}
+
+SStats StatsOf(const std::vector<SRun>& runs, std::optional<double> SRun::*moment)
+{
+    std::vector<double> values;
+    for (const SRun& run : runs)
+        if (run.*moment)
+            values.push_back(*(run.*moment));
+    return StatsOf(std::move(values));
+}
+
+SStats StepStats(const std::vector<SRun>& runs, size_t step)
+{
+    std::vector<double> values;
+    for (const SRun& run : runs)
+        if (run.steps[step])
+            values.push_back(*run.steps[step]);
+    return StatsOf(std::move(values));
 }
 
 std::vector<std::string> QuietEnvironment(const std::string& display)
@@ -157,10 +188,31 @@ bool WriteMinimalLoveGame(const fs::path& folder)
                      "end\n");
 }
 
-void PrintMoment(const char* what, const SStats& stats)
+void PrintMoment(const char* what, const SStats& stats, double& previous)
 {
-    if (stats.count > 0)
-        std::printf("  %-44s %8.1f ms (min %.1f)\n", what, stats.median, stats.minimum);
+    if (stats.count == 0)
+        return;
+    std::printf("  %-46s %8.1f ms (min %.1f) %+8.1f ms\n", what, stats.median, stats.minimum,
+                stats.median - previous);
+    previous = stats.median;
+}
+
+// The demo layout: given, or the build folder's, found from this program's place or from the
+// current folder (the repository root).
+std::optional<fs::path> FindGameFolder(const fs::path& given)
+{
+    if (!given.empty())
+        return fs::exists(given / "zavgame") ? std::optional<fs::path>(given) : std::nullopt;
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    std::vector<fs::path> candidates;
+    if (!error)
+        candidates.push_back(self.parent_path().parent_path() / "demo/game");
+    candidates.push_back("build/demo/game");
+    for (const fs::path& candidate : candidates)
+        if (fs::exists(candidate / "zavgame"))
+            return candidate;
+    return std::nullopt;
 }
 
 } // namespace
@@ -168,7 +220,7 @@ void PrintMoment(const char* what, const SStats& stats)
 int main(int argc, char** argv)
 {
     int runs = 10;
-    fs::path gameFolder = "build/demo/game";
+    fs::path gameFolder;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--runs" && i + 1 < argc) {
@@ -180,12 +232,13 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    const fs::path program = fs::absolute(gameFolder / "zavgame");
-    if (!fs::exists(program)) {
-        std::fprintf(stderr, "bench_startup: %s is missing: build the demo layout (target demo_layout)\n",
-                     program.c_str());
+    const std::optional<fs::path> found = FindGameFolder(gameFolder);
+    if (!found) {
+        std::fprintf(stderr, "bench_startup: no zavgame in %s: build the demo layout (target demo_layout)\n",
+                     gameFolder.empty() ? "the build folder's demo/game" : gameFolder.c_str());
         return 1;
     }
+    const fs::path program = fs::absolute(*found / "zavgame");
     const char* outerDisplay = std::getenv("DISPLAY");
     std::optional<CPrivateDisplay> privateDisplay;
     if (outerDisplay == nullptr || *outerDisplay == '\0')
@@ -232,7 +285,7 @@ int main(int argc, char** argv)
     fs::remove_all(home);
 
     const SStats frame = StatsOf(zav, &SRun::firstFrame);
-    const SStats script = StatsOf(zav, &SRun::startApplication);
+    const SStats script = StepStats(zav, kStartApplicationStep);
     if (frame.count == 0 || script.count == 0) {
         std::fprintf(stderr, "bench_startup: the demo showed no frame or never reached StartApplication\n");
         return 1;
@@ -248,11 +301,14 @@ int main(int argc, char** argv)
     } else {
         std::printf("love11: not installed (%s)\n", kLoveProgram);
     }
-    std::printf("where the time goes (median, from the start of the process):\n");
-    PrintMoment("log open: folders, packs, configuration", StatsOf(zav, &SRun::logOpened));
-    PrintMoment("start-up begins: system report, string tables", StatsOf(zav, &SRun::startBegun));
-    PrintMoment("window on screen", StatsOf(zav, &SRun::windowShown));
-    PrintMoment("StartApplication: device, scripts, shaders", script);
-    PrintMoment("first frame on screen", frame);
+    std::printf("where the time goes (median from the start of the process; the step since the line above):\n");
+    // The window appears between the string tables and the device: each step in its place.
+    double previous = 0.0;
+    for (size_t step = 0; step < kStepCount; ++step) {
+        if (step == 3)
+            PrintMoment("window on screen", StatsOf(zav, &SRun::windowShown), previous);
+        PrintMoment(kLogSteps[step].what, StepStats(zav, step), previous);
+    }
+    PrintMoment("first frame on screen", frame, previous);
     return 0;
 }

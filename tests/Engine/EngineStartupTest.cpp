@@ -7,6 +7,7 @@
 #include "Management/Screens/GameManager.h"
 #include "Management/Timer/Timer.h"
 #include "Scripting/Binding/Binding.h"
+#include "System/Linux/ScopedSdlVideo.h"
 #include "core/NRE_Instance.h"
 #include "src/Base/GameApp.h"
 #include "src/Base/ProcessEntry.h"
@@ -20,6 +21,8 @@
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
+
+#include <SDL.h>
 
 namespace ZAV {
 namespace {
@@ -89,6 +92,22 @@ protected:
 
     ZAV::Test::CEnvironmentOverride silentAudio_{"ALSOFT_DRIVERS", std::string("null")};
 };
+
+// Construction keeps one connection to the display for its screen queries and the system report;
+// the window takes over, and nothing of it outlives the engine.
+TEST_F(EngineStartup, TheDisplayStaysConnectedFromConstructionUntilTheWindow)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || !ZAV::System::CScopedSdlVideo().IsReady())
+        GTEST_SKIP() << "no display of the test's own";
+    Construct();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    Destroy();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the engine left the display connected";
+
+    // This platform's window takes no reference of its own.
+    ASSERT_TRUE(Construct().Start());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the window did not take over the display";
+}
 
 TEST_F(EngineStartup, TheApplicationIsCalledInOrderAndThenEveryFrame)
 {

@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 #include <SDL_keyboard.h>
-#include <SDL_hints.h>
 #include <SDL_mouse.h>
 
 #include <cstdio>
@@ -28,17 +27,6 @@ void LogError(const std::string& text)
 void LogSdlError(const std::string& text)
 {
     LogError(text + " (" + SDL_GetError() + ")");
-}
-
-void SetHints()
-{
-    // Closing the window asks the application; it never ends the program by itself.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // The screen saver is ours to hold off, and only in full screen.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // The click that activates the window is a click in the game (SDL would drop a click that
-    // comes right after the focus).
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
 void SetContextAttributes()
@@ -72,7 +60,6 @@ bool NRE_Impl::System_Initiate()
         LogError("System_Initiate: the window exists already");
         return false;
     }
-    SetHints();
     std::string failure;
     if (!nreStartWindowVideo(failure)) {
         // The log may not be where anyone looks when no window ever appears.

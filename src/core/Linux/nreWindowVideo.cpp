@@ -1,6 +1,7 @@
 #include "core/Linux/nreWindowVideo.h"
 
 #include <SDL.h>
+#include <SDL_hints.h>
 
 #include <array>
 #include <chrono>
@@ -14,6 +15,19 @@ constexpr std::array<std::string_view, 2> kWindowVideoDrivers = {"x11", "wayland
 // before the game gives up on its window.
 constexpr int kConnectAttempts = 5;
 constexpr std::chrono::milliseconds kFirstConnectPause{25};
+
+// Set before every start of the subsystem: SDL reads some of them only while it starts, and the
+// subsystem may be started for the first time long before the window is made.
+void SetHints()
+{
+    // Closing the window asks the application; it never ends the program by itself.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The screen saver is ours to hold off, and only in full screen.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The click that activates the window is a click in the game (SDL would drop a click that
+    // comes right after the focus).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
 
 } // namespace
 
@@ -29,6 +43,7 @@ bool nreIsWindowVideoDriver(const char* driver)
 
 bool nreStartWindowVideo(std::string& failure)
 {
+    SetHints();
     std::chrono::milliseconds pause = kFirstConnectPause;
     for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
         if (attempt == kConnectAttempts) {
