@@ -154,10 +154,15 @@ int TheoraDecoder::granuleFrame(std::int64_t granule) const
     return static_cast<int>(std::clamp<ogg_int64_t>(frame, -1, 0x7FFFFFFF));
 }
 
+int TheoraDecoder::positionOf(std::int64_t granule) const
+{
+    return granuleFrame(granule) - firstFrame_;
+}
+
 int TheoraDecoder::keyFrameOf(std::int64_t granule) const
 {
     // The key frame's own granule: the upper part with no frames counted after it.
-    return granuleFrame((granule >> granuleShift_) << granuleShift_);
+    return positionOf((granule >> granuleShift_) << granuleShift_);
 }
 
 bool TheoraDecoder::nextStreamPage(ogg_page& page, std::int64_t& offset)
@@ -181,12 +186,34 @@ int TheoraDecoder::measureFrameCount()
         while (nextStreamPage(page, offset))
             if (ogg_page_granulepos(&page) >= 0)
                 lastGranule = ogg_page_granulepos(&page);
-        if (lastGranule >= 0)
-            return granuleFrame(lastGranule) + 1;
+        if (lastGranule >= 0) {
+            const int last = granuleFrame(lastGranule);
+            firstFrame_ = measureFirstFrame();
+            // A first position after the last one is damage: the positions count from 0 then.
+            if (firstFrame_ > last)
+                firstFrame_ = 0;
+            return last - firstFrame_ + 1;
+        }
         if (start == 0)
             return 0;
         span *= 2;
     }
+}
+
+// The first position of the stream, less the frames before it on its page.
+int TheoraDecoder::measureFirstFrame()
+{
+    restart();
+    ogg_packet packet;
+    int before = 0;
+    while (nextPacket(packet)) {
+        if (IsHeaderPacket(packet))
+            continue;
+        if (packet.granulepos >= 0)
+            return std::max(0, granuleFrame(packet.granulepos) - before);
+        ++before;
+    }
+    return 0;
 }
 
 void TheoraDecoder::restart()
@@ -194,6 +221,7 @@ void TheoraDecoder::restart()
     reader_.seek(0);
     ogg_stream_reset(&stream_);
     nextFrame_ = 0;
+    gap_ = false;
     frameNumber_ = -1;
     reportFrom_ = 0;
     decodeFrom_ = 0;
@@ -216,7 +244,7 @@ TheoraDecoder::PageMark TheoraDecoder::lastPageBefore(int frame)
                 break;
             }
         }
-        if (found && granuleFrame(ogg_page_granulepos(&page)) < frame) {
+        if (found && positionOf(ogg_page_granulepos(&page)) < frame) {
             best = {offset, ogg_page_granulepos(&page)};
             low = offset + page.header_len + page.body_len;
         } else {
@@ -228,9 +256,12 @@ TheoraDecoder::PageMark TheoraDecoder::lastPageBefore(int frame)
         const std::int64_t granule = ogg_page_granulepos(&page);
         if (granule < 0)
             continue;
-        if (granuleFrame(granule) >= frame)
+        const int position = positionOf(granule);
+        if (position >= frame)
             break;
-        best = {offset, granule};
+        // A position going backwards is damage.
+        if (best.offset < 0 || position >= positionOf(best.granule))
+            best = {offset, granule};
     }
     return best;
 }
@@ -243,7 +274,7 @@ void TheoraDecoder::positionFor(int frame)
     const PageMark before = lastPageBefore(frame);
     // Decoding must begin at the key frame that the frames up to `before` depend on; any later
     // key frame up to `frame` is simply decoded on the way.
-    const int keyFrame = before.offset < 0 ? 0 : std::max(0, keyFrameOf(before.granule));
+    const int keyFrame = before.offset < 0 ? 0 : std::clamp(keyFrameOf(before.granule), 0, frame);
     const PageMark start = keyFrame > 0 ? lastPageBefore(keyFrame) : PageMark{};
     restart();
     reportFrom_ = frame;
@@ -261,7 +292,7 @@ void TheoraDecoder::positionFor(int frame)
     ogg_packet packet;
     while (ogg_stream_packetout(&stream_, &packet) != 0) {
     }
-    nextFrame_ = granuleFrame(start.granule) + 1;
+    nextFrame_ = std::max(0, positionOf(start.granule) + 1);
 }
 
 bool TheoraDecoder::nextPacket(ogg_packet& packet)
@@ -270,8 +301,10 @@ bool TheoraDecoder::nextPacket(ogg_packet& packet)
         const int result = ogg_stream_packetout(&stream_, &packet);
         if (result == 1)
             return true;
-        if (result < 0)
-            continue; // a gap: the frames go on with the next whole packet
+        if (result < 0) {
+            gap_ = true; // the frames go on with the next whole packet
+            continue;
+        }
         ogg_page page;
         std::int64_t offset = 0;
         if (!nextStreamPage(page, offset))
@@ -286,7 +319,18 @@ TheoraDecoder::Result TheoraDecoder::decodeNext()
     while (nextPacket(packet)) {
         if (IsHeaderPacket(packet))
             continue;
-        const int frame = packet.granulepos >= 0 ? granuleFrame(packet.granulepos) : nextFrame_;
+        int frame = nextFrame_;
+        // After lost packets the next position takes the count forward to where the stream is;
+        // one behind the count or past the clip's end is damage and changes nothing.
+        if (gap_ && packet.granulepos >= 0) {
+            const int position = positionOf(packet.granulepos);
+            if (position > frame && position < info_.frameCount)
+                frame = position;
+            gap_ = false;
+        }
+        // More frames than the clip counts: the rest is damage, never due.
+        if (frame >= info_.frameCount)
+            return Result::EndOfStream;
         nextFrame_ = frame + 1;
         if (frame < decodeFrom_)
             continue;

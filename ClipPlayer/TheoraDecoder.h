@@ -21,12 +21,16 @@ struct StreamInfo {
     int pictureWidth = 0;
     int pictureHeight = 0;
     double fps = 0.0;
+    // Counted from the stream's first frame, whatever position the stream gives that frame.
     int frameCount = 0;
     th_pixel_fmt pixelFormat = TH_PF_420;
 };
 
 // Reads the Theora stream of an Ogg file (other streams in the file are passed over) and
-// decodes its frames one after another. Used by one thread at a time.
+// decodes its frames one after another. Frames are numbered by count from the stream's first
+// one: a clip cut from a longer one keeps the original's positions, and a damaged position must
+// not send a frame far out of the clip. Positions only find pages for a seek and re-number the
+// frames after a gap in the stream. Used by one thread at a time.
 class TheoraDecoder {
 public:
     enum class Result { Frame, EndOfStream, Error };
@@ -45,6 +49,9 @@ public:
     // positionFor asked for are decoded for reference only and not reported.
     Result decodeNext();
     int getFrameNumber() const { return frameNumber_; }
+    // After EndOfStream: the frames the stream really held, which its last position may
+    // overstate when damaged.
+    int getEndFrame() const { return nextFrame_; }
     // The picture of the frame decodeNext reported last.
     bool getPicture(th_ycbcr_buffer picture);
 
@@ -68,11 +75,14 @@ private:
 
     bool readHeaders(th_info& info, th_setup_info*& setup, std::string& error);
     int measureFrameCount();
+    int measureFirstFrame();
     bool nextPacket(ogg_packet& packet);
     // The last page of the stream that completes a frame before `frame`; offset -1 when none.
     PageMark lastPageBefore(int frame);
     bool nextStreamPage(ogg_page& page, std::int64_t& offset);
     int granuleFrame(std::int64_t granule) const;
+    // The frame of the clip at a position: counted from the first frame's position.
+    int positionOf(std::int64_t granule) const;
     int keyFrameOf(std::int64_t granule) const;
     static void onStripe(void* context, th_ycbcr_buffer picture, int firstFragmentRow, int endFragmentRow);
 
@@ -84,7 +94,9 @@ private:
     th_dec_ctx* decoder_ = nullptr;
     int granuleShift_ = 0;
     StreamInfo info_;
+    int firstFrame_ = 0; // the position of the stream's first frame
     int nextFrame_ = 0;
+    bool gap_ = false; // packets were lost since the last position
     int frameNumber_ = -1;
     int reportFrom_ = 0;
     int decodeFrom_ = 0;

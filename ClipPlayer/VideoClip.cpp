@@ -36,12 +36,16 @@ bool VideoClip::open(std::string& error)
     const StreamInfo& info = decoder_->getInfo();
     if (mode_ == OutputMode::Bgra) {
         width_ = info.pictureWidth / 2;
-        stride_ = width_;
-        bufferHeight_ = info.pictureHeight;
         if (width_ == 0) {
             error = "picture too narrow for an alpha video";
             return false;
         }
+        // Conversion starts on a whole chroma sample, as the plain path's does at (0, 0): from
+        // an odd picture offset every pixel would take its colour from its neighbour's sample.
+        subFrameX_ = info.pixelFormat == TH_PF_444 ? 0 : info.pictureX & 1;
+        subFrameY_ = info.pixelFormat == TH_PF_420 ? info.pictureY & 1 : 0;
+        stride_ = width_ + subFrameX_;
+        bufferHeight_ = info.pictureHeight + subFrameY_;
     } else {
         width_ = info.pictureWidth;
         subFrameX_ = info.pictureX;
@@ -192,8 +196,9 @@ bool VideoClip::isDone() const
     std::lock_guard lock(manager_.mutex_);
     if (failed_)
         return true;
+    const int end = endFrame_ >= 0 ? std::min(endFrame_, frameCount_) : frameCount_;
     return endOfStream_ && !autoRestart_ && pendingSeek_ < 0 && ready_.empty() &&
-           timer_.getTime() * fps_ + kDueMargin >= frameCount_;
+           timer_.getTime() * fps_ + kDueMargin >= end;
 }
 
 bool VideoClip::isEndOfStream() const
@@ -244,6 +249,7 @@ void VideoClip::decodeOne()
 
     bool published = false;
     bool ended = false;
+    int endFrame = -1;
     bool failed = false;
     // A stream that ends twice without a frame in between has nothing to restart with.
     int restarts = 0;
@@ -258,6 +264,7 @@ void VideoClip::decodeOne()
         if (result == TheoraDecoder::Result::EndOfStream) {
             if (!autoRestart || ++restarts > 1) {
                 ended = true;
+                endFrame = decoder_->getEndFrame();
                 break;
             }
             decoder_->restart();
@@ -272,10 +279,11 @@ void VideoClip::decodeOne()
         const StreamInfo& info = decoder_->getInfo();
         const int rowBytes = stride_ * kBytesPerPixel;
         if (mode_ == OutputMode::Bgra) {
-            ConvertToBgra(picture, info.pixelFormat, {info.pictureX, info.pictureY, width_, height_},
+            ConvertToBgra(picture, info.pixelFormat,
+                          {info.pictureX - subFrameX_, info.pictureY - subFrameY_, stride_, bufferHeight_},
                           frame->buffer.data(), rowBytes);
-            LumaToAlpha(picture, {info.pictureX + width_, info.pictureY, width_, height_}, frame->buffer.data(),
-                        rowBytes);
+            std::uint8_t* shown = frame->buffer.data() + (subFrameY_ * stride_ + subFrameX_) * kBytesPerPixel;
+            LumaToAlpha(picture, {info.pictureX + width_, info.pictureY, width_, height_}, shown, rowBytes);
         } else if (stripeRows_ < info.frameHeight) {
             // A repeated frame sends no bands.
             ConvertToBgra(picture, info.pixelFormat, {0, 0, info.frameWidth, info.frameHeight}, frame->buffer.data(),
@@ -297,6 +305,8 @@ void VideoClip::decodeOne()
         free_.push_back(frame);
     if (current) {
         endOfStream_ = endOfStream_ || ended;
+        if (ended && endFrame > 0)
+            endFrame_ = endFrame;
         failed_ = failed_ || failed;
     }
 }

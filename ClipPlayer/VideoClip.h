@@ -30,7 +30,8 @@ public:
     // visible picture inside the coded frame.
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
-    // Where the visible picture starts inside a frame buffer; (0, 0) for alpha videos.
+    // Where the visible picture starts inside a frame buffer; for alpha videos 1 where the
+    // picture's offset is odd in a direction the colour is subsampled in, else 0.
     int getSubFrameX() const { return subFrameX_; }
     int getSubFrameY() const { return subFrameY_; }
     // The frame buffers' row length and row count in pixels.
@@ -106,6 +107,9 @@ private:
     int pendingSeekIteration_ = 0;
     int seekGeneration_ = 0;
     int droppedFrames_ = 0;
+    // Where the stream really ended once it has: a damaged last position may promise more
+    // frames than come, and the clip must still end.
+    int endFrame_ = -1;
     bool seekRunning_ = false;
     bool busy_ = false;
     bool endOfStream_ = false;

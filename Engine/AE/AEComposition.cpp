@@ -7,6 +7,8 @@
 #include "Helpers/Log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace ZAV {
 
@@ -180,6 +182,16 @@ void CAEComposition::SetDuration(float duration)
 {
     duration_ = duration;
     durationSet_ = true;
+}
+
+void CAEComposition::SetSpeed(float speed)
+{
+    if (!std::isfinite(speed) || speed < 0.0f) {
+        ReportError(kAECompositionModule, GetName() + " - speed " + std::to_string(speed) +
+                                              " is not a finite number of 0 or more; kept.");
+        return;
+    }
+    speed_ = speed;
 }
 
 void CAEComposition::ApplyDuration()

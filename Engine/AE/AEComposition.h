@@ -53,7 +53,9 @@ public:
     void SetDuration(float duration);
     float GetDuration() const { return duration_; }
     float GetPlayingTime() const { return duration_ / speed_; }
-    void SetSpeed(float speed) { speed_ = speed; }
+    // A speed that is not finite, or below 0, would keep the run from ever reaching its end: it
+    // is refused with an error line and the speed kept.
+    void SetSpeed(float speed);
     float GetCurrentTime() const { return currentTime_; }
     void SetCyclic(bool cyclic) { cyclic_ = cyclic; }
     bool IsCyclic() const { return cyclic_; }

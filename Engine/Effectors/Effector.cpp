@@ -268,10 +268,15 @@ void CEffector::SetCurrentTime(float time)
     NormalizeKeys();
     removalPending_ = false;
     currentTime_ = time;
+    // Forward, a track's index is the last key at or before the time; in reverse it is the first
+    // key at or after it (the key count past the last key), as the steps of either direction
+    // leave it.
+    const bool reverse = (mode_ & kModeReverse) != 0;
     for (PropertyTrack& track : properties_) {
-        const auto atOrBefore = std::count_if(track.keys_.begin(), track.keys_.end(),
-                                              [time](const PropertyKey& key) { return key.time <= time; });
-        track.index_ = static_cast<int>(atOrBefore) - 1;
+        const auto before = std::count_if(track.keys_.begin(), track.keys_.end(), [time, reverse](const PropertyKey& key) {
+            return reverse ? key.time < time : key.time <= time;
+        });
+        track.index_ = static_cast<int>(before) - (reverse ? 0 : 1);
     }
     const bool wasStopped = stopped_;
     forceApply_ = true;
@@ -403,8 +408,14 @@ void CEffector::AdvanceBackward(int property)
     const PropertyTrack& track = properties_[property];
     const int count = static_cast<int>(track.keys_.size());
     const int i = track.index_;
-    if (count == 0 || i >= count)
+    if (count == 0)
         return;
+    if (i >= count) {
+        // Past the last key: a time set there holds the last value, as forward it would.
+        if (forceApply_)
+            Write(property, track.keys_.back().value);
+        return;
+    }
     if (i > 0) {
         const PropertyKey from = track.keys_[i - 1];
         const PropertyKey to = track.keys_[i];

@@ -34,6 +34,9 @@ void CObject::AttachToDirectly(CObject* newParent)
     newParent->children_.push_back(this);
     AssignClippingRect(newParent);
     OnAttached();
+    // The layer and the screen z come down the tree: the object and its subtree take new places
+    // in the draw and update orders.
+    RequestSort();
     UpdateRenderState();
     if (IsPaused() != wasPaused)
         OnPauseChanged();
@@ -53,6 +56,7 @@ void CObject::Detach()
     // GoChildren must never reach a child that has left (and may be deleted by then).
     EraseFirst(parent_->stoppedChildren_, this);
     parent_ = nullptr;
+    RequestSort();
 }
 
 bool CObject::HasAncestor(const CObject* object) const

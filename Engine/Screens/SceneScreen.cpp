@@ -144,7 +144,9 @@ void CSceneScreen::OnLeftMouseButton(bool down)
                 CallScript("OnObjectMouseDown", object);
         }
     }
-    // Read again: a call above may have taken the object away.
+    // Read again: a call above may have taken the object away, or destroyed the screen.
+    if (IsDestroyed())
+        return;
     if (down) {
         if (CurrentItemName().empty())
             CallScript("OnMouseDown", GetObjectUnderMouse());

@@ -49,17 +49,22 @@ void CScriptedScreen::Update(float dt, InputContext& input)
     if (allowed)
         ProcessMouseMove(dt, input);
     CallScript("OnUpdate", dt);
-    if (IsPaused() || !allowed)
+    // The update may have paused or destroyed the screen; a destroyed one hears nothing more.
+    if (IsPaused() || IsDestroyed() || !allowed)
         return;
     // The screen reads the buttons itself, whichever widget took the mouse in this pass.
     if (IsKeyWentDown(kLeftMouseButton))
         OnLeftMouseButton(true);
     else if (IsKeyWentUp(kLeftMouseButton))
         OnLeftMouseButton(false);
+    if (IsDestroyed())
+        return;
     if (IsKeyWentDown(kRightMouseButton))
         OnRightMouseButton(true);
     else if (IsKeyWentUp(kRightMouseButton))
         OnRightMouseButton(false);
+    if (IsDestroyed())
+        return;
     if (const int notches = FrameWheelNotches(); notches != 0)
         OnMouseWheel(notches);
 }
@@ -116,19 +121,22 @@ void CScriptedScreen::UpdateObjectUnderMouse(CGameObject* old, CGameObject* curr
     }
 }
 
-// The object is read again for the second call: the first may have deleted it.
+// The object is read again for the second call: the first may have deleted it, or destroyed
+// the screen.
 void CScriptedScreen::OnLeftMouseButton(bool down)
 {
     if (CGameObject* object = objectUnderMouse_.Get())
         CallScript(down ? "OnObjectMouseDown" : "OnObjectMouseUp", object);
-    CallScript(down ? "OnMouseDown" : "OnMouseUp", objectUnderMouse_.Get());
+    if (!IsDestroyed())
+        CallScript(down ? "OnMouseDown" : "OnMouseUp", objectUnderMouse_.Get());
 }
 
 void CScriptedScreen::OnRightMouseButton(bool down)
 {
     if (CGameObject* object = objectUnderMouse_.Get())
         CallScript(down ? "OnObjectRightMouseDown" : "OnObjectRightMouseUp", object);
-    CallScript(down ? "OnRightMouseDown" : "OnRightMouseUp", objectUnderMouse_.Get());
+    if (!IsDestroyed())
+        CallScript(down ? "OnRightMouseDown" : "OnRightMouseUp", objectUnderMouse_.Get());
 }
 
 void CScriptedScreen::OnMouseWheel(int notches)

@@ -67,25 +67,21 @@ void CButtonObject::ReplaceStateAnimation(WidgetAnimationPtr& slot, CAnimation* 
 
 void CButtonObject::SetAnimationDefault(CAnimation* anim)
 {
-    ZAV_CHECK(kButtonObjectModule, anim);
     ReplaceStateAnimation(animationDefault_, anim);
 }
 
 void CButtonObject::SetAnimationOver(CAnimation* anim)
 {
-    ZAV_CHECK(kButtonObjectModule, anim);
     ReplaceStateAnimation(animationOver_, anim);
 }
 
 void CButtonObject::SetAnimationDown(CAnimation* anim)
 {
-    ZAV_CHECK(kButtonObjectModule, anim);
     ReplaceStateAnimation(animationDown_, anim);
 }
 
 void CButtonObject::SetAnimationBeforeOver(CAnimation* anim)
 {
-    ZAV_CHECK(kButtonObjectModule, anim);
     const CAnimation* before = animationBeforeOver_.get();
     ReplaceStateAnimation(animationBeforeOver_, anim);
     if (anim != nullptr && anim != before && animationBeforeOver_.get() == anim)
@@ -94,7 +90,6 @@ void CButtonObject::SetAnimationBeforeOver(CAnimation* anim)
 
 void CButtonObject::SetAnimationAfterOver(CAnimation* anim)
 {
-    ZAV_CHECK(kButtonObjectModule, anim);
     const CAnimation* before = animationAfterOver_.get();
     ReplaceStateAnimation(animationAfterOver_, anim);
     if (anim != nullptr && anim != before && animationAfterOver_.get() == anim)

@@ -3,6 +3,7 @@
 #include "Engine/EngineServices.h"
 #include "Engine/Object/ObjectManager.h"
 #include "Engine/Screens/ScreenObject.h"
+#include "Helpers/Log.h"
 
 #include <algorithm>
 
@@ -68,6 +69,13 @@ void CScreenManager::SetCurrentScreen(CScreenObject* screen)
     CScreenObject* current = currentScreen_.Get();
     if (screen == current)
         return;
+    // A destroyed screen is deleted in the next update pass: made current, it would leave the
+    // game with no screen that takes the focus.
+    if (screen && screen->IsDestroyed()) {
+        CLog::GetInstance().Error("SetCurrentScreen: " + screen->GetName() +
+                                  " is destroyed; the current screen stays current");
+        return;
+    }
     if (current) {
         CScreenObject* top = GetTopScreen();
         if (top != screen) {

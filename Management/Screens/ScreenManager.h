@@ -30,7 +30,8 @@ public:
     // The engine calls it once, right after it made the manager.
     virtual void Init(lua_State*) {}
 
-    // None is allowed: it only takes the focus from the current screen.
+    // None is allowed: it only takes the focus from the current screen. A destroyed screen is
+    // refused with an error line, and the current one stays.
     void SetCurrentScreen(CScreenObject* screen);
     CScreenObject* GetCurrentScreen() const { return currentScreen_.Get(); }
     // The uppermost screen that is not fading out to be destroyed; the bottom of the stack when

@@ -237,18 +237,54 @@ size_t Utf8CodePointCount(std::string_view text) {
     return count;
 }
 
+namespace {
+
+// What a lead byte begins: the continuation bytes it takes and the range the first of them must
+// lie in for the sequence to be able to end in a character the decoder accepts.
+struct SUtf8Lead {
+    size_t continuations;
+    uint8_t firstLow;
+    uint8_t firstHigh;
+};
+
+bool Utf8LeadOf(uint8_t byte, SUtf8Lead& lead) {
+    if (byte >= 0xC2 && byte <= 0xDF)
+        lead = {1, 0x80, 0xBF};
+    else if (byte == 0xE0)
+        lead = {2, 0xA0, 0xBF}; // below A0 only overlong forms follow
+    else if (byte >= 0xE1 && byte <= 0xEF)
+        lead = {2, 0x80, 0xBF};
+    else if (byte == 0xF0)
+        lead = {3, 0x90, 0xBF};
+    else if (byte >= 0xF1 && byte <= 0xF3)
+        lead = {3, 0x80, 0xBF};
+    else if (byte == 0xF4)
+        lead = {3, 0x80, 0x8F}; // above 8F the code point passes U+10FFFF
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
 size_t Utf8LastCodePointStart(std::string_view text) {
     if (text.empty())
         return 0;
     constexpr size_t kLongestSequence = 4;
-    size_t start = text.size() - 1;
-    while (start > 0 && text.size() - start < kLongestSequence &&
-           (static_cast<uint8_t>(text[start]) & 0xC0) == 0x80)
+    const size_t end = text.size();
+    size_t start = end - 1;
+    while (start > 0 && end - start < kLongestSequence && IsContinuation(static_cast<uint8_t>(text[start])))
         --start;
-    const nreDecodedCodePoint last = Utf8DecodeCodePoint(text, start);
-    if (last.length < 0 || static_cast<size_t>(last.length) != text.size() - start)
-        return text.size() - 1;
-    return start;
+    // A whole character, or the start of one cut short: the lead byte and the continuation bytes
+    // that can still belong to it form one sequence.
+    SUtf8Lead lead;
+    if (Utf8LeadOf(static_cast<uint8_t>(text[start]), lead)) {
+        const size_t following = end - start - 1;
+        const uint8_t first = following > 0 ? static_cast<uint8_t>(text[start + 1]) : lead.firstLow;
+        if (following <= lead.continuations && first >= lead.firstLow && first <= lead.firstHigh)
+            return start;
+    }
+    return end - 1;
 }
 
 int32_t Utf16NextCodePoint(std::u16string_view text, size_t& offset) {

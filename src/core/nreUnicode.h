@@ -40,8 +40,11 @@ void Utf16AppendCodePoint(int32_t codePoint, std::u16string& out);
 
 // The number of code points as the decoder counts them: an invalid byte counts as one.
 size_t Utf8CodePointCount(std::string_view text);
-// Where the last code point of the text begins (its size when empty). A broken sequence at the
-// end is its last byte alone, so removing from here takes one character or one stray byte.
+// Where the last character of the text begins, as Backspace removes it (its size when empty): a
+// whole code point, or the whole malformed sequence at the end as standard decoders count it (a
+// lead byte with the continuation bytes that can still belong to it, a character cut short; any
+// other bad byte alone). This is the one place that groups bad bytes: the decoders above keep
+// their rule of one replacement per bad byte.
 size_t Utf8LastCodePointStart(std::string_view text);
 
 constexpr bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -304,6 +307,130 @@ TEST_F(ClipPlayerTest, DamagedOrTruncatedFramesEndTheClipWithoutHanging)
         EXPECT_TRUE(clip->isDone());
         manager_.destroyVideoClip(clip);
     }
+}
+
+// Plays the clip frame by frame to its end: the frames shown, in order, and whether the clip
+// reported itself done after the last frame's time.
+struct SPlayThrough {
+    std::vector<int> shown;
+    bool done = false;
+};
+
+SPlayThrough PlayThrough(VideoClip& clip, int frames)
+{
+    SPlayThrough play;
+    for (int step = 0; step < frames; ++step) {
+        play.shown.push_back(ShownFrame(clip));
+        clip.update(1.0f / clip.getFps());
+    }
+    play.done = WaitUntil([&] { return clip.isDone(); });
+    return play;
+}
+
+std::vector<int> Ascending(int count)
+{
+    std::vector<int> frames(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        frames[static_cast<std::size_t>(i)] = i;
+    return frames;
+}
+
+// Frames are numbered by count from the first: a clip cut from a longer one (its positions
+// going on from the original's) shows from its first frame and counts its own frames, and a
+// damaged position neither holds a frame back for ever nor keeps the clip from ending.
+TEST_F(ClipPlayerTest, FramePositionsOfCutOrDamagedClipsNeitherShiftNorHoldTheFrames)
+{
+    MovieFixtures::SClipSpec spec = MovieFixtures::PlainClip();
+    spec.frames = 25;
+    spec.pagePerFrame = true;
+    const std::vector<std::uint8_t> clip = MovieFixtures::EncodeBarClip(spec);
+    const int shift = MovieFixtures::GranuleShift(spec.keyFrameInterval);
+    const std::int64_t frameStep = std::int64_t{1} << shift;
+    struct Case {
+        const char* name;
+        MovieFixtures::PositionRewriter rewrite;
+        int frameCount; // as the clip reports it; -1 when the damage hides it
+    };
+    const Case cases[] = {
+        {"cut two seconds in", [&](int, std::int64_t position) { return position + 48 * frameStep; }, 25},
+        {"a middle page far past the end",
+         [&](int page, std::int64_t position) { return page == 10 ? 4194316 * frameStep + 1 : position; }, 25},
+        {"a middle page going back to the start",
+         [&](int page, std::int64_t position) { return page == 10 ? frameStep : position; }, 25},
+        {"the last page far past the end",
+         [&](int page, std::int64_t position) { return page == 24 ? 4194316 * frameStep + 1 : position; }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoClip* video = manager_.createVideoClip(Source(MovieFixtures::RewriteFramePositions(clip, c.rewrite)),
+                                                    OutputMode::Bgrx);
+        ASSERT_NE(video, nullptr) << manager_.getLastError();
+        if (c.frameCount >= 0) {
+            EXPECT_EQ(video->getFrameCount(), c.frameCount);
+            EXPECT_FLOAT_EQ(video->getDuration(), c.frameCount / 24.0f);
+        }
+        const SPlayThrough play = PlayThrough(*video, 25);
+        EXPECT_EQ(play.shown, Ascending(25));
+        EXPECT_TRUE(play.done);
+        // A seek finds its frame by the positions too.
+        video->seekToFrame(20);
+        EXPECT_EQ(ShownFrame(*video), 20);
+        manager_.destroyVideoClip(video);
+    }
+}
+
+// An alpha clip's colour picture at an odd offset: each pixel takes the colour of its own
+// chroma sample. The colour is a checkerboard of 16-pixel squares of the frame (one chroma
+// block each, so the coding keeps it exact), red or cyan-ish by the square.
+TEST_F(ClipPlayerTest, AlphaVideoAtAnOddOffsetTakesEachPixelsOwnColour)
+{
+    MovieFixtures::SClipFormat format;
+    format.width = 120; // 60 x 44 colour beside 60 x 44 alpha, in a 128 x 48 frame
+    format.height = 44;
+    format.pictureX = 3;
+    format.pictureY = 3;
+    format.quality = 63;
+    constexpr std::uint8_t kRedCr = 220;
+    constexpr std::uint8_t kCyanCr = 36;
+    const auto redSquare = [](int frameX, int frameY) { return (frameX / 16 + frameY / 16) % 2 == 0; };
+    const std::vector<std::uint8_t> bytes = MovieFixtures::EncodeClip(format, 1, [&](int, MovieFixtures::SPicture& picture) {
+        // Mid-grey colour, fully opaque alpha.
+        for (int row = 0; row < picture.height; ++row)
+            for (int column = 0; column < picture.width; ++column)
+                picture.y[static_cast<std::size_t>(row * picture.width + column)] = column < picture.width / 2 ? 128 : 235;
+        // A view's chroma sample j lies on the frame's chroma sample pictureX / 2 + j.
+        const int chromaWidth = picture.width / 2;
+        for (int row = 0; row < picture.height / 2; ++row)
+            for (int column = 0; column < chromaWidth; ++column)
+                picture.cr[static_cast<std::size_t>(row * chromaWidth + column)] =
+                    redSquare((format.pictureX / 2 + column) * 2, (format.pictureY / 2 + row) * 2) ? kRedCr : kCyanCr;
+    });
+    VideoClip* clip = manager_.createVideoClip(Source(bytes), OutputMode::Bgra);
+    ASSERT_NE(clip, nullptr) << manager_.getLastError();
+    EXPECT_EQ(clip->getWidth(), 60);
+    EXPECT_EQ(clip->getHeight(), 44);
+    EXPECT_EQ(clip->getSubFrameX(), 1);
+    EXPECT_EQ(clip->getSubFrameY(), 1);
+    VideoFrame* frame = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (frame = clip->getNextFrame()) != nullptr; }));
+    int wrong = 0;
+    int notOpaque = 0;
+    // The fixture draws the chroma of the view's rows only: the last row's sample, below the
+    // offset's half row, stays neutral.
+    for (int y = 0; y < clip->getHeight() - 1; ++y)
+        for (int x = 0; x < clip->getWidth(); ++x) {
+            const std::uint8_t* pixel =
+                frame->getBuffer() + ((clip->getSubFrameY() + y) * clip->getStride() + clip->getSubFrameX() + x) * 4;
+            const bool red = pixel[2] > 128;
+            if (red != redSquare(format.pictureX + x, format.pictureY + y))
+                ++wrong;
+            if (pixel[3] < 240)
+                ++notOpaque;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(notOpaque, 0) << "the alpha half is opaque";
+    clip->popFrame();
+    manager_.destroyVideoClip(clip);
 }
 
 } // namespace

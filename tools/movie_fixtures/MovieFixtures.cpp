@@ -113,6 +113,7 @@ std::vector<std::uint8_t> EncodeBarClip(const SClipSpec& spec)
     format.fps = spec.fps;
     format.keyFrameInterval = spec.keyFrameInterval;
     format.quality = spec.quality;
+    format.pagePerFrame = spec.pagePerFrame;
     return EncodeClip(format, spec.frames, [&spec](int frame, SPicture& picture) {
         DrawBars(picture, 0, spec.width, spec.height, frame, spec.busyBackground);
         if (spec.alpha)
@@ -130,8 +131,12 @@ std::vector<std::uint8_t> EncodeClip(const SClipFormat& format, int frames, cons
     info.frame_height = static_cast<ogg_uint32_t>(RoundUp16(format.height));
     info.pic_width = static_cast<ogg_uint32_t>(pictureWidth);
     info.pic_height = static_cast<ogg_uint32_t>(format.height);
-    info.pic_x = ((info.frame_width - info.pic_width) / 2) & ~1u;
-    info.pic_y = ((info.frame_height - info.pic_height) / 2) & ~1u;
+    info.pic_x = format.pictureX >= 0 ? static_cast<ogg_uint32_t>(format.pictureX)
+                                      : ((info.frame_width - info.pic_width) / 2) & ~1u;
+    info.pic_y = format.pictureY >= 0 ? static_cast<ogg_uint32_t>(format.pictureY)
+                                      : ((info.frame_height - info.pic_height) / 2) & ~1u;
+    const int x0 = static_cast<int>(info.pic_x);
+    const int y0 = static_cast<int>(info.pic_y);
     info.colorspace = TH_CS_UNSPECIFIED;
     info.pixel_fmt = TH_PF_420;
     info.fps_numerator = static_cast<ogg_uint32_t>(format.fps);
@@ -140,10 +145,7 @@ std::vector<std::uint8_t> EncodeClip(const SClipFormat& format, int frames, cons
     info.aspect_denominator = 1;
     info.quality = format.quality;
     info.target_bitrate = 0;
-    int shift = 0;
-    while ((1 << shift) < format.keyFrameInterval)
-        ++shift;
-    info.keyframe_granule_shift = shift;
+    info.keyframe_granule_shift = GranuleShift(format.keyFrameInterval);
 
     std::vector<std::uint8_t> out;
     th_enc_ctx* encoder = th_encode_alloc(&info);
@@ -178,8 +180,6 @@ std::vector<std::uint8_t> EncodeClip(const SClipFormat& format, int frames, cons
     planes.y.assign(static_cast<std::size_t>(planes.width * planes.height), kDarkLuma);
     planes.cb.assign(static_cast<std::size_t>(planes.width * planes.height / 4), kNeutralChroma);
     planes.cr.assign(planes.cb.size(), kNeutralChroma);
-    const int x0 = ((planes.width - pictureWidth) / 2) & ~1;
-    const int y0 = ((planes.height - format.height) / 2) & ~1;
     for (int frame = 0; frame < frames; ++frame) {
         SPicture picture = planes;
         // Draw into a picture-sized view, then place it at the offset.
@@ -209,7 +209,7 @@ std::vector<std::uint8_t> EncodeClip(const SClipFormat& format, int frames, cons
         const bool last = frame == frames - 1;
         while (th_encode_packetout(encoder, last ? 1 : 0, &packet) > 0) {
             ogg_stream_packetin(&stream, &packet);
-            while (ogg_stream_pageout(&stream, &page))
+            while (format.pagePerFrame ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page))
                 AppendPage(out, page);
         }
     }
@@ -219,6 +219,39 @@ std::vector<std::uint8_t> EncodeClip(const SClipFormat& format, int frames, cons
     ogg_stream_clear(&stream);
     th_comment_clear(&comment);
     th_encode_free(encoder);
+    return out;
+}
+
+int GranuleShift(int keyFrameInterval)
+{
+    int shift = 0;
+    while ((1 << shift) < keyFrameInterval)
+        ++shift;
+    return shift;
+}
+
+std::vector<std::uint8_t> RewriteFramePositions(const std::vector<std::uint8_t>& clip, const PositionRewriter& rewrite)
+{
+    std::vector<std::uint8_t> out;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(clip.size()));
+    std::memcpy(buffer, clip.data(), clip.size());
+    ogg_sync_wrote(&sync, static_cast<long>(clip.size()));
+    ogg_page page;
+    int index = 0;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        // Header pages carry position 0.
+        const std::int64_t position = ogg_page_granulepos(&page);
+        if (position > 0) {
+            const std::int64_t written = rewrite(index++, position);
+            for (int byte = 0; byte < 8; ++byte)
+                page.header[6 + byte] = static_cast<unsigned char>(static_cast<std::uint64_t>(written) >> (8 * byte));
+            ogg_page_checksum_set(&page);
+        }
+        AppendPage(out, page);
+    }
+    ogg_sync_clear(&sync);
     return out;
 }
 

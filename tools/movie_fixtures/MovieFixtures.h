@@ -23,6 +23,8 @@ struct SClipSpec {
     bool alpha = false;
     // A moving pattern behind the bars, so a large clip costs what real video costs to decode.
     bool busyBackground = false;
+    // Every frame on a page of its own, each page with its frame's position.
+    bool pagePerFrame = false;
 };
 
 // The Ogg Theora file of the clip; the same bytes on every run.
@@ -43,6 +45,10 @@ struct SClipFormat {
     int fps = 24;
     int keyFrameInterval = 16;
     int quality = 40;
+    // The picture's place in the frame; -1 centres it at an even offset.
+    int pictureX = -1;
+    int pictureY = -1;
+    bool pagePerFrame = false;
 };
 
 // Encodes `frames` pictures that `draw` paints (on a picture cleared to dark grey each frame)
@@ -50,6 +56,15 @@ struct SClipFormat {
 // blocks as real files do; the same bytes for the same pictures on every run.
 using PictureDrawer = std::function<void(int frame, SPicture& picture)>;
 std::vector<std::uint8_t> EncodeClip(const SClipFormat& format, int frames, const PictureDrawer& draw);
+
+// The clip with the positions of its pages rewritten, as a cut from a longer clip or damage
+// leaves them: `rewrite` gets the index of each page that carries a frame position (0 for the
+// first) and its position, and gives the position to write. Checksums are made again.
+using PositionRewriter = std::function<std::int64_t(int page, std::int64_t position)>;
+std::vector<std::uint8_t> RewriteFramePositions(const std::vector<std::uint8_t>& clip, const PositionRewriter& rewrite);
+// The granule shift of a clip coded with this key frame spacing: a position holds the last key
+// frame's number shifted left by it, plus the frames since.
+int GranuleShift(int keyFrameInterval);
 
 // The small clips the tests share.
 SClipSpec PlainClip();     // 100 x 60 in a 112 x 64 frame (a picture offset), 48 frames at 24 fps

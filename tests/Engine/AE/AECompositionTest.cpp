@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,52 @@ TEST_F(AECompositionTest, PlayFromPastTheDurationEndsAtTheNextUpdate)
     Frame(0.0f);
     Frame(0.01f);
     EXPECT_TRUE(composition->IsPaused());
+}
+
+// A NaN or negative speed would keep the time from ever reaching the duration: the run would
+// never end and its end actions never run.
+TEST_F(AECompositionTest, SpeedsThatCannotReachTheEndAreRefused)
+{
+    CAEComposition* composition = ManagedComposition();
+    composition->AddLayer(MovingLayer("a"));
+    composition->SetDuration(1);
+    composition->SetDestroysOnEnd(false);
+    composition->SetSpeed(2);
+    for (const float speed : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), -1.0f}) {
+        composition->SetSpeed(speed);
+        EXPECT_EQ(composition->GetSpeed(), 2.0f) << speed;
+    }
+    EXPECT_EQ(Errors(), 4u);
+    composition->SetSpeed(0);
+    EXPECT_EQ(composition->GetSpeed(), 0.0f);
+    composition->SetSpeed(2);
+    composition->Play();
+    Frame(0.0f);
+    Frame(0.25f);
+    EXPECT_FALSE(composition->IsPaused());
+    Frame(0.25f);
+    EXPECT_EQ(composition->GetCurrentTime(), 1.0f);
+    EXPECT_TRUE(composition->IsPaused()) << "the run has ended";
+}
+
+// The layers of a composition played from a time take the values there, a reversed layer too.
+TEST_F(AECompositionTest, PlayFromPlacesAReversedLayerBetweenTheKeysAroundTheTime)
+{
+    CAEComposition* composition = ManagedComposition();
+    CAELayer* layer = Layer("a");
+    for (const PropertyKey key : {PropertyKey{0, 0}, PropertyKey{1, 10}, PropertyKey{2, 0}})
+        layer->GetEffector()->AddKey(PROPERTY_X, key.time, key.value);
+    layer->GetEffector()->SetMode(kModeReverse);
+    composition->AddLayer(layer);
+    composition->PlayFrom(1.5f);
+    EXPECT_FLOAT_EQ(layer->GetX(), 5.0f);
+    composition->Rewind(0.5f);
+    EXPECT_FLOAT_EQ(layer->GetX(), 5.0f);
+    composition->Rewind(1.5f);
+    Frame(0.1f);
+    EXPECT_NEAR(layer->GetX(), 6.0f, 1e-4f);
+    EXPECT_EQ(Errors(), 0u);
 }
 
 TEST_F(AECompositionTest, ParentLinksAreMadeAtPlayAndBadNamesAreReportedOnce)

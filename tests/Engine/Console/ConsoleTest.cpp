@@ -244,14 +244,15 @@ TEST_F(ConsoleTest, BackspaceRemovesOneCharacterOfAnyLength)
         Press(kBackspace);
         EXPECT_EQ(console.GetInputLine(), expected);
     }
-    // A broken sequence (a command run from a script, still in memory) loses one byte a press.
+    // A character cut short (a command run from a script, still in memory) goes in one press,
+    // as the edit field's Backspace takes it.
     console.ProcessCommand("ab\xE2\x82");
     Press(kUp);
     ASSERT_EQ(console.GetInputLine(), "ab\xE2\x82");
     Press(kBackspace);
-    EXPECT_EQ(console.GetInputLine(), "ab\xE2");
-    Press(kBackspace);
     EXPECT_EQ(console.GetInputLine(), "ab");
+    Press(kBackspace);
+    EXPECT_EQ(console.GetInputLine(), "a");
     console.Go();
 
     // Backspace edits what completion starts from.

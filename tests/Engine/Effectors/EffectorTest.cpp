@@ -349,6 +349,40 @@ TEST_F(Effectors, SetCurrentTimeWritesTheValuesThereAndKeepsRunningOrNot)
     EXPECT_EQ(object_->GetEffectorCount(), 0u);
 }
 
+// Keys (0, 0), (1, 10), (2, 0): a time set on a running effector writes the value there, and the
+// next update goes on from it in the effector's direction.
+TEST_F(Effectors, SetCurrentTimeInEitherDirectionInterpolatesTheKeysAroundTheTime)
+{
+    struct Case {
+        int mode;
+        float time;
+        float xThere;
+        float xAfterATenth;
+    };
+    const Case cases[] = {
+        {0, 1.5f, 5, 4},
+        {0, 0.5f, 5, 6},
+        {0, 1.0f, 10, 9},
+        {kModeReverse, 1.5f, 5, 6},
+        {kModeReverse, 0.5f, 5, 4},
+        {kModeReverse, 1.0f, 10, 9},
+        {kModeReverse, 2.0f, 0, 1},
+        {kModeReverse, 0.05f, 0.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mode ? "reverse" : "forward") << " at " << c.time);
+        CEffector* effector = MakeXEffector({{0, 0}, {1, 10}, {2, 0}});
+        effector->SetMode(c.mode);
+        effector->Play();
+        effector->SetCurrentTime(c.time);
+        EXPECT_NEAR(object_->GetX(), c.xThere, 1e-4f);
+        Pass(0.1f);
+        EXPECT_NEAR(object_->GetX(), c.xAfterATenth, 1e-4f);
+        object_->DestroyEffectors();
+    }
+    EXPECT_EQ(ErrorCount(), 0u);
+}
+
 TEST_F(Effectors, NonFiniteTimesValuesAndSpeedsAreRefused)
 {
     CEffector* effector = MakeXEffector({{0, 0}, {1, 10}});

@@ -11,6 +11,9 @@
 #include "MovieTest.h"
 
 #include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace ZAV {
 namespace {
@@ -164,6 +167,27 @@ TEST_F(MovieObjectTest, TheEndRunsTheEndActionsOnceAndDestroysOrStops)
             engine_.manager->Update(0.0f);
         }
     }
+}
+
+// A cut-scene whose end action drives the game: a damaged position on the last page, which
+// promises millions of frames, must not hold the movie on its last frame for ever.
+TEST_F(MovieObjectTest, AMovieWithADamagedFramePositionStillEndsAndRunsItsEndActions)
+{
+    MovieFixtures::SClipSpec spec = MovieFixtures::PlainClip();
+    spec.frames = 25;
+    spec.pagePerFrame = true;
+    const std::int64_t frameStep = std::int64_t{1} << MovieFixtures::GranuleShift(spec.keyFrameInterval);
+    const std::vector<std::uint8_t> damaged = MovieFixtures::RewriteFramePositions(
+        MovieFixtures::EncodeBarClip(spec),
+        [&](int page, std::int64_t position) { return page == 24 ? 4194316 * frameStep + 1 : position; });
+    folder_.Write("movies/damaged.ogv", std::string(damaged.begin(), damaged.end()));
+    CMovieObject* movie = ScriptMovie(R"lua(CreateMovieObject("movies/damaged.ogv", "", false))lua");
+    RunScript(L(), R"lua(ends = 0 movie:AddEndAction("OnMovieEnd") movie:PlayMovie())lua");
+    movie->SetVideoSpeed(4.0f);
+    for (int step = 0; step < 40 && movie->IsPlaying() && !movie->IsDestroyed(); ++step)
+        Step(*movie);
+    EXPECT_EQ(Ends(), 1);
+    EXPECT_EQ(GlobalText(L(), "lastEnded"), "movies/damaged.ogv");
 }
 
 TEST_F(MovieObjectTest, PausingTheParentPausesThePicture)

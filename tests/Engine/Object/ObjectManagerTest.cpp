@@ -8,6 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace ZAV {
 namespace {
 
@@ -90,6 +94,50 @@ TEST_F(ObjectManager, AnOrderChangeResortsBothLists)
     journal_.clear();
     Manager().Update(0);
     EXPECT_THAT(journal_, ElementsAre("b:update", "a:update"));
+}
+
+// Dragging an item onto another layer: the inherited layer and z change without a z of the
+// item's own changing, and both orders follow at once.
+TEST_F(ObjectManager, AChangeOfParentResortsBothLists)
+{
+    struct Case {
+        const char* name;
+        bool startsUnderTop;
+        std::function<void(CObject& item, CObject& top)> move;
+        std::vector<std::string> drawn;
+    };
+    const std::vector<std::string> itemFirst = {"item:render", "mid:render", "top:render"};
+    const std::vector<std::string> itemLast = {"mid:render", "top:render", "item:render"};
+    const Case cases[] = {
+        {"AttachToDirectly", false, [](CObject& item, CObject& top) { item.AttachToDirectly(&top); }, itemLast},
+        {"AttachInPlace", false, [](CObject& item, CObject& top) { item.AttachInPlace(&top); }, itemLast},
+        {"Detach", true, [](CObject& item, CObject&) { item.Detach(); }, itemFirst},
+        {"DetachInPlace", true, [](CObject& item, CObject&) { item.DetachInPlace(); }, itemFirst},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProbe* item = Make("item");
+        item->SetZ(1);
+        CProbe* mid = Make("mid");
+        mid->SetLayer(1);
+        CProbe* top = Make("top");
+        top->SetLayer(2);
+        if (c.startsUnderTop)
+            item->AttachToDirectly(top);
+        Frame();
+        EXPECT_THAT(Rendered(), testing::Not(testing::ElementsAreArray(c.drawn)));
+        c.move(*item, *top);
+        EXPECT_THAT(Rendered(), testing::ElementsAreArray(c.drawn));
+        journal_.clear();
+        Manager().Update(0);
+        std::vector<std::string> updated;
+        for (const std::string& drawn : c.drawn)
+            updated.push_back(drawn.substr(0, drawn.find(':')) + ":update");
+        EXPECT_THAT(journal_, testing::ElementsAreArray(updated));
+        for (CProbe* probe : {item, mid, top})
+            probe->Destroy();
+        Frame();
+    }
 }
 
 TEST_F(ObjectManager, InvisibleInSightObjectsAreUpdatedButNotDrawn)

@@ -285,5 +285,37 @@ TEST_F(ScriptedScreenDispatchTest, AScreenPausedByItsOwnUpdateHearsNoButtons)
     EXPECT_EQ(FrameAt(200, 200), "");
 }
 
+// A screen destroyed by one of its own callbacks (a "Back" click, say) hears nothing more of
+// that frame: neither the rest of the buttons nor the wheel.
+TEST_F(ScriptedScreenDispatchTest, AScreenDestroyedByItsOwnCallbackHearsNothingMoreOfTheFrame)
+{
+    struct Case {
+        const char* destroyingCallback;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"OnUpdate", "OnUpdateCursorOverObject(apple) OnUpdate"},
+        {"OnObjectMouseDown", "OnUpdateCursorOverObject(apple) OnUpdate OnObjectMouseDown(apple)"},
+        {"OnMouseDown", "OnUpdateCursorOverObject(apple) OnUpdate OnObjectMouseDown(apple) OnMouseDown(apple)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destroyingCallback);
+        CScriptedScreen* screen = CreateScreen();
+        CreateObject(*screen, "apple", 200, 200);
+        rig.engine.manager->SetFocus(screen);
+        FrameAt(200, 200);
+        const std::string method = std::string("LRecordingScreen.") + c.destroyingCallback;
+        Run("kept = " + method + " " + method +
+            " = function(self, ...) kept(self, ...) self.screen:Destroy() end");
+        rig.PressLeft();
+        rig.TurnWheel(1);
+        EXPECT_EQ(FrameAt(200, 200), c.heard);
+        EXPECT_TRUE(screen->IsDestroyed());
+        Run(method + " = kept");
+        rig.ReleaseLeft();
+        FrameAt(200, 200);
+    }
+}
+
 } // namespace
 } // namespace ZAV::Test

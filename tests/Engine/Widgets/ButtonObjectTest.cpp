@@ -9,6 +9,7 @@
 #include "Scripting/Binding/Binding.h"
 #include "Scripting/ScriptManager.h"
 #include "Scripting/ScriptRegistration.h"
+#include "support/LogLines.h"
 #include "support/ScriptTesting.h"
 
 #include <gtest/gtest.h>
@@ -232,13 +233,37 @@ TEST_F(ButtonObjectTest, AStateAnimationHasOneOwnerAndSettingItAgainChangesNothi
     EXPECT_THROW(other->SetAnimationDefault(over), std::invalid_argument);
     EXPECT_THROW(other->AddAnimationOverSmooth(over, 1, 0, 0), std::invalid_argument);
 
-    // Replacing frees the old one, and a missing animation is reported.
+    // Replacing frees the old one.
     button->SetAnimationOver(rig.Picture("new.png", 4, 4, kGreen));
     EXPECT_FALSE(overAlive);
-    button->SetAnimationDown(nullptr);
-    EXPECT_TRUE(rig.log.Contains("Assertion failed: (anim) "));
+}
+
+TEST_F(ButtonObjectTest, AMissingStateAnimationIsReportedOnceAndTheSlotKept)
+{
+    CButtonObject* button = Button("b");
+    button->SetAnimationBeforeOver(rig.Picture("before.png", 4, 4, kGreen));
+    button->SetAnimationAfterOver(rig.Picture("after.png", 4, 4, kGreen));
+    struct Case {
+        const char* setter;
+        void (CButtonObject::*set)(CAnimation*);
+        CAnimation* (CButtonObject::*get)() const;
+    };
+    const Case cases[] = {
+        {"SetAnimationDefault", &CButtonObject::SetAnimationDefault, &CButtonObject::GetAnimationDefault},
+        {"SetAnimationOver", &CButtonObject::SetAnimationOver, &CButtonObject::GetAnimationOver},
+        {"SetAnimationDown", &CButtonObject::SetAnimationDown, &CButtonObject::GetAnimationDown},
+        {"SetAnimationBeforeOver", &CButtonObject::SetAnimationBeforeOver, &CButtonObject::GetAnimationBeforeOver},
+        {"SetAnimationAfterOver", &CButtonObject::SetAnimationAfterOver, &CButtonObject::GetAnimationAfterOver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setter);
+        CAnimation* kept = (button->*c.get)();
+        const std::size_t before = ZAV::Test::ErrorLineCount(rig.log.Text());
+        (button->*c.set)(nullptr);
+        EXPECT_EQ(ZAV::Test::ErrorLineCount(rig.log.Text()) - before, 1u);
+        EXPECT_EQ((button->*c.get)(), kept);
+    }
     EXPECT_TRUE(rig.log.Contains("Assertion failed: (newAnimation) "));
-    EXPECT_NE(button->GetAnimationDown(), nullptr);
 }
 
 TEST_F(ButtonObjectTest, ASmoothOverAnimationFadesInAndOutOverItsTime)

@@ -128,6 +128,22 @@ TEST_F(EditTextObjectTest, EnterSendsTheActionAndBackspaceRemovesOneCharacter)
     EXPECT_EQ(Global("actions"), "1");
 }
 
+// Text a script sets need not be UTF-8: each Backspace takes one character or one whole
+// malformed sequence (a character cut short), never part of one.
+TEST_F(EditTextObjectTest, BackspaceTakesAWholeMalformedSequenceOfScriptText)
+{
+    ZAV::Test::RunScript(L(), R"(
+        field = CreateEditTextObject("box.fnt")
+        field:SetRect(40, 40, 120, 40)
+        field:SetText("ab\128\208\150\226\130\240\159\152"))");
+    const char* const expected[] = {"ab\x80\xD0\x96\xE2\x82", "ab\x80\xD0\x96", "ab\x80", "ab", "a", ""};
+    for (const char* text : expected) {
+        Press(kBackspace);
+        ZAV::Test::RunScript(L(), "left = field:GetText()");
+        EXPECT_EQ(Global("left"), text);
+    }
+}
+
 TEST_F(EditTextObjectTest, AFieldTakesNoKeysWhileAnotherWidgetTookTheMouseFirst)
 {
     // A widget under the mouse, reached first in the pass, takes it.

@@ -179,6 +179,42 @@ TEST_F(ScreenManagerTest, NoScreenTakesTheFocusAndDestroyingACoveredScreenKeepsT
     EXPECT_EQ(Stack(), (std::vector<CScreenObject*>{b}));
 }
 
+// A "Back" click and the same dialog opened again in one frame: the dialog is destroyed, then made
+// current before the update pass deletes it. It is refused, and the screen below keeps the game.
+TEST_F(ScreenManagerTest, ADestroyedScreenIsRefusedAndTheCurrentOneStays)
+{
+    struct Case {
+        const char* name;
+        bool stackedBeforeDestroy;
+    };
+    for (const Case c : {Case{"a dialog over the current screen", true}, Case{"a screen never made current", false}}) {
+        SCOPED_TRACE(c.name);
+        CRecordingScreen* a = MakeScreen("A");
+        CRecordingScreen* b = MakeScreen("B");
+        Frame();
+        screens_->SetCurrentScreen(a);
+        if (c.stackedBeforeDestroy)
+            screens_->SetCurrentScreen(b);
+        b->Destroy();
+        TakeEvents();
+        const std::string before = log_.Text();
+
+        screens_->SetCurrentScreen(b);
+        EXPECT_TRUE(TakeEvents().empty());
+        EXPECT_EQ(ErrorLineCount(log_.Text()) - ErrorLineCount(before), 1u);
+        EXPECT_TRUE(log_.Contains("SetCurrentScreen: B is destroyed"));
+        EXPECT_EQ(screens_->GetCurrentScreen(), a);
+        EXPECT_EQ(Stack(), (std::vector<CScreenObject*>{a}));
+        EXPECT_FALSE(a->IsPaused());
+        Frame();
+        EXPECT_EQ(engine_.manager->GetFocus(), a);
+
+        a->Destroy();
+        Frame();
+        TakeEvents();
+    }
+}
+
 TEST_F(ScreenManagerTest, AManagerGoneBeforeItsScreensIsNeverCalledAgain)
 {
     const auto [a, b] = StackAThenB();

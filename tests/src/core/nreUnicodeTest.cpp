@@ -94,7 +94,9 @@ TEST(nreUnicode, NextCodePointSkipsOneByteAndFlagsInvalidInput) {
     EXPECT_FALSE(invalid);
 }
 
-TEST(nreUnicode, CountsAndLastCharacterFollowTheDecoder) {
+// The count follows the decoder (one per bad byte); the last character, as Backspace takes it,
+// is a whole malformed sequence.
+TEST(nreUnicode, CountsFollowTheDecoderAndTheLastCharacterIsAWholeSequence) {
     struct Case {
         std::string text;
         size_t count;
@@ -108,8 +110,14 @@ TEST(nreUnicode, CountsAndLastCharacterFollowTheDecoder) {
         {"x\xF0\x9F\x98\x80", 2, 1},     // a four-byte character
         {"a\x80", 2, 1},                 // a stray continuation byte
         {"a\xC3", 2, 1},                 // a sequence cut short
-        {"\xE2\x82", 2, 1},              // the same with no character before it
+        {"\xE2\x82", 2, 0},              // the same, two bytes of a three-byte character
+        {"a\xF0\x9F\x98", 4, 1},         // three bytes of a four-byte character
         {"a\x80\x80\x80\x80", 5, 4},     // too many continuation bytes for one character
+        {"a\xC3\x84\x80", 3, 3},         // a character, then a stray continuation byte
+        {"a\xE0\x80", 3, 2},             // only an overlong form could follow: two bad bytes
+        {"a\xF4\x90", 3, 2},             // past U+10FFFF: two bad bytes
+        {"a\xC0\x80", 3, 2},             // never a lead byte
+        {"a\xF5", 2, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Utf8CodePointCount(c.text), c.count) << c.text;
