@@ -221,17 +221,22 @@ std::string CGameManager::GetCurrPlayerName() const {
     return currentPlayer_ ? currentPlayer_->GetName() : std::string();
 }
 
+// The new current player is written before the previous one loses its flag: a run cut short
+// between the two saves leaves two flagged profiles, of which the next start keeps one, never
+// none.
 void CGameManager::SetCurrPlayer(const std::string& name) {
-    if (currentPlayer_) {
-        if (IsSamePlayerName(currentPlayer_->GetName(), name))
-            return;
-        currentPlayer_->SetCurrent(false);
-        SavePlayer(*currentPlayer_);
-    }
-    CLog::GetInstance().Info("Current player name: " + name);
-    currentPlayer_ = nullptr;
-    if (name.empty())
+    if (currentPlayer_ && IsSamePlayerName(currentPlayer_->GetName(), name))
         return;
+    CLog::GetInstance().Info("Current player name: " + name);
+    CPlayer* previous = currentPlayer_;
+    if (name.empty()) {
+        currentPlayer_ = nullptr;
+        if (previous) {
+            previous->SetCurrent(false);
+            SavePlayer(*previous);
+        }
+        return;
+    }
     CPlayer* player = FindPlayer(name);
     if (!player) {
         ReportError(kModule, name + " - player doesn't exist.");
@@ -241,7 +246,14 @@ void CGameManager::SetCurrPlayer(const std::string& name) {
     player->SetCurrent(true);
     ApplyPlayerSettings(*player);
     NotifyCurrentPlayerChanged();
-    SavePlayer(*player);
+    const bool saved = SavePlayer(*player);
+    if (previous) {
+        // Its progress is saved all the same; its flag is cleared on disk only once another
+        // profile carries one.
+        previous->SetCurrent(!saved);
+        SavePlayer(*previous);
+        previous->SetCurrent(false);
+    }
 }
 
 void CGameManager::AddPlayer(const std::string& name) {
