@@ -95,6 +95,7 @@ public:
     bool ToggleFullscreenRequestFunc() override;
     bool FullscreenChangedFunc() override;
     bool DisplayChangedFunc() override;
+    void DisplayLostFunc() override;
 
     // Start-up: creates the services and makes the first calls into the game's scripts. False
     // (after an error line) when a service could not be created; then Run must not follow.

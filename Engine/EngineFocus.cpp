@@ -126,6 +126,14 @@ bool CEngine::DisplayChangedFunc()
     return false;
 }
 
+// Only the current player's profile is written: it needs no display, while the rest of shutting
+// down would wait on the dead connection.
+void CEngine::DisplayLostFunc()
+{
+    if (gameManager_)
+        gameManager_->SaveCurrentPlayer();
+}
+
 // The window's frame and title bar are not counted: a work area exactly the window's size is
 // too small.
 bool CEngine::IsWorkAreaTooSmall() const

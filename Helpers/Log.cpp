@@ -56,6 +56,10 @@ void CLog::WriteLine(std::string_view text) {
     if (!open_) {
         return;
     }
+    WriteStamped(EscapeControlBytes(text));
+}
+
+void CLog::WriteStamped(std::string_view text) {
     const std::string stamp = GetTimeString();
     std::lock_guard lock(lineMutex_);
     if (!file_.is_open()) {
@@ -106,7 +110,8 @@ void CLog::Close() {
         return;
     }
     Info("Log is closed.");
-    WriteLine(std::string(kClosingSlashes, '/') + "\n");
+    // The closing line's own line break, which any text from outside would have escaped.
+    WriteStamped(std::string(kClosingSlashes, '/') + "\n");
     std::lock_guard lock(lineMutex_);
     open_ = false;
     file_.close();
@@ -125,6 +130,42 @@ void CLog::DebugOutputSink(const std::string& text) {
     }
     const std::string line = text + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+std::string EscapeControlBytes(std::string_view text) {
+    // A tab, and a line break that starts a tab-indented continuation line (a script error's
+    // stack), can't pass for a line of the log's own: those begin with their time stamp.
+    const auto mustEscape = [&text](std::size_t at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c == '\t' || (c == '\n' && at + 1 < text.size() && text[at + 1] == '\t')) {
+            return false;
+        }
+        return c < 0x20 || c == 0x7F;
+    };
+    std::size_t first = 0;
+    while (first < text.size() && !mustEscape(first)) {
+        ++first;
+    }
+    if (first == text.size()) {
+        return std::string(text);
+    }
+    std::string escaped(text.substr(0, first));
+    escaped.reserve(text.size() + 8);
+    for (std::size_t at = first; at < text.size(); ++at) {
+        const char c = text[at];
+        if (!mustEscape(at)) {
+            escaped += c;
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\r') {
+            escaped += "\\r";
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+            escaped += hex;
+        }
+    }
+    return escaped;
 }
 
 std::string LocatedText(std::string_view module, int line, std::string_view message) {
@@ -155,7 +196,7 @@ bool ReportCheck(bool passed, std::string_view module, std::string_view expressi
 }
 
 void ThrowLocated(std::string_view module, std::string_view message, std::source_location where) {
-    throw ZAVException(LocatedText(module, static_cast<int>(where.line()), message));
+    throw ZAVException(LocatedText(module, static_cast<int>(where.line()), EscapeControlBytes(message)));
 }
 
 } // namespace ZAV

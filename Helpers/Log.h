@@ -36,7 +36,8 @@ public:
     void Warning(std::string_view text);
     void Info(std::string_view text);
     void Debug(std::string_view text);
-    // One time-stamped line without a level test.
+    // One time-stamped line without a level test; control bytes are escaped (EscapeControlBytes),
+    // so text from outside can neither start a line of its own nor reach a terminal's controls.
     void WriteLine(std::string_view text);
 
     // Opens the file and starts a new record; a file with too many records is cut back first.
@@ -58,6 +59,7 @@ public:
 
 private:
     void WriteTagged(int threshold, std::string_view tag, std::string_view text);
+    void WriteStamped(std::string_view text);
     void StartRecord();
     void TrimToLastRecords();
 
@@ -66,6 +68,11 @@ private:
     std::atomic<bool> open_{false};
     std::mutex lineMutex_;
 };
+
+// Control bytes (below 0x20, and 0x7F) as "\n", "\r" or "\xHH", except tabs and the line
+// breaks of tab-indented continuation lines; the rest unchanged. NUL included, so a message
+// holding one is never cut short where it is read as C text.
+std::string EscapeControlBytes(std::string_view text);
 
 // "module(line): message": the location form of error lines and of the file-system exceptions.
 // A module is named like "..\..\src\FileSystem".
@@ -83,7 +90,7 @@ void ReportErrorAt(std::string_view module, int line, std::string_view message);
 bool ReportCheck(bool passed, std::string_view module, std::string_view expression,
                  std::source_location where = std::source_location::current());
 
-// Throws ZAVException with the located message.
+// Throws ZAVException with the located message, its control bytes escaped.
 [[noreturn]] void ThrowLocated(std::string_view module, std::string_view message,
                                std::source_location where = std::source_location::current());
 

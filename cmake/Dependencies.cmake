@@ -17,7 +17,9 @@ pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-# The X display directly: the end-to-end tests and benchmarks find and read game windows.
+# The X display directly: the platform layer takes Xlib's error handlers over (a lost window or
+# display must not end the game unsaved); the end-to-end tests and benchmarks find and read game
+# windows.
 find_package(X11 REQUIRED)
 pkg_check_modules(SFML_AUDIO REQUIRED IMPORTED_TARGET sfml-audio>=2.5)
 
@@ -48,7 +50,7 @@ target_link_libraries(zav_deps INTERFACE
   PkgConfig::MINIZIP PkgConfig::WEBP ${YUV_LIBRARY}
   PkgConfig::THEORA PkgConfig::VORBIS PkgConfig::OGG
   PkgConfig::SFML_AUDIO PkgConfig::OPENAL
-  PkgConfig::SDL2 PkgConfig::EPOXY
+  PkgConfig::SDL2 PkgConfig::EPOXY X11::X11
   glslang::glslang glslang::SPIRV glslang::glslang-default-resource-limits
   ${SPIRV_CROSS_GLSL_LIBRARY} ${SPIRV_CROSS_CORE_LIBRARY}
   Threads::Threads ${CMAKE_DL_LIBS})

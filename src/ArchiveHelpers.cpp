@@ -125,6 +125,10 @@ void CheckEntry(const SEntry& entry, const FS::Path& destination) {
     if (!entry.nameFits) {
         ThrowLocated(kModule, entry.storedName + " - can't extract file.");
     }
+    // The file system would take the name only up to the NUL: another file than the one named.
+    if (entry.storedName.find('\0') != std::string::npos) {
+        ThrowLocated(kModule, entry.storedName + " - entry name holds a NUL byte.");
+    }
     if (!FS::StaysBelowFolder(entry.name)) {
         ThrowLocated(kModule, entry.storedName + " - entry would be written outside " +
                                   FS::ToString(destination) + ".");

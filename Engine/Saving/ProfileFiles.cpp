@@ -82,7 +82,8 @@ bool SaveProfile(const CPlayer& player) {
 
 void SavePlayerSnapshot(CPlayer& player, const FS::Path& folder, uint32_t keepNewest) {
     const uint32_t number = player.GetSnapshotCounter();
-    CopyResourceFile(player.GetFilePath(), SnapshotPath(folder, player.GetName(), number));
+    // Written whole like the profile itself: a run cut short leaves no torn snapshot.
+    FS::SaveStringToFile(SnapshotPath(folder, player.GetName(), number), FS::ReadFileToString(player.GetFilePath()));
     player.SetSnapshotCounter(number + 1);
     DeletePlayerSnapshots(folder, player.GetName(), number + 1);
     if (keepNewest == 0 || number <= keepNewest)

@@ -35,8 +35,9 @@ bool IsProfileCorrupted(const boost::property_tree::ptree& tree, const char* dat
 // error line, when it could not be written; the previous profile is then left as it was.
 bool SaveProfile(const CPlayer& player);
 
-// Copies the profile to the snapshot of the player's counter, moves the counter on and removes
-// the snapshots after it. With keepNewest above 0 only that many snapshots are kept.
+// Copies the profile to the snapshot of the player's counter (written like a profile, through
+// ".tmp"), moves the counter on and removes the snapshots after it. With keepNewest above 0 only
+// that many snapshots are kept. Throws when the copy can't be written.
 void SavePlayerSnapshot(CPlayer& player, const FS::Path& folder, uint32_t keepNewest);
 // Removes the snapshots from `first` on, up to the first missing number.
 void DeletePlayerSnapshots(const FS::Path& folder, const std::string& name, uint32_t first);

@@ -1,5 +1,8 @@
 #include "Engine/Saving/ProfileNames.h"
 
+#include "Strings/StringUtils.h"
+#include "core/nreUnicode.h"
+
 #include <cstdio>
 
 namespace ZAV {
@@ -71,6 +74,20 @@ std::string DecodeProfileStem(const std::string& stem) {
 
 bool IsSnapshotStem(const std::string& stem) {
     return SnapshotMarkerAt(stem) != std::string::npos;
+}
+
+std::string PlayerNameKey(const std::string& name) {
+    if (!IsValidUtf8(name))
+        return name;
+    return NormalizeNFC(ToLowerUtf8(name));
+}
+
+bool IsSamePlayerName(const std::string& a, const std::string& b) {
+    return a == b || PlayerNameKey(a) == PlayerNameKey(b);
+}
+
+bool FitsFileNameLimit(const std::string& name) {
+    return EncodeProfileStem(name).size() + kLongestProfileSuffixBytes <= kMaxFileNameBytes;
 }
 
 FS::Path ProfilePath(const FS::Path& folder, const std::string& name) {

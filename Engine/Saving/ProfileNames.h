@@ -19,6 +19,21 @@ bool IsSnapshotStem(const std::string& stem);
 
 constexpr const char* kProfileExtension = ".save";
 
+// What makes two names one player: letter case and Unicode normalisation (composed or
+// decomposed accents) don't count. A name that is not UTF-8 is compared byte for byte, since
+// decoding would merge different bytes into one replacement character.
+std::string PlayerNameKey(const std::string& name);
+bool IsSamePlayerName(const std::string& a, const std::string& b);
+
+// The file-name limit of the file systems the players folder lives on, in bytes.
+constexpr std::size_t kMaxFileNameBytes = 255;
+// The longest ending any file of a player gets: a snapshot's "_save_" with a counter of up to
+// ten digits and ".save", then the "." and temporary name its removal or a move across file
+// systems renames it to (longer than ".tmp" and the ".bad.N" of a profile moved aside).
+constexpr std::size_t kLongestProfileSuffixBytes = 6 + 10 + 5 + 1 + 13 + 10;
+// Whether every file of a player of that name fits the file-name limit once encoded.
+bool FitsFileNameLimit(const std::string& name);
+
 // "<stem>.save" and "<stem>_save_<number, at least four digits>.save" in the folder.
 FS::Path ProfilePath(const FS::Path& folder, const std::string& name);
 FS::Path SnapshotPath(const FS::Path& folder, const std::string& name, uint32_t number);

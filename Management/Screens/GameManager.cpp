@@ -32,10 +32,27 @@ bool IsSameFile(const FS::Path& a, const FS::Path& b) {
     return boost::filesystem::equivalent(a, b, error) && !error;
 }
 
+bool IsOnDisk(const FS::Path& path) {
+    boost::system::error_code error;
+    return boost::filesystem::exists(FS::ToDiskPath(path), error) && !error;
+}
+
 // A profile whose player moved to another file name: a file already there is another
 // player's, which the move must not overwrite.
 bool CanMoveProfileTo(const FS::Path& from, const FS::Path& to) {
-    return !boost::filesystem::exists(FS::ToDiskPath(to)) || IsSameFile(from, FS::ToDiskPath(to));
+    return !IsOnDisk(to) || IsSameFile(from, FS::ToDiskPath(to));
+}
+
+// File-system failures end as an error line here: none may reach the script that asked.
+template <class Work>
+bool LogFileFailure(const std::string& what, Work&& work) {
+    try {
+        work();
+        return true;
+    } catch (const std::exception& error) {
+        CLog::GetInstance().Error(what + ": " + error.what());
+        return false;
+    }
 }
 
 } // namespace
@@ -97,7 +114,10 @@ void CGameManager::LoadPlayers() {
     // old file removed only once the new one is written.
     std::vector<std::pair<CPlayer*, FS::Path>> moved;
 
-    for (const FS::Path& profile : Profiles::ListProfileFiles(folder)) {
+    std::vector<FS::Path> profiles;
+    LogFileFailure(FS::ToString(folder) + " - players can't be listed",
+                   [&] { profiles = Profiles::ListProfileFiles(folder); });
+    for (const FS::Path& profile : profiles) {
         const std::string stem = ProfileStem(profile);
         boost::property_tree::ptree tree;
         std::unique_ptr<CPlayer> player;
@@ -126,7 +146,9 @@ void CGameManager::LoadPlayers() {
             continue;
         }
         const FS::Path own = ProfilePath(folder, player->GetName());
-        if (stem != EncodeProfileStem(player->GetName()) && CanMoveProfileTo(profile, own)) {
+        // A stored name too long for a file name keeps the file it has.
+        if (stem != EncodeProfileStem(player->GetName()) && FitsFileNameLimit(player->GetName()) &&
+            CanMoveProfileTo(profile, own)) {
             player->SetFilePath(own);
             moved.emplace_back(player.get(), profile);
         }
@@ -152,9 +174,9 @@ void CGameManager::LoadPlayers() {
         for (const auto& player : players_)
             allSaved = SavePlayer(*player) && allSaved;
         for (const auto& [player, old] : moved)
-            if (allSaved && boost::filesystem::exists(FS::ToDiskPath(player->GetFilePath())) &&
+            if (allSaved && IsOnDisk(player->GetFilePath()) &&
                 !IsSameFile(old, FS::ToDiskPath(player->GetFilePath())))
-                FS::RemoveFile(old);
+                LogFileFailure(FS::ToString(old) + " - not removed", [&] { FS::RemoveFile(old); });
     }
     if (!currentPlayer_)
         ApplyNoPlayerDefaults();
@@ -163,6 +185,10 @@ void CGameManager::LoadPlayers() {
 CPlayer* CGameManager::FindPlayer(const std::string& name) const {
     for (const auto& player : players_)
         if (player->GetName() == name)
+            return player.get();
+    const std::string key = PlayerNameKey(name);
+    for (const auto& player : players_)
+        if (PlayerNameKey(player->GetName()) == key)
             return player.get();
     return nullptr;
 }
@@ -173,9 +199,7 @@ void CGameManager::SortPlayers() {
 }
 
 bool CGameManager::IsPlayerExist(const std::string& name) const {
-    const std::string lower = ToLowerUtf8(name);
-    return std::any_of(players_.begin(), players_.end(),
-                       [&lower](const auto& player) { return ToLowerUtf8(player->GetName()) == lower; });
+    return FindPlayer(name) != nullptr;
 }
 
 std::string CGameManager::GetPlayerName(unsigned index) const {
@@ -197,17 +221,22 @@ std::string CGameManager::GetCurrPlayerName() const {
     return currentPlayer_ ? currentPlayer_->GetName() : std::string();
 }
 
+// The new current player is written before the previous one loses its flag: a run cut short
+// between the two saves leaves two flagged profiles, of which the next start keeps one, never
+// none.
 void CGameManager::SetCurrPlayer(const std::string& name) {
-    if (currentPlayer_) {
-        if (currentPlayer_->GetName() == name)
-            return;
-        currentPlayer_->SetCurrent(false);
-        SavePlayer(*currentPlayer_);
-    }
-    CLog::GetInstance().Info("Current player name: " + name);
-    currentPlayer_ = nullptr;
-    if (name.empty())
+    if (currentPlayer_ && IsSamePlayerName(currentPlayer_->GetName(), name))
         return;
+    CLog::GetInstance().Info("Current player name: " + name);
+    CPlayer* previous = currentPlayer_;
+    if (name.empty()) {
+        currentPlayer_ = nullptr;
+        if (previous) {
+            previous->SetCurrent(false);
+            SavePlayer(*previous);
+        }
+        return;
+    }
     CPlayer* player = FindPlayer(name);
     if (!player) {
         ReportError(kModule, name + " - player doesn't exist.");
@@ -217,7 +246,14 @@ void CGameManager::SetCurrPlayer(const std::string& name) {
     player->SetCurrent(true);
     ApplyPlayerSettings(*player);
     NotifyCurrentPlayerChanged();
-    SavePlayer(*player);
+    const bool saved = SavePlayer(*player);
+    if (previous) {
+        // Its progress is saved all the same; its flag is cleared on disk only once another
+        // profile carries one.
+        previous->SetCurrent(!saved);
+        SavePlayer(*previous);
+        previous->SetCurrent(false);
+    }
 }
 
 void CGameManager::AddPlayer(const std::string& name) {
@@ -227,12 +263,23 @@ void CGameManager::AddPlayer(const std::string& name) {
     }
     if (IsPlayerExist(name))
         return;
+    if (!FitsFileNameLimit(name)) {
+        ReportError(kModule, name + " - name too long for a profile file name (at most " +
+                                 std::to_string(kMaxFileNameBytes - kLongestProfileSuffixBytes) +
+                                 " bytes once encoded); player not added.");
+        return;
+    }
     const FS::Path folder = PlayersPath();
     const FS::Path profile = ProfilePath(folder, name);
-    // A file of that name that was not loaded may still hold somebody's progress.
-    if (boost::filesystem::exists(FS::ToDiskPath(profile)))
-        Profiles::MoveProfileAside(profile, "left over from an earlier player of that name");
-    Profiles::DeletePlayerSnapshots(folder, name, 1);
+    try {
+        // A file of that name that was not loaded may still hold somebody's progress.
+        if (boost::filesystem::exists(FS::ToDiskPath(profile)))
+            Profiles::MoveProfileAside(profile, "left over from an earlier player of that name");
+        Profiles::DeletePlayerSnapshots(folder, name, 1);
+    } catch (const std::exception& error) {
+        ReportError(kModule, name + " - player not added: " + error.what());
+        return;
+    }
 
     auto player = std::make_unique<CPlayer>(name, profile);
     SPlayerSettings& settings = player->Settings();
@@ -258,12 +305,13 @@ void CGameManager::DeletePlayer(const std::string& name) {
         currentPlayer_ = nullptr;
         SetCurrPlayer(players_.empty() ? std::string() : players_.back()->GetName());
     }
-    Profiles::DeletePlayerFiles(PlayersPath(), name);
+    LogFileFailure(name + " - files not removed", [&] { Profiles::DeletePlayerFiles(PlayersPath(), name); });
 }
 
 void CGameManager::DeleteAllPlayers() {
     while (!players_.empty()) {
-        Profiles::DeletePlayerFiles(PlayersPath(), players_.back()->GetName());
+        const std::string name = players_.back()->GetName();
+        LogFileFailure(name + " - files not removed", [&] { Profiles::DeletePlayerFiles(PlayersPath(), name); });
         players_.pop_back();
     }
     currentPlayer_ = nullptr;
@@ -276,10 +324,14 @@ void CGameManager::SaveCurrentPlayer() {
 }
 
 bool CGameManager::SavePlayer(CPlayer& player) {
-    if (!Profiles::SaveProfile(player))
+    bool saved = false;
+    LogFileFailure(player.GetName() + " - profile not saved", [&] { saved = Profiles::SaveProfile(player); });
+    if (!saved)
         return false;
     if (&player == currentPlayer_ && IsSaveGameStateSnapshotsEnabled())
-        Profiles::SavePlayerSnapshot(player, PlayersPath(), IsCheatMode() ? kCheatSnapshotsKept : 0);
+        LogFileFailure(player.GetName() + " - snapshot not saved", [&] {
+            Profiles::SavePlayerSnapshot(player, PlayersPath(), IsCheatMode() ? kCheatSnapshotsKept : 0);
+        });
     return true;
 }
 

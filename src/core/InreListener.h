@@ -21,4 +21,7 @@ public:
     virtual bool FullscreenChangedFunc() { return true; }
     virtual bool DisplayChangedFunc() { return true; }
     virtual bool DeviceRestoredFunc() { return true; }
+    // The connection to the display is gone and the process ends right after: save what can be
+    // saved without a display. Called from inside the window system's call that failed.
+    virtual void DisplayLostFunc() {}
 };

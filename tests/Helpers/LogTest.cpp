@@ -104,6 +104,44 @@ TEST(Log, LinesAreTimeStampedAndRecordMarkerIsNot) {
     EXPECT_THAT(lines[1], MatchesRegex(std::string(kStamp) + "Info:    hello"));
 }
 
+// A player's name or a file's text could otherwise forge a log line of its own or drive the
+// terminal the log is read in.
+TEST(Log, ControlBytesInLinesAndThrownMessagesAreEscaped) {
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"plain Ünïcode 李", "plain Ünïcode 李"},
+        {"two\nlines\r\n", "two\\nlines\\r\\n"},
+        {"tab\there", "tab\there"},
+        {"stack:\n\t\tcontinued\n", "stack:\n\t\tcontinued\\n"},
+        {"\n\n\tbreak", "\\n\n\tbreak"},
+        {"\x1b[31mred\x1b[0m", "\\x1B[31mred\\x1B[0m"},
+        {std::string("nul\0after", 9), "nul\\x00after"},
+        {"bell\x07 del\x7f", "bell\\x07 del\\x7F"},
+        {"..\\..\\src\\FileSystem", "..\\..\\src\\FileSystem"},
+    };
+    CTempFolder folder;
+    CLog log;
+    log.Open(folder / "Log.log");
+    for (const Case& c : cases) {
+        log.Error(c.text);
+        EXPECT_EQ(EscapeControlBytes(c.text), c.written);
+        try {
+            ThrowLocated("..\\..\\src\\FileSystem", c.text + " - can't extract file.");
+        } catch (const ZAVException& error) {
+            EXPECT_THAT(error.what(), HasSubstr("): " + c.written + " - can't extract file."));
+        }
+    }
+    std::string expected = std::string(CLog::kRecordMarker) + "\n";
+    for (const Case& c : cases) {
+        expected += "00:00:00: Error:   " + c.written + "\n";
+    }
+    static const std::regex stamp("[0-2][0-9]:[0-5][0-9]:[0-6][0-9]: ");
+    EXPECT_EQ(std::regex_replace(folder.Read("Log.log"), stamp, "00:00:00: "), expected);
+}
+
 TEST(Log, ClosingWritesTheInfoLineOnlyFromLevelThreeAndAlwaysTheSlashes) {
     for (const int level : {0, 2, 3}) {
         SCOPED_TRACE(level);

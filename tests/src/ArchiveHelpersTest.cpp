@@ -200,6 +200,20 @@ TEST(ArchiveHelpers, EntryNamesTooLongForTheBufferAreRefused) {
     }
 }
 
+// minizip's writer takes C names, so the NUL is patched into the written archive's name fields.
+TEST(ArchiveHelpers, AnEntryNameHoldingNulIsRefusedWithTheWholeNameInTheMessage) {
+    CTempFolder folder;
+    const fs::path zip = MakeZip(folder / "nul.zip", {{"fine.txt", "ok"}, {"cut@rest.txt", "x"}}, true);
+    std::string bytes = folder.Read("nul.zip");
+    for (std::size_t at = bytes.find("cut@rest"); at != std::string::npos; at = bytes.find("cut@rest", at + 1))
+        bytes[at + 3] = '\0';
+    folder.Write("nul.zip", bytes);
+    EXPECT_THAT(ThrownMessage(zip, folder / "out"),
+                MatchesRegex(Located("cut\\\\x00rest\\.txt - entry name holds a NUL byte\\.")));
+    EXPECT_EQ(folder.Read("out/fine.txt"), "ok");
+    EXPECT_FALSE(folder.Has("out/cut"));
+}
+
 TEST(ArchiveHelpers, SymbolicLinkEntriesAreRefused) {
     CTempFolder folder;
     const fs::path zip = MakeUnixZip(folder / "link.zip", "escape", "/etc", 0120777);

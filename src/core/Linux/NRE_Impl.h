@@ -176,6 +176,7 @@ private:
     void SyncTextInput();
 
     bool IsHosted() const { return parentWindow_ != nullptr; }
+    static void OnDisplayLost(void* self);
 
     static RendererFactory rendererFactory_;
     static std::unique_ptr<NRE_ImplCommon> Create();

@@ -1,6 +1,8 @@
 #include "core/Linux/NRE_Impl.h"
 
 #include "core/InreListener.h"
+#include "core/Linux/nreXConnection.h"
+#include "Helpers/Log.h"
 
 #include <SDL_keyboard.h>
 
@@ -15,6 +17,11 @@ void NRE_Impl::PumpEvents()
     displayEventSeen_ = false;
     while (!quitRequested_ && events_->Poll(event))
         HandleEvent(event);
+    if (nreTakeWindowLost() && !quitRequested_) {
+        // Nothing can be shown or asked any more: the game ends as on a quit, saving the player.
+        ZAV::CLog::GetInstance().Error("The game's window was destroyed by another program; the game ends.");
+        quitRequested_ = true;
+    }
     FlushPendingKeyDown();
     // A display change arrives as several events (or, for a new desktop mode, as none): the
     // application hears of it once.
@@ -29,6 +36,7 @@ void NRE_Impl::HandleEvent(const SDL_Event& event)
         FlushPendingKeyDown();
     switch (event.type) {
     case SDL_QUIT: quitRequested_ = true; break;
+    case SDL_SYSWMEVENT: nreNoteWindowManagerEvent(event.syswm.msg); break;
     case SDL_WINDOWEVENT:
         // Another window of the process (a message box) has events of its own.
         if (event.window.windowID == 0 || window_ == nullptr || event.window.windowID == SDL_GetWindowID(window_))

@@ -1,6 +1,8 @@
 #include "core/Linux/NRE_Impl.h"
 
 #include "core/Linux/nreWindowVideo.h"
+#include "core/Linux/nreXConnection.h"
+#include "core/InreListener.h"
 #include "Helpers/Log.h"
 
 #include <epoxy/gl.h>
@@ -96,6 +98,7 @@ bool NRE_Impl::System_Initiate()
     if (systemCursor_ == nullptr)
         systemCursor_ = arrowCursor_;
     if (ownsWindow_) {
+        nreWatchXConnection(window_, &NRE_Impl::OnDisplayLost, this);
         ApplyIcon();
         ApplyWindowPlacement();
         SDL_ShowWindow(window_);
@@ -121,6 +124,13 @@ bool NRE_Impl::System_Initiate()
     frameClock_.Start(clock_->NowMs());
     ApplyCursor();
     return true;
+}
+
+void NRE_Impl::OnDisplayLost(void* self)
+{
+    InreListener* listener = static_cast<NRE_Impl*>(self)->listener_;
+    if (listener != nullptr)
+        listener->DisplayLostFunc();
 }
 
 void NRE_Impl::FollowDesktopSize()
@@ -199,7 +209,11 @@ void NRE_Impl::System_Shutdown()
     if (window_ != nullptr && ownsWindow_) {
         SDL_EnableScreenSaver();
         SDL_DestroyWindow(window_);
+        // A window another program destroyed answers with errors, which must reach our handler
+        // before SDL puts Xlib's fatal one back.
+        nreSyncXConnection();
     }
+    nreStopWatchingXConnection();
     window_ = nullptr;
     ownsWindow_ = false;
     if (videoStarted_) {

@@ -432,8 +432,9 @@ TEST_F(ConsoleTest, OutputGoesToTheLogOnlyWhenAskedAndTheLevelIsDebug)
     CLog::GetInstance().level_ = CLog::kInfoLevel;
     console.AddLine("below the level");
     CLog::GetInstance().level_ = level;
-    // One log line for the whole text, however many output lines it makes.
-    EXPECT_THAT(LogLines(log_.Text()), ElementsAre("Debug:   Console: first", "second"));
+    // One log line for the whole text, however many output lines it makes: its line break is
+    // escaped, so a script's text cannot forge a log line of its own.
+    EXPECT_THAT(LogLines(log_.Text()), ElementsAre("Debug:   Console: first\\nsecond"));
     EXPECT_THAT(console.GetOutputLines(), ElementsAre("below the level", "second", testing::StartsWith("first"), "unlogged"));
 }
 

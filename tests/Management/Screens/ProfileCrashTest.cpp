@@ -6,6 +6,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <csignal>
+#include <filesystem>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,74 @@ constexpr int kFillerValues = 1500;
         player.SetState("count", std::to_string(count), "Progress");
         Profiles::SaveProfile(player);
     }
+}
+
+// What a kill at each step of the saving would leave on disk: the players folder is copied aside
+// before every write of a saved file, with the file half written, and once it is written but not
+// yet renamed; the state after a rename is the one before the next write.
+struct SKillPoints {
+    std::filesystem::path players;
+    std::filesystem::path states;
+    int count = 0;
+    bool secondHalf = false;
+
+    void Capture() {
+        const std::filesystem::path state = states / std::to_string(count++);
+        std::filesystem::create_directories(state);
+        std::filesystem::copy(players, state / "Players", std::filesystem::copy_options::recursive);
+    }
+};
+SKillPoints killPoints;
+
+ssize_t WriteCapturingKillPoints(int fd, const void* data, std::size_t size) {
+    killPoints.Capture();
+    if (!killPoints.secondHalf && size > 1) {
+        killPoints.secondHalf = true;
+        return ::write(fd, data, size / 2);
+    }
+    killPoints.secondHalf = false;
+    const ssize_t written = ::write(fd, data, size);
+    killPoints.Capture();
+    return written;
+}
+
+// Changing the current player, and deleting it, killed at every step: each start afterwards
+// finds exactly one current player, no profile set aside, and no player lost.
+TEST_F(GameManagerTest, AKillAtAnyStepOfChangingTheCurrentPlayerLeavesOneCurrentPlayer) {
+    Restart();
+    for (const char* name : {"Anna", "Bert", "Carl"}) {
+        GM().AddPlayer(name);
+        GM().SetCurrPlayer(name);
+    }
+    GM().SetCurrPlayer("Anna");
+    GM().SetSaveGameStateSnapshots(true);
+    CTempFolder states;
+    killPoints = {Players().string(), states.Path().string()};
+    const FS::SaveWriteCall previous = FS::SetSaveWriteCall(&WriteCapturingKillPoints);
+    GM().SetCurrPlayer("Bert");
+    GM().DeletePlayer("Bert");
+    GM().SetCurrPlayer("anna");
+    FS::SetSaveWriteCall(previous);
+    killPoints.Capture();
+    manager_.reset();
+    ASSERT_GE(killPoints.count, 12);
+
+    const FS::Path storage = host_.storage_;
+    for (int state = 0; state < killPoints.count; ++state) {
+        SCOPED_TRACE("state " + std::to_string(state));
+        host_.storage_ = states.Path() / std::to_string(state);
+        Restart();
+        EXPECT_TRUE(GM().IsCurrPlayerExist());
+        EXPECT_FALSE(GM().isCurrentProfileCorrupted_);
+        EXPECT_EQ(GM().lastPlayersLoadResult_, "");
+        EXPECT_TRUE(GM().IsPlayerExist("Anna"));
+        EXPECT_TRUE(GM().IsPlayerExist("Carl"));
+        manager_.reset();
+    }
+    host_.storage_ = storage;
+    Restart();
+    EXPECT_EQ(GM().GetCurrPlayerName(), "Anna");
+    EXPECT_EQ(GM().GetProfilesCount(), 2u);
 }
 
 uint64_t SavedCount(CGameManager& manager) {

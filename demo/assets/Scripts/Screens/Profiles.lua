@@ -7,6 +7,8 @@ local kListY = 400
 local kListWidth = 400
 local kLineHeight = 40
 local kListRows = 5
+-- Characters, European and Cyrillic only: at most 2 bytes each, far below the longest name the
+-- engine takes for a profile's file names.
 local kMaxNameLength = 16
 
 function Profiles:Build()
@@ -97,6 +99,10 @@ function Profiles:OnNewPlayerName(field)
         return
     end
     GM:AddPlayer(name)
+    -- The engine refuses a name its files could not carry (and says why in the log).
+    if not GM:IsPlayerExist(name) then
+        return
+    end
     field:SetText("")
     -- The new player keeps the language the demo shows now.
     local language = Texts.language

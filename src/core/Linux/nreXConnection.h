@@ -1,0 +1,27 @@
+#pragma once
+
+#include <SDL_video.h>
+
+struct SDL_SysWMmsg;
+
+// Xlib's own handlers end the process on the first error of any kind (exit 1) and on a lost
+// connection (exit, whose global destructors then wait on the dead connection). These take
+// their place while the x11 video driver runs: an error on the game's window marks the window
+// lost, other errors are logged once per kind, and a lost connection is logged, handed to the
+// callback for what can be saved without a display, and ends the process at once.
+
+// The exit code of a game whose display connection was lost.
+constexpr int kDisplayLostExitCode = 1;
+
+// Installs the handlers for the window (nothing on another video driver). The callback runs on
+// the thread whose X call found the connection gone, right before the process ends.
+void nreWatchXConnection(SDL_Window* window, void (*onConnectionLost)(void* context), void* context);
+// Waits for the answers to every request sent, so that errors they bring reach these handlers.
+void nreSyncXConnection();
+// Puts back the handlers there were before.
+void nreStopWatchingXConnection();
+// A raw window-system event from SDL: the watched window's destruction marks it lost.
+void nreNoteWindowManagerEvent(const SDL_SysWMmsg* message);
+// True once since the watched window was destroyed by another program (its DestroyNotify, or an
+// X error naming it).
+bool nreTakeWindowLost();
