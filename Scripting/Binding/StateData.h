@@ -88,6 +88,8 @@ public:
     SProperty& NewProperty();
     // The overload set behind the global function `name`, made and published on first use.
     COverloadSet& Function(lua_State* L, const std::string& name);
+    // Every global function ("Name"), then every method ("Class:Name"), each in name order.
+    std::vector<std::string> CallableNames() const;
 
 private:
     explicit CStateData(lua_State* main);
