@@ -112,13 +112,15 @@ function Nothing() end
 )";
 
 // What the sweep leaves alone, each for its reason: they reach outside the test's own folders
-// (the desktop, the browser, the user's documents) or the process itself (its priority).
+// (the desktop, the browser, the user's documents, other programs) or the process itself (its
+// priority).
 const std::set<std::string>& Skipped()
 {
     static const std::set<std::string> skipped = {
         "SetSystemWallpaper",          // the desktop's wallpaper
         "SaveResourceIntoDocumetsFolder", // the user's documents
         "CEngine:OpenUrlFromFile",     // the browser
+        "CEngine:RunFile",             // other programs
         "CEngine:SetTestMode",         // the process's priority
     };
     return skipped;
