@@ -41,8 +41,8 @@ void LuabindErrorCallback(lua_State*) {
     EndProcess();
 }
 
-void LuabindCastFailedCallback(lua_State*, const std::type_info&) {
-    ReportError(kModule, "LuabindCastFailedCallback function called for the first time in history!!!");
+void LuabindCastFailedCallback(lua_State*, const std::type_info&, const std::string& description) {
+    ReportError(kModule, "Script answer not usable: " + description + ".");
     EndProcess();
 }
 

@@ -124,10 +124,21 @@ void CAEComposition::RemoveLayer(CAELayer* layer)
     const bool held = std::any_of(layers_.begin(), layers_.end(), [layer](const auto& own) { return own.get() == layer; });
     if (!held || IsRemovalPending(layer))
         return;
-    if (layerWalks_ > 0)
-        pendingRemovals_.push_back(layer);
-    else
+    if (layerWalks_ == 0 && !layer->IsInUse()) {
         DeleteLayer(layer);
+        return;
+    }
+    pendingRemovals_.push_back(layer);
+    // Its effectors stop writing to it; the owner link stays, so that no other composition
+    // takes it while this one still holds it.
+    layer->Destroy();
+}
+
+bool CAEComposition::IsInUse() const
+{
+    if (layerWalks_ > 0 || CAELayer::IsInUse())
+        return true;
+    return std::any_of(layers_.begin(), layers_.end(), [](const auto& layer) { return layer->IsInUse(); });
 }
 
 bool CAEComposition::IsRemovalPending(const CAELayer* layer) const
@@ -139,8 +150,12 @@ void CAEComposition::DeletePendingRemovals()
 {
     std::vector<CAELayer*> removals;
     removals.swap(pendingRemovals_);
-    for (CAELayer* layer : removals)
-        DeleteLayer(layer);
+    for (CAELayer* layer : removals) {
+        if (layer->IsInUse())
+            pendingRemovals_.push_back(layer);
+        else
+            DeleteLayer(layer);
+    }
 }
 
 void CAEComposition::DeleteLayer(CAELayer* layer)

@@ -33,13 +33,15 @@ public:
     void SetVisible(bool visible) override;
     void SetShader(const std::string& name) override;
     CAEComposition* AsComposition() override { return this; }
+    bool IsInUse() const override;
 
     // Layers. The composition owns a layer once added; a layer that another composition (or
     // this one) holds already, the composition itself and a composition that contains this one
     // are refused with an error line.
     void AddLayer(CAELayer* layer);
     // Deletes the layer. Inside the composition's own walk over its layers (a movie's end
-    // action, for one) the layer stops taking part at once and is deleted when the walk ends.
+    // action, for one), or while the layer is in use (its effector or callbacks run), the layer
+    // is destroyed and stops taking part at once, and is deleted when a later walk ends.
     void RemoveLayer(CAELayer* layer);
     CAELayer* GetLayerByName(const std::string& name) const;
     // Names joined with ":" through nested compositions ("intro:sky:cloud").
@@ -76,7 +78,8 @@ public:
 
 private:
     // Keeps layer removals waiting while the composition walks its layers: a layer whose own
-    // operation runs a script must not be deleted under it.
+    // operation runs a script must not be deleted under it. The walk's end deletes the waiting
+    // layers that are no longer in use.
     class CLayerWalk {
     public:
         explicit CLayerWalk(CAEComposition& composition);
@@ -105,7 +108,7 @@ private:
     std::vector<std::unique_ptr<CAELayer>> layers_;
     std::unordered_map<std::string, std::string> parentInfo_; // child name -> parent name
     CEndActions endActions_;
-    std::vector<CAELayer*> pendingRemovals_; // still in layers_ until the walk ends
+    std::vector<CAELayer*> pendingRemovals_; // still in layers_ until a walk ends
     int layerWalks_ = 0;
     float duration_ = 1.0f;
     float currentTime_ = 0.0f;

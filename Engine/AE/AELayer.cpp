@@ -37,7 +37,7 @@ CAELayer::~CAELayer()
 {
     DetachLinkedChildren();
     SetParentLayer(nullptr);
-    effector_.reset();
+    DestroyEffectors();
     animation_.reset();
     movie_.reset();
     blendColor_.reset();
@@ -47,9 +47,22 @@ void CAELayer::Init()
 {
     if (effector_)
         return;
-    effector_ = std::make_unique<CAEEffector>(this);
-    effector_->InitPropertyTracks();
-    effector_->SetDestroysOnEnd(false);
+    auto effector = std::make_unique<CAEEffector>(this);
+    effector->InitPropertyTracks();
+    effector->SetDestroysOnEnd(false);
+    effector_ = effector.get();
+    AddEffector(std::move(effector));
+}
+
+bool CAELayer::DrivesEffectorItself(const CEffector& effector) const
+{
+    return &effector == effector_;
+}
+
+void CAELayer::OnEffectorRetired(const CEffector& effector)
+{
+    if (&effector == effector_)
+        effector_ = nullptr;
 }
 
 void CAELayer::SetClippingRect(float, float, float, float) {}
@@ -152,6 +165,9 @@ void CAELayer::Rewind(float time)
     if (!effector_)
         return;
     effector_->SetCurrentTime(time);
+    // The effector's setters run scripts, which may have destroyed the layer meanwhile.
+    if (!effector_)
+        return;
     if (animation_) {
         SyncAnimationFrame();
     } else if (movie_) {
@@ -169,6 +185,8 @@ void CAELayer::Rewind(bool toEnd)
         effector_->SetToFinish();
     else
         effector_->SetToStart();
+    if (!effector_)
+        return;
     effector_->ApplyVisibleSegment();
     if (animation_) {
         animation_->SetFrame(toEnd ? animation_->GetFrames() - 1 : 0);

@@ -30,6 +30,8 @@ public:
 
     // Makes the layer effector; run once after construction.
     void Init() override;
+    // A layer in use must outlive the operation that runs: its composition deletes it later.
+    virtual bool IsInUse() const { return IsBusy(); }
     // A plain layer has no clip rectangle of its own.
     void SetClippingRect(float x, float y, float width, float height) override;
     void ResetPendingState() override;
@@ -47,7 +49,7 @@ public:
     CAnimation* GetAnimation() const { return animation_.get(); }
     IAELayerMovie* GetVideo() const { return movie_.get(); }
     using CObject::GetEffector;
-    CAEEffector* GetEffector() const { return effector_.get(); }
+    CAEEffector* GetEffector() const { return effector_; }
 
     CAELayer* GetParentLayer() const { return parentLayer_; }
     // A link that would make the layer its own ancestor is refused with an error line.
@@ -84,6 +86,10 @@ protected:
     void SyncTextureCoords();
 
 private:
+    // The layer effector is in the object's effector list, under the same rules as every other
+    // effector, but runs inside the layer's own update.
+    bool DrivesEffectorItself(const CEffector& effector) const override;
+    void OnEffectorRetired(const CEffector& effector) override;
     void DetachLinkedChildren();
     bool HasSource() const { return animation_ || movie_; }
     // The source's local quad; false when there is nothing to draw.
@@ -97,7 +103,7 @@ private:
     float hotSpotY_ = 0.0f;
     std::unique_ptr<CAnimation> animation_;
     std::unique_ptr<IAELayerMovie> movie_;
-    std::unique_ptr<CAEEffector> effector_;
+    CAEEffector* effector_ = nullptr; // owned by the object's effector list; null once it left
     CAELayer* parentLayer_ = nullptr; // not owned
     // The layers that name this one as parent (not owned): their links are cleared when it goes.
     std::vector<CAELayer*> linkedChildren_;

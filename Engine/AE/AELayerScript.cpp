@@ -50,7 +50,7 @@ CAELayer* CreateMovieLayer(CMovieObject* movie, const std::string& name)
 
 void RegisterAELayerScript(lua_State* state)
 {
-    Lua::Function(state, "ScriptCreateAELayer", &CreateAnimationLayer, Lua::Owned());
+    Lua::Function(state, "ScriptCreateAELayer", &CreateAnimationLayer, Lua::Owned(), Lua::Adopt<1>());
     Lua::Function(state, "ScriptCreateAELayer", &CreateMovieLayer, Lua::Owned());
     Lua::CClass<CAELayer>(state, "CAELayer")
         .Base<CObject>()

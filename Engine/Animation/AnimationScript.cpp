@@ -5,6 +5,7 @@
 #include "Helpers/Log.h"
 #include "Scripting/Binding/Binding.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace ZAV {
@@ -64,8 +65,16 @@ CAnimation* CopyAnimation(CAnimation* source)
     return source ? new CAnimation(*source) : nullptr;
 }
 
+// An animation that an engine object took over goes with that object; freeing it here would
+// leave the owner with a freed picture.
 void DeleteAnimation(CAnimation* animation)
 {
+    if (!animation)
+        return;
+    const std::string& owner = Lua::EngineOwnerOf(*animation);
+    if (!owner.empty())
+        throw std::invalid_argument("DeleteAnimation: the animation belongs to " + owner +
+                                    " and goes with it; not deleted");
     delete animation;
 }
 

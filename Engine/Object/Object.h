@@ -185,6 +185,9 @@ public:
     std::size_t GetEffectorCount() const { return effectors_.size(); }
     // Runs every effector once; an effector may destroy itself or others meanwhile.
     void UpdateEffectors(float dt);
+    // One of the object's operations is on the stack (an effector of it, or its property
+    // callbacks, runs): whoever deletes objects at once must wait until it is over.
+    bool IsBusy() const;
 
     // Clipping
     void AssignClippingRect(const CObject* source);
@@ -217,6 +220,10 @@ private:
         float scaleY = 1.0f;
     };
     SParentFrame ParentFrame() const;
+    // An effector that the object runs itself, at its own moment, rather than in UpdateEffectors.
+    virtual bool DrivesEffectorItself(const CEffector&) const { return false; }
+    // The effector has left the object's list (it may still be allocated for a while).
+    virtual void OnEffectorRetired(const CEffector&) {}
     // Takes an effector out of service; frees it unless it is running.
     void RetireEffector(std::unique_ptr<CEffector> effector);
     void FreeRetiredEffectors();
@@ -240,6 +247,7 @@ private:
     // Effectors destroyed while they or UpdateEffectors run: freed when that has ended.
     std::vector<std::unique_ptr<CEffector>> retiredEffectors_;
     int effectorPasses_ = 0;
+    int callbackRuns_ = 0; // nested runs of the property callbacks
     std::string name_;
     std::unordered_map<std::string, std::string> namedProperties_;
     std::vector<CObject*> children_;        // not owned

@@ -75,6 +75,7 @@ void CObject::DestroyEffectors()
 void CObject::RetireEffector(std::unique_ptr<CEffector> effector)
 {
     effector->OnRemovedFromOwner();
+    OnEffectorRetired(*effector);
     // An effector may be running further up the stack (this pass, or one of its own operations
     // whose setter ran a script): it is freed once nothing of it runs any more.
     if (effectorPasses_ > 0 || effector->IsRunning())
@@ -84,6 +85,13 @@ void CObject::RetireEffector(std::unique_ptr<CEffector> effector)
 void CObject::FreeRetiredEffectors()
 {
     std::erase_if(retiredEffectors_, [](const auto& effector) { return !effector->IsRunning(); });
+}
+
+bool CObject::IsBusy() const
+{
+    const auto running = [](const auto& effector) { return effector->IsRunning(); };
+    return effectorPasses_ > 0 || callbackRuns_ > 0 || std::any_of(effectors_.begin(), effectors_.end(), running) ||
+           std::any_of(retiredEffectors_.begin(), retiredEffectors_.end(), running);
 }
 
 void CObject::EraseEffectorsPropertyKeys(int property)
@@ -110,7 +118,7 @@ void CObject::UpdateEffectors(float dt)
         pass.push_back(effector.get());
     ++effectorPasses_;
     for (CEffector* effector : pass)
-        if (FindEffector(effectors_, effector) != effectors_.end())
+        if (FindEffector(effectors_, effector) != effectors_.end() && !DrivesEffectorItself(*effector))
             effector->Update(dt);
     if (--effectorPasses_ == 0)
         FreeRetiredEffectors();

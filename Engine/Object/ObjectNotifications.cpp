@@ -58,6 +58,11 @@ void CObject::NotifyChildren(void (CObject::*notify)())
 
 void CObject::RunCallbacksThenNotifyChildren(const char* property, void (CObject::*notify)())
 {
+    struct SRunScope {
+        int& runs;
+        explicit SRunScope(int& counter) : runs(++counter) {}
+        ~SRunScope() { --runs; }
+    } running(callbackRuns_);
     RunPropertyChangedCallbacks(property);
     NotifyChildren(notify);
 }

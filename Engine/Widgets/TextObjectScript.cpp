@@ -5,6 +5,8 @@
 #include "Scripting/Binding/Binding.h"
 #include "Strings/StringUtils.h"
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace ZAV {
@@ -71,15 +73,23 @@ void DefBackgroundAndTooltip(Lua::CClass<CTextObject>& cls)
         .Def("AdjustTooltipPositionToFitScreen", &CTextObject::AdjustTooltipPositionToFitScreen);
 }
 
-// The numbers of a script array, from index 1 up to the first that is not a number.
-std::vector<double> NumbersOf(const Lua::CRef& array)
+// The numbers of a script array, from index 1 up to the first that is not a number. Read raw:
+// a metamethod that fails would be an error the calling script could not catch.
+std::vector<double> NumbersOf(lua_State* state, const Lua::CRef& array)
 {
+    if (array.Type() != LUA_TTABLE)
+        throw std::invalid_argument(std::string("WrapStringByWidth: the widths are an array of numbers, not a ") +
+                                    lua_typename(state, array.Type()));
     std::vector<double> numbers;
+    array.Push(state);
     for (int index = 1;; ++index) {
-        const Lua::CRef value = array[index];
-        if (!value.Is<double>())
+        lua_rawgeti(state, -1, index);
+        if (lua_type(state, -1) != LUA_TNUMBER) {
+            lua_pop(state, 2);
             return numbers;
-        numbers.push_back(value.As<double>());
+        }
+        numbers.push_back(lua_tonumber(state, -1));
+        lua_pop(state, 1);
     }
 }
 
@@ -94,8 +104,10 @@ Lua::CRef ArrayOf(lua_State* state, const std::vector<std::string>& strings)
 void DefWrapping(Lua::CClass<CTextObject>& cls)
 {
     cls.Def("WrapStringByWidth",
-            [](CTextObject& text, const std::string& s, const Lua::CRef& widths, bool trim,
-               const std::string& separator) { return text.WrapStringByWidth(s, NumbersOf(widths), trim, separator); })
+            [](CTextObject& text, lua_State* state, const std::string& s, const Lua::CRef& widths, bool trim,
+               const std::string& separator) {
+                return text.WrapStringByWidth(s, NumbersOf(state, widths), trim, separator);
+            })
         .Def("ExplodeTextOnBlocksBySentences",
              [](CTextObject& text, lua_State* state, const std::string& s, float width, float height) {
                  return ArrayOf(state, text.ExplodeTextOnBlocksBySentences(s, width, height));

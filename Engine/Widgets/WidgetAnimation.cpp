@@ -2,13 +2,18 @@
 
 #include "Engine/Animation/Animation.h"
 #include "Graphic/DrawingUtilities.h"
+#include "Scripting/Binding/LiveObject.h"
 
 #include <stdexcept>
+#include <string>
 #include <unordered_set>
 
 namespace ZAV {
 
 namespace {
+
+// How the other takers' refusals and DeleteAnimation name a widget owner.
+constexpr const char* kWidgetOwner = "a widget";
 
 // Main thread only, like the widgets.
 std::unordered_set<const CAnimation*>& OwnedAnimations()
@@ -29,8 +34,13 @@ WidgetAnimationPtr AdoptWidgetAnimation(CAnimation* animation)
 {
     if (animation == nullptr)
         return nullptr;
-    if (!OwnedAnimations().insert(animation).second)
+    const std::string& owner = Lua::EngineOwnerOf(*animation);
+    if (IsWidgetAnimationOwned(animation) || owner == kWidgetOwner)
         throw std::invalid_argument("the animation belongs to another widget already; give each its own copy");
+    if (!owner.empty())
+        throw std::invalid_argument("the animation belongs to " + owner + " already; give each its own copy");
+    OwnedAnimations().insert(animation);
+    Lua::SetEngineOwner(*animation, kWidgetOwner);
     return WidgetAnimationPtr(animation);
 }
 

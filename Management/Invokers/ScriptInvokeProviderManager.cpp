@@ -54,6 +54,8 @@ void CScriptInvokeProviderManager::Add(CScriptInvokeProvider* provider, bool atF
         throw std::invalid_argument(provider->name_ +
                                     " - the script invoke provider belongs to a list already.");
     provider->hasOwner_ = true;
+    // In the words the other takers and the binding's refusal use.
+    Lua::SetEngineOwner(*provider, "a list");
     std::unique_ptr<CScriptInvokeProvider> owned(provider);
     if (atFront)
         scriptInvokeProviders_.insert(scriptInvokeProviders_.begin(), std::move(owned));

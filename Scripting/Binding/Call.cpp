@@ -133,7 +133,7 @@ void CastFailed(lua_State* L, int index, const std::type_info& type, const char*
                                 DescribeValue(L, index) + ") does not convert to " +
                                 ScriptTypeName(L, type);
     if (castFailedCallback) {
-        castFailedCallback(L, type);
+        castFailedCallback(L, type, message);
     }
     throw CCastError(message);
 }

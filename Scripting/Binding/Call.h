@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -14,9 +15,10 @@ namespace ZAV::Lua {
 
 // Process-wide settings, one set for every state (the script manager installs them once):
 // the message handler of every protected call the layer makes, the callback that runs after a
-// failed call, and the one that runs when a call's result cannot be converted.
+// failed call, and the one that runs when a call's result cannot be converted (with a
+// description naming the script function, the type asked for and the value's type).
 using FErrorCallback = void (*)(lua_State* L);
-using FCastFailedCallback = void (*)(lua_State* L, const std::type_info& type);
+using FCastFailedCallback = void (*)(lua_State* L, const std::type_info& type, const std::string& description);
 
 void SetPcallCallback(lua_CFunction handler);
 void SetErrorCallback(FErrorCallback callback);

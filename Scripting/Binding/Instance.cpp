@@ -2,6 +2,7 @@
 
 #include "Scripting/Binding/ClassInfo.h"
 #include "Scripting/Binding/Errors.h"
+#include "Scripting/Binding/OverloadSet.h"
 #include "Scripting/Binding/StateData.h"
 #include "Scripting/Binding/TypeName.h"
 
@@ -208,20 +209,55 @@ void PushSharedHolder(lua_State* L, const SObjectView& view, std::shared_ptr<voi
     Seal(L, handle);
 }
 
+namespace {
+
+// The object of the method being called (argument 1), when the taker is a method's object.
+const void* TakerIdentity(lua_State* L, int index) {
+    const SInstance* self = index > 1 ? ToInstance(L, 1) : nullptr;
+    return self && IsAlive(*self) ? self->identity : nullptr;
+}
+
+} // namespace
+
 void EnsureAdoptable(lua_State* L, int index) {
     const SInstance* handle = ToInstance(L, index);
-    if (handle && handle->ownership != EOwnership::Borrowed &&
-        handle->ownership != EOwnership::Heap) {
+    if (!handle) {
+        return;
+    }
+    if (handle->ownership != EOwnership::Borrowed && handle->ownership != EOwnership::Heap) {
         luaL_error(L, "this %s lives inside its script value and cannot be handed to the engine",
                    handle->cls->Name().c_str());
+    }
+    // A second taker would free it a second time; the owner itself may take it again.
+    const SLifeToken* token = handle->token;
+    if (token && IsAlive(*handle) && !token->owner.empty() &&
+        (!token->ownerIdentity || token->ownerIdentity != TakerIdentity(L, index))) {
+        luaL_error(L, "this %s belongs to %s already; give each taker its own copy",
+                   handle->cls->Name().c_str(), token->owner.c_str());
     }
 }
 
 void ReleaseOwnership(lua_State* L, int index) {
     SInstance* handle = ToInstance(L, index);
-    if (handle && handle->ownership == EOwnership::Heap) {
+    if (!handle) {
+        return;
+    }
+    if (handle->ownership == EOwnership::Heap) {
         handle->ownership = EOwnership::Borrowed;
         handle->destroy = nullptr;
+    }
+    if (!handle->token || !IsAlive(*handle)) {
+        return;
+    }
+    // The taker may have recorded itself in its own words during the call (the widgets do); an
+    // owner recorded before the call would have been refused.
+    SLifeToken& token = *handle->token;
+    if (token.owner.empty()) {
+        const COverloadSet* taker = CStateData::Of(L).Calling();
+        token.owner = taker ? taker->Name() : "the engine";
+    }
+    if (!token.ownerIdentity) {
+        token.ownerIdentity = TakerIdentity(L, index);
     }
 }
 

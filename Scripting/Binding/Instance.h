@@ -106,10 +106,12 @@ void PushBorrowed(lua_State* L, const SObjectView& view);
 void PushPart(lua_State* L, const SObjectView& view, int ownerIndex);
 void PushSharedHolder(lua_State* L, const SObjectView& view, std::shared_ptr<void> holder);
 
-// A script error unless the engine can take over the object of the handle at index (an object
-// living inside its handle or shared through it cannot be).
+// A script error unless the engine can take over the object of the handle at index: an object
+// living inside its handle or shared through it cannot be, nor one that an engine object owns
+// already (EngineOwnerOf), unless that object is the taker again (argument 1 of the method).
 void EnsureAdoptable(lua_State* L, int index);
-// The engine has taken over the object of the handle at index: the handle stops owning it.
+// The engine has taken over the object of the handle at index: the handle stops owning it, and
+// the function being called is recorded as the object's owner unless the taker recorded itself.
 void ReleaseOwnership(lua_State* L, int index);
 // A script error when the object already has a handle that owns it: a second owner would
 // delete it twice.

@@ -5,6 +5,7 @@
 
 #include "src/core/nreLiveObject.h"
 
+#include <string>
 #include <type_traits>
 
 namespace ZAV::Lua {
@@ -13,6 +14,19 @@ namespace ZAV::Lua {
 // object is the script error "<class> has been destroyed".
 using CLiveObject = nreLiveObject;
 using SLifeToken = nreLifeToken;
+
+// One object has one engine owner: whoever takes an object over records itself here (the
+// binding for every Adopt, the widgets for their animations), and every taker refuses an object
+// that has an owner already, as does deleting it from a script.
+inline const std::string& EngineOwnerOf(const CLiveObject& object)
+{
+    return object.LifeToken()->owner;
+}
+inline void SetEngineOwner(const CLiveObject& object, std::string owner)
+{
+    object.LifeToken()->owner = std::move(owner);
+    object.LifeToken()->ownerIdentity = nullptr;
+}
 
 // Classes whose objects scripts may point at without liveness: value-like structs that the
 // engine never destroys under a script's feet. Opting out is explicit, beside the registration:

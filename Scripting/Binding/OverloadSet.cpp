@@ -121,6 +121,7 @@ int COverloadSet::RaiseNoMatch(lua_State* L, const std::vector<const SOverload*>
 int COverloadSet::Call(lua_State* L, const SOverload& overload) const {
     // A close of the state asked for meanwhile must not pull the state from under the script.
     CStateData::CBusy busy(state_);
+    CStateData::CCalling calling(state_, *this);
     return GuardedCall(L, overload);
 }
 

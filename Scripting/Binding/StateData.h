@@ -63,6 +63,23 @@ public:
         CStateData& state_;
     };
 
+    // The function or method a script is calling right now (the innermost); null outside calls.
+    const COverloadSet* Calling() const { return calling_; }
+    class CCalling {
+    public:
+        CCalling(CStateData& state, const COverloadSet& set) noexcept
+            : state_(state), outer_(state.calling_) {
+            state_.calling_ = &set;
+        }
+        ~CCalling() { state_.calling_ = outer_; }
+        CCalling(const CCalling&) = delete;
+        CCalling& operator=(const CCalling&) = delete;
+
+    private:
+        CStateData& state_;
+        const COverloadSet* outer_;
+    };
+
     CClassInfo* FindClass(const std::type_info& type) const;
     CClassInfo& AddClass(lua_State* L, const std::type_info& type, const char* name,
                          FLifeToken lifeToken);
@@ -75,6 +92,8 @@ public:
     // The global functions by name, each with the parameter lists of its overloads.
     void AddFunctionSignature(const std::string& name, std::string (*describe)(lua_State* L));
     std::map<std::string, std::vector<std::string>> FunctionSignatures(lua_State* L) const;
+    // Every global function ("Name"), then every method ("Class:Name"), each in name order.
+    std::vector<std::string> CallableNames() const;
 
 private:
     explicit CStateData(lua_State* main);
@@ -89,6 +108,7 @@ private:
     bool closeRequested_ = false;
     bool collecting_ = false;
     bool closing_ = false;
+    const COverloadSet* calling_ = nullptr;
 
     std::vector<std::unique_ptr<CClassInfo>> classes_;
     std::unordered_map<std::type_index, CClassInfo*> classesByType_;

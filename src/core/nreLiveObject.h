@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace ZAV {
 
@@ -15,6 +16,12 @@ namespace ZAV {
 struct nreLifeToken {
     std::atomic<bool> alive{true};
     std::atomic<std::uint32_t> holders{1};
+    // The engine object that took the object over, as error lines name it; empty while the
+    // object is free to be taken. Main thread only.
+    std::string owner;
+    // That object's address when a script handed it over through a method of that object: the
+    // owner itself may take the object again (moving it between its own slots).
+    const void* ownerIdentity = nullptr;
 
     void Hold() noexcept { holders.fetch_add(1, std::memory_order_relaxed); }
     void Drop() noexcept {

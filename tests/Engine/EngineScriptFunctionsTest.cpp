@@ -208,18 +208,23 @@ TEST_F(EngineMethods, APatternWithoutSizeIsRefusedAndStaysTheScripts)
     RunScript(L(), "DeleteAnimation(flat)");
 }
 
-TEST_F(EngineMethods, DeletingTheAdoptedPatternFromAScriptLeavesNoBackgroundAndADeadHandle)
+// The adopted pattern is the engine's like any other taken picture: a script's delete and a
+// second taker are refused, naming the engine as the owner.
+TEST_F(EngineMethods, TheAdoptedPatternCannotBeDeletedNorTakenAgainByAScript)
 {
     RunScript(L(), R"(
         pattern = CreateAnimationByPathStr("pics/tile.png")
         ENGINE:SetBackgroundPattern(pattern, false)
-        DeleteAnimation(pattern)
-        ok, message = pcall(pattern.GetWidth, pattern))");
+        ok, message = pcall(DeleteAnimation, pattern)
+        again, refusal = pcall(ScriptCreateAELayer, pattern, "layer")
+        width = pattern:GetWidth())");
     EXPECT_EQ(GlobalText(L(), "ok"), "false");
-    EXPECT_THAT(GlobalText(L(), "message"), HasSubstr("has been destroyed"));
-    EXPECT_EQ(Engine().GetBackgroundPattern(), nullptr);
-    EXPECT_EQ(Engine().GetBackgroundQuad(), nullptr);
-    // The engine goes without deleting the pattern a second time (the sanitizer build checks).
+    EXPECT_THAT(GlobalText(L(), "message"), HasSubstr("belongs to CEngine:SetBackgroundPattern"));
+    EXPECT_EQ(GlobalText(L(), "again"), "false");
+    EXPECT_THAT(GlobalText(L(), "refusal"), HasSubstr("belongs to CEngine:SetBackgroundPattern already"));
+    EXPECT_EQ(GlobalText(L(), "width"), "256");
+    EXPECT_NE(Engine().GetBackgroundPattern(), nullptr);
+    // The engine goes deleting the pattern once (the sanitizer build checks).
     Destroy();
 }
 

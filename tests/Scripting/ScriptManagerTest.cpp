@@ -20,6 +20,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <lua.hpp>
 
 #include <csignal>
@@ -373,13 +375,31 @@ TEST_F(ScriptManagerFatalTest, FailedCallsFromTheEngineReportTheirCause) {
     }
 }
 
-TEST_F(ScriptManagerFatalTest, ResultThatDoesNotConvertEndsTheProcessAfterItsLine) {
-    RunScript(State(), "function GiveTable() return {} end");
-    ExpectFatal([&] { Lua::Call<int>(State(), "GiveTable"); });
-    EXPECT_THAT(lines_, ElementsAre("Info:    before the call",
-                                    MatchesRegex(R"(Error:   \.\.\\\.\.\\Scripting\\ScriptManager\([0-9]+\): )"
-                                                 "LuabindCastFailedCallback function called for the first "
-                                                 "time in history!!!")));
+TEST_F(ScriptManagerFatalTest, ResultThatDoesNotConvertEndsTheProcessAfterALineNamingIt) {
+    struct Case {
+        const char* name;
+        std::function<void(lua_State*)> call;
+        const char* expectedLine;
+    };
+    const std::vector<Case> cases = {
+        {"global function", [](lua_State* state) { Lua::Call<int>(state, "GiveTable"); },
+         R"(the result of 'GiveTable' \(table\) does not convert to int\.)"},
+        {"method of a screen object",
+         [](lua_State* state) { Lua::CallMethod<bool>(Lua::Global(state, "screen"), "MouseCallbacksAllowed"); },
+         R"(the result of 'MouseCallbacksAllowed' \(nil\) does not convert to bool\.)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((folder_ / "fatal.log").string().c_str());
+        RunScript(State(), "function GiveTable() return {} end\n"
+                           "screen = {}\n"
+                           "function screen:MouseCallbacksAllowed() end");
+        ExpectFatal([&] { c.call(State()); });
+        EXPECT_THAT(lines_, ElementsAre("Info:    before the call",
+                                        MatchesRegex(std::string(R"(Error:   \.\.\\\.\.\\Scripting\\ScriptManager\([0-9]+\): )"
+                                                                 "Script answer not usable: ") +
+                                                     c.expectedLine)));
+    }
 }
 
 } // namespace

@@ -139,5 +139,66 @@ TEST_F(AECompositionScript, TheCompositionMethodsReachTheTimeLine)
               "true 2.5 4 4 1 true false false a a");
 }
 
+// A layer (or nested composition) whose own effector moves it, and whose position callback takes
+// it out of the composition: the layer must outlive the effector's run, and go afterwards.
+TEST_F(AECompositionScript, ALayerRemovedWhileItsOwnEffectorRunsGoesOnceTheRunIsOver)
+{
+    Lua::Function(L(), "RemoveByEngine", [](CObject* object, const std::string&) {
+        auto* layer = dynamic_cast<CAELayer*>(object);
+        if (layer && layer->GetOwnerComposition())
+            layer->GetOwnerComposition()->RemoveLayer(layer);
+    });
+    const struct Case {
+        const char* name;
+        const char* callback;
+        const char* target;
+        const char* trigger;
+        const char* remaining;
+    } cases[] = {
+        {"script callback, SetCurrentTime", "Moved", "layer", "layer:GetEffector():SetCurrentTime(0.5)", "inner:inside "},
+        {"script callback, Play on the effector", "Moved", "layer", "layer:GetEffector():Play()", "inner:inside "},
+        {"engine callback, SetCurrentTime", "RemoveByEngine", "layer", "layer:GetEffector():SetCurrentTime(0.5)",
+         "inner:inside "},
+        {"nested composition's Rewind", "Moved", "inner", "inner:Rewind(0.5)", "moving "},
+        {"nested composition's effector", "Moved", "inner", "inner:GetEffector():SetCurrentTime(0.5)", "moving "},
+        {"the composition's Play", "Moved", "layer", "comp:Play()", "inner:inside "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GivePictures({"picA", "picB"});
+        RunScript(L(), std::string(R"(
+            function Moved(object) comp:RemoveLayer(object) end
+            comp = CreateAEComposition()
+            layer = ScriptCreateAELayer(picA, "moving")
+            inner = CreateAEComposition()
+            inner:SetName("inner")
+            inner:AddLayer(ScriptCreateAELayer(picB, "inside"))
+            for _, moving in ipairs({layer, inner}) do
+                local effector = moving:GetEffector()
+                effector:AddKey(0, 0, 5)
+                effector:AddKey(0, 1, 15)
+            end
+            comp:AddLayer(layer)
+            comp:AddLayer(inner)
+            comp:AttachTo(root)
+            target = )") + c.target + "\nlocal targetName = target:GetName()\n" +
+                                 "target:AddScriptOnBasePropertyChangedCallback(\"" + c.callback + "\")\n" + c.trigger +
+                                 "\nfoundAfterwards = tostring(comp:GetLayerByName(targetName))\n"
+                                 "comp:Play()");
+        EXPECT_EQ(GlobalText(L(), "foundAfterwards"), "nil");
+        Frame(0.1f);
+        Frame(0.1f);
+        EXPECT_EQ(Run(R"(
+            local alive = pcall(function() return target:GetName() end)
+            local names = comp:GetAllLayerFullNames()
+            local joined = ""
+            for i = 0, names:size() - 1 do joined = joined .. names:get(i) .. " " end
+            result = tostring(alive) .. " " .. joined
+            comp:Destroy())", "result"),
+                  std::string("false ") + c.remaining);
+        Frame(0.0f);
+    }
+}
+
 } // namespace
 } // namespace ZAV

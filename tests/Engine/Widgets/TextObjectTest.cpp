@@ -232,6 +232,31 @@ TEST_F(TextObjectScript, TextsColoursAndAlignmentAsScriptsSeeThem)
     EXPECT_EQ(widgetList.size(), 1u);
 }
 
+// Widths that are no array are the script's own mistake: an error its pcall catches, never an
+// end of the program.
+TEST_F(TextObjectScript, WrappingByWidthsThatAreNoArrayIsACatchableError)
+{
+    const struct {
+        const char* widths;
+        const char* expected;
+    } cases[] = {
+        {"35", "false widths are an array of numbers, not a number"},
+        {"'35'", "false widths are an array of numbers, not a string"},
+        {"nil", "false widths are an array of numbers, not a nil"},
+        {"setmetatable({}, {__index = function() error('no') end})", "true AAA BBB"},
+        {"{35}", "true AAA\rBBB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widths);
+        EXPECT_EQ(Run(std::string(R"(
+            local t = CreateTextObject("box.fnt", "A")
+            local ok, answer = pcall(t.WrapStringByWidth, t, "AAA BBB", )") + c.widths + R"(, true, "\r")
+            result = tostring(ok) .. " " .. (ok and answer or answer:match("widths.*")))",
+                      "result"),
+                  c.expected);
+    }
+}
+
 TEST_F(TextObjectScript, AColourSetBeforeTheFontGivesWayToTheFontsOwn)
 {
     ZAV::Test::RunScript(L(), R"(

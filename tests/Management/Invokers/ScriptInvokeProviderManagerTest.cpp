@@ -185,7 +185,7 @@ TEST_F(ScriptInvokeProviderTest, ProviderWithAnOwnerIsRefusedByEveryList) {
         result = table.concat({tostring(ok1), again, tostring(ok2), elsewhere, tostring(ok3), missing}, "|"))");
     EXPECT_THAT(GlobalText(State(), "result"),
                 MatchesRegex("false\\|.*P1 - the script invoke provider belongs to a list already\\."
-                             "\\|false\\|.*P1 - the script invoke provider belongs to a list already\\."
+                             "\\|false\\|.*CScriptInvokeProvider belongs to a list already.*"
                              "\\|false\\|.*A script invoke provider is required\\."));
     Actions().InvokeAll();
     other_.actions.InvokeAll();

@@ -30,7 +30,7 @@ void CountError(lua_State*) {
     ++errorCalls;
 }
 
-void RecordCastFailure(lua_State*, const std::type_info& type) {
+void RecordCastFailure(lua_State*, const std::type_info& type, const std::string&) {
     castFailedType = &type;
 }
 

@@ -140,6 +140,26 @@ TEST_F(InstanceTest, AdoptedObjectIsNoLongerOwnedByItsScriptHandle) {
     EXPECT_EQ(CCounted::destroyed, 1);
 }
 
+// One object, one engine owner: whichever taker adopted it first is named in the refusal of
+// every later one, and the object is freed once.
+TEST_F(InstanceTest, AnObjectTheEngineAdoptedIsRefusedToEveryLaterTaker) {
+    Lua::Function(L, "AdoptElsewhere", [](CCounted* counted) { adopted.emplace_back(counted); }, Lua::Adopt<1>());
+    Lua::SetGlobal(L, "borrowed", new CCounted(3));
+    struct SCase {
+        const char* make;
+    };
+    const SCase cases[] = {{"Counted(9)"}, {"borrowed"}};
+    for (const SCase& c : cases) {
+        ASSERT_EQ(Run(std::string("made = ") + c.make + "; Adopt(made)"), "") << c.make;
+        for (const char* again : {"Adopt(made)", "AdoptElsewhere(made)"}) {
+            EXPECT_NE(Run(again).find("this Counted belongs to Adopt already"), std::string::npos) << again;
+        }
+        EXPECT_EQ(adopted.size(), 1u) << c.make;
+        adopted.clear();
+        EXPECT_NE(Run("made:Value()").find("Counted has been destroyed"), std::string::npos) << c.make;
+    }
+}
+
 TEST_F(InstanceTest, ValueLivingInsideItsHandleCannotBeAdopted) {
     EXPECT_NE(Run("Adopt(MakeCopy())").find("cannot be handed to the engine"), std::string::npos);
     EXPECT_TRUE(adopted.empty());

@@ -1,0 +1,187 @@
+#include "EngineFixture.h"
+
+#include "Helpers/Log.h"
+#include "Scripting/Binding/Binding.h"
+#include "support/EnvironmentOverride.h"
+#include "support/ImageFixtures.h"
+#include "support/ScriptTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ZAV {
+namespace {
+
+// The least a game needs to start: an application object that answers every question.
+constexpr const char* kQuietGame = R"(
+local App = {}
+function App:InitResources() end
+function App:SetBackgroundPattern() end
+function App:StartApplication() end
+function App:OnUpdate(dt) end
+function App:AppFocusWillBeLost() end
+function App:AppFocusLost() end
+function App:AppFocusGain() end
+function App:AppShouldExit() end
+function App:IsAppFullyInitialized() return true end
+function App:GetMaxProfilesCount() return 0 end
+function App:CurrPlayerChanged() end
+function GetScriptApplicationManager() return App end
+function GetCursorManager() return nil end
+function DisplayMessage(text, title) end
+)";
+
+// Calls every callable (and every class's constructor) with bad, destroyed and foreign arguments,
+// each inside pcall. A method is called on every live object of the pool (most of them foreign to
+// it), on nil and on a destroyed object.
+// Values that no call could use well: nil, a negative number, NaN, an empty string, a table, a
+// function, a destroyed picture and a live object of another class. The counts come back as
+// "calls".
+constexpr const char* kSweep = R"(
+-- A picture a call hands back that nobody took is the script's: deleting it keeps the sweep
+-- free of leaks, and deleting one that an engine object owns must be refused.
+local function Try(callable, ...)
+    local results = {pcall(callable, ...)}
+    for index = 2, #results do
+        if type(results[index]) == "userdata" then
+            pcall(DeleteAnimation, results[index])
+        end
+    end
+end
+
+function Sweep(callables, skipped)
+    local dead = CreateAnimationByPathStr("pics/tile.png")
+    DeleteAnimation(dead)
+    local picture = CreateAnimationByPathStr("pics/tile.png")
+    local pool = {ENGINE, GM, AM, MouseWrapper, picture}
+    local makers = {CreateAEComposition, CreateTextObject, CreateCreditsObject, CreateCheckBox, CreateSlider,
+                    CreateProgressBar, CreateListBoxObject, CreateEditTextObject,
+                    function() return ScriptCreateAELayer(CreateAnimationByPathStr("pics/tile.png"), "layer") end,
+                    function() return CreateScriptInvokeProvider("Nothing") end}
+    for _, make in ipairs(makers) do
+        local made, object = pcall(make)
+        if made and object then
+            table.insert(pool, object)
+        end
+    end
+    local values = {false, -1, 0 / 0, "", {}, function() end, dead, picture}
+    local lists = {{}, {nil}}
+    for _, value in ipairs(values) do
+        table.insert(lists, {value})
+        table.insert(lists, {value, value, value, value, value, value, value, value})
+    end
+    table.insert(lists, {1, "", dead, -1, picture, 0 / 0, {}, false})
+    local calls = 0
+    for _, name in ipairs(callables) do
+        if not skipped[name] then
+            local class, method = string.match(name, "^([^:]+):(.+)$")
+            local callable = class and _G[class][method] or _G[name]
+            for _, arguments in ipairs(lists) do
+                if class then
+                    for _, self in ipairs(pool) do
+                        Try(callable, self, unpack(arguments, 1, 8))
+                    end
+                    Try(callable, nil, unpack(arguments, 1, 8))
+                    Try(callable, dead, unpack(arguments, 1, 8))
+                    calls = calls + #pool + 2
+                else
+                    Try(callable, unpack(arguments, 1, 8))
+                    calls = calls + 1
+                end
+            end
+        end
+    end
+    local constructed = {}
+    for _, name in ipairs(callables) do
+        local class = string.match(name, "^([^:]+):")
+        if class and not constructed[class] then
+            constructed[class] = true
+            for _, arguments in ipairs(lists) do
+                Try(_G[class], unpack(arguments, 1, 8))
+                calls = calls + 1
+            end
+        end
+    end
+    return calls
+end
+function Nothing() end
+)";
+
+// What the sweep leaves alone, each for its reason: they reach outside the test's own folders
+// (the desktop, the browser, the user's documents, other programs) or the process itself (its
+// priority).
+const std::set<std::string>& Skipped()
+{
+    static const std::set<std::string> skipped = {
+        "SetSystemWallpaper",          // the desktop's wallpaper
+        "SaveResourceIntoDocumetsFolder", // the user's documents
+        "CEngine:OpenUrlFromFile",     // the browser
+        "CEngine:RunFile",             // other programs
+        "CEngine:SetTestMode",         // the process's priority
+    };
+    return skipped;
+}
+
+class ScriptInterfaceSweep : public testing::Test, public ZAV::Test::CEngineFixture {
+protected:
+    ScriptInterfaceSweep()
+    {
+        WriteProgramFile("assets/Scripts/ApplicationManager.lua", kQuietGame);
+        WriteProgramFile("assets/Shaders/ShadersConfig.json", R"({"shaders_folder_paths": []})");
+        WriteProgramFile("pics/tile.png", ::ImageFixtures::AsString(::ImageFixtures::EncodeArgbPNG(
+                                              8, 8, std::vector<uint32_t>(64, 0xFF336699))));
+        Platform().initiates_ = true;
+        CLog::GetInstance().level_ = CLog::kInitialLevel;
+    }
+    // The sweep sets the process's log level among everything else; the tests after it in this
+    // process expect the level they started with.
+    ~ScriptInterfaceSweep() override { CLog::GetInstance().level_ = savedLogLevel_; }
+
+    const int savedLogLevel_ = CLog::GetInstance().level_;
+
+    ZAV::Test::CEnvironmentOverride silentAudio_{"ALSOFT_DRIVERS", std::string("null")};
+};
+
+// Every function and method the engine registers, enumerated from the registrations, called
+// with arguments it cannot use: each call ends in pcall, and the game goes on drawing frames and
+// shuts down cleanly afterwards.
+TEST_F(ScriptInterfaceSweep, EveryRegisteredCallableSurvivesBadDestroyedAndForeignArguments)
+{
+    ZAV::Test::CTestableEngine& engine = Construct();
+    ASSERT_TRUE(engine.Start());
+    engine.Run();
+    lua_State* L = engine.L();
+    const std::vector<std::string> callables = Lua::RegisteredCallables(L);
+    ASSERT_GT(callables.size(), 500u);
+    for (const std::string& name : Skipped())
+        EXPECT_NE(std::find(callables.begin(), callables.end(), name), callables.end()) << name << " is gone";
+
+    ZAV::Test::RunScript(L, kSweep);
+    lua_newtable(L);
+    for (std::size_t i = 0; i < callables.size(); ++i) {
+        lua_pushstring(L, callables[i].c_str());
+        lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+    lua_setglobal(L, "callables");
+    lua_newtable(L);
+    for (const std::string& name : Skipped()) {
+        lua_pushboolean(L, 1);
+        lua_setfield(L, -2, name.c_str());
+    }
+    lua_setglobal(L, "skipped");
+    ZAV::Test::RunScript(L, "calls = Sweep(callables, skipped)");
+    EXPECT_GT(std::stoi(ZAV::Test::GlobalText(L, "calls")), 10000);
+
+    for (int frame = 0; frame < 3; ++frame)
+        engine.FrameFunc();
+    ZAV::Test::RunScript(L, "alive = ENGINE:GetFPS() >= 0 and 'yes' or 'no'");
+    EXPECT_EQ(ZAV::Test::GlobalText(L, "alive"), "yes");
+    Destroy();
+}
+
+} // namespace
+} // namespace ZAV
