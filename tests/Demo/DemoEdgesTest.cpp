@@ -144,6 +144,34 @@ TEST(DemoEdges, DamagedProfileIsMovedAsideAndTheOtherPlayerPlays)
     EXPECT_EQ(demo.Quit(), std::optional<int>(0)) << demo.LogText();
 }
 
+// On a screen exactly the window's size the engine runs the game full screen and says so; the
+// notice comes at the start, while the intro plays, and waits for the main menu, where the player
+// sees it. The options' check box then shows the full screen the engine keeps, also when the
+// player asks for a window, which the engine refuses with a message of its own.
+TEST(DemoEdges, OnAScreenOfTheWindowsSizeTheFullScreenNoticeComesOverTheMenu)
+{
+    CDemoProcess demo("game", "1366x768x24");
+    if (!demo.Unavailable().empty())
+        GTEST_SKIP() << demo.Unavailable();
+    ASSERT_TRUE(demo.Start()) << demo.LogText();
+    ASSERT_TRUE(demo.WaitForLog("Script: Message kept for the menu", CDemoProcess::kStartPatience)) << demo.LogText();
+    ASSERT_TRUE(demo.WaitForLog("Opened screen MainMenu", CDemoProcess::kPatience, [&demo] { demo.PressKeys("space"); }))
+        << demo.LogText();
+    ASSERT_TRUE(demo.WaitForLog("Opened screen MessageBox")) << "the notice did not come over the menu:\n"
+                                                             << demo.LogText();
+    ASSERT_TRUE(demo.ClickUntilLogged(ZAV::Test::SPoint{kDemoWidth / 2, 520}, "Closed screen MessageBox"))
+        << demo.LogText();
+
+    ASSERT_TRUE(demo.ClickUntilLogged(ZAV::Test::kMenuOptions, "Opened screen Options")) << demo.LogText();
+    // The full-screen check box, ticked: a click asks for a window, which the engine refuses.
+    // The refusal's box opens while the click is handled, before the demo logs the box's state.
+    ASSERT_TRUE(demo.ClickUntilLogged(ZAV::Test::SPoint{kDemoWidth / 2 - 282, 515}, "Opened screen MessageBox"))
+        << "no refusal:\n" << demo.LogText();
+    EXPECT_TRUE(demo.WaitForLog("Full screen on")) << demo.LogText();
+    EXPECT_FALSE(demo.HasLogged("Full screen off")) << demo.LogText();
+    EXPECT_EQ(demo.Quit(), std::optional<int>(0)) << demo.LogText();
+}
+
 TEST(DemoEdges, PackWithAnotherPasswordIsNamedInTheLogAndTheGameEnds)
 {
 #ifndef ZAV_TEST_DEMO_LAYOUT

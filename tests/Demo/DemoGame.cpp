@@ -138,6 +138,31 @@ int CountChangedPixels(const SWindowPixels& before, const SWindowPixels& after, 
     return count;
 }
 
+int CountCoveredPixels(const SWindowPixels& before, const SWindowPixels& after, const SRegion& region, uint32_t argb)
+{
+    // Rounding and the sky's twinkling stars.
+    constexpr int kTolerance = 10;
+    const int alpha = static_cast<int>(argb >> 24);
+    const auto over = [alpha](int colour, int under) { return (colour * alpha + under * (255 - alpha) + 127) / 255; };
+    int count = 0;
+    for (int row = region.y; row < region.y + region.height; ++row)
+        for (int col = region.x; col < region.x + region.width; ++col) {
+            const uint32_t was = before.At(col, row);
+            const uint32_t now = after.At(col, row);
+            const int expected[3] = {over(Red(argb), Red(was)), over(Green(argb), Green(was)), over(Blue(argb), Blue(was))};
+            const int wasRgb[3] = {Red(was), Green(was), Blue(was)};
+            const int nowRgb[3] = {Red(now), Green(now), Blue(now)};
+            bool shows = true;
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) {
+                shows = shows && std::abs(nowRgb[c] - expected[c]) <= kTolerance;
+                differs = differs || std::abs(wasRgb[c] - expected[c]) > kTolerance;
+            }
+            count += shows && differs ? 1 : 0;
+        }
+    return count;
+}
+
 bool IsGold(int r, int g, int b)
 {
     return r > 200 && g > 150 && b < 170;
@@ -169,7 +194,7 @@ std::string MainMenuProblems(const SWindowPixels& capture)
     return problems.str();
 }
 
-CDemoProcess::CDemoProcess(const std::string& layout)
+CDemoProcess::CDemoProcess(const std::string& layout, const std::string& screen)
 {
 #ifndef ZAV_TEST_DEMO_LAYOUT
     unavailable_ = "zavgame is not built: the demo needs the program (src/Base)";
@@ -181,7 +206,7 @@ CDemoProcess::CDemoProcess(const std::string& layout)
         return;
     }
     home_.Write(std::string("data/") + kDemoStorage + "/config.json", kDemoWindowSettings);
-    display_ = std::make_unique<Tools::CPrivateDisplay>();
+    display_ = std::make_unique<Tools::CPrivateDisplay>(screen);
     if (display_->Name().empty()) {
         unavailable_ = "Xvfb did not start";
         return;
@@ -326,6 +351,13 @@ unsigned long CDemoProcess::Window()
 bool CDemoProcess::ClickAt(int x, int y)
 {
     return probe_ && probe_->ClickAt(Window(), x, y);
+}
+
+bool CDemoProcess::PointAt(SPoint point)
+{
+    return probe_ && Window() != 0 &&
+           probe_->RunXdotool({"mousemove", "--window", std::to_string(Window()), std::to_string(point.x),
+                               std::to_string(point.y)});
 }
 
 bool CDemoProcess::PressKeys(const std::string& keys)

@@ -69,6 +69,10 @@ int CountPixels(const Tools::SWindowPixels& capture, const SRegion& region, cons
 // little in any channel.
 int CountChangedPixels(const Tools::SWindowPixels& before, const Tools::SWindowPixels& after, int x, int y, int width,
                        int height);
+// The pixels of the region that show the ARGB colour laid over the earlier picture at its alpha
+// (a filled box drawn over what was there), where that differs clearly from the earlier picture.
+int CountCoveredPixels(const Tools::SWindowPixels& before, const Tools::SWindowPixels& after, const SRegion& region,
+                       uint32_t argb);
 bool IsGold(int r, int g, int b);
 // The violet face of one of the demo's buttons centred at the point.
 bool ShowsButtonAt(const Tools::SWindowPixels& capture, SPoint button);
@@ -91,7 +95,9 @@ public:
     // An action that must land on something not yet there is repeated this often.
     static constexpr std::chrono::seconds kRepeat{3};
 
-    explicit CDemoProcess(const std::string& layout = "game");
+    // layout: "game", "folder" or "console" (the pack beside the program that allows the
+    // developer console); screen: the X server's screen, WIDTHxHEIGHTxDEPTH.
+    explicit CDemoProcess(const std::string& layout = "game", const std::string& screen = "1920x1080x24");
     ~CDemoProcess();
     CDemoProcess(const CDemoProcess&) = delete;
     CDemoProcess& operator=(const CDemoProcess&) = delete;
@@ -127,6 +133,8 @@ public:
 
     // Clicks, keys and the pointer, at points of the virtual screen.
     bool ClickAt(int x, int y);
+    // Moves the pointer to the point without a click (a tooltip, a carried item).
+    bool PointAt(SPoint point);
     bool PressKeys(const std::string& keys);
     bool TypeText(const std::string& text);
     // The pointer to the window's top-left corner, where nothing of the demo takes the mouse and

@@ -96,6 +96,8 @@ TEST_F(DemoMenu, TheCreditsRollAndReturnToTheMenuOnEscAndOnBack)
     ASSERT_TRUE(demo.PressKeys("Escape"));
     ASSERT_TRUE(demo.WaitForLog("Closed screen Credits")) << demo.LogText();
     EXPECT_EQ(demo.WaitForMenu(), "") << "Esc did not bring the menu back";
+    // The Esc that closed the credits is not the menu's too.
+    EXPECT_FALSE(demo.HasLogged("Asked to quit")) << demo.LogText();
 
     EXPECT_EQ(WatchTheRoll(), "") << demo.LogText();
     ASSERT_TRUE(demo.ClickUntilLogged(kCreditsBack, "Closed screen Credits")) << demo.LogText();

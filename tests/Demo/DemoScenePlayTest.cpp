@@ -48,6 +48,17 @@ const std::vector<SClick> kRoomClicks = {
     {"ring", 960, 285},    {"clock", 260, 200}, {"bell", 900, 596},
 };
 constexpr ZAV::Test::SPoint kPlay = {683, 292};
+// The room's drawer button, and the close-up's objects in the order the second coin, lying over
+// the first, must go first (the points of the headless play of the close-up).
+constexpr ZAV::Test::SPoint kDrawer = {kDemoWidth - 160, 40};
+const std::vector<SClick> kCloseUpClicks = {{"key", 420, 260},   {"ring", 900, 190},     {"coin2", 640, 450},
+                                            {"coin1", 590, 420}, {"feather", 1000, 470}, {"candle", 300, 470}};
+// The scene-complete banner's button, the first item of the inventory's bar and the money box on
+// the room's table, with its lid where the coins heap once it is filled.
+constexpr ZAV::Test::SPoint kCompleteContinue = {kDemoWidth / 2, kDemoHeight / 2 + 80};
+constexpr ZAV::Test::SPoint kPurseInTheBar = {170, kDemoHeight - 66};
+constexpr ZAV::Test::SPoint kMoneyBox = {470, 420};
+constexpr SRegion kMoneyBoxLid = {420, 352, 100, 36};
 // Half the side of the square around a clicked point that the restart compares.
 constexpr int kObjectHalf = 4;
 
@@ -234,6 +245,50 @@ TEST_F(DemoScenePlay, TheRoomPlaysToTheEndAndComesBackFinishedOnTheNextStart)
     EXPECT_GT(CountPixels(restored, kTaskNames, [](int r, int g, int b) { return r > 90 && g > 80 && b > 70; }), 500)
         << "the struck-out names are gone from the panel after the restart";
     EXPECT_FALSE(demo.WaitForLog("Completed Room", 1s)) << "the finished room completed again";
+    ASSERT_NO_FATAL_FAILURE(Quit());
+}
+
+// The close-up behind the room's drawer, played to its end, gives the coin purse; back in the
+// room (the close-up's banner says so), the purse picked up in the inventory goes into the money
+// box on the table, which shows its coins from then on, also after a restart.
+TEST_F(DemoScenePlay, TheDrawersPurseGoesIntoTheRoomsMoneyBox)
+{
+    ASSERT_NO_FATAL_FAILURE(StartToRoom("0 of 12"));
+    ASSERT_TRUE(demo.ClickUntilLogged(kDrawer, "Opened CloseUp")) << demo.LogText();
+    demo.RestPointer();
+    for (const SClick& click : kCloseUpClicks) {
+        ASSERT_TRUE(demo.WaitForLog(std::string("Found ") + click.name + " in CloseUp", kStepTimeout,
+                                    [&] { demo.ClickAt(click.x, click.y); }))
+            << click.name << " was not found in the close-up; the log:\n" << demo.LogText();
+        ASSERT_TRUE(demo.WaitForLog(std::string("Faded ") + click.name + " in CloseUp", kStepTimeout))
+            << click.name << " did not fade; the log:\n" << demo.LogText();
+    }
+    ASSERT_TRUE(demo.WaitForLog("Given purse", kStepTimeout)) << demo.LogText();
+    ASSERT_TRUE(demo.WaitForLog("Opened screen SceneComplete", kStepTimeout)) << demo.LogText();
+    ASSERT_TRUE(demo.ClickUntilLogged(kCompleteContinue, "Closed screen SceneComplete")) << demo.LogText();
+    demo.RestPointer();
+    const SWindowPixels closed = KeptCapture("room_moneybox.png", {kMoneyBoxLid});
+    ASSERT_FALSE(closed.pixels.empty());
+
+    ASSERT_TRUE(demo.ClickUntilLogged(kPurseInTheBar, "Picked up purse")) << demo.LogText();
+    ASSERT_TRUE(demo.ClickUntilLogged(kMoneyBox, "Applied purse to MoneyBox")) << demo.LogText();
+    EXPECT_FALSE(demo.HasLogged("does not fit")) << demo.LogText();
+    demo.RestPointer();
+    const SWindowPixels filled = KeptCapture("room_moneybox_filled.png", {kMoneyBoxLid});
+    ASSERT_FALSE(filled.pixels.empty());
+    const int before = CountPixels(closed, kMoneyBoxLid, ZAV::Test::IsGold);
+    const int after = CountPixels(filled, kMoneyBoxLid, ZAV::Test::IsGold);
+    EXPECT_GT(after, before + 150) << "no coins on the money box's lid";
+    const std::string profile = demo.ReadPlayerFile("Player.save");
+    EXPECT_NE(profile.find("moneybox"), std::string::npos) << profile;
+    ASSERT_NO_FATAL_FAILURE(Quit());
+
+    // The next start: the box is still full, and the purse stays used up.
+    ASSERT_NO_FATAL_FAILURE(StartToRoom("0 of 12"));
+    const SWindowPixels restored = KeptCapture("room_moneybox_restored.png", {kMoneyBoxLid});
+    ASSERT_FALSE(restored.pixels.empty());
+    EXPECT_GT(CountPixels(restored, kMoneyBoxLid, ZAV::Test::IsGold), before + 150) << "the filled box was not kept";
+    EXPECT_NE(demo.ReadPlayerFile("Player.save").find("used"), std::string::npos) << "the purse is not kept as used";
     ASSERT_NO_FATAL_FAILURE(Quit());
 }
 

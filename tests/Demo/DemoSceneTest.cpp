@@ -413,4 +413,37 @@ TEST_F(DemoScene, TheDrawerGivesItsPurseToTheInventoryWhichThePlayersProfileKeep
     EXPECT_TRUE(Lua("GM:GetCurrPlayerGameState():GetState('purse', 'Inventory'):GetSize() == 1"));
 }
 
+// The purse picked up in the room's inventory is carried (the engine's GetCurrentItemName): a
+// press on a hidden object it does not fit puts it back and finds nothing; a press on the money
+// box applies it (OnItemApply), which uses it up for good and fills the box.
+TEST_F(DemoScene, ACarriedItemFitsOnlyTheMoneyBoxAndIsUsedUpThere)
+{
+    OpenRoom();
+    rig.Run("SceneInventory.Give('purse')");
+    rig.Frames(0.2f);
+    ASSERT_TRUE(Lua("Screens.Current().screen:GetInventory():HasObject('Item_purse')"));
+    const auto pickUp = [this] {
+        rig.Click(170, 768 - 66);
+        rig.Frames(0.2f);
+    };
+    pickUp();
+    ASSERT_TRUE(Lua("GetCurrentItemName() == 'purse'"));
+
+    Find(600, 460);
+    EXPECT_TRUE(Lua("GetCurrentItemName() == ''")) << "the purse was not put back";
+    EXPECT_TRUE(Lua("Screens.Current().found.book == nil")) << "a press with the purse found the book";
+    EXPECT_TRUE(Lua("SceneInventory.Has('purse')"));
+
+    pickUp();
+    ASSERT_TRUE(Lua("GetCurrentItemName() == 'purse'"));
+    Find(470, 410);
+    EXPECT_TRUE(Lua("GetCurrentItemName() == ''"));
+    EXPECT_FALSE(Lua("SceneInventory.Has('purse')"));
+    EXPECT_FALSE(Lua("Screens.Current().screen:GetInventory():HasObject('Item_purse')"));
+    EXPECT_TRUE(Lua("GM:GetCurrPlayerGameState():HasState('moneybox', 'Puzzles')"));
+    // The drawer gives no second purse.
+    rig.Run("SceneInventory.Give('purse')");
+    EXPECT_FALSE(Lua("SceneInventory.Has('purse')"));
+}
+
 } // namespace

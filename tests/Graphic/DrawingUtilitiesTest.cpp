@@ -1,5 +1,7 @@
 #include "Graphic/DrawingUtilities.h"
 
+#include "Strings/StringUtils.h"
+#include "core/IShaderHandle.h"
 #include "support/GLPlatformRig.h"
 #include "support/LogCapture.h"
 #include "support/QuadRecordingNRE.h"
@@ -88,6 +90,56 @@ TEST(DrawingUtilitiesGL, AFilledRectShowsItsColourOnScreen)
     EXPECT_EQ(rig.Pixel(20, 20), 0xFF20C040u);
     EXPECT_EQ(rig.Pixel(7, 20), 0xFF000000u);
     EXPECT_EQ(rig.Pixel(40, 20), 0xFF000000u);
+}
+
+// A game's default shader (its vertex and pixel stages, the pixel one adding the texture to the
+// vertex colour under the add bit of the blend) draws every quad without a shader of its own: the
+// fill still shows its colour at its alpha, as text backgrounds and the console's panel need.
+TEST(DrawingUtilitiesGL, AFilledRectShowsItsColourUnderAGamesDefaultShader)
+{
+    ZAV::Test::CGLPlatformRig rig(64, 64);
+    SKIP_WITHOUT_GL_PLATFORM(rig);
+    CTempFolder folder;
+    folder.Write("default/vertex.hlsl", R"(
+float4x4 modelview;
+float4x4 projection;
+struct VS_OUTPUT
+{
+    float4 position : POSITION;
+    float4 colour : COLOR0;
+    float2 uv : TEXCOORD0;
+};
+VS_OUTPUT main(float4 position : POSITION, float4 colour : COLOR0, float2 uv : TEXCOORD0)
+{
+    VS_OUTPUT o;
+    o.position = mul(mul(position, modelview), projection);
+    o.colour = colour;
+    o.uv = uv;
+    return o;
+}
+)");
+    folder.Write("default/fragment.hlsl", R"(
+sampler2D image : register(s0);
+int color_is_add;
+float4 main(float2 uv : TEXCOORD0, float4 colour : COLOR0) : COLOR
+{
+    float4 t = tex2D(image, uv);
+    float3 rgb = color_is_add != 0 ? min(t.rgb + colour.rgb, 1.0) : t.rgb * colour.rgb;
+    return float4(rgb, t.a * colour.a);
+}
+)");
+    IShaderHandle* shader = rig.Nre().Shader_Load(ToWideString((folder / "default/vertex").string()),
+                                                  ToWideString((folder / "default/fragment").string()));
+    ASSERT_NE(shader, nullptr);
+    rig.Nre().Shader_SetDefault(shader);
+    // Opaque, and half transparent over black.
+    rig.Frame(0xFF000000u, [] {
+        DrawFilledRect(nreRect(8, 8, 40, 40), 0xFF20C040u);
+        DrawFilledRect(nreRect(40, 8, 56, 40), 0x80FF0000u);
+    });
+    EXPECT_EQ(rig.Pixel(20, 20), 0xFF20C040u);
+    EXPECT_EQ(rig.Pixel(48, 20) & 0xFFFFFF00u, 0xFF800000u);
+    EXPECT_EQ(rig.Pixel(20, 50), 0xFF000000u);
 }
 
 } // namespace

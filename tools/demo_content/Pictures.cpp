@@ -83,8 +83,10 @@ CCanvas Panel()
     const auto box = [](float x, float y, float inset) {
         return RoundedBoxDistance(x, y, kWidth / 2.0f, kHeight / 2.0f, kWidth / 2.0f - inset, kHeight / 2.0f - inset, 28.0f);
     };
+    // Opaque: what lies under a dialog (the menu's subtitle under the players' name field) must
+    // not show through its face.
     canvas.Paint([&](float x, float y) { return box(x, y, 4.0f); },
-                 [](float, float y) { return Mix(Hex(0x1d1438, 0.88f), Hex(0x0c1a30, 0.88f), y / kHeight); });
+                 [](float, float y) { return Mix(Hex(0x1d1438), Hex(0x0c1a30), y / kHeight); });
     canvas.Paint([&](float x, float y) { return std::fabs(box(x, y, 6.0f)) - 1.5f; },
                  [](float, float) { return Hex(0xe8c66a, 0.9f); });
     return canvas;

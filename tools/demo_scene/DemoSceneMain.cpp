@@ -1,6 +1,7 @@
 // Generates the pictures of the demo's hidden-object scenes: the room and its close-up, the
-// hidden objects, the find glow, the two task panels, the hint lamp, the inventory bag, the coin
-// purse the drawer gives and the scene-complete banner. Every run writes the same bytes.
+// hidden objects and their task pictures, the find glow, the two task panels, the hint lamp, the
+// inventory bag, the coin purse the drawer gives, the money box the purse goes into and the
+// scene-complete banner. Every run writes the same bytes.
 //
 //   demo_scene [assets folder, default demo/assets]
 #include "Canvas.h"
@@ -8,10 +9,12 @@
 #include "GeneratedSources.h"
 #include "SceneObjects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace ZAV::DemoScene {
 
@@ -165,6 +168,31 @@ CCanvas Purse()
     return c;
 }
 
+// The room's money box on the floor: a small wooden chest with brass corners and a coin slot in
+// its lid. Filled (the purse put into it), coins heap on the lid in a warm glow.
+CCanvas MoneyBox(bool filled)
+{
+    CCanvas c(128, 112);
+    if (filled)
+        c.Glow(64, 52, 62, Hex(0xffd070, 0.45f));
+    const auto chest = [](float x, float y) { return RoundedBoxDistance(x, y, 64, 72, 50, 30, 6); };
+    const auto lid = [](float x, float y) { return RoundedBoxDistance(x, y, 64, 38, 54, 10, 5); };
+    c.Paint([&](float x, float y) { return std::min(chest(x, y), lid(x, y)) - 1.5f; }, [](float, float) { return Hex(0x1a1008, 0.9f); });
+    c.Paint(chest, [](float, float y) { return Mix(Hex(0x9a6234), Hex(0x4a2a12), (y - 42.0f) / 60.0f); });
+    c.Paint(lid, [](float, float y) { return Mix(Hex(0xb47a44), Hex(0x7a4a22), (y - 28.0f) / 20.0f); });
+    for (const float x : {18.0f, 110.0f})
+        c.Paint([=](float px, float py) { return RoundedBoxDistance(px, py, x, 72, 5, 28, 2); }, [](float, float) { return Hex(0xe0b060); });
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 64, 36, 18, 2.5f, 1); }, [](float, float) { return Hex(0x140a04); });
+    c.Paint([](float x, float y) { return CircleDistance(x, y, 64, 74, 7); }, [](float, float) { return Hex(0xe0b060); });
+    if (filled) {
+        for (const auto& [x, y] : {std::pair{44.0f, 22.0f}, std::pair{62.0f, 18.0f}, std::pair{80.0f, 23.0f}, std::pair{54.0f, 12.0f}, std::pair{72.0f, 10.0f}}) {
+            c.Paint([=](float px, float py) { return CircleDistance(px, py, x, y, 9); }, [](float, float) { return Hex(0xf0c850); });
+            c.Paint([=](float px, float py) { return std::fabs(CircleDistance(px, py, x, y, 6)) - 0.8f; }, [](float, float) { return Hex(0xa07820); });
+        }
+    }
+    return c;
+}
+
 // The banner of the scene-complete screen.
 CCanvas Banner()
 {
@@ -174,6 +202,39 @@ CCanvas Banner()
             [](float, float y) { return Mix(Hex(0x3a2458, 0.96f), Hex(0x1a1030, 0.98f), y / 320.0f); });
     c.Paint([](float x, float y) { return std::fabs(RoundedBoxDistance(x, y, 360, 160, 318, 118, 20)) - 2.0f; }, [](float, float) { return Hex(0xe0b060); });
     return c;
+}
+
+// The picture of a task on the close-up's bar: the object's own, shrunk (area-averaged, in
+// premultiplied alpha) so that the tallest fits the bar's face.
+constexpr int kTaskPictureHeight = 92;
+
+CCanvas TaskPicture(CCanvas object)
+{
+    if (object.Height() <= kTaskPictureHeight)
+        return object;
+    constexpr int kSamples = 4;
+    const float factor = static_cast<float>(object.Height()) / kTaskPictureHeight;
+    const int width = static_cast<int>(std::lround(object.Width() / factor));
+    CCanvas task(width, kTaskPictureHeight);
+    for (int y = 0; y < kTaskPictureHeight; ++y)
+        for (int x = 0; x < width; ++x) {
+            SColor sum{0, 0, 0, 0};
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const int ox = std::min(object.Width() - 1, static_cast<int>((x + (sx + 0.5f) / kSamples) * factor));
+                    const int oy = std::min(object.Height() - 1, static_cast<int>((y + (sy + 0.5f) / kSamples) * factor));
+                    const SColor& c = object.At(ox, oy);
+                    sum.r += c.r * c.a;
+                    sum.g += c.g * c.a;
+                    sum.b += c.b * c.a;
+                    sum.a += c.a;
+                }
+            SColor& out = task.At(x, y);
+            out.a = sum.a / (kSamples * kSamples);
+            if (sum.a > 0.0f)
+                out = SColor{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, out.a};
+        }
+    return task;
 }
 
 bool Write(const CCanvas& canvas, const std::string& path)
@@ -191,9 +252,11 @@ bool WriteScenePictures(const std::string& assets)
                    Write(PanelBar(0x5a3a1e, 0x2a180a), room + "panel_pictures.png") && Write(FindGlow(), room + "find_glow.png") &&
                    Write(HintLamp(true), room + "hint.png") && Write(HintLamp(false), room + "hint_charging.png") &&
                    Write(Bag(), room + "inventory.png") && Write(Banner(), room + "complete.png") &&
-                   Write(Purse(), room + "Items/purse.png");
+                   Write(Purse(), room + "Items/purse.png") && Write(MoneyBox(false), room + "moneybox.png") &&
+                   Write(MoneyBox(true), room + "moneybox_filled.png");
     for (const SSceneObject& object : HiddenObjects())
-        written = written && Write(object.picture, room + "Objects/" + object.name + ".png");
+        written = written && Write(object.picture, room + "Objects/" + object.name + ".png") &&
+                  Write(TaskPicture(object.picture), room + "Objects/Tasks/" + object.name + ".png");
     return written;
 }
 

@@ -77,7 +77,13 @@ function Application:AppShouldExit()
     AskToQuit()
 end
 
+-- The options' check box follows the window, whoever switched it.
 function Application:FullscreenChanged()
+    for _, screen in ipairs(Screens.stack) do
+        if screen.ShowFullscreen then
+            screen:ShowFullscreen()
+        end
+    end
 end
 
 function Application:GetMaxProfilesCount()
@@ -94,8 +100,41 @@ function GetScriptApplicationManager()
     return application
 end
 
+-- The engine's messages come as the English texts of the common string table: the demo shows
+-- them in the current language from its own table.
+local kEngineMessageKeys = { "WARNING", "SOUND_CARD_NOT_DETECTED", "FORCING_FULLSCREEN", "CANNOT_SWITCH_WINDOWED" }
+
+local function InCurrentLanguage(text)
+    for _, key in ipairs(kEngineMessageKeys) do
+        if text == GetString(key) then
+            return Texts.Get(key)
+        end
+    end
+    return text
+end
+
+-- Messages that come before the main menu (the engine's notice that it runs full screen, at the
+-- start) wait for it: the intro and the loading screen would cover the box.
+Messages = { pending = {}, menuReached = false }
+
+function Messages.ShowPending()
+    Messages.menuReached = true
+    local pending = Messages.pending
+    Messages.pending = {}
+    for _, message in ipairs(pending) do
+        DisplayMessage(message.text, message.title)
+    end
+end
+
 -- The engine's messages once it has started, and the scripts' own: the demo's message box.
 function DisplayMessage(text, title)
+    text = InCurrentLanguage(text)
+    title = InCurrentLanguage(title)
+    if not Messages.menuReached then
+        DemoLog("Message kept for the menu: " .. title)
+        table.insert(Messages.pending, { text = text, title = title })
+        return
+    end
     local box = Screens.Open("MessageBox")
     box:Show(text, title)
 end

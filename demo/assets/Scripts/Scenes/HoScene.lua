@@ -13,6 +13,7 @@ dofile("assets/Scripts/Scenes/SceneInventory.lua")
 
 HoScenes = {
     objectsFolder = "assets/Texture/Scenes/Room/Objects/",
+    taskPicturesFolder = "assets/Texture/Scenes/Room/Objects/Tasks/",
     glow = "assets/Texture/Scenes/Room/find_glow.png",
     findSeconds = 1.0,
     tasksAtOnce = 12,
@@ -38,9 +39,9 @@ function GetDefaultHoTasksNumber()
     return HoScenes.tasksAtOnce
 end
 
--- The inventory keeps the items given (SceneInventory); none is carried over the scene.
+-- The item the player carries from the inventory (SceneInventory), "" when none.
 function GetCurrentItemName()
-    return ""
+    return SceneInventory.carried or ""
 end
 
 -- The found object flares in the find glow and fades; answers how long that takes.
@@ -96,6 +97,15 @@ function HoScene:MouseCallbacksAllowed()
     return Screens.Current() == self
 end
 
+function HoScene:PictureOf(name)
+    for _, object in ipairs(self.objects) do
+        if object.name == name then
+            return object.picture
+        end
+    end
+    return name
+end
+
 function HoScene:SetUp()
     HoPanelLayout = self.panelLayout
     -- A scene opened over another (the close-up over its room) hides it until it closes.
@@ -118,7 +128,8 @@ function HoScene:SetUp()
     for _, t in ipairs(self.tasks) do
         local task
         if self.panelLayout == "pictures" then
-            task = CreateHoTaskObject(t.key, pictures[t.objects[1]])
+            -- The task pictures are the objects' own, shrunk to fit the bar.
+            task = CreateHoTaskObject(t.key, HoScenes.taskPicturesFolder .. self:PictureOf(t.objects[1]) .. ".png")
         else
             task = CreateHoTaskObject(Texts.language .. "_" .. t.key)
         end
@@ -211,10 +222,28 @@ end
 
 function HoScene:ShowComplete()
     local complete = Screens.Open("SceneComplete")
-    complete.scene = self
+    complete:SetScene(self)
 end
 
+-- A scene with a puzzle answers true from UseItem when the item fits the object; an item that
+-- fits nothing goes back into the bar.
 function HoScene:OnItemApply(item, object)
+    if self:UseItem(item, object) then
+        DemoLog("Applied " .. item .. " to " .. object:GetName())
+        SceneInventory.UseCarried()
+    else
+        DemoLog(item .. " does not fit " .. object:GetName())
+        SceneInventory.PutBack()
+    end
+end
+
+function HoScene:UseItem(item, object)
+    return false
+end
+
+-- The right button puts a carried item back.
+function HoScene:OnRightMouseDown(object)
+    SceneInventory.PutBack()
 end
 
 function HoScene:OnUpdate(dt)
@@ -233,7 +262,7 @@ function HoScene:OnUpdate(dt)
             self.hint:SetAnimation(CreateAnimationByPathStr("assets/Texture/Scenes/Room/hint.png"))
         end
     end
-    if Screens.Current() == self and ENGINE and ENGINE:IsKeyDown(27) then
+    if Screens.Current() == self and ENGINE and Screens.TakeKey(27) then
         self:Close()
     end
 end
@@ -250,6 +279,7 @@ end
 
 -- Leaving a scene saves the current player (the scene's own save as it leaves).
 function HoScene:Close()
+    SceneInventory.PutBack()
     Texts.RemoveListener(self)
     Screens.Forget(self)
     if self.under and self.under.screen then

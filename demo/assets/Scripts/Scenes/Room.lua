@@ -1,6 +1,8 @@
 -- The room: eleven hidden objects on the shelf, the table, the floor and the rug, some turned and
 -- scaled, the cup standing over the book; the tasks as a list of texts in columns. The drawer of
--- the table opens the close-up. Fireflies dance in the night outside the window.
+-- the table opens the close-up. Fireflies dance in the night outside the window. The money box on
+-- the table takes the purse the drawer gives: the player picks the purse up in the inventory and
+-- clicks the box with it; the filled box stays so in the player's profile.
 dofile("assets/Scripts/Fireflies.lua")
 
 Room = Class(HoScene)
@@ -36,12 +38,48 @@ Room.tasks = {
     { key = "HO_BELL", objects = { "bell" } },
 }
 
+local kPuzzles = "Puzzles"
+local kMoneyBoxFilled = "filled"
+local kMoneyBoxFolder = "assets/Texture/Scenes/Room/"
+
+function Room:IsMoneyBoxFilled()
+    local state = self:GameState()
+    return state ~= nil and state:HasState("moneybox", kPuzzles)
+end
+
+function Room:MoneyBoxLook()
+    if self:IsMoneyBoxFilled() then
+        return kMoneyBoxFolder .. "moneybox_filled.png", "TIP_MONEYBOX_FILLED"
+    end
+    return kMoneyBoxFolder .. "moneybox.png", "TIP_MONEYBOX"
+end
+
 function Room:SetUp()
     HoScene.SetUp(self)
+    local picture, tooltip = self:MoneyBoxLook()
+    self.moneyBox = self:Picture("MoneyBox", picture, 470, 410, 10)
+    self:SetTooltip(self.moneyBox:GetTooltip(), tooltip)
     -- The drawer of the table: a button to the close-up.
     self:Button("RoomDrawer", SCR_W - 160, 40, "ROOM_DRAWER", "TIP_DRAWER", "OnDrawer"):SetScale(0.6)
     -- Over the window's night and under the hidden objects.
     self.fireflies = Fireflies.Create(self.screen, 1040, 200, 5, 1.4)
+end
+
+function Room:UseItem(item, object)
+    local state = self:GameState()
+    if item ~= "purse" or object:GetName() ~= "MoneyBox" or not state or self:IsMoneyBoxFilled() then
+        return false
+    end
+    state:AddState("moneybox", kMoneyBoxFilled, kPuzzles)
+    GM:SaveCurrentPlayer()
+    local picture, tooltip = self:MoneyBoxLook()
+    self.moneyBox:SetAnimation(CreateAnimationByPathStr(picture))
+    self:SetTextKey(self.moneyBox:GetTooltip(), tooltip)
+    Sparkles.Burst(self, object)
+    if AM then
+        AM:PlaySound("chime")
+    end
+    return true
 end
 
 function Room:OnDrawer()

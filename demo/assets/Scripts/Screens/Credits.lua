@@ -62,8 +62,10 @@ function Credits:OnBack()
     self:OnRollEnd()
 end
 
+-- The Esc that closes the credits is taken: the menu, current again in the same frame, must not
+-- read it as its own Esc and ask to quit.
 function Credits:OnUpdate(dt)
-    if ENGINE:IsKeyDown(27) then
+    if Screens.Current() == self and Screens.TakeKey(27) then
         self:OnRollEnd()
     end
 end

@@ -98,7 +98,7 @@ function Garden:OnUpdate(dt)
             table.remove(self.bursts, i)
         end
     end
-    if Screens.TakeKey(27) then
+    if Screens.Current() == self and Screens.TakeKey(27) then
         self:Close()
     end
 end

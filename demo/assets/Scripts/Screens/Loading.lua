@@ -124,4 +124,5 @@ function Loading:Finish()
     self:Close()
     Music.Start()
     Screens.Open("MainMenu")
+    Messages.ShowPending()
 end

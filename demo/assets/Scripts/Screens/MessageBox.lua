@@ -60,6 +60,10 @@ function MessageBox:OnUpdate(dt)
         self.armed = true
         return
     end
+    -- A box kept under another screen answers nothing.
+    if Screens.Current() ~= self then
+        return
+    end
     if Screens.TakeKey(13) then
         self:OnOk()
     elseif Screens.TakeKey(27) then

@@ -85,10 +85,17 @@ function Options:OnVolume(slider)
     end
 end
 
+-- The engine may refuse windowed mode (a screen no larger than the window): the box then shows
+-- what the window does, not what was clicked.
 function Options:OnFullScreen(box)
     GM:SetFullscreen(box:IsChecked())
     GM:SaveCurrentPlayer()
-    DemoLog("Full screen " .. (box:IsChecked() and "on" or "off"))
+    self:ShowFullscreen()
+    DemoLog("Full screen " .. (ENGINE:IsFullscreen() and "on" or "off"))
+end
+
+function Options:ShowFullscreen()
+    self.fullscreen:SetChecked(ENGINE:IsFullscreen())
 end
 
 function Options:OnCustomCursor(box)
@@ -108,7 +115,7 @@ function Options:OnBack()
 end
 
 function Options:OnUpdate(dt)
-    if Screens.TakeKey(27) then
+    if Screens.Current() == self and Screens.TakeKey(27) then
         self:Close()
     end
 end

@@ -140,7 +140,7 @@ function Profiles:OnBack()
 end
 
 function Profiles:OnUpdate(dt)
-    if Screens.TakeKey(27) then
+    if Screens.Current() == self and Screens.TakeKey(27) then
         self:Close()
     end
 end

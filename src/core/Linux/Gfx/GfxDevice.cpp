@@ -31,6 +31,22 @@ std::array<uint16_t, nreBatch::QuadCapacity * IndicesPerQuad> QuadIndices()
     return indices;
 }
 
+// Untextured draws sample one of these: the texel that leaves the vertex colour as it is under
+// the blend's colour rule (times white, plus black), alpha 1 in both.
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+
+GLuint OnePixelTexture(uint32_t rgba)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    // One level only: a sampler asking for mipmaps would otherwise find it incomplete (black).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &rgba);
+    return name;
+}
+
 GLint WrapModeOf(int mode)
 {
     switch (mode) {
@@ -89,12 +105,8 @@ bool GfxDevice::Create(bool textureFilter, int addressMode)
     SetTextureFilter(textureFilter);
     SetTextureAddressMode(addressMode);
     glActiveTexture(GL_TEXTURE0);
-    const uint32_t opaqueWhite = 0xFFFFFFFFu;
-    glGenTextures(1, &whiteTexture_);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    // One level only: a sampler asking for mipmaps would otherwise find it incomplete (black).
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &opaqueWhite);
+    whiteTexture_ = OnePixelTexture(kOpaqueWhite);
+    blackTexture_ = OnePixelTexture(kOpaqueBlack);
 
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -106,6 +118,10 @@ bool GfxDevice::Create(bool textureFilter, int addressMode)
 
     program_.SetTextured(false);
     program_.SetColorIsAdd(false);
+    colorIsAdd_ = false;
+    boundTexture_ = nullptr;
+    boundUsable_ = false;
+    glBindTexture(GL_TEXTURE_2D, NeutralTexture());
     shader_ = nullptr;
     if (glGetError() != GL_NO_ERROR) {
         GfxLogError("Can't create the GL vertex stream");
@@ -117,8 +133,9 @@ bool GfxDevice::Create(bool textureFilter, int addressMode)
 
 void GfxDevice::Destroy()
 {
-    if (whiteTexture_)
-        glDeleteTextures(1, &whiteTexture_);
+    for (unsigned* neutral : {&whiteTexture_, &blackTexture_})
+        if (*neutral)
+            glDeleteTextures(1, neutral);
     if (sampler_)
         glDeleteSamplers(1, &sampler_);
     if (indexBuffer_)
@@ -127,7 +144,7 @@ void GfxDevice::Destroy()
         glDeleteBuffers(1, &vertexBuffer_);
     if (vertexArray_)
         glDeleteVertexArrays(1, &vertexArray_);
-    whiteTexture_ = sampler_ = indexBuffer_ = vertexBuffer_ = vertexArray_ = 0;
+    whiteTexture_ = blackTexture_ = sampler_ = indexBuffer_ = vertexBuffer_ = vertexArray_ = 0;
     program_.Destroy();
 }
 
@@ -142,7 +159,7 @@ void GfxDevice::BindTexture(nreTexture tex)
 void GfxDevice::UseBoundTexture()
 {
     boundUsable_ = boundTexture_ && textures_.Upload(boundTexture_);
-    glBindTexture(GL_TEXTURE_2D, boundUsable_ ? boundTexture_->glName : whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, boundUsable_ ? boundTexture_->glName : NeutralTexture());
     program_.SetTextured(boundUsable_);
     if (binder_)
         binder_->SetTextured(boundUsable_);
@@ -160,9 +177,13 @@ void GfxDevice::ApplyBlend(int previous, int blend)
         glBlendFunc(GL_SRC_ALPHA, (blend & NRE_BLEND_ALPHA) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
     if ((previous ^ blend) & NRE_BLEND_ADD_COLOR) {
         const bool add = (blend & NRE_BLEND_ADD_COLOR) != 0;
+        colorIsAdd_ = add;
         program_.SetColorIsAdd(add);
         if (binder_)
             binder_->SetColorIsAdd(shader_, add ? 1 : 0);
+        // A game's shader adds the texel under this rule: white would wash an untextured fill out.
+        if (!boundUsable_)
+            glBindTexture(GL_TEXTURE_2D, NeutralTexture());
     }
 }
 

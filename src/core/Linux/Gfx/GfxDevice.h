@@ -59,9 +59,13 @@ private:
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     unsigned sampler_ = 0;
-    // Bound while no texture is: a game's own pixel shader samples white, so an untextured quad
-    // shows its vertex colour as with the built-in drawing.
+    // Bound while no texture is: a game's own pixel shader samples white where it multiplies
+    // and black where it adds (the blend's add bit), so an untextured quad shows its vertex
+    // colour as with the built-in drawing.
+    unsigned NeutralTexture() const { return colorIsAdd_ ? blackTexture_ : whiteTexture_; }
     unsigned whiteTexture_ = 0;
+    unsigned blackTexture_ = 0;
+    bool colorIsAdd_ = false; // the add bit of the blend in use
     int bufferCursor_ = 0; // first free vertex of the vertex buffer
     GfxMatrix projection_ = GfxMatrix::Identity();
     GfxMatrix view_ = GfxMatrix::Identity();

@@ -31,6 +31,15 @@ constexpr const char* ColorIsAdd = "color_is_add";
 constexpr const char* ModelView = "modelview";
 constexpr const char* Projection = "projection";
 
+// Content vertex stages are written for Direct3D's clip depth, [0, w], and their translation
+// moves it to GL's [-w, w]: they get the device's projection with its depth back in Direct3D's
+// range, or the depth would be moved twice and quads at depth 0 (filled rectangles) fall in
+// front of the near plane.
+GfxMatrix ContentProjection(const GfxMatrix& glProjection)
+{
+    return glProjection * GfxMatrix::Translation(0, 0, 1) * GfxMatrix::Scaling(1, 1, 0.5f);
+}
+
 // Uniforms that stand for the device's state rather than a shader's own values.
 bool IsDeviceUniform(const std::string& name)
 {
@@ -276,7 +285,7 @@ bool nreGLShaders::Use(ZAV::IShaderHandle* shader, const GfxMatrix& view, const 
     // set to, so a shader made current under additive colour does not draw multiplied.
     handle->uniforms[ColorIsAdd] = IntValue(colorIsAdd_, 0);
     handle->uniforms[ModelView] = MatrixValue(view.m);
-    handle->uniforms[Projection] = MatrixValue(projection.m);
+    handle->uniforms[Projection] = MatrixValue(ContentProjection(projection).m);
     if (!deviceReady_)
         return false;
     if (handle->vertex)
@@ -305,7 +314,7 @@ bool nreGLShaders::Use(ZAV::IShaderHandle* shader, const GfxMatrix& view, const 
 void nreGLShaders::SetMatrices(ZAV::IShaderHandle* shader, const GfxMatrix& view, const GfxMatrix& projection)
 {
     SetUniformMatrix(shader, ModelView, view.m);
-    SetUniformMatrix(shader, Projection, projection.m);
+    SetUniformMatrix(shader, Projection, ContentProjection(projection).m);
 }
 
 void nreGLShaders::SetColorIsAdd(ZAV::IShaderHandle* shader, int value)

@@ -60,6 +60,8 @@ vec2 zav_v_TEXCOORD0;
 void zav_main()
 {
     gl_Position = zav_bv_projection * zav_bv_modelview * vec4(zav_a_POSITION0, 1.0);
+    // The projection a content shader gets has Direct3D's depth, as translated stages do.
+    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
     zav_v_COLOR0 = zav_a_COLOR0;
     zav_v_TEXCOORD0 = zav_a_TEXCOORD0;
 }

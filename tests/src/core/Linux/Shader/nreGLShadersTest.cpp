@@ -314,6 +314,44 @@ TEST_F(nreGLShaders, AnUntexturedQuadShowsItsVertexColourThroughAGamesShader)
     EXPECT_EQ(rig_.Pixel(5, 5), Green);
 }
 
+// A game's shader that adds the texture to the vertex colour under the blend's add bit (as a
+// game's default shader does for every quad) shows an untextured quad in its vertex colour under
+// both blends: a filled rectangle (text backgrounds, the console's panel) is drawn with the add
+// bit, and a white texel added to any colour washes it out to white.
+TEST_F(nreGLShaders, AnUntexturedQuadShowsItsVertexColourUnderBothBlendsOfAGamesShader)
+{
+    SKIP_WITHOUT_GL();
+    ZAV::IShaderHandle* shader = Load("adding", "", R"(
+sampler2D image : register(s0);
+int color_is_add;
+float4 main(float2 uv : TEXCOORD0, float4 colour : COLOR0) : COLOR
+{
+    float4 t = tex2D(image, uv);
+    float3 rgb = color_is_add != 0 ? min(t.rgb + colour.rgb, 1.0) : t.rgb * colour.rgb;
+    return float4(rgb, t.a * colour.a);
+}
+)");
+    constexpr uint32_t DarkViolet = 0xFF140C28u;
+    struct Case {
+        int blend;
+        float x;
+    };
+    const Case cases[] = {{NRE_BLEND_ALPHA | NRE_BLEND_ADD_COLOR, 0}, {NRE_BLEND_ALPHA, 10}, {NRE_BLEND_ADD_COLOR, 20}};
+    rig_.Frame(Black, [&] {
+        for (const Case& c : cases) {
+            nreQuad q = RigQuad(c.x, 0, c.x + 10, 10, DarkViolet, nullptr, c.blend);
+            q.shader = shader;
+            Draw(q);
+            // A textured quad between them: the untextured ones must not keep its texture.
+            Draw(WhiteQuad(c.x, 20, c.x + 10, 30, shader, Red, c.blend));
+        }
+    });
+    for (const Case& c : cases)
+        EXPECT_EQ(rig_.Pixel(static_cast<int>(c.x) + 5, 5), DarkViolet) << "blend " << c.blend;
+    EXPECT_EQ(rig_.Pixel(5, 25), White) << "the added white texture";
+    EXPECT_EQ(rig_.Pixel(15, 25), Red) << "the multiplied white texture";
+}
+
 // Direct3D 9's pixel position is the pixel's top left corner, counted from the top.
 TEST_F(nreGLShaders, PixelPositionIsTheIntegerPixelFromTheTopLeft)
 {
