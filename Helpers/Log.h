@@ -4,11 +4,15 @@
 #include <boost/filesystem/path.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace ZAV {
 
@@ -38,6 +42,13 @@ public:
     void Debug(std::string_view text);
     // One time-stamped line without a level test.
     void WriteLine(std::string_view text);
+    // An error line the first time its text is written in this record; the same text again is
+    // only counted, and the counts are written when the log closes. An error repeated every
+    // frame so takes one line, not thousands.
+    void ErrorOnce(std::string_view text);
+    // The first error of this process, written or not (the log may not be open yet); empty
+    // when there was none. What a start that failed early shows as its cause.
+    std::string FirstError() const;
 
     // Opens the file and starts a new record; a file with too many records is cut back first.
     // Trimming errors propagate and leave the log closed.
@@ -60,18 +71,32 @@ private:
     void WriteTagged(int threshold, std::string_view tag, std::string_view text);
     void StartRecord();
     void TrimToLastRecords();
+    void WriteRepeatCounts();
+
+    // Beyond this many distinct causes in one record, errors are written every time again.
+    static constexpr std::size_t kMaxCountedCauses = 4096;
 
     boost::filesystem::ofstream file_;
     boost::filesystem::path path_;
     std::atomic<bool> open_{false};
     std::mutex lineMutex_;
+    mutable std::mutex causeMutex_;
+    std::unordered_map<std::string, std::size_t> causeIndex_;
+    // Per cause in the order first written: its text and how often it came again.
+    std::vector<std::pair<std::string, std::uint64_t>> causes_;
+    std::string firstError_;
 };
 
 // "module(line): message": the location form of error lines and of the file-system exceptions.
 // A module is named like "..\..\src\FileSystem".
 std::string LocatedText(std::string_view module, int line, std::string_view message);
 
-// Logs the located message as an error, then calls the error hook.
+// The text with every "module(line): " location of LocatedText taken out: what a player or a
+// game maker is shown, where the log keeps the locations for the engine's developers.
+std::string WithoutSourceLocations(std::string_view text);
+
+// Logs the located message as an error (once per record for the same text: CLog::ErrorOnce),
+// then calls the error hook.
 void ReportError(std::string_view module, std::string_view message,
                  std::source_location where = std::source_location::current());
 // The same at a line the caller names: errors whose place is fixed by what the log has always

@@ -274,6 +274,65 @@ TEST_F(LocatedReports, ThrownLocatedErrorsUseTheSameForm) {
     EXPECT_EQ(hookCalls_, 0);
 }
 
+// An error reported every frame takes one line per cause; how often it came again is written
+// when the log closes, and a new record starts counting afresh.
+TEST_F(LocatedReports, TheSameCauseAgainIsCountedNotRepeated) {
+    constexpr std::string_view kModule = "..\\..\\Engine\\Cursor\\Cursor";
+    int checkLine = 0;
+    for (int frame = 0; frame < 1000; ++frame) {
+        checkLine = __LINE__ + 1;
+        ZAV_CHECK(kModule, frame < 0);
+        ReportErrorAt(kModule, 7, frame % 2 == 0 ? "even" : "odd");
+    }
+    ReportErrorAt(kModule, 8, "even");
+    EXPECT_EQ(hookCalls_, 2001);
+    const std::string check = "..\\..\\Engine\\Cursor\\Cursor(" + std::to_string(checkLine) +
+                              "): Assertion failed: (frame < 0) ";
+    const std::string even = "..\\..\\Engine\\Cursor\\Cursor(7): even";
+    const std::string odd = "..\\..\\Engine\\Cursor\\Cursor(7): odd";
+    const std::string otherPlace = "..\\..\\Engine\\Cursor\\Cursor(8): even";
+    EXPECT_THAT(Texts(), ElementsAre(CLog::kRecordMarker, "Error:   " + check, "Error:   " + even, "Error:   " + odd,
+                                     "Error:   " + otherPlace));
+
+    CLog& log = CLog::GetInstance();
+    log.Close();
+    log.Open(folder_ / "Log.log");
+    ReportErrorAt(kModule, 7, "even");
+    const std::vector<std::string> texts = Texts();
+    const std::vector<std::string> closing(texts.begin() + 5, texts.begin() + 9);
+    EXPECT_THAT(closing, ElementsAre("Info:    The error \"" + check + "\" came 999 more times.",
+                                     "Info:    The error \"" + even + "\" came 499 more times.",
+                                     "Info:    The error \"" + odd + "\" came 499 more times.",
+                                     "Info:    Log is closed."));
+    EXPECT_EQ(texts.back(), "Error:   " + even);
+}
+
+// A cause hidden by the log level, or reported while no log is open, is not counted: its first
+// line is written once it can be.
+TEST_F(LocatedReports, ACauseNotWrittenIsNotCounted) {
+    CLog& log = CLog::GetInstance();
+    log.level_ = 0;
+    ReportErrorAt("module", 1, "hidden");
+    log.level_ = CLog::kInitialLevel;
+    ReportErrorAt("module", 1, "hidden");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{CLog::kRecordMarker, "Error:   module(1): hidden"}));
+}
+
+TEST(LogSourceLocations, AreTakenOutOfWhatUsersAreShown) {
+    struct Case { std::string text; std::string shown; };
+    const Case cases[] = {
+        {"..\\..\\src\\FileSystem(140): Error. Can't open file for reading config.json",
+         "Error. Can't open file for reading config.json"},
+        {"Start: ..\\..\\Engine\\Engine(12): first; ..\\..\\A\\B(3): second", "Start: first; second"},
+        {"config.json(1): expected object name", "config.json(1): expected object name"},
+        {"a (1): plain words", "a (1): plain words"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithoutSourceLocations(c.text), c.shown) << c.text;
+    }
+}
+
 TEST(LogDebugOutput, GoesToStandardErrorOnlyWhenSwitchedOn) {
     for (const char* value : {"0", "1"}) {
         ::setenv("ZAV_LOG_STDERR", value, 1);
