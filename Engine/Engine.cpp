@@ -4,6 +4,7 @@
 #include "ClipPlayer/Manager.h"
 #include "Engine/Animation/AnimationServices.h"
 #include "Engine/BackgroundPattern.h"
+#include "Engine/BuildVersion.h"
 #include "Engine/Config/ConfigFiles.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Console/ConsoleHost.h"
@@ -41,7 +42,6 @@ namespace {
 
 constexpr const char* kEngineConfigFile = "config.json";
 constexpr const char* kStreamingConfigFile = "streaming_config.xml";
-constexpr const char* kBuildDate = "Feb 24 2017";
 constexpr const char* kGameTitleKey = "GAME_TITLE";
 constexpr const char* kEditionKey = "VARNHOLT_EDITION";
 
@@ -222,12 +222,12 @@ int CEngine::GetResourceIdByName(const std::string& name) const
 
 std::string CEngine::GetVersion() const
 {
-    return kBuildDate;
+    return BuildVersion();
 }
 
 std::string CEngine::GetBuildDate() const
 {
-    return kBuildDate;
+    return BuildDate();
 }
 
 SScriptEngineLink CEngine::GetScriptEngineLink()

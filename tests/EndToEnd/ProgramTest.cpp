@@ -2,6 +2,8 @@
 // the test's X display, driven through the X server's input like a player.
 #include "GameProcess.h"
 
+#include "Engine/BuildVersion.h"
+
 #include "support/ImageFixtures.h"
 #include "support/LogLines.h"
 #include "support/TestDisplay.h"
@@ -124,7 +126,8 @@ TEST_F(Program, StartsDrawsAnswersAClickAndQuitsLeavingItsWindowSettings)
     ASSERT_GE(lines.size(), 4u);
     for (size_t i = 0; i < std::size(reportLabels); ++i)
         EXPECT_TRUE(lines[i].starts_with(reportLabels[i])) << lines[i];
-    EXPECT_THAT(Game().LogText(), HasSubstr("Info:    Application name: Fixture Harbour (version: Feb 24 2017)"));
+    EXPECT_THAT(Game().LogText(), HasSubstr(std::string("Info:    Application name: Fixture Harbour (version: ") +
+                                             BuildVersion() + ", built " + BuildDate() + ")"));
 
     // The pointer is over the window for the keys.
     ASSERT_TRUE(Game().ClickAt(683, 600));
