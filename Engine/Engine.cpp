@@ -42,6 +42,11 @@ namespace {
 
 constexpr const char* kEngineConfigFile = "config.json";
 constexpr const char* kStreamingConfigFile = "streaming_config.xml";
+constexpr const char* kEngineConfigHolds =
+    "It is a JSON object naming the game's storage folder, at least {\"studio_folder_name\": \"My Studio\", "
+    "\"application_folder_name\": \"My Game\"}; docs/guide.md describes it.";
+constexpr const char* kStreamingConfigHolds =
+    "In streaming mode (-streaming) it is read beside \"config.json\"; docs/guide.md describes it.";
 constexpr const char* kGameTitleKey = "GAME_TITLE";
 constexpr const char* kEditionKey = "VARNHOLT_EDITION";
 
@@ -192,9 +197,11 @@ void CEngine::ReadSwitches(const std::string& commandLine)
 
 void CEngine::LoadConfiguration()
 {
+    RequireConfigFile(kEngineConfigFile, kEngineConfigHolds);
     engineConfig_->Load(ChooseConfigFile(kEngineConfigFile));
     if (!streamingMode_)
         return;
+    RequireConfigFile(kStreamingConfigFile, kStreamingConfigHolds);
     streamingConfig_->Load(ChooseConfigFile(kStreamingConfigFile));
     if (streamingConfig_->GetFPS() >= 0)
         fpsCap_ = streamingConfig_->GetFPS();

@@ -181,11 +181,12 @@ TEST_F(Program, AMissingApplicationScriptIsReportedAndEndsTheGame)
     EXPECT_TRUE(Game().Events().empty());
 }
 
-TEST_F(Program, AGameWhoseWindowCannotOpenEndsWithExitCodeZeroAndSaysWhy)
+TEST_F(Program, AGameWhoseWindowCannotOpenEndsWithExitCodeOneAndSaysWhy)
 {
-    // A video driver that shows no window is refused: the start fails at the window.
+    // A video driver that shows no window is refused: the start fails at the window, and a
+    // launcher tells that from a quit by the exit code.
     Game().Start({"-Cheats_Enabled"}, {"SDL_VIDEODRIVER=offscreen"});
-    EXPECT_EQ(Game().WaitForExit(), 0) << Game().LogText() << Game().ErrorOutput();
+    EXPECT_EQ(Game().WaitForExit(), 1) << Game().LogText() << Game().ErrorOutput();
     EXPECT_THAT(Game().LogText(), HasSubstr("Error:   Error NRE creating."));
     EXPECT_THAT(Game().ErrorOutput(), HasSubstr("zavgame: the game could not start"));
     EXPECT_TRUE(Game().Events().empty());
