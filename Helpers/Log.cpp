@@ -194,18 +194,41 @@ void ReportError(std::string_view module, std::string_view message, std::source_
 
 void ReportErrorAt(std::string_view module, int line, std::string_view message) {
     CLog& log = CLog::GetInstance();
-    log.ErrorOnce(LocatedText(module, line, message));
+    log.Error(LocatedText(module, line, message));
     log.CallErrorHook();
 }
+
+void ReportRepeatedError(std::string_view module, std::string_view message, std::source_location where) {
+    CLog& log = CLog::GetInstance();
+    log.ErrorOnce(LocatedText(module, static_cast<int>(where.line()), message));
+    log.CallErrorHook();
+}
+
+namespace {
+
+std::string FailedCheckText(std::string_view expression) {
+    std::string message = "Assertion failed: (";
+    message.append(expression).append(") ");
+    return message;
+}
+
+} // namespace
 
 bool ReportCheck(bool passed, std::string_view module, std::string_view expression,
                  std::source_location where) {
     if (passed) {
         return true;
     }
-    std::string message = "Assertion failed: (";
-    message.append(expression).append(") ");
-    ReportError(module, message, where);
+    ReportError(module, FailedCheckText(expression), where);
+    return false;
+}
+
+bool ReportRepeatedCheck(bool passed, std::string_view module, std::string_view expression,
+                         std::source_location where) {
+    if (passed) {
+        return true;
+    }
+    ReportRepeatedError(module, FailedCheckText(expression), where);
     return false;
 }
 

@@ -95,10 +95,13 @@ std::string LocatedText(std::string_view module, int line, std::string_view mess
 // game maker is shown, where the log keeps the locations for the engine's developers.
 std::string WithoutSourceLocations(std::string_view text);
 
-// Logs the located message as an error (once per record for the same text: CLog::ErrorOnce),
-// then calls the error hook.
+// Logs the located message as an error, then calls the error hook.
 void ReportError(std::string_view module, std::string_view message,
                  std::source_location where = std::source_location::current());
+// The same for a fault that comes again every frame while its cause lasts: the line is written
+// once per record and counted after that (CLog::ErrorOnce); the hook is called every time.
+void ReportRepeatedError(std::string_view module, std::string_view message,
+                         std::source_location where = std::source_location::current());
 // The same at a line the caller names: errors whose place is fixed by what the log has always
 // said rather than by where the check now stands.
 void ReportErrorAt(std::string_view module, int line, std::string_view message);
@@ -107,6 +110,9 @@ void ReportErrorAt(std::string_view module, int line, std::string_view message);
 // goes on. Returns the check's result so callers can take their neutral path.
 bool ReportCheck(bool passed, std::string_view module, std::string_view expression,
                  std::source_location where = std::source_location::current());
+// A check made every frame: its failure is written once per record, as ReportRepeatedError.
+bool ReportRepeatedCheck(bool passed, std::string_view module, std::string_view expression,
+                         std::source_location where = std::source_location::current());
 
 // Throws ZAVException with the located message.
 [[noreturn]] void ThrowLocated(std::string_view module, std::string_view message,
@@ -117,3 +123,6 @@ bool ReportCheck(bool passed, std::string_view module, std::string_view expressi
 // A check that reports and goes on: `if (!ZAV_CHECK(kModule, index < size)) return false;`
 #define ZAV_CHECK(module, expression) \
     ::ZAV::ReportCheck(static_cast<bool>(expression), (module), #expression)
+// The same for a check made every frame (ReportRepeatedCheck).
+#define ZAV_CHECK_EVERY_FRAME(module, expression) \
+    ::ZAV::ReportRepeatedCheck(static_cast<bool>(expression), (module), #expression)

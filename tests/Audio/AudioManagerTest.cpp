@@ -1,5 +1,4 @@
 #include "Audio/AudioScript.h"
-#include "Helpers/Log.h"
 #include "Scripting/Binding/Binding.h"
 #include "Scripting/ScriptManager.h"
 #include "Strings/StringUtils.h"
@@ -176,16 +175,13 @@ TEST_F(AudioManagerTest, LookupsReportOnlyOnceTheApplicationIsFullyInitialised)
     am.PlayMusic("nothing", false);
     am.StopAmbientSound("nothing", true);
     am.StopSound("nothing");
-    EXPECT_EQ(am.GetCurrentMusicTrackName(), "theme");
-    EXPECT_TRUE(am.IsCurrentMusicTrackPlaying());
-    // The lookup's own line is the same cause each time: written once, counted twice more.
-    CLog::GetInstance().Close();
     const std::string text = log_.Text();
-    EXPECT_EQ(Count(text, "nothing - hasn't been previously loaded."), 2u);
-    EXPECT_EQ(Count(text, "nothing - hasn't been previously loaded.\" came 2 more times."), 1u);
+    EXPECT_EQ(Count(text, "nothing - hasn't been previously loaded."), 3u);
     EXPECT_EQ(Count(text, "nothing - music with such name was not previously loaded."), 1u);
     EXPECT_EQ(Count(text, "nothing - ambient sound with such name was not previously loaded."), 1u);
     EXPECT_EQ(Count(text, "nothing - sound with such name was not previously loaded."), 1u);
+    EXPECT_EQ(am.GetCurrentMusicTrackName(), "theme");
+    EXPECT_TRUE(am.IsCurrentMusicTrackPlaying());
 }
 
 TEST_F(AudioManagerTest, CurrentMusicFollowsPlayAndStop)
