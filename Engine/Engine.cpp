@@ -4,6 +4,7 @@
 #include "ClipPlayer/Manager.h"
 #include "Engine/Animation/AnimationServices.h"
 #include "Engine/BackgroundPattern.h"
+#include "Engine/BuildVersion.h"
 #include "Engine/Config/ConfigFiles.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Console/ConsoleHost.h"
@@ -42,7 +43,11 @@ namespace {
 
 constexpr const char* kEngineConfigFile = "config.json";
 constexpr const char* kStreamingConfigFile = "streaming_config.xml";
-constexpr const char* kBuildDate = "Feb 24 2017";
+constexpr const char* kEngineConfigHolds =
+    "It is a JSON object naming the game's storage folder, at least {\"studio_folder_name\": \"My Studio\", "
+    "\"application_folder_name\": \"My Game\"}; docs/guide.md describes it.";
+constexpr const char* kStreamingConfigHolds =
+    "In streaming mode (-streaming) it is read beside \"config.json\"; docs/guide.md describes it.";
 constexpr const char* kGameTitleKey = "GAME_TITLE";
 constexpr const char* kEditionKey = "VARNHOLT_EDITION";
 
@@ -195,9 +200,11 @@ void CEngine::ReadSwitches(const std::string& commandLine)
 
 void CEngine::LoadConfiguration()
 {
+    RequireConfigFile(kEngineConfigFile, kEngineConfigHolds);
     engineConfig_->Load(ChooseConfigFile(kEngineConfigFile));
     if (!streamingMode_)
         return;
+    RequireConfigFile(kStreamingConfigFile, kStreamingConfigHolds);
     streamingConfig_->Load(ChooseConfigFile(kStreamingConfigFile));
     if (streamingConfig_->GetFPS() >= 0)
         fpsCap_ = streamingConfig_->GetFPS();
@@ -225,12 +232,12 @@ int CEngine::GetResourceIdByName(const std::string& name) const
 
 std::string CEngine::GetVersion() const
 {
-    return kBuildDate;
+    return BuildVersion();
 }
 
 std::string CEngine::GetBuildDate() const
 {
-    return kBuildDate;
+    return BuildDate();
 }
 
 SScriptEngineLink CEngine::GetScriptEngineLink()

@@ -69,21 +69,32 @@ std::string LoadFileToString(const FS::Path& path) {
 }
 
 bool CopyResourceFile(const FS::Path& from, const FS::Path& to) {
-    if (FS::Exists(from)) {
-        FS::CopyFile(from, to, true);
+    // A target that cannot be written is an error line like a missing source: the callers (a
+    // script's export, a profile snapshot) go on without the copy.
+    if (FS::IsDirectory(to)) {
+        ReportError(kModule, FS::ToString(from) + " - not copied: the target " + FS::ToString(to) + " is a folder.");
+        return false;
+    }
+    try {
+        if (FS::Exists(from)) {
+            FS::CopyFile(from, to, true);
+            return true;
+        }
+        if (!ExistsInPack(from)) {
+            ReportError(kModule, FS::ToString(from) + " - source file doesn't exists.");
+            return false;
+        }
+        uint64_t size = 0;
+        const std::unique_ptr<uint8_t[]> buffer = LoadFileToMemory(from, &size);
+        if (!buffer) {
+            return false;
+        }
+        FS::WriteWholeFile(to, buffer.get(), size);
         return true;
-    }
-    if (!ExistsInPack(from)) {
-        ReportError(kModule, FS::ToString(from) + " - source file doesn't exists.");
+    } catch (const std::exception& error) {
+        ReportError(kModule, FS::ToString(from) + " - not copied to " + FS::ToString(to) + ": " + error.what());
         return false;
     }
-    uint64_t size = 0;
-    const std::unique_ptr<uint8_t[]> buffer = LoadFileToMemory(from, &size);
-    if (!buffer) {
-        return false;
-    }
-    FS::WriteWholeFile(to, buffer.get(), size);
-    return true;
 }
 
 bool ExistsOnDiskOrInPack(const FS::Path& path) { return FS::Exists(path) || ExistsInPack(path); }

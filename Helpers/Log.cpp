@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <vector>
 
 namespace ZAV {
@@ -27,7 +28,49 @@ CLog::~CLog() {
 }
 
 void CLog::Error(std::string_view text) {
+    {
+        std::lock_guard lock(causeMutex_);
+        if (firstError_.empty()) {
+            firstError_ = text;
+        }
+    }
     WriteTagged(kErrorLevel, "Error:   ", text);
+}
+
+void CLog::ErrorOnce(std::string_view text) {
+    if (open_ && level_ >= kErrorLevel) {
+        std::lock_guard lock(causeMutex_);
+        const std::string cause(text);
+        const auto found = causeIndex_.find(cause);
+        if (found != causeIndex_.end()) {
+            ++causes_[found->second].second;
+            return;
+        }
+        if (causes_.size() < kMaxCountedCauses) {
+            causeIndex_.emplace(cause, causes_.size());
+            causes_.emplace_back(cause, 0);
+        }
+    }
+    Error(text);
+}
+
+std::string CLog::FirstError() const {
+    std::lock_guard lock(causeMutex_);
+    return firstError_;
+}
+
+void CLog::WriteRepeatCounts() {
+    std::vector<std::pair<std::string, std::uint64_t>> causes;
+    {
+        std::lock_guard lock(causeMutex_);
+        causes.swap(causes_);
+        causeIndex_.clear();
+    }
+    for (const auto& [cause, repeats] : causes) {
+        if (repeats > 0) {
+            Info("The error \"" + cause + "\" came " + std::to_string(repeats) + " more times.");
+        }
+    }
 }
 
 void CLog::Warning(std::string_view text) {
@@ -78,6 +121,11 @@ void CLog::Open(const boost::filesystem::path& path) {
 }
 
 void CLog::StartRecord() {
+    {
+        std::lock_guard lock(causeMutex_);
+        causes_.clear();
+        causeIndex_.clear();
+    }
     if (FS::Exists(path_)) {
         TrimToLastRecords();
     }
@@ -109,6 +157,7 @@ void CLog::Close() {
     if (!open_) {
         return;
     }
+    WriteRepeatCounts();
     Info("Log is closed.");
     // The closing line's own line break, which any text from outside would have escaped.
     WriteStamped(std::string(kClosingSlashes, '/') + "\n");
@@ -174,6 +223,12 @@ std::string LocatedText(std::string_view module, int line, std::string_view mess
     return text;
 }
 
+std::string WithoutSourceLocations(std::string_view text) {
+    // A module is a word of the source tree written with backslashes: ..\..\src\FileSystem
+    static const std::regex location(R"((^|[\s:])[^\s:()]*\\[^\s:()]*\([0-9]+\): )");
+    return std::regex_replace(std::string(text), location, "$1");
+}
+
 void ReportError(std::string_view module, std::string_view message, std::source_location where) {
     ReportErrorAt(module, static_cast<int>(where.line()), message);
 }
@@ -184,14 +239,37 @@ void ReportErrorAt(std::string_view module, int line, std::string_view message) 
     log.CallErrorHook();
 }
 
+void ReportRepeatedError(std::string_view module, std::string_view message, std::source_location where) {
+    CLog& log = CLog::GetInstance();
+    log.ErrorOnce(LocatedText(module, static_cast<int>(where.line()), message));
+    log.CallErrorHook();
+}
+
+namespace {
+
+std::string FailedCheckText(std::string_view expression) {
+    std::string message = "Assertion failed: (";
+    message.append(expression).append(") ");
+    return message;
+}
+
+} // namespace
+
 bool ReportCheck(bool passed, std::string_view module, std::string_view expression,
                  std::source_location where) {
     if (passed) {
         return true;
     }
-    std::string message = "Assertion failed: (";
-    message.append(expression).append(") ");
-    ReportError(module, message, where);
+    ReportError(module, FailedCheckText(expression), where);
+    return false;
+}
+
+bool ReportRepeatedCheck(bool passed, std::string_view module, std::string_view expression,
+                         std::source_location where) {
+    if (passed) {
+        return true;
+    }
+    ReportRepeatedError(module, FailedCheckText(expression), where);
     return false;
 }
 

@@ -4,11 +4,15 @@
 #include <boost/filesystem/path.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace ZAV {
 
@@ -39,6 +43,13 @@ public:
     // One time-stamped line without a level test; control bytes are escaped (EscapeControlBytes),
     // so text from outside can neither start a line of its own nor reach a terminal's controls.
     void WriteLine(std::string_view text);
+    // An error line the first time its text is written in this record; the same text again is
+    // only counted, and the counts are written when the log closes. An error repeated every
+    // frame so takes one line, not thousands.
+    void ErrorOnce(std::string_view text);
+    // The first error of this process, written or not (the log may not be open yet); empty
+    // when there was none. What a start that failed early shows as its cause.
+    std::string FirstError() const;
 
     // Opens the file and starts a new record; a file with too many records is cut back first.
     // Trimming errors propagate and leave the log closed.
@@ -62,11 +73,20 @@ private:
     void WriteStamped(std::string_view text);
     void StartRecord();
     void TrimToLastRecords();
+    void WriteRepeatCounts();
+
+    // Beyond this many distinct causes in one record, errors are written every time again.
+    static constexpr std::size_t kMaxCountedCauses = 4096;
 
     boost::filesystem::ofstream file_;
     boost::filesystem::path path_;
     std::atomic<bool> open_{false};
     std::mutex lineMutex_;
+    mutable std::mutex causeMutex_;
+    std::unordered_map<std::string, std::size_t> causeIndex_;
+    // Per cause in the order first written: its text and how often it came again.
+    std::vector<std::pair<std::string, std::uint64_t>> causes_;
+    std::string firstError_;
 };
 
 // Control bytes (below 0x20, and 0x7F) as "\n", "\r" or "\xHH", except tabs and the line
@@ -78,9 +98,17 @@ std::string EscapeControlBytes(std::string_view text);
 // A module is named like "..\..\src\FileSystem".
 std::string LocatedText(std::string_view module, int line, std::string_view message);
 
+// The text with every "module(line): " location of LocatedText taken out: what a player or a
+// game maker is shown, where the log keeps the locations for the engine's developers.
+std::string WithoutSourceLocations(std::string_view text);
+
 // Logs the located message as an error, then calls the error hook.
 void ReportError(std::string_view module, std::string_view message,
                  std::source_location where = std::source_location::current());
+// The same for a fault that comes again every frame while its cause lasts: the line is written
+// once per record and counted after that (CLog::ErrorOnce); the hook is called every time.
+void ReportRepeatedError(std::string_view module, std::string_view message,
+                         std::source_location where = std::source_location::current());
 // The same at a line the caller names: errors whose place is fixed by what the log has always
 // said rather than by where the check now stands.
 void ReportErrorAt(std::string_view module, int line, std::string_view message);
@@ -89,6 +117,9 @@ void ReportErrorAt(std::string_view module, int line, std::string_view message);
 // goes on. Returns the check's result so callers can take their neutral path.
 bool ReportCheck(bool passed, std::string_view module, std::string_view expression,
                  std::source_location where = std::source_location::current());
+// A check made every frame: its failure is written once per record, as ReportRepeatedError.
+bool ReportRepeatedCheck(bool passed, std::string_view module, std::string_view expression,
+                         std::source_location where = std::source_location::current());
 
 // Throws ZAVException with the located message, its control bytes escaped.
 [[noreturn]] void ThrowLocated(std::string_view module, std::string_view message,
@@ -99,3 +130,6 @@ bool ReportCheck(bool passed, std::string_view module, std::string_view expressi
 // A check that reports and goes on: `if (!ZAV_CHECK(kModule, index < size)) return false;`
 #define ZAV_CHECK(module, expression) \
     ::ZAV::ReportCheck(static_cast<bool>(expression), (module), #expression)
+// The same for a check made every frame (ReportRepeatedCheck).
+#define ZAV_CHECK_EVERY_FRAME(module, expression) \
+    ::ZAV::ReportRepeatedCheck(static_cast<bool>(expression), (module), #expression)

@@ -2,6 +2,10 @@
 
 #include "Helpers/FileUtils.h"
 
+#include <boost/filesystem/operations.hpp>
+
+#include <stdexcept>
+
 namespace ZAV {
 
 namespace {
@@ -15,6 +19,18 @@ boost::filesystem::path ChooseConfigFile(const boost::filesystem::path& name) {
         return name;
     }
     return boost::filesystem::path(name.string() + kModelSuffix);
+}
+
+void RequireConfigFile(const boost::filesystem::path& name, const std::string& holds) {
+    const std::string folder = FS::ToString(boost::filesystem::current_path());
+    const std::string quoted = "\"" + FS::ToString(name) + "\"";
+    if (FS::IsDirectory(name)) {
+        throw std::runtime_error("The game's " + quoted + " in " + folder + " is a folder, not a file. " + holds);
+    }
+    if (!ExistsOnDiskOrInPack(ChooseConfigFile(name))) {
+        throw std::runtime_error("The game's " + quoted + " is missing: it was looked for in " + folder +
+                                 " (the program's own folder, where the game lies). " + holds);
+    }
 }
 
 std::optional<std::string> ReadConfigFile(const boost::filesystem::path& name) {

@@ -69,14 +69,16 @@ void CCursor::Render(int mode, float x, float y)
 {
     if (mode != kCursorModeCustom) {
         if (mode < kCursorModeHidden || mode > kCursorModeSystemArrow)
-            ReportError(kModule, std::to_string(mode) + " - unsupported cursor mode.");
+            ReportRepeatedError(kModule, std::to_string(mode) + " - unsupported cursor mode.");
         return;
     }
     if (startCursorAnim_ && startCursorAnim_->IsPlaying()) {
         RenderPlaced(*startCursorAnim_, start_, x, y);
         return;
     }
-    if (!ZAV_CHECK(kModule, customCursorAnim_))
+    // Drawn every frame: custom mode without a picture (a new player's default) would otherwise
+    // write a line per frame.
+    if (!ZAV_CHECK_EVERY_FRAME(kModule, customCursorAnim_))
         return;
     RenderPlaced(*customCursorAnim_, main_, x, y);
 }

@@ -97,6 +97,9 @@ void Images()
 
     Write("webp", "lossless.webp", ImageFixtures::EncodeWebPLossless(4, 3, Ramp(4 * 3 * 4)));
     Write("webp", "lossless-1x1.webp", ImageFixtures::EncodeWebPLossless(1, 1, {1, 2, 3, 4}));
+    // Headers declaring pictures their files cannot hold, refused before any pixel memory.
+    Write("webp", "forged-16383x16383.webp", ImageFixtures::ForgedWebP(16383, 16383));
+    Write("png", "forged-16384x16384.png", ImageFixtures::ForgedPNG(16384, 16384));
 }
 
 // A pack of the names the pack target reads, plain or encrypted.

@@ -2,10 +2,12 @@
 
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
+#include "src/Base/CommandLine.h"
 #include "src/Base/GameApp.h"
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace ZAV {
 
@@ -15,16 +17,48 @@ constexpr const char* kProgramName = "zavgame";
 constexpr const char* kErrorCaption = "Error";
 constexpr const char* kUnknownException = "Unknown exception in main() function";
 
-// Nobody may ever see a log that was not opened yet: the reason also goes to standard error.
-void ReportEnd(const std::string& text, bool shownAsBox)
+// What the player is shown of a fault: no source locations, and while the engine was being
+// made (configuration, packs, string tables), the first error of the run before the one that
+// ended it. A damaged or foreign pack makes every later read fail; the first failure names the
+// pack and its password, the last only a file read from it.
+std::string ShownText(const std::string& text, bool constructing)
 {
-    if (shownAsBox)
-        ShowErrorMessageBoxAnsi(text, kErrorCaption, false);
+    std::string shown = WithoutSourceLocations(text);
+    const std::string first = WithoutSourceLocations(CLog::GetInstance().FirstError());
+    if (constructing && !first.empty() && first != shown)
+        shown = first + "\n(then: " + shown + ")";
+    return shown;
+}
+
+// Nobody may ever see a log that was not opened yet: the reason also goes to standard error.
+void ReportEnd(const std::string& text, bool constructing)
+{
+    ShowErrorMessageBoxAnsi(ShownText(text, constructing), kErrorCaption, false);
     CLog& log = CLog::GetInstance();
     if (log.IsOpen())
         log.Error(text);
     else if (!IsNonInteractive())
-        std::cerr << kProgramName << ": " << text << std::endl;
+        std::cerr << kProgramName << ": " << WithoutSourceLocations(text) << std::endl;
+}
+
+// --help, --version and a wrong word end here; nothing of the game is touched.
+std::optional<int> AnswerCommandLine(const std::string& switches)
+{
+    const SCommandLineRequest request = ReadCommandLine(switches);
+    switch (request.kind) {
+    case SCommandLineRequest::EKind::Help:
+        std::cout << UsageText();
+        return kExitPlayed;
+    case SCommandLineRequest::EKind::Version:
+        std::cout << VersionText() << std::endl;
+        return kExitPlayed;
+    case SCommandLineRequest::EKind::Wrong:
+        std::cerr << kProgramName << ": unknown switch \"" << request.wrongWord << "\"\n\n" << UsageText();
+        return kExitWrongCommandLine;
+    case SCommandLineRequest::EKind::Play:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -44,28 +78,33 @@ std::string JoinProgramArguments(int argc, const char* const* argv)
 int RunGameProcess(const std::string& commandLine)
 {
     const std::string switches = ToLowerUtf8(TrimCopy(commandLine));
+    if (const std::optional<int> answered = AnswerCommandLine(switches))
+        return *answered;
+    bool constructing = true;
     try {
         CGameApp app(switches);
-        if (app.CEngine::Start())
-            app.Run();
-        else
+        constructing = false;
+        if (!app.CEngine::Start()) {
             std::cerr << kProgramName << ": the game could not start; the log says why: "
                       << FS::ToString(CLog::GetInstance().GetPath()) << std::endl;
+            return kExitFailed;
+        }
+        app.Run();
     } catch (const std::exception& error) {
-        ReportEnd(error.what(), true);
-        return 1;
+        ReportEnd(error.what(), constructing);
+        return kExitFailed;
     } catch (...) {
-        ReportEnd(kUnknownException, true);
-        return 1;
+        ReportEnd(kUnknownException, constructing);
+        return kExitFailed;
     }
-    return 0;
+    return kExitPlayed;
 }
 
 void EndProcessAfterScriptError()
 {
     std::cerr << kProgramName << ": a script error ended the game; the log has its report: "
               << FS::ToString(CLog::GetInstance().GetPath()) << std::endl;
-    std::_Exit(1);
+    std::_Exit(kExitFailed);
 }
 
 } // namespace ZAV

@@ -8,8 +8,9 @@ namespace ZAV {
 std::string JoinProgramArguments(int argc, const char* const* argv);
 
 // Runs the game from construction to shutdown with the command line (trimmed and lower-cased
-// here, so switches may be written in any letter case). 0 when it ran, or did not start; 1 when
-// something was thrown out of it, after a box "Error" and a log line.
+// here, so switches may be written in any letter case), or answers --help and --version.
+// 0 when it ran (or answered); 1 when it did not start, or something was thrown out of it
+// (after a box "Error" and a log line); 2 for a word that is no switch, with the usage.
 int RunGameProcess(const std::string& commandLine);
 
 // A script error ends the process at once with exit code 1, after its report is in the log.

@@ -64,8 +64,9 @@ public:
     boost::filesystem::path GameFolder() const { return root_ / "game"; }
     boost::filesystem::path StorageFolder() const;
     std::string LogText() const;
-    // What the program wrote to its standard error.
+    // What the program wrote to its standard error, and to its standard output.
     std::string ErrorOutput() const;
+    std::string Output() const;
 
 private:
     CTempFolder root_;

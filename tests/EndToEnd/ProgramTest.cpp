@@ -2,6 +2,8 @@
 // the test's X display, driven through the X server's input like a player.
 #include "GameProcess.h"
 
+#include "Engine/BuildVersion.h"
+
 #include "support/ImageFixtures.h"
 #include "support/LogLines.h"
 #include "support/TestDisplay.h"
@@ -124,7 +126,8 @@ TEST_F(Program, StartsDrawsAnswersAClickAndQuitsLeavingItsWindowSettings)
     ASSERT_GE(lines.size(), 4u);
     for (size_t i = 0; i < std::size(reportLabels); ++i)
         EXPECT_TRUE(lines[i].starts_with(reportLabels[i])) << lines[i];
-    EXPECT_THAT(Game().LogText(), HasSubstr("Info:    Application name: Fixture Harbour (version: Feb 24 2017)"));
+    EXPECT_THAT(Game().LogText(), HasSubstr(std::string("Info:    Application name: Fixture Harbour (version: ") +
+                                             BuildVersion() + ", built " + BuildDate() + ")"));
 
     // The pointer is over the window for the keys.
     ASSERT_TRUE(Game().ClickAt(683, 600));
@@ -178,11 +181,12 @@ TEST_F(Program, AMissingApplicationScriptIsReportedAndEndsTheGame)
     EXPECT_TRUE(Game().Events().empty());
 }
 
-TEST_F(Program, AGameWhoseWindowCannotOpenEndsWithExitCodeZeroAndSaysWhy)
+TEST_F(Program, AGameWhoseWindowCannotOpenEndsWithExitCodeOneAndSaysWhy)
 {
-    // A video driver that shows no window is refused: the start fails at the window.
+    // A video driver that shows no window is refused: the start fails at the window, and a
+    // launcher tells that from a quit by the exit code.
     Game().Start({"-Cheats_Enabled"}, {"SDL_VIDEODRIVER=offscreen"});
-    EXPECT_EQ(Game().WaitForExit(), 0) << Game().LogText() << Game().ErrorOutput();
+    EXPECT_EQ(Game().WaitForExit(), 1) << Game().LogText() << Game().ErrorOutput();
     EXPECT_THAT(Game().LogText(), HasSubstr("Error:   Error NRE creating."));
     EXPECT_THAT(Game().ErrorOutput(), HasSubstr("zavgame: the game could not start"));
     EXPECT_TRUE(Game().Events().empty());

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "Audio/AudioManager.h"
+#include "Engine/BuildVersion.h"
 #include "Helpers/Log.h"
 #include "Engine/Movie/MovieClipManager.h"
 #include "Engine/Object/ObjectManager.h"
@@ -121,7 +122,8 @@ TEST_F(EngineStartup, TheApplicationIsCalledInOrderAndThenEveryFrame)
     EXPECT_EQ(GetMovieClipManager(), engine.GetVideoManager());
     ZAV::Test::RunScript(engine.L(), "globals = tostring(GM ~= nil and AM ~= nil and MouseWrapper ~= nil) .. ' ' .. SCR_W .. 'x' .. SCR_H");
     EXPECT_EQ(ZAV::Test::GlobalText(engine.L(), "globals"), "true 1366x768");
-    EXPECT_THAT(LogText(), HasSubstr("Application name: Harbour Lights (version: Feb 24 2017)"));
+    const std::string version = std::string(BuildVersion()) + ", built " + BuildDate();
+    EXPECT_THAT(LogText(), HasSubstr("Application name: Harbour Lights (version: " + version + ")"));
 
     // Until the main loop runs, frames do nothing.
     EXPECT_FALSE(engine.FrameFunc());

@@ -117,6 +117,30 @@ TEST_F(FileUtils, CopyResourceFileCopiesFromDiskOrPack) {
     EXPECT_TRUE(log.Contains("): nowhere.txt - source file doesn't exists."));
 }
 
+// An export whose target cannot be written is an error line and a false answer, as a missing
+// source is: never an exception into the script that exported.
+TEST_F(FileUtils, CopyResourceFileToATargetThatCannotBeWrittenIsAnErrorLine) {
+    folder_.Write("loose.txt", "loose");
+    folder_.Write("Exports/kept.txt", "kept");
+    struct Case { const char* name; std::string from; FS::Path to; std::string line; };
+    const Case cases[] = {
+        {"loose file onto a folder", "loose.txt", folder_ / "Exports", "the target " + FS::ToString(folder_ / "Exports") + " is a folder."},
+        {"packed file onto a folder", "packed/only.txt", folder_ / "Exports", "is a folder."},
+        {"into a folder that is a file", "loose.txt", folder_ / "loose.txt" / "copy.txt", "not copied to"},
+        {"packed into a folder that is a file", "packed/only.txt", folder_ / "loose.txt" / "copy.txt", "not copied to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogCapture log;
+        bool copied = true;
+        EXPECT_NO_THROW(copied = CopyResourceFile(FS::Path(c.from), c.to));
+        EXPECT_FALSE(copied);
+        EXPECT_TRUE(log.Contains(c.line));
+    }
+    EXPECT_EQ(folder_.Read("Exports/kept.txt"), "kept");
+    EXPECT_EQ(folder_.Read("loose.txt"), "loose");
+}
+
 TEST_F(FileUtils, ValidateResourcePathReportsEachFaultOnce) {
     folder_.Write("Textures/wood.png", "pixels");
     struct Case { std::string path; size_t absolute; size_t spaces; size_t caseFaults; };

@@ -312,6 +312,71 @@ TEST_F(LocatedReports, ThrownLocatedErrorsUseTheSameForm) {
     EXPECT_EQ(hookCalls_, 0);
 }
 
+// An error reported every frame takes one line per cause; how often it came again is written
+// when the log closes, and a new record starts counting afresh. Ordinary reports of the same
+// text are all written.
+TEST_F(LocatedReports, TheSameCauseAgainIsCountedNotRepeated) {
+    constexpr std::string_view kModule = "..\\..\\Engine\\Cursor\\Cursor";
+    const std::string located = "..\\..\\Engine\\Cursor\\Cursor(";
+    int checkLine = 0;
+    int errorLine = 0;
+    for (int frame = 0; frame < 1000; ++frame) {
+        checkLine = __LINE__ + 1;
+        ZAV_CHECK_EVERY_FRAME(kModule, frame < 0);
+        errorLine = __LINE__ + 1;
+        ReportRepeatedError(kModule, frame % 2 == 0 ? "even" : "odd");
+    }
+    ReportErrorAt(kModule, 8, "plain");
+    ReportErrorAt(kModule, 8, "plain");
+    EXPECT_EQ(hookCalls_, 2002);
+    const std::string check = located + std::to_string(checkLine) + "): Assertion failed: (frame < 0) ";
+    const std::string even = located + std::to_string(errorLine) + "): even";
+    const std::string odd = located + std::to_string(errorLine) + "): odd";
+    const std::string plain = "Error:   " + located + "8): plain";
+    EXPECT_THAT(Texts(), ElementsAre(CLog::kRecordMarker, "Error:   " + check, "Error:   " + even,
+                                     "Error:   " + odd, plain, plain));
+
+    CLog& log = CLog::GetInstance();
+    log.Close();
+    log.Open(folder_ / "Log.log");
+    ReportRepeatedError(kModule, "again", std::source_location::current());
+    const std::vector<std::string> texts = Texts();
+    ASSERT_GE(texts.size(), 11u);
+    const std::vector<std::string> closing(texts.begin() + 6, texts.begin() + 10);
+    EXPECT_THAT(closing, ElementsAre("Info:    The error \"" + check + "\" came 999 more times.",
+                                     "Info:    The error \"" + even + "\" came 499 more times.",
+                                     "Info:    The error \"" + odd + "\" came 499 more times.",
+                                     "Info:    Log is closed."));
+    EXPECT_THAT(texts.back(), HasSubstr("): again"));
+}
+
+// A cause hidden by the log level, or reported while no log is open, is not counted: its first
+// line is written once it can be.
+TEST_F(LocatedReports, ACauseNotWrittenIsNotCounted) {
+    CLog& log = CLog::GetInstance();
+    for (int level : {0, CLog::kInitialLevel}) {
+        log.level_ = level;
+        ReportRepeatedError("module", "hidden", std::source_location::current());
+    }
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_THAT(Texts()[1], HasSubstr("): hidden"));
+}
+
+TEST(LogSourceLocations, AreTakenOutOfWhatUsersAreShown) {
+    struct Case { std::string text; std::string shown; };
+    const Case cases[] = {
+        {"..\\..\\src\\FileSystem(140): Error. Can't open file for reading config.json",
+         "Error. Can't open file for reading config.json"},
+        {"Start: ..\\..\\Engine\\Engine(12): first; ..\\..\\A\\B(3): second", "Start: first; second"},
+        {"config.json(1): expected object name", "config.json(1): expected object name"},
+        {"a (1): plain words", "a (1): plain words"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithoutSourceLocations(c.text), c.shown) << c.text;
+    }
+}
+
 TEST(LogDebugOutput, GoesToStandardErrorOnlyWhenSwitchedOn) {
     for (const char* value : {"0", "1"}) {
         ::setenv("ZAV_LOG_STDERR", value, 1);

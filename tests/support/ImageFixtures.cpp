@@ -118,6 +118,76 @@ Bytes EncodeWebPLossless(int width, int height, const Bytes& rgba)
     return out;
 }
 
+Bytes EncodeWebPLossy(int width, int height, const Bytes& rgba, float quality)
+{
+    uint8_t* encoded = nullptr;
+    const size_t size = WebPEncodeRGBA(rgba.data(), width, height, width * 4, quality, &encoded);
+    if (size == 0)
+        throw std::runtime_error("fixture WebP could not be written");
+    Bytes out(encoded, encoded + size);
+    WebPFree(encoded);
+    return out;
+}
+
+namespace {
+
+void PutLittle32(Bytes& bytes, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void PutBig32(Bytes& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+} // namespace
+
+Bytes ForgedWebP(int width, int height)
+{
+    constexpr uint32_t PartitionBytes = 4;
+    constexpr uint32_t FrameBytes = 10 + PartitionBytes;
+    Bytes file = {'R', 'I', 'F', 'F'};
+    PutLittle32(file, 4 + 8 + FrameBytes);
+    file.insert(file.end(), {'W', 'E', 'B', 'P', 'V', 'P', '8', ' '});
+    PutLittle32(file, FrameBytes);
+    // Key frame, version 0, shown, then the first partition's size.
+    const uint32_t tag = (1u << 4) | (PartitionBytes << 5);
+    file.insert(file.end(), {static_cast<uint8_t>(tag), static_cast<uint8_t>(tag >> 8),
+                             static_cast<uint8_t>(tag >> 16), 0x9D, 0x01, 0x2A,
+                             static_cast<uint8_t>(width), static_cast<uint8_t>((width >> 8) & 0x3F),
+                             static_cast<uint8_t>(height), static_cast<uint8_t>((height >> 8) & 0x3F)});
+    file.resize(file.size() + PartitionBytes, 0);
+    return file;
+}
+
+Bytes ForgedPNG(uint32_t width, uint32_t height)
+{
+    PngSpec spec;
+    spec.samples = {0, 0, 0, 0};
+    Bytes file = EncodePNG(spec);
+    // Signature, IHDR's length and type, then its data: width, height, ...; its CRC after.
+    constexpr size_t TypeAt = 8 + 4;
+    constexpr size_t DataBytes = 13;
+    PutBig32(file, TypeAt + 4, width);
+    PutBig32(file, TypeAt + 8, height);
+    PutBig32(file, TypeAt + 4 + DataBytes, Crc32(file.data() + TypeAt, 4 + DataBytes));
+    return file;
+}
+
 Bytes EncodeArgbPNG(int width, int height, const std::vector<uint32_t>& argb)
 {
     PngSpec spec;

@@ -33,5 +33,13 @@ Bytes EncodeArgbPNG(int width, int height, const std::vector<uint32_t>& argb);
 std::string AsString(const Bytes& bytes);
 
 Bytes EncodeWebPLossless(int width, int height, const Bytes& rgba);
+// Lossy at the given quality (0 to 100).
+Bytes EncodeWebPLossy(int width, int height, const Bytes& rgba, float quality);
+
+// Damaged or forged files whose header declares a picture far larger than the file holds.
+// A lossy WebP of 34 bytes: a valid key-frame header and 4 bytes of partition data.
+Bytes ForgedWebP(int width, int height);
+// A valid 1 x 1 RGBA PNG whose header (with a matching CRC) declares the given size instead.
+Bytes ForgedPNG(uint32_t width, uint32_t height);
 
 } // namespace ImageFixtures

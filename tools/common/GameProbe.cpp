@@ -103,7 +103,8 @@ std::optional<std::string> RunXTool(const std::vector<std::string>& arguments, c
 }
 
 CGameProcess::CGameProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment, const std::string& errorOutput)
+                           const std::vector<std::string>& environment, const std::string& errorOutput,
+                           const std::string& output)
 {
     std::vector<std::string> entries = EnvironmentWith(environment);
 #if defined(__SANITIZE_ADDRESS__)
@@ -124,6 +125,8 @@ CGameProcess::CGameProcess(const std::string& program, const std::vector<std::st
     if (!errorOutput.empty())
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
+    if (!output.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     start_ = std::chrono::steady_clock::now();
     started_ = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
     if (!started_)

@@ -24,10 +24,12 @@ std::optional<std::string> RunXTool(const std::vector<std::string>& arguments, c
 class CGameProcess {
 public:
     // Starts the program with the arguments; the environment is this process's with the given
-    // "NAME=value" entries set on top. Its standard error goes to the file errorOutput when one
-    // is named. Running() is false when it could not be started.
+    // "NAME=value" entries set on top. Its standard error goes to the file errorOutput, and its
+    // standard output to the file output, when they are named. Running() is false when it could
+    // not be started.
     CGameProcess(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& environment, const std::string& errorOutput = "");
+                 const std::vector<std::string>& environment, const std::string& errorOutput = "",
+                 const std::string& output = "");
     ~CGameProcess();
     CGameProcess(const CGameProcess&) = delete;
     CGameProcess& operator=(const CGameProcess&) = delete;

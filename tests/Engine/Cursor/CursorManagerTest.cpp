@@ -218,9 +218,12 @@ TEST_F(CursorManager, WithoutAScriptObjectEveryCursorIsThereWithoutAnimations)
         EXPECT_EQ(cursor->MainPlacement().color, 0u);
     }
     EXPECT_EQ(CurrentName(), "CursorDefault");
-    // Drawing a cursor without an animation is a failed check, not a crash.
-    manager_->RenderCurrentCursor(10, 10);
+    // Drawing a cursor without an animation is a failed check, not a crash; drawn every frame,
+    // it is one line in the log.
+    for (int frame = 0; frame < 100; ++frame)
+        manager_->RenderCurrentCursor(10, 10);
     EXPECT_TRUE(log_.Contains("Assertion failed: (customCursorAnim_)"));
+    EXPECT_EQ(Errors(), 1u) << log_.Text();
 }
 
 TEST_F(CursorManager, ADelayedChangeIsAppliedOnceItsTimeHasRunOut)

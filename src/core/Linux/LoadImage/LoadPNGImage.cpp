@@ -19,6 +19,11 @@ constexpr int BytesPerPixel = 4;
 constexpr png_byte OpaqueFiller = 0xFF;
 // The chunks still read (a palette, tRNS) are tiny; the image data is streamed, not held whole.
 constexpr png_alloc_size_t MaxChunkBytes = 64 * 1024;
+// Deflate expands at most about 1032:1 (a 258-byte match costs at least two bits), and the image
+// data is compressed rows, each with its filter byte: rows that would need more than that ratio
+// allows from the whole file cannot be in it. Refusing them first keeps a forged header from
+// taking the declared picture's memory before the data is found missing.
+constexpr uint64_t MaxDeflateRatio = 1032;
 
 // Everything the decoding touches between setjmp and a longjmp out of libpng lives here, in
 // plain memory: no C++ object with a destructor is alive across the jump.
@@ -74,6 +79,22 @@ void RequestBGRA(png_structp png, png_infop info)
     png_read_update_info(png, info);
 }
 
+// The rows of an interlaced file take a little more (each pass filters its own rows), so the
+// plain layout is the least any file of the declared size holds.
+bool FitsTheFileSize(png_structp png, png_infop info, uint64_t width, uint64_t height, size_t fileBytes)
+{
+    const uint64_t bitsPerPixel = uint64_t{png_get_channels(png, info)} * png_get_bit_depth(png, info);
+    const uint64_t rowBytes = 1 + (width * bitsPerPixel + 7) / 8;
+    if (rowBytes * height <= MaxDeflateRatio * fileBytes)
+        return true;
+    ImageLogRefusal("PNG", "refused before decoding: " + std::to_string(width) + " x " + std::to_string(height) +
+                               " pixels need " + std::to_string(rowBytes * height) +
+                               " bytes of rows, more than a file of " + std::to_string(fileBytes) +
+                               " bytes can hold at deflate's ratio of " + std::to_string(MaxDeflateRatio) +
+                               ":1 (the file is damaged or forged)");
+    return false;
+}
+
 void Release(PNGDecodeState* state)
 {
     png_destroy_read_struct(&state->png, &state->info, &state->endInfo);
@@ -108,7 +129,8 @@ bool Decode(PNGDecodeState* state)
     png_read_info(state->png, state->info);
     state->width = png_get_image_width(state->png, state->info);
     state->height = png_get_image_height(state->png, state->info);
-    if (!ImageCheckSize("PNG", state->width, state->height)) {
+    if (!ImageCheckSize("PNG", state->width, state->height) ||
+        !FitsTheFileSize(state->png, state->info, state->width, state->height, state->size)) {
         Release(state);
         return false;
     }

@@ -11,6 +11,16 @@ namespace {
 
 constexpr size_t WebPHeaderBytes = 12;
 constexpr int BytesPerPixel = 4;
+// A lossy frame codes every 16 x 16 macroblock's prediction modes in its first partition with
+// the key frame's fixed probabilities, which cost well over one bit per macroblock: a file holds
+// at most 8 macroblocks per byte. A declared size beyond that is a damaged or forged header.
+constexpr uint64_t MacroblockSide = 16;
+constexpr uint64_t MaxMacroblocksPerFileByte = 8;
+// A lossless stream can code a picture of one colour in a few bytes whatever its size, so no
+// size is strictly impossible for it; this bound still lets a 30-byte file declare 31 megapixels
+// of one colour, far beyond any picture a game ships in so few bytes.
+constexpr uint64_t MaxLosslessPixelsPerFileByte = uint64_t{1} << 20;
+constexpr int LossyFormat = 1;
 
 const char* ReasonOf(VP8StatusCode status)
 {
@@ -30,6 +40,28 @@ void Refuse(const char* stage, VP8StatusCode status)
 {
     ImageLogRefusal("WebP", std::string(stage) + ": " + ReasonOf(status) + " (status " +
                                 std::to_string(static_cast<int>(status)) + ")");
+}
+
+bool FitsTheFileSize(const WebPBitstreamFeatures& features, size_t fileBytes)
+{
+    const uint64_t width = static_cast<uint64_t>(features.width);
+    const uint64_t height = static_cast<uint64_t>(features.height);
+    std::string rule;
+    if (features.format == LossyFormat) {
+        const uint64_t macroblocks =
+            ((width + MacroblockSide - 1) / MacroblockSide) * ((height + MacroblockSide - 1) / MacroblockSide);
+        if (macroblocks <= MaxMacroblocksPerFileByte * fileBytes)
+            return true;
+        rule = std::to_string(MaxMacroblocksPerFileByte) + " macroblocks of 16 x 16 pixels per byte";
+    } else {
+        if (width * height <= MaxLosslessPixelsPerFileByte * fileBytes)
+            return true;
+        rule = std::to_string(MaxLosslessPixelsPerFileByte) + " pixels per byte";
+    }
+    ImageLogRefusal("WebP", "refused before decoding: " + std::to_string(width) + " x " + std::to_string(height) +
+                                " pixels from a file of " + std::to_string(fileBytes) + " bytes is more than " + rule +
+                                " (the file is damaged or forged)");
+    return false;
 }
 
 } // namespace
@@ -58,7 +90,7 @@ ImageData DecodeWebP(const uint8_t* data, size_t size)
     }
     const int width = config.input.width;
     const int height = config.input.height;
-    if (!ImageCheckSize("WebP", width, height))
+    if (!ImageCheckSize("WebP", width, height) || !FitsTheFileSize(config.input, size))
         return image;
 
     const size_t stride = static_cast<size_t>(width) * BytesPerPixel;

@@ -353,6 +353,58 @@ TEST(DecodeJPEG, APictureFarLargerThanItsFileCouldHoldIsRefusedBeforeDecoding)
     EXPECT_TRUE(log.Contains("pixels per byte"));
 }
 
+// Headers that declare pictures their files cannot hold are refused before the picture's memory
+// is taken; the flattest real pictures, which come closest to the bounds, still decode.
+TEST(Decoders, APictureFarLargerThanItsFileCouldHoldIsRefusedBeforeDecoding)
+{
+    struct Case {
+        const char* name;
+        Bytes file;
+        ImageData (*decode)(const uint8_t*, size_t);
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"lossy WebP", ImageFixtures::ForgedWebP(16383, 16383), DecodeWebP,
+         "WebP: scenes/forged: refused before decoding: 16383 x 16383 pixels from a file of 34 bytes"},
+        {"PNG", ImageFixtures::ForgedPNG(16384, 16384), DecodePNG,
+         "PNG: scenes/forged: refused before decoding: 16384 x 16384 pixels need"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const ImageSourceScope source("scenes/forged");
+        EXPECT_FALSE(c.decode(c.file.data(), c.file.size()).IsUsable());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].rfind(c.refusal, 0), 0u) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("(the file is damaged or forged)"), std::string::npos) << log.lines[0];
+    }
+    EXPECT_EQ(ImageFixtures::ForgedWebP(16383, 16383).size(), 34u);
+}
+
+TEST(Decoders, TheFlattestPicturesStillFitTheirFiles)
+{
+    constexpr int Side = 2048;
+    const Bytes black(static_cast<size_t>(Side) * Side * 4, 0);
+    const Bytes lossy = ImageFixtures::EncodeWebPLossy(Side, Side, black, 0);
+    const Bytes lossless = ImageFixtures::EncodeWebPLossless(Side, Side, black);
+    const Bytes bilevel = ImageFixtures::EncodePNG(Spec(Side * 2, Side * 2, PNG_COLOR_TYPE_GRAY, 1,
+                                                        Bytes(static_cast<size_t>(Side) * Side / 2, 0)));
+    struct Case {
+        const char* name;
+        const Bytes& file;
+        ImageData (*decode)(const uint8_t*, size_t);
+        int side;
+    };
+    for (const Case& c : {Case{"lossy WebP", lossy, DecodeWebP, Side}, Case{"lossless WebP", lossless, DecodeWebP, Side},
+                          Case{"1-bit PNG", bilevel, DecodePNG, Side * 2}}) {
+        SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.file.size()) + " bytes");
+        LogCapture log;
+        const ImageData image = c.decode(c.file.data(), c.file.size());
+        EXPECT_TRUE(image.IsUsable()) << (log.lines.empty() ? "" : log.lines[0]);
+        EXPECT_EQ(image.width, c.side);
+    }
+}
+
 TEST(DecodeWebP, EveryRefusalNamesTheFileAndTheReason)
 {
     const Bytes whole = ImageFixtures::EncodeWebPLossless(8, 8, Bytes(8 * 8 * 4, 33));
