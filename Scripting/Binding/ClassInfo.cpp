@@ -308,16 +308,6 @@ const CClassInfo::SMember* CClassInfo::FindMember(const std::string& name) const
     return nullptr;
 }
 
-std::vector<std::string> CClassInfo::OwnMethodNames() const {
-    std::vector<std::string> names;
-    for (const auto& [name, member] : own_) {
-        if (member.methods) {
-            names.push_back(name);
-        }
-    }
-    return names;
-}
-
 void CClassInfo::CollectNames(std::set<std::string>& names) const {
     for (const auto& [name, member] : own_) {
         names.insert(name);

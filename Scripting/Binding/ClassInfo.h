@@ -58,8 +58,6 @@ public:
     std::vector<std::string> ConstructorSignatures(lua_State* L) const;
 
     void PushMetatable(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, metatableRef_); }
-    // The methods registered on this class itself (not the inherited ones), by name.
-    std::vector<std::string> OwnMethodNames() const;
     const COverloadSet& Constructors() const { return *constructors_; }
     const COverloadSet* EqualOperator() const { return equal_; }
     const COverloadSet* ToStringOperator() const { return toString_; }
