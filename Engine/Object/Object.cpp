@@ -1,6 +1,7 @@
 #include "Engine/Object/Object.h"
 
 #include "Engine/Object/ObjectModule.h"
+#include "Engine/Object/ObjectManager.h"
 #include "Helpers/Log.h"
 
 #include <cmath>
@@ -55,6 +56,8 @@ void CObject::Destroy()
         return;
     Detach();
     destroyed_ = true;
+    if (manager_)
+        manager_->NoteDestroyed();
     while (!children_.empty())
         children_.back()->Destroy();
     DestroyEffectors();

@@ -66,6 +66,8 @@ void CObjectManager::AddObject(CObject* object)
     pendingObjects_.push_back(object);
     object->OnAddedToManager();
     object->manager_ = this;
+    if (object->destroyed_)
+        destroyedSinceSweep_ = true;
     object->renderStateCallback_ = [this](CObject* changed) { OnObjectRenderStateChanged(changed); };
     objectsNeedSort_ = true;
 }
@@ -89,6 +91,10 @@ void CObjectManager::Update(float dt)
 
 void CObjectManager::DeleteDestroyedObjects()
 {
+    if (!destroyedSinceSweep_)
+        return;
+    // Cleared first: objects destroyed by the notifications below are found by the next sweep.
+    destroyedSinceSweep_ = false;
     std::vector<CObject*> dying;
     for (CObject* object : objects_)
         if (object->destroyed_)
@@ -116,6 +122,9 @@ void CObjectManager::TakeInPendingObjects()
     incoming.swap(pendingObjects_);
     for (CObject* object : incoming) {
         objects_.push_back(object);
+        // Destroyed while pending: the last sweep did not see it.
+        if (object->destroyed_)
+            destroyedSinceSweep_ = true;
         object->UpdateRenderState();
     }
     incoming.clear();

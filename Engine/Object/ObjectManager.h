@@ -43,6 +43,8 @@ public:
     void ReorderSameZ();
     // An order changed somewhere: both lists are sorted again before their next pass.
     void RequestSort();
+    // One of the manager's objects was destroyed: the next update looks for the dead.
+    void NoteDestroyed() { destroyedSinceSweep_ = true; }
 
     const std::vector<CObject*>& GetObjects() const { return objects_; }
     const std::vector<CObject*>& GetPendingObjects() const { return pendingObjects_; }
@@ -69,6 +71,8 @@ private:
     std::vector<CObject*> renderPass_;
     bool renderListNeedsSort_ = false;
     bool objectsNeedSort_ = false;
+    // Most frames destroy nothing, and then no pass over every object is needed to find out.
+    bool destroyedSinceSweep_ = false;
 };
 
 } // namespace ZAV

@@ -126,6 +126,11 @@ int COverloadSet::Call(lua_State* L, const SOverload& overload) const {
 }
 
 int COverloadSet::Dispatch(lua_State* L) const {
+    // Most names have one overload: it is called when it fits, with no ranking; the general
+    // selection below is left to report the failure the same way.
+    if (overloads_.size() == 1 && overloads_.front().match(L) != kNoMatch) {
+        return Call(L, overloads_.front());
+    }
     return Call(L, *Select(L, true));
 }
 

@@ -265,6 +265,24 @@ TEST_F(ObjectManager, ObjectsDestroyedFromInsideUpdatesAndDrawsAreDeletedSafelyL
     EXPECT_THAT(parent->GetChildren(), IsEmpty());
 }
 
+// The update looks for the dead only after a destruction; one destroyed while the dead are being
+// deleted (here by the focus handed away from a dying object) still goes at the next update.
+TEST_F(ObjectManager, AnObjectDestroyedWhileTheDeadAreDeletedGoesAtTheNextUpdate)
+{
+    CProbe* focused = Make("focused");
+    CProbe* bystander = Make("bystander");
+    Make("survivor");
+    Frame();
+    Manager().SetFocus(focused);
+    focused->onFocusLost = [&] { bystander->Destroy(); };
+    focused->Destroy();
+    EXPECT_THAT(Frame(), ElementsAre("focused:focus-", "bystander:destroy", "survivor:update", "survivor:render"));
+    EXPECT_EQ(Manager().GetObjects().size(), 2u);
+    EXPECT_THAT(Frame(), ElementsAre("survivor:update", "survivor:render"));
+    EXPECT_EQ(Manager().GetObjects().size(), 1u);
+    EXPECT_EQ(CObject::GetLiveCount(), 1u);
+}
+
 TEST_F(ObjectManager, ADrawThatHidesOrDestroysAnotherNeitherSkipsNorRepeatsTheRest)
 {
     CProbe* first = Make("first");

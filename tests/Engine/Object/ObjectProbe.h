@@ -51,10 +51,16 @@ public:
         CObject::Destroy();
     }
     void OnFocusGained() override { Note("focus+"); }
-    void OnFocusLost() override { Note("focus-"); }
+    void OnFocusLost() override
+    {
+        Note("focus-");
+        if (onFocusLost)
+            onFocusLost();
+    }
 
     std::function<void()> onUpdate;
     std::function<void()> onRender;
+    std::function<void()> onFocusLost;
 
 private:
     void Note(const char* what)
