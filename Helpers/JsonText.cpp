@@ -1,5 +1,7 @@
 #include "Helpers/JsonText.h"
 
+#include "Strings/HexDigit.h"
+
 #include <boost/property_tree/ptree.hpp>
 
 namespace ZAV {
@@ -36,21 +38,11 @@ bool IsTrail(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // The four hexadecimal digits as a number, or -1.
 int HexQuad(std::string_view digits) {
     int value = 0;
     for (const char c : digits) {
-        const int digit = HexValue(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0)
             return -1;
         value = value * 16 + digit;
@@ -80,8 +72,8 @@ std::string RestoredText(const std::string& text) {
     std::string restored;
     restored.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+        const int high = i + 2 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigitValue(text[i + 2]) : -1;
         if (text[i] != kMark || low < 0) {
             restored += text[i];
             continue;

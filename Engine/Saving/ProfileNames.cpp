@@ -1,5 +1,6 @@
 #include "Engine/Saving/ProfileNames.h"
 
+#include "Strings/HexDigit.h"
 #include "Strings/StringUtils.h"
 #include "core/nreUnicode.h"
 
@@ -14,16 +15,6 @@ constexpr std::size_t kSnapshotDigits = 4;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int HexValue(char c) {
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 bool MustEncode(unsigned char c, std::size_t position) {
@@ -62,8 +53,8 @@ std::string EncodeProfileStem(const std::string& name) {
 std::string DecodeProfileStem(const std::string& stem) {
     std::string name;
     for (std::size_t i = 0; i < stem.size(); ++i) {
-        if (stem[i] == '%' && i + 2 < stem.size() && HexValue(stem[i + 1]) >= 0 && HexValue(stem[i + 2]) >= 0) {
-            name += static_cast<char>(HexValue(stem[i + 1]) * 16 + HexValue(stem[i + 2]));
+        if (stem[i] == '%' && i + 2 < stem.size() && HexDigitValue(stem[i + 1]) >= 0 && HexDigitValue(stem[i + 2]) >= 0) {
+            name += static_cast<char>(HexDigitValue(stem[i + 1]) * 16 + HexDigitValue(stem[i + 2]));
             i += 2;
         } else {
             name += stem[i];
