@@ -106,6 +106,8 @@ function Sweep(callables, skipped)
             end
         end
     end
+    -- The pool's own picture is the script's unless a call gave it to an engine object.
+    pcall(DeleteAnimation, picture)
     return calls
 end
 function Nothing() end
