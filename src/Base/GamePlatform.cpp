@@ -1,5 +1,6 @@
 #include "src/Base/GamePlatform.h"
 
+#include "System/Linux/HeapPolicy.h"
 #include "System/Linux/ProgramImages.h"
 #include "System/Linux/SystemTraits.h"
 #include "core/Linux/Gfx/GfxAdapterProbe.h"
@@ -31,6 +32,8 @@ std::unique_ptr<NRE_ImplCommon> MakeGamePlatform()
 
 void InstallGamePlatform()
 {
+    // Before the log exists; an allocator that refuses keeps its own policy, which still works.
+    (void)System::FixOwnPagesThreshold();
     NRE_SetImplFactory(&MakeGamePlatform);
     System::SetGraphicsAdapterInfoProvider(&GfxProbeAdapter);
 }

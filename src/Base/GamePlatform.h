@@ -4,6 +4,7 @@ namespace ZAV {
 
 // Makes the platform instance the game runs on: the SDL window with its OpenGL renderer and the
 // program's own icon; the system report learns the graphics driver from a short-lived context.
+// Large blocks get pages of their own from then on (see FixOwnPagesThreshold).
 void InstallGamePlatform();
 
 } // namespace ZAV

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+
+namespace ZAV::System {
+
+// Blocks at least this large get pages of their own, given back to the system when freed.
+constexpr std::size_t kOwnPagesBlockBytes = 1024 * 1024;
+
+// Fixes the C library's threshold for blocks with pages of their own at kOwnPagesBlockBytes.
+// By default the threshold rises to the largest such block freed so far: after the start-up has
+// freed its decoded pictures, every later block up to their size shares the main heap with
+// small long-lived objects, and the heap's free holes grow with each burst of short-lived work
+// (a language switch put every text up again and saved the profile: 150 kB more resident memory
+// a switch while the live heap stayed the same). False when the allocator refuses it.
+bool FixOwnPagesThreshold();
+
+} // namespace ZAV::System
