@@ -4,11 +4,15 @@
 // frame; the object manager updates, sorts and draws them in the window at 1366 x 768 without
 // vsync, for five seconds with 64 x 64 pictures (the fill rate counts), then with 4 x 4 ones
 // (the CPU side dominates). Prints one line per scene: "N=<n> S=<side> frames=<f> fps=<fps>".
-// Run under Xvfb with Mesa's software OpenGL; the script "objects.lua" lies beside the program.
+// When LÖVE 11 is installed, the same scene drawn by it follows each line ("love11: ..."), and
+// the last line gives the ratios ("bench_objects / love11: S=64 x<r> S=4 x<r>").
+// Run under Xvfb with Mesa's software OpenGL; the script "objects.lua" and the LÖVE game "love/"
+// lie beside the program.
 //
 //     bench_objects [N]       N defaults to 10000
 #include "BenchPictures.h"
 #include "BenchWindow.h"
+#include "LoveScene.h"
 #include "Engine/Animation/Animation.h"
 #include "Engine/Animation/AnimationServices.h"
 #include "Engine/EngineServices.h"
@@ -29,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -132,11 +137,13 @@ public:
         return false;
     }
 
-    void Report() const
+    double Report() const
     {
         const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-        std::printf("N=%d S=%d frames=%d fps=%.1f\n", count_, side_, frames_, frames_ / seconds);
+        const double fps = frames_ / seconds;
+        std::printf("N=%d S=%d frames=%d fps=%.1f\n", count_, side_, frames_, fps);
         std::fflush(stdout);
+        return fps;
     }
 
 private:
@@ -182,14 +189,15 @@ std::string ProgramFolder()
     return full.substr(0, full.find_last_of('/') + 1);
 }
 
-bool RunScene(NRE& nre, const FS::Path& folder, int side, int count)
+// Answers the scene's frame rate, or nothing when it could not run.
+std::optional<double> RunScene(NRE& nre, const FS::Path& folder, int side, int count)
 {
     const FS::Path picture = folder / ("disc_" + std::to_string(side) + ".png");
     if (!WriteDiscPicture(picture, side)) {
         std::fprintf(stderr, "bench_objects: no %d x %d picture\n", side, side);
-        return false;
+        return std::nullopt;
     }
-    bool ok = true;
+    std::optional<double> fps;
     // The animations hold their texture through the resource manager, which outlives them.
     CResourceManager resources(nre);
     SAnimationServices services;
@@ -207,21 +215,20 @@ bool RunScene(NRE& nre, const FS::Path& folder, int side, int count)
             const std::string script = ProgramFolder() + kScriptName;
             if (luaL_dofile(L, script.c_str()) != 0) {
                 std::fprintf(stderr, "bench_objects: %s\n", lua_tostring(L, -1));
-                ok = false;
             } else {
                 Lua::Call(L, "Setup", count, kScreenWidth, kScreenHeight, FS::ToString(picture));
                 CObjectScene scene(nre, L, engine, count, side);
                 nre.System_SetStateListener(nreListenerState::Listener, &scene);
                 nre.System_Start();
                 nre.System_SetStateListener(nreListenerState::Listener, nullptr);
-                scene.Report();
+                fps = scene.Report();
             }
             engine.manager.reset();
         }
         SetEngineServices(previous);
     }
     SetAnimationServices({});
-    return ok;
+    return fps;
 }
 
 } // namespace
@@ -237,8 +244,19 @@ int main(int argc, char** argv)
     if (nre == nullptr)
         return 1;
     const FS::CPrivateTemporaryFolder pictures;
-    const bool ok = RunScene(*nre, pictures.Folder(), 64, count) &&
-                    RunScene(*nre, pictures.Folder(), 4, count);
+    std::string ratios;
+    bool ok = true;
+    for (const int side : {64, 4}) {
+        const std::optional<double> fps = RunScene(*nre, pictures.Folder(), side, count);
+        if (!fps) {
+            ok = false;
+            break;
+        }
+        if (const std::optional<double> love = RunLoveScene(ProgramFolder(), side, count); love && *love > 0.0)
+            ratios += " S=" + std::to_string(side) + " x" + std::to_string(*fps / *love).substr(0, 4);
+    }
+    if (!ratios.empty())
+        std::printf("bench_objects / love11:%s\n", ratios.c_str());
     nre->System_Release();
     return ok ? 0 : 1;
 }
