@@ -21,10 +21,6 @@ int LiveReferenceCount(lua_State* L) {
     return state ? state->References() : 0;
 }
 
-std::vector<std::string> RegisteredCallables(lua_State* L) {
-    return Detail::CStateData::Of(L).CallableNames();
-}
-
 int PendingCloseCount() {
     return Detail::CStateData::PendingCloses();
 }

@@ -2,9 +2,6 @@
 
 #include <lua.hpp>
 
-#include <string>
-#include <vector>
-
 namespace ZAV::Lua {
 
 // Opens the binding layer on a new state (its main thread), before anything is registered.
@@ -21,10 +18,6 @@ void Close(lua_State* L);
 
 // CRefs alive into L's state (0 for a state the layer is not open on).
 int LiveReferenceCount(lua_State* L);
-
-// Every global function ("Name") and method ("Class:Name") registered in L's state: the script
-// interface as the registrations made it, for whatever walks all of it.
-std::vector<std::string> RegisteredCallables(lua_State* L);
 
 // States whose close still waits for references; 0 once every reference has been released.
 // The engine checks it at exit.

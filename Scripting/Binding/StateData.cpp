@@ -168,17 +168,4 @@ std::map<std::string, std::vector<std::string>> CStateData::FunctionSignatures(l
     return signatures;
 }
 
-std::vector<std::string> CStateData::CallableNames() const {
-    std::vector<std::string> names;
-    for (const auto& [name, set] : functions_) {
-        names.push_back(name);
-    }
-    for (const auto& [className, cls] : classesByName_) {
-        for (const std::string& method : cls->OwnMethodNames()) {
-            names.push_back(className + ":" + method);
-        }
-    }
-    return names;
-}
-
 } // namespace ZAV::Lua::Detail

@@ -92,8 +92,6 @@ public:
     // The global functions by name, each with the parameter lists of its overloads.
     void AddFunctionSignature(const std::string& name, std::string (*describe)(lua_State* L));
     std::map<std::string, std::vector<std::string>> FunctionSignatures(lua_State* L) const;
-    // Every global function ("Name"), then every method ("Class:Name"), each in name order.
-    std::vector<std::string> CallableNames() const;
 
 private:
     explicit CStateData(lua_State* main);

@@ -2,6 +2,7 @@
 
 #include "Helpers/Log.h"
 #include "Scripting/Binding/Binding.h"
+#include "Scripting/Binding/Catalog.h"
 #include "support/EnvironmentOverride.h"
 #include "support/ImageFixtures.h"
 #include "support/ScriptTesting.h"
@@ -128,6 +129,21 @@ const std::set<std::string>& Skipped()
     return skipped;
 }
 
+// Every global function ("Name"), then every method ("Class:Name"), as the registrations made
+// them: the catalog the script reference is written from.
+std::vector<std::string> RegisteredCallables(lua_State* L)
+{
+    const Lua::SCatalog catalog = Lua::DescribeRegistrations(L);
+    std::vector<std::string> names;
+    for (const Lua::SCatalogCallable& function : catalog.functions)
+        names.push_back(function.name);
+    for (const Lua::SCatalogClass& cls : catalog.classes) {
+        for (const Lua::SCatalogCallable& method : cls.methods)
+            names.push_back(cls.name + ":" + method.name);
+    }
+    return names;
+}
+
 class ScriptInterfaceSweep : public testing::Test, public ZAV::Test::CEngineFixture {
 protected:
     ScriptInterfaceSweep()
@@ -157,7 +173,7 @@ TEST_F(ScriptInterfaceSweep, EveryRegisteredCallableSurvivesBadDestroyedAndForei
     ASSERT_TRUE(engine.Start());
     engine.Run();
     lua_State* L = engine.L();
-    const std::vector<std::string> callables = Lua::RegisteredCallables(L);
+    const std::vector<std::string> callables = RegisteredCallables(L);
     ASSERT_GT(callables.size(), 500u);
     for (const std::string& name : Skipped())
         EXPECT_NE(std::find(callables.begin(), callables.end(), name), callables.end()) << name << " is gone";
