@@ -5,7 +5,7 @@
 #include "Scripting/Binding/Binding.h"
 #include "Scripting/ScriptManager.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <algorithm>
 #include <string_view>
@@ -70,17 +70,16 @@ void CAudioManager::SetMusicEndCallback(const std::string& functionName)
 
 void CAudioManager::LoadChannelVolumes()
 {
-    NRE* platform = NRE_GetInstance();
-    if (!platform)
-        return;
     static constexpr std::pair<EAudioChannel, const char*> kKeys[] = {
         {EAudioChannel::Music, "MusicVolume"},
         {EAudioChannel::Ambient, "AmbientSoundVolume"},
         {EAudioChannel::Sound, "SoundVolume"},
         {EAudioChannel::Voice, "VoiceSoundVolume"},
     };
-    for (const auto& [channel, key] : kKeys)
-        SetChannelVolume(channel, platform->Ini_GetFloat(kSettingsSection, key, kDefaultChannelVolume));
+    WithPlatform([this](NRE& platform) {
+        for (const auto& [channel, key] : kKeys)
+            SetChannelVolume(channel, platform.Ini_GetFloat(kSettingsSection, key, kDefaultChannelVolume));
+    });
 }
 
 void CAudioManager::SetChannelVolume(EAudioChannel channel, float volume)

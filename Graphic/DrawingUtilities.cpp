@@ -2,7 +2,7 @@
 
 #include "Helpers/Log.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <algorithm>
 
@@ -51,8 +51,7 @@ void SetQuadRect(nreQuad& quad, const nreRect& rect)
 
 void DrawLine(float x1, float y1, float x2, float y2, uint32_t colour, int blend)
 {
-    if (NRE* platform = NRE_GetInstance())
-        platform->Gfx_RenderLine(x1, y1, x2, y2, colour, blend, kLineDepth);
+    WithPlatform([=](NRE& platform) { platform.Gfx_RenderLine(x1, y1, x2, y2, colour, blend, kLineDepth); });
 }
 
 void DrawFilledRect(const nreRect& rect, uint32_t colour)
@@ -62,8 +61,7 @@ void DrawFilledRect(const nreRect& rect, uint32_t colour)
     for (nreVertex& vertex : quad.v)
         vertex.col = colour;
     quad.blend = kFillBlend;
-    if (NRE* platform = NRE_GetInstance())
-        platform->Gfx_RenderQuad(&quad);
+    WithPlatform([&quad](NRE& platform) { platform.Gfx_RenderQuad(&quad); });
 }
 
 uint32_t ScaleAlpha(uint32_t colour, float factor)

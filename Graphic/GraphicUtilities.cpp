@@ -4,7 +4,7 @@
 #include "Graphic/TextureLockGuard.h"
 #include "Helpers/Log.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 #include "helpers/nreSprite.h"
 
 #include <algorithm>
@@ -171,78 +171,97 @@ void ApplyAlphaMap(NRE& nre, nreTexture target, nreTexture alphaMap)
     }
 }
 
-void ApplyAlphaMap(nreSprite& target, nreSprite& alphaMap)
-{
-    NRE* nre = NRE_GetInstance();
-    if (nre == nullptr)
-        return;
-    ApplyAlphaMap(*nre, target.GetTexture(), alphaMap.GetTexture());
-}
+namespace {
 
-bool IsTexturePixelOpaque(nreSprite& sprite, float x, float y)
+// The public functions below reach the platform once and do their work through these.
+
+bool TexturePixelOpaque(NRE& nre, nreTexture texture, float x, float y)
 {
-    NRE* nre = NRE_GetInstance();
-    const nreTexture texture = sprite.GetTexture();
-    if (nre == nullptr || texture == nullptr)
+    if (texture == nullptr)
         return false;
-    const int imageWidth = nre->Texture_GetWidth(texture, true);
-    const int imageHeight = nre->Texture_GetHeight(texture, true);
+    const int imageWidth = nre.Texture_GetWidth(texture, true);
+    const int imageHeight = nre.Texture_GetHeight(texture, true);
     if (imageWidth <= 0 || imageHeight <= 0)
         return false;
-    const CTextureLockGuard lock(*nre, texture, true, WrapIndex(x, imageWidth), WrapIndex(y, imageHeight), 1, 1);
+    const CTextureLockGuard lock(nre, texture, true, WrapIndex(x, imageWidth), WrapIndex(y, imageHeight), 1, 1);
     return lock.IsLocked() && AlphaOf(*lock.GetPixels()) != 0;
 }
 
-nreVector ScreenToSpriteLocal(const SSpritePlacement& placement, nreSprite& sprite, float x,
-                              float y)
+nreVector ScreenToLocal(NRE& nre, const SSpritePlacement& placement, nreSprite& sprite, float x, float y)
 {
-    NRE* nre = NRE_GetInstance();
-    if (ScaleIsZero(placement) || nre == nullptr)
+    if (ScaleIsZero(placement))
         return nreVector(-1.0f, -1.0f);
     // A delay-loaded picture gets its size, and so its hot spot, with its texture.
     sprite.EnsureTextureLoaded();
     nreAffineTransform transform = ScreenToSprite(sprite, placement);
-    transform.Multiply(MirrorOf(SelectedPixels(*nre, sprite)));
+    transform.Multiply(MirrorOf(SelectedPixels(nre, sprite)));
     nreVector local;
     transform.TransformPoint(local, nreVector(x, y));
     return local;
 }
 
+nreAffineTransform SpriteToSpriteTransform(NRE& nre, nreSprite& spriteP, const SSpritePlacement& p,
+                                           nreSprite& spriteQ, const SSpritePlacement& q)
+{
+    nreAffineTransform transform;
+    if (ScaleIsZero(p) || ScaleIsZero(q))
+        return transform;
+    spriteP.EnsureTextureLoaded();
+    spriteQ.EnsureTextureLoaded();
+    // Stored pixels of P as drawn, to the screen, to Q as drawn, to Q's stored pixels.
+    transform = MirrorOf(SelectedPixels(nre, spriteP));
+    transform.Multiply(SpriteToScreen(spriteP, p));
+    transform.Multiply(ScreenToSprite(spriteQ, q));
+    transform.Multiply(MirrorOf(SelectedPixels(nre, spriteQ)));
+    return transform;
+}
+
+} // namespace
+
+void ApplyAlphaMap(nreSprite& target, nreSprite& alphaMap)
+{
+    WithPlatform([&](NRE& nre) { ApplyAlphaMap(nre, target.GetTexture(), alphaMap.GetTexture()); });
+}
+
+bool IsTexturePixelOpaque(nreSprite& sprite, float x, float y)
+{
+    const nreTexture texture = sprite.GetTexture();
+    return WithPlatform(false, [&](NRE& nre) { return TexturePixelOpaque(nre, texture, x, y); });
+}
+
+nreVector ScreenToSpriteLocal(const SSpritePlacement& placement, nreSprite& sprite, float x,
+                              float y)
+{
+    return WithPlatform(nreVector(-1.0f, -1.0f),
+                        [&](NRE& nre) { return ScreenToLocal(nre, placement, sprite, x, y); });
+}
+
 bool HitTestObjectPixel(nreSprite& sprite, const SSpritePlacement& placement, float x, float y)
 {
-    NRE* nre = NRE_GetInstance();
-    if (ScaleIsZero(placement) || nre == nullptr)
+    if (ScaleIsZero(placement))
         return false;
-    const nreVector local = ScreenToSpriteLocal(placement, sprite, x, y);
-    if (local.x < 0.0f || local.y < 0.0f)
-        return false;
-    const SSelectedPixels pixels = SelectedPixels(*nre, sprite);
-    const nreTexture texture = sprite.GetTexture();
-    if (texture == nullptr || pixels.width <= 0.0f || pixels.height <= 0.0f)
-        return false;
-    const float imageWidth = static_cast<float>(nre->Texture_GetWidth(texture, true));
-    const float imageHeight = static_cast<float>(nre->Texture_GetHeight(texture, true));
-    if (pixels.left < 0.0f || pixels.left >= imageWidth || pixels.top < 0.0f ||
-        pixels.top >= imageHeight || local.x >= pixels.width || local.y >= pixels.height)
-        return false;
-    return IsTexturePixelOpaque(sprite, pixels.left + local.x, pixels.top + local.y);
+    return WithPlatform(false, [&](NRE& nre) {
+        const nreVector local = ScreenToLocal(nre, placement, sprite, x, y);
+        if (local.x < 0.0f || local.y < 0.0f)
+            return false;
+        const SSelectedPixels pixels = SelectedPixels(nre, sprite);
+        const nreTexture texture = sprite.GetTexture();
+        if (texture == nullptr || pixels.width <= 0.0f || pixels.height <= 0.0f)
+            return false;
+        const float imageWidth = static_cast<float>(nre.Texture_GetWidth(texture, true));
+        const float imageHeight = static_cast<float>(nre.Texture_GetHeight(texture, true));
+        if (pixels.left < 0.0f || pixels.left >= imageWidth || pixels.top < 0.0f ||
+            pixels.top >= imageHeight || local.x >= pixels.width || local.y >= pixels.height)
+            return false;
+        return TexturePixelOpaque(nre, sprite.GetTexture(), pixels.left + local.x, pixels.top + local.y);
+    });
 }
 
 nreAffineTransform GetSpriteToSpriteTransform(nreSprite& spriteP, const SSpritePlacement& p,
                                               nreSprite& spriteQ, const SSpritePlacement& q)
 {
-    NRE* nre = NRE_GetInstance();
-    nreAffineTransform transform;
-    if (nre == nullptr || ScaleIsZero(p) || ScaleIsZero(q))
-        return transform;
-    spriteP.EnsureTextureLoaded();
-    spriteQ.EnsureTextureLoaded();
-    // Stored pixels of P as drawn, to the screen, to Q as drawn, to Q's stored pixels.
-    transform = MirrorOf(SelectedPixels(*nre, spriteP));
-    transform.Multiply(SpriteToScreen(spriteP, p));
-    transform.Multiply(ScreenToSprite(spriteQ, q));
-    transform.Multiply(MirrorOf(SelectedPixels(*nre, spriteQ)));
-    return transform;
+    return WithPlatform(nreAffineTransform(),
+                        [&](NRE& nre) { return SpriteToSpriteTransform(nre, spriteP, p, spriteQ, q); });
 }
 
 bool SpriteBoundsOverlap(nreSprite& spriteP, const SSpritePlacement& p, nreSprite& spriteQ,
@@ -275,32 +294,33 @@ bool SpriteBoundsOverlap(nreSprite& spriteP, const SSpritePlacement& p, nreSprit
 bool SpritePixelsOverlap(nreSprite& spriteP, const SSpritePlacement& p, nreSprite& spriteQ,
                          const SSpritePlacement& q, int threshold)
 {
-    NRE* nre = NRE_GetInstance();
-    if (nre == nullptr || ScaleIsZero(p) || ScaleIsZero(q))
+    if (ScaleIsZero(p) || ScaleIsZero(q))
         return false;
-    const nreAffineTransform transform = GetSpriteToSpriteTransform(spriteP, p, spriteQ, q);
-    const CLockedPixels lockedP(*nre, spriteP);
-    const uint32_t* pixels1 = lockedP.Pixels();
-    if (!ZAV_CHECK(kModule, pixels1))
+    return WithPlatform(false, [&](NRE& nre) {
+        const nreAffineTransform transform = SpriteToSpriteTransform(nre, spriteP, p, spriteQ, q);
+        const CLockedPixels lockedP(nre, spriteP);
+        const uint32_t* pixels1 = lockedP.Pixels();
+        if (!ZAV_CHECK(kModule, pixels1))
+            return false;
+        const CLockedPixels lockedQ(nre, spriteQ);
+        const uint32_t* pixels2 = lockedQ.Pixels();
+        if (!ZAV_CHECK(kModule, pixels2))
+            return false;
+        const uint32_t above = static_cast<uint32_t>(threshold);
+        for (int y = 0; y < lockedP.Height(); ++y)
+            for (int x = 0; x < lockedP.Width(); ++x) {
+                if (lockedP.AlphaAt(x, y) <= above)
+                    continue;
+                nreVector mapped;
+                transform.TransformPoint(mapped, nreVector(static_cast<float>(x), static_cast<float>(y)));
+                if (mapped.x < 0.0f || mapped.y < 0.0f || mapped.x >= static_cast<float>(lockedQ.Width()) ||
+                    mapped.y >= static_cast<float>(lockedQ.Height()))
+                    continue;
+                if (lockedQ.AlphaAt(static_cast<int>(mapped.x), static_cast<int>(mapped.y)) > above)
+                    return true;
+            }
         return false;
-    const CLockedPixels lockedQ(*nre, spriteQ);
-    const uint32_t* pixels2 = lockedQ.Pixels();
-    if (!ZAV_CHECK(kModule, pixels2))
-        return false;
-    const uint32_t above = static_cast<uint32_t>(threshold);
-    for (int y = 0; y < lockedP.Height(); ++y)
-        for (int x = 0; x < lockedP.Width(); ++x) {
-            if (lockedP.AlphaAt(x, y) <= above)
-                continue;
-            nreVector mapped;
-            transform.TransformPoint(mapped, nreVector(static_cast<float>(x), static_cast<float>(y)));
-            if (mapped.x < 0.0f || mapped.y < 0.0f || mapped.x >= static_cast<float>(lockedQ.Width()) ||
-                mapped.y >= static_cast<float>(lockedQ.Height()))
-                continue;
-            if (lockedQ.AlphaAt(static_cast<int>(mapped.x), static_cast<int>(mapped.y)) > above)
-                return true;
-        }
-    return false;
+    });
 }
 
 bool IsIntersect(nreSprite& spriteA, const SSpritePlacement& a, nreSprite& spriteB,

@@ -8,7 +8,7 @@
 #include "Graphic/DrawingUtilities.h"
 #include "Helpers/Log.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -283,8 +283,7 @@ void CAELayer::Render()
     colour = ScaleAlpha(colour, alpha);
     for (nreVertex& vertex : quad_.v)
         vertex.col = colour;
-    if (NRE* platform = NRE_GetInstance())
-        platform->Gfx_RenderQuad(&quad_);
+    WithPlatform([this](NRE& platform) { platform.Gfx_RenderQuad(&quad_); });
 }
 
 void CAELayer::RefreshVideoOnShow(bool shown)

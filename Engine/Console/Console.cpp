@@ -10,9 +10,9 @@
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
 #include "core/nreInputEvent.h"
 #include "helpers/nreFont.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -143,11 +143,11 @@ void CConsole::Update(float, InputContext&)
         return;
     IConsoleHost& host = GetConsoleHost();
     // Typed characters come only while something on screen asks for them: here the panel.
-    if (NRE* platform = NRE_GetInstance()) {
+    WithPlatform([&](NRE& platform) {
         const float lineHeight = font_ ? static_cast<float>(font_->GetHeight()) : 0.0f;
-        platform->Input_RequestTextInput(nreRect(0.0f, 0.0f, static_cast<float>(host.GetVirtualWidth()),
-                                                 lineHeight + static_cast<float>(height_)));
-    }
+        platform.Input_RequestTextInput(nreRect(0.0f, 0.0f, static_cast<float>(host.GetVirtualWidth()),
+                                                lineHeight + static_cast<float>(height_)));
+    });
     nreInputEvent event;
     while (host.NextInputEvent(event)) {
         if (event.eventType != nreEventType::KeyDown)

@@ -2,8 +2,8 @@
 
 #include "System/Linux/SystemUtilities.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
 #include "core/nreStates.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <SDL.h>
 
@@ -24,8 +24,7 @@ public:
         if (cursors_.empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0)
             return; // the video system freed its cursors when it went down
         // The platform instance must not keep showing an image that is about to go.
-        if (NRE* nre = NRE_GetInstance())
-            nre->Input_SetSystemCursor(SDL_GetDefaultCursor());
+        WithPlatform([](NRE& nre) { nre.Input_SetSystemCursor(SDL_GetDefaultCursor()); });
         for (const auto& [id, cursor] : cursors_)
             if (cursor != nullptr)
                 SDL_FreeCursor(cursor);
@@ -47,32 +46,27 @@ public:
 
     void SetSystemCursor(nreCursorHandle cursor) override
     {
-        if (NRE* nre = NRE_GetInstance())
-            nre->Input_SetSystemCursor(cursor);
+        WithPlatform([cursor](NRE& nre) { nre.Input_SetSystemCursor(cursor); });
     }
 
     bool IsMouseHidden() override
     {
-        NRE* nre = NRE_GetInstance();
-        return nre != nullptr && nre->System_GetStateBool(nreBoolState::HideMouse);
+        return WithPlatform(false, [](NRE& nre) { return nre.System_GetStateBool(nreBoolState::HideMouse); });
     }
 
     void SetMouseHidden(bool hidden) override
     {
-        if (NRE* nre = NRE_GetInstance())
-            nre->System_SetStateBool(nreBoolState::HideMouse, hidden);
+        WithPlatform([hidden](NRE& nre) { nre.System_SetStateBool(nreBoolState::HideMouse, hidden); });
     }
 
     bool IsMouseOverWindow() override
     {
-        NRE* nre = NRE_GetInstance();
-        return nre != nullptr && nre->Input_IsMouseOver();
+        return WithPlatform(false, [](NRE& nre) { return nre.Input_IsMouseOver(); });
     }
 
     bool IsWindowed() override
     {
-        NRE* nre = NRE_GetInstance();
-        return nre != nullptr && nre->System_GetStateBool(nreBoolState::Windowed);
+        return WithPlatform(false, [](NRE& nre) { return nre.System_GetStateBool(nreBoolState::Windowed); });
     }
 
     bool IsPointerInClientArea() override

@@ -17,7 +17,7 @@
 #include "Helpers/Log.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 #include "helpers/nreSprite.h"
 
 #include <algorithm>
@@ -122,33 +122,35 @@ clipplayer::VideoClip* CMovieObject::GetVideoClip()
 void CMovieObject::FreeFrameSprites()
 {
     frameSprites_.clear();
-    NRE* nre = NRE_GetInstance();
-    for (nreTexture texture : frameTextures_)
-        if (nre && texture)
-            nre->Texture_Free(texture);
+    WithPlatform([this](NRE& nre) {
+        for (nreTexture texture : frameTextures_)
+            if (texture)
+                nre.Texture_Free(texture);
+    });
     frameTextures_.clear();
 }
 
 void CMovieObject::CreateFrameSprites()
 {
     FreeFrameSprites();
-    NRE* nre = NRE_GetInstance();
-    if (!nre || !clip_)
+    if (!clip_)
         return;
-    const int width = clip_->getWidth();
-    const int height = clip_->getHeight();
-    for (int i = 0; i < frameTextureCount_; ++i) {
-        const nreTexture texture = nre->Texture_Create(width, height);
-        textureWidth_ = nre->Texture_GetWidth(texture, false);
-        auto sprite = std::make_unique<nreSprite>(texture, 0.0f, 0.0f, static_cast<float>(width),
-                                                  static_cast<float>(height));
-        sprite->SetHotSpot(hotSpotX_ == kCentreMark ? width * 0.5f : hotSpotX_,
-                           hotSpotY_ == kCentreMark ? height * 0.5f : hotSpotY_);
-        sprite->SetBlendMode(blendMode_);
-        frameTextures_.push_back(texture);
-        frameSprites_.push_back(std::move(sprite));
-    }
-    currentFrame_ = 0;
+    WithPlatform([this](NRE& nre) {
+        const int width = clip_->getWidth();
+        const int height = clip_->getHeight();
+        for (int i = 0; i < frameTextureCount_; ++i) {
+            const nreTexture texture = nre.Texture_Create(width, height);
+            textureWidth_ = nre.Texture_GetWidth(texture, false);
+            auto sprite = std::make_unique<nreSprite>(texture, 0.0f, 0.0f, static_cast<float>(width),
+                                                      static_cast<float>(height));
+            sprite->SetHotSpot(hotSpotX_ == kCentreMark ? width * 0.5f : hotSpotX_,
+                               hotSpotY_ == kCentreMark ? height * 0.5f : hotSpotY_);
+            sprite->SetBlendMode(blendMode_);
+            frameTextures_.push_back(texture);
+            frameSprites_.push_back(std::move(sprite));
+        }
+        currentFrame_ = 0;
+    });
 }
 
 void CMovieObject::DeleteSoundStream()
@@ -431,30 +433,29 @@ void CMovieObject::UploadFrame(const clipplayer::VideoFrame& frame)
     if (frameTextures_.empty())
         return;
     currentFrame_ = (currentFrame_ + 1) % frameTextureCount_;
-    NRE* nre = NRE_GetInstance();
-    if (!nre)
-        return;
-    CTextureLockGuard lock(*nre, frameTextures_[static_cast<std::size_t>(currentFrame_)], false);
-    if (!lock.IsLocked()) {
-        CLog::GetInstance().Warning("Movie: Can't lock texture");
-        return;
-    }
-    const int width = clip_->getWidth();
-    const int height = clip_->getHeight();
-    const int stride = clip_->getStride();
-    const int x0 = clip_->getSubFrameX();
-    const int y0 = clip_->getSubFrameY();
-    auto* out = reinterpret_cast<std::uint8_t*>(lock.GetPixels());
-    const std::uint8_t* in = frame.getBuffer();
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    if (width == textureWidth_ && width == stride) {
-        const std::size_t rowOffset = height != clip_->getBufferHeight() ? static_cast<std::size_t>(y0) * rowBytes : 0;
-        std::memcpy(out, in + rowOffset, rowBytes * static_cast<std::size_t>(height));
-        return;
-    }
-    for (int row = 0; row < height; ++row)
-        std::memcpy(out + static_cast<std::size_t>(row) * textureWidth_ * 4,
-                    in + (static_cast<std::size_t>(x0) + static_cast<std::size_t>(y0 + row) * stride) * 4, rowBytes);
+    WithPlatform([&](NRE& nre) {
+        CTextureLockGuard lock(nre, frameTextures_[static_cast<std::size_t>(currentFrame_)], false);
+        if (!lock.IsLocked()) {
+            CLog::GetInstance().Warning("Movie: Can't lock texture");
+            return;
+        }
+        const int width = clip_->getWidth();
+        const int height = clip_->getHeight();
+        const int stride = clip_->getStride();
+        const int x0 = clip_->getSubFrameX();
+        const int y0 = clip_->getSubFrameY();
+        auto* out = reinterpret_cast<std::uint8_t*>(lock.GetPixels());
+        const std::uint8_t* in = frame.getBuffer();
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+        if (width == textureWidth_ && width == stride) {
+            const std::size_t rowOffset = height != clip_->getBufferHeight() ? static_cast<std::size_t>(y0) * rowBytes : 0;
+            std::memcpy(out, in + rowOffset, rowBytes * static_cast<std::size_t>(height));
+            return;
+        }
+        for (int row = 0; row < height; ++row)
+            std::memcpy(out + static_cast<std::size_t>(row) * textureWidth_ * 4,
+                        in + (static_cast<std::size_t>(x0) + static_cast<std::size_t>(y0 + row) * stride) * 4, rowBytes);
+    });
 }
 
 void CMovieObject::OnMovieEnd()

@@ -2,7 +2,7 @@
 
 #include "Helpers/Log.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <algorithm>
 #include <deque>
@@ -32,8 +32,7 @@ bool SameRect(const nreRect& a, const nreRect& b)
 
 void SetPlatformClipping(int x, int y, int width, int height)
 {
-    if (NRE* platform = NRE_GetInstance())
-        platform->Gfx_SetClipping(x, y, width, height, false);
+    WithPlatform([=](NRE& platform) { platform.Gfx_SetClipping(x, y, width, height, false); });
 }
 
 // The top is gone: the rectangle below it applies again, or none.

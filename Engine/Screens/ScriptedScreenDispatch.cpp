@@ -10,7 +10,7 @@
 #include "Engine/Widgets/TextObject.h"
 #include "Engine/Widgets/WidgetInput.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 
 namespace ZAV {
 
@@ -19,8 +19,7 @@ namespace {
 // The signed total of the frame's wheel notches; 0 without a platform instance.
 int FrameWheelNotches()
 {
-    NRE* platform = NRE_GetInstance();
-    return platform ? platform->Input_GetMouseWheel() : 0;
+    return WithPlatform(0, [](NRE& platform) { return platform.Input_GetMouseWheel(); });
 }
 
 void ClearTooltip(CGameObject& object)

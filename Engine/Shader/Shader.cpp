@@ -4,7 +4,7 @@
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -36,15 +36,13 @@ int TypeOf(const std::string& declared)
 CShader::CShader(const std::string& name, const FS::Path& folder) : name_(name)
 {
     Load(folder);
-    if (NRE* platform = NRE_GetInstance())
-        handle_ = platform->Shader_Load(ToWide(vertexPath_), ToWide(fragmentPath_));
+    WithPlatform([this](NRE& platform) { handle_ = platform.Shader_Load(ToWide(vertexPath_), ToWide(fragmentPath_)); });
 }
 
 CShader::~CShader()
 {
-    NRE* platform = NRE_GetInstance();
-    if (platform && handle_)
-        platform->Shader_Free(handle_);
+    if (handle_)
+        WithPlatform([this](NRE& platform) { platform.Shader_Free(handle_); });
 }
 
 void CShader::Load(const FS::Path& folder)
@@ -70,8 +68,7 @@ void CShader::SetUniformFloat(const std::string& name, float value)
 {
     if (uniforms_[name] != kFloatType)
         ReportError(kModule, "Uniform '" + name + "' is not a float.");
-    if (NRE* platform = NRE_GetInstance())
-        platform->Shader_SetUniformFloat(handle_, name, value);
+    WithPlatform([&](NRE& platform) { platform.Shader_SetUniformFloat(handle_, name, value); });
 }
 
 // The platform's uniforms are 32-bit ints, as GL's are.
@@ -79,8 +76,7 @@ void CShader::SetUniformInt(const std::string& name, std::int64_t value)
 {
     if (uniforms_[name] != kIntType)
         ReportError(kModule, "Uniform '" + name + "' is not an int.");
-    if (NRE* platform = NRE_GetInstance())
-        platform->Shader_SetUniformInt(handle_, name, static_cast<int>(value));
+    WithPlatform([&](NRE& platform) { platform.Shader_SetUniformInt(handle_, name, static_cast<int>(value)); });
 }
 
 } // namespace ZAV

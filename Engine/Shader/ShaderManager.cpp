@@ -4,8 +4,8 @@
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
 #include "core/nreQuad.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -62,8 +62,7 @@ void CShaderManager::Reload()
 void CShaderManager::Clear()
 {
     shaders_.clear();
-    if (NRE* platform = NRE_GetInstance())
-        platform->Shader_ResetRegisteredQuads();
+    WithPlatform([](NRE& platform) { platform.Shader_ResetRegisteredQuads(); });
 }
 
 bool CShaderManager::HasShader(const std::string& name) const
@@ -84,21 +83,19 @@ CShader* CShaderManager::GetShader(const std::string& name)
 void CShaderManager::SetDefaultShader(const std::string& name)
 {
     CShader* shader = GetShader(name);
-    if (NRE* platform = NRE_GetInstance())
-        platform->Shader_SetDefault(shader ? shader->GetHandle() : nullptr);
+    WithPlatform([shader](NRE& platform) { platform.Shader_SetDefault(shader ? shader->GetHandle() : nullptr); });
 }
 
 void CShaderManager::SetQuadShader(nreQuad& quad, const std::string& name)
 {
     CShader* shader = name.empty() ? nullptr : GetShader(name);
     quad.shader = shader ? shader->GetHandle() : nullptr;
-    NRE* platform = NRE_GetInstance();
-    if (!platform)
-        return;
-    if (quad.shader)
-        platform->Shader_RegisterQuad(&quad);
-    else
-        platform->Shader_UnregisterQuad(&quad);
+    WithPlatform([&quad](NRE& platform) {
+        if (quad.shader)
+            platform.Shader_RegisterQuad(&quad);
+        else
+            platform.Shader_UnregisterQuad(&quad);
+    });
 }
 
 } // namespace ZAV

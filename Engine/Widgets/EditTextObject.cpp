@@ -6,10 +6,10 @@
 #include "Graphic/DrawingUtilities.h"
 #include "Helpers/Log.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
 #include "core/nreInputEvent.h"
 #include "core/nreUnicode.h"
 #include "helpers/nreFont.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,15 +103,15 @@ void CEditTextObject::Update(float dt, InputContext& input)
 
     // Whatever the field takes is gone for later readers of the queue in this frame.
     const std::string before = text_;
-    if (NRE* platform = NRE_GetInstance()) {
+    WithPlatform([&](NRE& platform) {
         nreInputEvent event;
-        while (platform->Input_GetEvent(event)) {
+        while (platform.Input_GetEvent(event)) {
             if (event.eventType != nreEventType::KeyDown)
                 continue;
             if (!HandleKey(event, input) && event.charCode > 0)
                 AddCharacter(static_cast<char32_t>(event.charCode));
         }
-    }
+    });
     caretTime_ = text_ != before ? kCaretRestartTime : caretTime_ + dt;
     // On in the first half of every period, off in the second.
     caretVisible_ = static_cast<int64_t>(std::floor(caretTime_ / caretPeriod_ * 2.0f)) % 2 == 0;
@@ -135,16 +135,15 @@ bool CEditTextObject::HandleKey(const nreInputEvent& event, InputContext& input)
 
 void CEditTextObject::RequestTypedText() const
 {
-    NRE* platform = NRE_GetInstance();
-    if (platform == nullptr)
-        return;
-    if (IsRectSet()) {
-        platform->Input_RequestTextInput(GetRect());
-        return;
-    }
-    const float x = GetScreenX();
-    const float y = GetScreenY();
-    platform->Input_RequestTextInput(nreRect(x, y, x, y));
+    WithPlatform([this](NRE& platform) {
+        if (IsRectSet()) {
+            platform.Input_RequestTextInput(GetRect());
+            return;
+        }
+        const float x = GetScreenX();
+        const float y = GetScreenY();
+        platform.Input_RequestTextInput(nreRect(x, y, x, y));
+    });
 }
 
 void CEditTextObject::ApplyAutoScaling()

@@ -6,7 +6,7 @@
 #include "Engine/Widgets/TextObject.h"
 #include "Graphic/DrawingUtilities.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <cmath>
 #include <memory>
@@ -132,14 +132,14 @@ void CGameObject::Render()
     sprite.SetColor(color);
     if (!highlighted_)
         return;
-    if (NRE* platform = NRE_GetInstance()) {
+    WithPlatform([&](NRE& platform) {
         const uint32_t crossColor = color | 0xFF000000u;
         const float x = placement.x;
         const float y = placement.y;
         const float d = kCrossHalfSize;
-        platform->Gfx_RenderLine(x - d, y - d, x + d, y + d, crossColor, highlightBlendMode_, kCrossDepth);
-        platform->Gfx_RenderLine(x - d, y + d, x + d, y - d, crossColor, highlightBlendMode_, kCrossDepth);
-    }
+        platform.Gfx_RenderLine(x - d, y - d, x + d, y + d, crossColor, highlightBlendMode_, kCrossDepth);
+        platform.Gfx_RenderLine(x - d, y + d, x + d, y - d, crossColor, highlightBlendMode_, kCrossDepth);
+    });
 }
 
 CGameObject* CreateGameObject(const std::string& name, CAnimation* animation, float x, float y, float z,

@@ -7,7 +7,7 @@
 #include "Graphic/DrawingUtilities.h"
 #include "Helpers/Log.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <numbers>
 
@@ -56,12 +56,12 @@ void CTextObject::Render()
     const float x = GetScreenX() + font_->GetScale() * font_->GetSpacing() * 0.5f;
     const float y = GetScreenY();
     const float angle = GetScreenAngle();
-    NRE* platform = NRE_GetInstance();
     // A turned text turns about the object's position: the platform transform carries the
     // position and the angle, and the text is drawn at its origin.
-    const bool rotated = angle != 0.0f && platform != nullptr;
-    if (rotated)
-        platform->Gfx_SetTransform(0.0f, 0.0f, x, y, -DegreesToRadians(angle), 1.0f, 1.0f);
+    const bool rotated = angle != 0.0f && WithPlatform(false, [&](NRE& platform) {
+        platform.Gfx_SetTransform(0.0f, 0.0f, x, y, -DegreesToRadians(angle), 1.0f, 1.0f);
+        return true;
+    });
 
     if (HasBorder())
         RenderBoxedText(x, y, rotated, screenScale, saved.scale);
@@ -70,7 +70,7 @@ void CTextObject::Render()
 
     font_->SetBlendMode(saved.blend);
     if (rotated)
-        platform->Gfx_SetTransform(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        WithPlatform([](NRE& platform) { platform.Gfx_SetTransform(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f); });
     font_->SetScale(saved.scale);
     font_->SetColor(saved.color);
     font_->SetTracking(saved.tracking);

@@ -1,26 +1,23 @@
 #include "Engine/Widgets/WidgetInput.h"
 
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 
 namespace ZAV {
 
 bool IsKeyWentDown(int key)
 {
-    NRE* platform = NRE_GetInstance();
-    return platform && platform->Input_KeyDown(key);
+    return WithPlatform(false, [key](NRE& platform) { return platform.Input_KeyDown(key); });
 }
 
 bool IsKeyWentUp(int key)
 {
-    NRE* platform = NRE_GetInstance();
-    return platform && platform->Input_KeyUp(key);
+    return WithPlatform(false, [key](NRE& platform) { return platform.Input_KeyUp(key); });
 }
 
 bool IsKeyHeld(int key)
 {
-    NRE* platform = NRE_GetInstance();
-    return platform && platform->Input_GetKeyState(key);
+    return WithPlatform(false, [key](NRE& platform) { return platform.Input_GetKeyState(key); });
 }
 
 } // namespace ZAV

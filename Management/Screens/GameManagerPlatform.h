@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <string>
 
@@ -11,23 +11,19 @@
 namespace ZAV::GameManagerPlatform {
 
 inline int ReadSettingInt(const char* section, const char* key, int defaultValue = 0) {
-    NRE* nre = NRE_GetInstance();
-    return nre ? nre->Ini_GetInt(section, key, defaultValue) : defaultValue;
+    return WithPlatform(defaultValue, [&](NRE& nre) { return nre.Ini_GetInt(section, key, defaultValue); });
 }
 
 inline void WriteSettingInt(const char* section, const char* key, int value) {
-    if (NRE* nre = NRE_GetInstance())
-        nre->Ini_SetInt(section, key, value);
+    WithPlatform([&](NRE& nre) { nre.Ini_SetInt(section, key, value); });
 }
 
 inline bool GetState(nreBoolState state, bool defaultValue) {
-    NRE* nre = NRE_GetInstance();
-    return nre ? nre->System_GetStateBool(state) : defaultValue;
+    return WithPlatform(defaultValue, [state](NRE& nre) { return nre.System_GetStateBool(state); });
 }
 
 inline void SetState(nreBoolState state, bool value) {
-    if (NRE* nre = NRE_GetInstance())
-        nre->System_SetStateBool(state, value);
+    WithPlatform([=](NRE& nre) { nre.System_SetStateBool(state, value); });
 }
 
 inline bool IsWindowed() {

@@ -2,7 +2,7 @@
 
 #include "Helpers/Log.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <boost/format.hpp>
 
@@ -26,10 +26,9 @@ CExecutionTimer::LineWriter& ConsoleLineWriter() {
 // The platform clock (the time of day in milliseconds); the same clock read directly while no
 // platform instance exists, as in tools and tests that measure without a window.
 std::int64_t TicksNow() {
-    if (NRE* nre = NRE_GetInstance())
-        return nre->Timer_GetTicks();
     using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const std::int64_t dayTicks = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return WithPlatform(dayTicks, [](NRE& nre) { return nre.Timer_GetTicks(); });
 }
 
 } // namespace

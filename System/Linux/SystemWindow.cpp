@@ -5,7 +5,7 @@
 #include "Strings/StringUtils.h"
 #include "System/Linux/ProgramImages.h"
 #include "core/NRE.h"
-#include "core/NRE_Instance.h"
+#include "helpers/nrePlatformAccess.h"
 
 #include <SDL.h>
 
@@ -20,8 +20,7 @@ constexpr std::string_view kModule = R"(..\..\System\Linux\SystemUtilities)";
 } // namespace
 
 SDL_Window* GetGameWindowHandle() {
-    NRE* nre = NRE_GetInstance();
-    return nre != nullptr ? nre->System_GetStateHwnd(nreHwndState::Window) : nullptr;
+    return WithPlatform<SDL_Window*>(nullptr, [](NRE& nre) { return nre.System_GetStateHwnd(nreHwndState::Window); });
 }
 
 bool IsGameWindowForeground() {
