@@ -74,18 +74,10 @@ bool nreBMFont::IsValid() const
     return lineHeight_ != 0 && !glyphs_.empty() && !pageTextures_.empty();
 }
 
-void nreBMFont::SetColor(uint32_t color)
+void nreBMFont::ForEachSprite(const std::function<void(nreSprite&)>& apply)
 {
-    color_ = color;
     for (const auto& sprite : pageSprites_)
-        sprite->SetColor(color);
-}
-
-void nreBMFont::SetBlendMode(int blend)
-{
-    blend_ = blend;
-    for (const auto& sprite : pageSprites_)
-        sprite->SetBlendMode(blend);
+        apply(*sprite);
 }
 
 const nreGlyph* nreBMFont::FindGlyph(uint32_t code) const

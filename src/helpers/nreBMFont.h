@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/nreHandles.h"
-#include "core/nreQuad.h"
-#include "helpers/nreFont.h"
+#include "helpers/nreBitmapFont.h"
 #include "helpers/nrePlatformReference.h"
 
 #include <cstdint>
@@ -33,7 +32,7 @@ struct nreGlyph {
 // A font read from a BMFont text descriptor: UTF-8 text, any number of texture pages, glyph
 // offsets and advances, and kerning pairs. Glyph codes are 16-bit: a character above U+FFFF
 // is drawn and measured as a missing glyph.
-class nreBMFont : public nreFont {
+class nreBMFont : public nreBitmapFont {
 public:
     // Reads the descriptor from disk or the packs; every page is loaded from a file next to it.
     explicit nreBMFont(const std::wstring& descriptorPath);
@@ -50,20 +49,6 @@ public:
     float GetStringWidth(const std::string& text, bool allLines) const override;
     float GetStringHeight(const std::string& text) const override;
     int GetHeight() const override { return lineHeight_; }
-    void SetSpacing(float spacing) override { spacing_ = spacing; }
-    float GetSpacing() const override { return spacing_; }
-    void SetTracking(float tracking) override { tracking_ = tracking; }
-    float GetTracking() const override { return tracking_; }
-    void SetRotation(float degrees) override { rotation_ = DegreesToRadians(degrees); }
-    float GetRotation() const override { return RadiansToDegrees(rotation_); }
-    void SetIncline(float incline) override { incline_ = incline; }
-    float GetIncline() const override { return incline_; }
-    void SetScale(float scale) override { scale_ = scale; }
-    float GetScale() const override { return scale_; }
-    void SetColor(uint32_t color) override;
-    uint32_t GetColor() const override { return color_; }
-    void SetBlendMode(int blend) override;
-    int GetBlendMode() const override { return blend_; }
     void RenderText(float x, float y, int align, const std::string& text,
                     const nreJustificationPadding& padding) override;
 
@@ -77,6 +62,7 @@ public:
 protected:
     int32_t NextCharacter(std::string_view text, size_t& offset) const override;
     bool PrepareGlyph(int32_t& code, int32_t previous, SGlyphDraw& glyph) override;
+    void ForEachSprite(const std::function<void(nreSprite&)>& apply) override;
 
 private:
     // The glyph drawn for a code point: its own, else the one of "?" (the code then becomes "?"),
@@ -102,14 +88,7 @@ private:
     // Pages this font loaded itself and frees; the caller's pages stay the caller's.
     std::vector<nreTexture> ownedTextures_;
     std::wstring fontDescriptionFilePath_;
-    int blend_ = NRE_BLEND_DEFAULT;
-    uint32_t color_ = 0xFFFFFFFF;
     int32_t lineHeight_ = 0;
-    float scale_ = 1.0f;
-    float spacing_ = 1.0f;
-    float tracking_ = 0.0f;
-    float rotation_ = 0.0f; // radians
-    float incline_ = 0.0f;
     // Characters above U+FFFF already reported, so text drawn every frame reports each once.
     mutable std::set<int32_t> reportedCodePoints_;
 };

@@ -159,8 +159,7 @@ void nreBMFont::AddPage(nreTexture texture, bool owned)
     pageTextures_.push_back(texture);
     auto sprite = std::make_unique<nreSprite>(texture, 0.0f, 0.0f, static_cast<float>(width),
                                               static_cast<float>(height));
-    sprite->SetColor(color_);
-    sprite->SetBlendMode(blend_);
+    ApplyColorAndBlend(*sprite);
     pageSprites_.push_back(std::move(sprite));
     if (owned)
         ownedTextures_.push_back(texture);

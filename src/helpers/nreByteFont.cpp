@@ -59,20 +59,11 @@ bool nreByteFont::IsValid() const
     return height_ != 0 && texture_ != nullptr;
 }
 
-void nreByteFont::SetColor(uint32_t color)
+void nreByteFont::ForEachSprite(const std::function<void(nreSprite&)>& apply)
 {
-    color_ = color;
     for (const auto& sprite : sprites_)
         if (sprite)
-            sprite->SetColor(color);
-}
-
-void nreByteFont::SetBlendMode(int blend)
-{
-    blend_ = blend;
-    for (const auto& sprite : sprites_)
-        if (sprite)
-            sprite->SetBlendMode(blend);
+            apply(*sprite);
 }
 
 } // namespace ZAV

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/nreHandles.h"
-#include "core/nreQuad.h"
-#include "helpers/nreFont.h"
+#include "helpers/nreBitmapFont.h"
 #include "helpers/nrePlatformReference.h"
 
 #include <array>
@@ -18,7 +17,7 @@ class nreSprite;
 // A font read from a "[FONT]" descriptor: one texture and up to 256 glyphs, one per byte value;
 // text is a sequence of bytes (no UTF-8 decoding) that a zero byte ends. Every glyph has its own
 // sprite and a space before and after it.
-class nreByteFont : public nreFont {
+class nreByteFont : public nreBitmapFont {
 public:
     static constexpr size_t GlyphCount = 256;
     // RenderInRect works on at most BUFFER_SIZE - 1 bytes of text.
@@ -41,20 +40,6 @@ public:
     float GetStringHeight(const std::string& text) const override;
     // The tallest glyph's height.
     int GetHeight() const override { return height_; }
-    void SetSpacing(float spacing) override { spacing_ = spacing; }
-    float GetSpacing() const override { return spacing_; }
-    void SetTracking(float tracking) override { tracking_ = tracking; }
-    float GetTracking() const override { return tracking_; }
-    void SetRotation(float degrees) override { rotation_ = DegreesToRadians(degrees); }
-    float GetRotation() const override { return RadiansToDegrees(rotation_); }
-    void SetIncline(float incline) override { incline_ = incline; }
-    float GetIncline() const override { return incline_; }
-    void SetScale(float scale) override { scale_ = scale; }
-    float GetScale() const override { return scale_; }
-    void SetColor(uint32_t color) override;
-    uint32_t GetColor() const override { return color_; }
-    void SetBlendMode(int blend) override;
-    int GetBlendMode() const override { return blend_; }
     void RenderText(float x, float y, int align, const std::string& text,
                     const nreJustificationPadding& padding) override;
 
@@ -68,6 +53,7 @@ protected:
     std::string_view DrawnText(const std::string& text) const override;
     int32_t NextCharacter(std::string_view text, size_t& offset) const override;
     bool PrepareGlyph(int32_t& code, int32_t previous, SGlyphDraw& glyph) override;
+    void ForEachSprite(const std::function<void(nreSprite&)>& apply) override;
 
 private:
     // The byte whose glyph is drawn: its own, else "?", else none (-1).
@@ -85,16 +71,9 @@ private:
     std::array<std::unique_ptr<nreSprite>, GlyphCount> sprites_;
     std::array<float, GlyphCount> pre_{};
     std::array<float, GlyphCount> post_{};
-    float scale_ = 1.0f;
     // A horizontal factor on top of the scale; no operation changes it.
     float proportion_ = 1.0f;
-    float tracking_ = 0.0f;
-    float spacing_ = 1.0f;
-    float rotation_ = 0.0f; // radians
-    float incline_ = 0.0f;
     int32_t height_ = 0;
-    uint32_t color_ = 0xFFFFFFFF;
-    int blend_ = NRE_BLEND_DEFAULT;
 };
 
 } // namespace ZAV

@@ -169,8 +169,7 @@ void nreByteFont::ReadGlyphLine(const std::string& line)
     const auto [x, y, width, height, pre, post] = numbers;
     auto sprite = std::make_unique<nreSprite>(texture_, static_cast<float>(x), static_cast<float>(y),
                                               static_cast<float>(width), static_cast<float>(height));
-    sprite->SetColor(color_);
-    sprite->SetBlendMode(blend_);
+    ApplyColorAndBlend(*sprite);
     sprites_[static_cast<size_t>(code)] = std::move(sprite);
     pre_[static_cast<size_t>(code)] = static_cast<float>(pre);
     post_[static_cast<size_t>(code)] = static_cast<float>(post);
