@@ -1,5 +1,6 @@
 #include "core/Linux/Gfx/GfxProgram.h"
 
+#include "core/Linux/Gfx/GfxBuiltinShading.h"
 #include "core/Linux/Gfx/GfxGlsl.h"
 #include "core/Linux/Gfx/GfxLog.h"
 
@@ -24,25 +25,19 @@ void main()
 }
 )";
 
-// The alpha test passed pixels whose alpha byte is at least 1.
-constexpr const char* FragmentSource = R"(#version 330 core
+constexpr const char* FragmentHead = R"(#version 330 core
 in vec4 vertexColour;
 in vec2 uv;
 uniform sampler2D image;
 uniform int textured;
 uniform int color_is_add;
 out vec4 fragColour;
+)";
+
+constexpr const char* FragmentMain = R"(
 void main()
 {
-    vec4 c = vertexColour;
-    if (textured != 0) {
-        vec4 t = texture(image, uv);
-        vec3 rgb = color_is_add != 0 ? min(t.rgb + c.rgb, vec3(1.0)) : t.rgb * c.rgb;
-        c = vec4(rgb, t.a * c.a);
-    }
-    if (c.a * 255.0 < 0.5)
-        discard;
-    fragColour = c;
+    fragColour = zav_builtin_shade(vertexColour, uv, image, textured, color_is_add);
 }
 )";
 
@@ -56,7 +51,8 @@ GfxProgram::~GfxProgram()
 bool GfxProgram::Create()
 {
     std::string error;
-    program_ = GfxLinkGlsl(VertexSource, FragmentSource, error);
+    const std::string fragment = std::string(FragmentHead) + GfxBuiltinShadingSource + FragmentMain;
+    program_ = GfxLinkGlsl(VertexSource, fragment, error);
     if (!program_) {
         GfxLogError("Can't build the built-in shader: " + error);
         return false;
