@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -7,3 +8,7 @@
 // program, started once per picture size. Answers its frame rate, or nothing when LÖVE is not
 // there or printed no figure.
 std::optional<double> RunLoveScene(const std::string& programFolder, int side, int count);
+
+// The same scenes drawn by the minimal batcher ("bench_batcher" beside the program), the floor
+// the GL driver sets: answers its frame rate by picture side, empty when it did not run.
+std::map<int, double> RunBatcherScenes(const std::string& programFolder, int count);

@@ -5,7 +5,9 @@
 // vsync, for five seconds with 64 x 64 pictures (the fill rate counts), then with 4 x 4 ones
 // (the CPU side dominates). Prints one line per scene: "N=<n> S=<side> frames=<f> fps=<fps>".
 // When LÖVE 11 is installed, the same scene drawn by it follows each line ("love11: ..."), and
-// the last line gives the ratios ("bench_objects / love11: S=64 x<r> S=4 x<r>").
+// a line gives the ratios ("bench_objects / love11: S=64 x<r> S=4 x<r>"). The minimal batcher
+// ("bench_batcher", beside the program) then draws its scenes ("batcher: ..."), and the last line
+// gives the engine's ratios to it ("bench_objects / batcher: S=4 x<r> S=64 x<r>").
 // Run under Xvfb with Mesa's software OpenGL; the script "objects.lua" and the LÖVE game "love/"
 // lie beside the program.
 //
@@ -32,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -245,6 +248,7 @@ int main(int argc, char** argv)
         return 1;
     const FS::CPrivateTemporaryFolder pictures;
     std::string ratios;
+    std::map<int, double> rates;
     bool ok = true;
     for (const int side : {64, 4}) {
         const std::optional<double> fps = RunScene(*nre, pictures.Folder(), side, count);
@@ -252,11 +256,21 @@ int main(int argc, char** argv)
             ok = false;
             break;
         }
+        rates[side] = *fps;
         if (const std::optional<double> love = RunLoveScene(ProgramFolder(), side, count); love && *love > 0.0)
             ratios += " S=" + std::to_string(side) + " x" + std::to_string(*fps / *love).substr(0, 4);
     }
     if (!ratios.empty())
         std::printf("bench_objects / love11:%s\n", ratios.c_str());
+    // The batcher runs in its own process, after the engine's scenes, in the same run.
+    std::string batcherRatios;
+    if (ok) {
+        for (const auto& [side, batcher] : RunBatcherScenes(ProgramFolder(), count))
+            if (batcher > 0.0 && rates.count(side) != 0)
+                batcherRatios += " S=" + std::to_string(side) + " x" + std::to_string(rates[side] / batcher).substr(0, 4);
+    }
+    if (!batcherRatios.empty())
+        std::printf("bench_objects / batcher:%s\n", batcherRatios.c_str());
     nre->System_Release();
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE.h"
 #include "core/NRE_Instance.h"
+#include "System/Linux/HeapPolicy.h"
 
 #include <cstdio>
 
@@ -16,6 +17,8 @@ constexpr int kScreenHeight = 768;
 
 NRE* OpenBenchWindow(const char* program, int fps)
 {
+    // The game's heap policy: the figures are the game's.
+    (void)System::FixOwnPagesThreshold();
     NRE_Impl::InstallFactory(&nreGLRenderer::Create);
     NRE* nre = NRE_Create();
     if (nre == nullptr)

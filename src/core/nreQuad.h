@@ -15,8 +15,8 @@ constexpr int NRE_PRIM_LINES = 2;
 constexpr int NRE_PRIM_TRIANGLES = 3;
 constexpr int NRE_PRIM_QUADS = 4;
 
-// One vertex of the drawing stream. Bulk drawers write whole records into the batch buffer, so
-// the record keeps its 32 bytes even though nothing reads the two trailing words.
+// One vertex of the drawing stream, as the GL vertex buffer holds it: batches go to GL in one
+// copy, and the software rasteriser reads no byte it does not use.
 struct nreVertex {
     float x = 0.0f;
     float y = 0.0f;
@@ -24,9 +24,8 @@ struct nreVertex {
     uint32_t col = 0; // ARGB, alpha in the top byte
     float tx = 0.0f;
     float ty = 0.0f;
-    uint32_t reserved[2] = {0, 0};
 };
-static_assert(sizeof(nreVertex) == 32, "the vertex stream format is 32 bytes per vertex");
+static_assert(sizeof(nreVertex) == 24, "the vertex stream format is 24 bytes per vertex");
 
 // The drawing unit: corners top-left, top-right, bottom-right, bottom-left for an unrotated sprite.
 struct nreQuad {

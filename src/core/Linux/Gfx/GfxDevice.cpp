@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int IndicesPerQuad = 6;
+// The buffer is made once and written round: no frame allocates (or has the driver zero) vertex
+// storage.
 constexpr int BatchesPerBuffer = 16;
 constexpr int BufferVertices = nreBatch::VertexCapacity * BatchesPerBuffer;
 constexpr float ColourScale = 1.0f / 255.0f;
@@ -208,19 +210,21 @@ void GfxDevice::Draw(int primType, const nreVertex* vertices, int count)
     // pixels written since then reach GL here.
     if (boundTexture_ && (boundTexture_->stale || !boundUsable_))
         UseBoundTexture();
-    // Draws are appended to a buffer of several batches through unsynchronised maps: no draw
-    // waits for an earlier one, and the storage is renewed only when the buffer is full.
+    // Draws are appended to the buffer through unsynchronised maps: no draw waits for an earlier
+    // one. Back at its start, one map is synchronised and invalidates nothing, so the driver lets
+    // no draw of the last round read what this round writes; orphaning the storage instead would
+    // cost an allocation (and, in Mesa, zeroing it).
     const int vertexCount = primType * count;
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
     if (bufferCursor_ + vertexCount > BufferVertices) {
-        glBufferData(GL_ARRAY_BUFFER, sizeof(nreVertex) * BufferVertices, nullptr, GL_STREAM_DRAW);
         bufferCursor_ = 0;
+        access = GL_MAP_WRITE_BIT;
     }
     const GLint first = bufferCursor_;
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(nreVertex)) * vertexCount;
     void* target = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(sizeof(nreVertex)) * first,
-                                    bytes, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
-                                               GL_MAP_INVALIDATE_RANGE_BIT);
+                                    bytes, access);
     if (!target)
         return;
     std::memcpy(target, vertices, static_cast<size_t>(bytes));

@@ -1,5 +1,6 @@
 #include "core/Linux/Gfx/GfxProgram.h"
 
+#include "core/Linux/Gfx/GfxBuiltinShading.h"
 #include "core/Linux/Gfx/GfxGlsl.h"
 #include "core/Linux/Gfx/GfxLog.h"
 
@@ -13,37 +14,30 @@ constexpr const char* VertexSource = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 texCoord;
-uniform mat4 projection;
-uniform mat4 modelview;
+uniform mat4 transform; // projection times modelview
 out vec4 vertexColour;
 out vec2 uv;
 void main()
 {
-    gl_Position = projection * modelview * vec4(position, 1.0);
+    gl_Position = transform * vec4(position, 1.0);
     vertexColour = colour;
     uv = texCoord;
 }
 )";
 
-// The alpha test passed pixels whose alpha byte is at least 1.
-constexpr const char* FragmentSource = R"(#version 330 core
+constexpr const char* FragmentHead = R"(#version 330 core
 in vec4 vertexColour;
 in vec2 uv;
 uniform sampler2D image;
 uniform int textured;
 uniform int color_is_add;
 out vec4 fragColour;
+)";
+
+constexpr const char* FragmentMain = R"(
 void main()
 {
-    vec4 c = vertexColour;
-    if (textured != 0) {
-        vec4 t = texture(image, uv);
-        vec3 rgb = color_is_add != 0 ? min(t.rgb + c.rgb, vec3(1.0)) : t.rgb * c.rgb;
-        c = vec4(rgb, t.a * c.a);
-    }
-    if (c.a * 255.0 < 0.5)
-        discard;
-    fragColour = c;
+    fragColour = zav_builtin_shade(vertexColour, uv, image, textured, color_is_add);
 }
 )";
 
@@ -57,13 +51,13 @@ GfxProgram::~GfxProgram()
 bool GfxProgram::Create()
 {
     std::string error;
-    program_ = GfxLinkGlsl(VertexSource, FragmentSource, error);
+    const std::string fragment = std::string(FragmentHead) + GfxBuiltinShadingSource + FragmentMain;
+    program_ = GfxLinkGlsl(VertexSource, fragment, error);
     if (!program_) {
         GfxLogError("Can't build the built-in shader: " + error);
         return false;
     }
-    projection_ = glGetUniformLocation(program_, "projection");
-    modelView_ = glGetUniformLocation(program_, "modelview");
+    transform_ = glGetUniformLocation(program_, "transform");
     textured_ = glGetUniformLocation(program_, "textured");
     colorIsAdd_ = glGetUniformLocation(program_, "color_is_add");
     glUseProgram(program_);
@@ -89,8 +83,7 @@ void GfxProgram::Use()
 
 void GfxProgram::Upload() const
 {
-    glUniformMatrix4fv(projection_, 1, GL_FALSE, projectionValue_.m);
-    glUniformMatrix4fv(modelView_, 1, GL_FALSE, modelViewValue_.m);
+    glUniformMatrix4fv(transform_, 1, GL_FALSE, transformValue_.m);
     glUniform1i(textured_, texturedValue_ ? 1 : 0);
     glUniform1i(colorIsAdd_, colorIsAddValue_ ? 1 : 0);
 }
@@ -98,15 +91,22 @@ void GfxProgram::Upload() const
 void GfxProgram::SetProjection(const GfxMatrix& projection)
 {
     projectionValue_ = projection;
-    if (current_)
-        glUniformMatrix4fv(projection_, 1, GL_FALSE, projection.m);
+    UpdateTransform();
 }
 
 void GfxProgram::SetModelView(const GfxMatrix& view)
 {
     modelViewValue_ = view;
+    UpdateTransform();
+}
+
+// One matrix per vertex instead of two: the software rasteriser transforms every vertex on the
+// calling thread. With the usual identity view the product is the projection exactly.
+void GfxProgram::UpdateTransform()
+{
+    transformValue_ = modelViewValue_ * projectionValue_;
     if (current_)
-        glUniformMatrix4fv(modelView_, 1, GL_FALSE, view.m);
+        glUniformMatrix4fv(transform_, 1, GL_FALSE, transformValue_.m);
 }
 
 void GfxProgram::SetTextured(bool textured)

@@ -31,15 +31,16 @@ public:
 
 private:
     void Upload() const;
+    void UpdateTransform();
 
     unsigned program_ = 0;
     bool current_ = false;
     GfxMatrix projectionValue_ = GfxMatrix::Identity();
     GfxMatrix modelViewValue_ = GfxMatrix::Identity();
+    GfxMatrix transformValue_ = GfxMatrix::Identity();
     bool texturedValue_ = false;
     bool colorIsAddValue_ = false;
-    int projection_ = -1;
-    int modelView_ = -1;
+    int transform_ = -1;
     int textured_ = -1;
     int colorIsAdd_ = -1;
 };

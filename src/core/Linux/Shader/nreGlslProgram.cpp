@@ -1,5 +1,7 @@
 #include "core/Linux/Shader/nreGlslProgram.h"
 
+#include "core/Linux/Gfx/GfxBuiltinShading.h"
+
 #include <set>
 
 namespace {
@@ -75,24 +77,18 @@ nreGlslStage MakeBuiltinPixel()
 {
     nreGlslStage stage;
     stage.stage = nreShaderStage::Pixel;
-    stage.body = R"(#version 330
+    stage.body = std::string(R"(#version 330
 uniform sampler2D zav_bp_image;
 uniform int zav_bp_color_is_add;
 uniform int zav_bp_textured;
 vec4 zav_v_COLOR0;
 vec2 zav_v_TEXCOORD0;
 layout(location = 0) out vec4 zav_target0;
+)") + GfxBuiltinShadingSource + R"(
 void zav_main()
 {
-    vec4 c = zav_v_COLOR0;
-    if (zav_bp_textured != 0) {
-        vec4 t = texture(zav_bp_image, zav_v_TEXCOORD0);
-        vec3 rgb = zav_bp_color_is_add != 0 ? min(t.rgb + c.rgb, vec3(1.0)) : t.rgb * c.rgb;
-        c = vec4(rgb, t.a * c.a);
-    }
-    if (c.a * 255.0 < 0.5)
-        discard;
-    zav_target0 = c;
+    zav_target0 = zav_builtin_shade(zav_v_COLOR0, zav_v_TEXCOORD0, zav_bp_image, zav_bp_textured,
+                                    zav_bp_color_is_add);
 }
 )";
     stage.varyings = {{"COLOR0", 'f', 4}, {"TEXCOORD0", 'f', 2}};
