@@ -1,5 +1,7 @@
 #include "ClipPlayer/MemoryDataSource.h"
 
+#include "ClipPlayer/ContainerFormat.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,10 +14,7 @@ MemoryDataSource::MemoryDataSource(std::vector<std::uint8_t> data, std::string n
 
 std::string MemoryDataSource::getFormatName()
 {
-    static constexpr char kOggMark[] = {'O', 'g', 'g', 'S'};
-    if (data_.size() >= sizeof(kOggMark) && std::memcmp(data_.data(), kOggMark, sizeof(kOggMark)) == 0)
-        return "Theora";
-    return "Unknown";
+    return DetectVideoContainer(data_.data(), data_.size());
 }
 
 int MemoryDataSource::read(void* buffer, int count)

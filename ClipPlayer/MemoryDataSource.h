@@ -6,7 +6,7 @@
 
 namespace clipplayer {
 
-// A whole file held in memory, named "Theora" when it starts with an Ogg page.
+// A whole file held in memory, its format named as every source names it.
 class MemoryDataSource : public DataSource {
 public:
     MemoryDataSource(std::vector<std::uint8_t> data, std::string name);

@@ -47,16 +47,12 @@ CAnimation::CAnimation(CResourceManager& resources, const FS::Path& path, int fr
     resources_->AddDelayLoadedAnimation(path_, [this] { OnTextureArrived(); }, this);
 }
 
-namespace {
-
 // The source of a copy with a handed-over texture taken first, so the copy shares it.
-CAnimation& Settled(CAnimation& animation)
+CAnimation& CAnimation::Settled(CAnimation& animation)
 {
-    animation.GetHotX();
+    animation.Settle();
     return animation;
 }
-
-} // namespace
 
 CAnimation::CAnimation(CAnimation& other)
     : nreAnimation(Settled(other)),
@@ -82,7 +78,7 @@ void CAnimation::OnTextureArrived()
     arrived_.store(true, std::memory_order_release);
 }
 
-void CAnimation::TakeArrivedTexture()
+void CAnimation::Settle()
 {
     if (texture_ || !arrived_.load(std::memory_order_acquire))
         return;
@@ -91,9 +87,7 @@ void CAnimation::TakeArrivedTexture()
 
 void CAnimation::EnsureTextureLoaded()
 {
-    if (texture_)
-        return;
-    TakeArrivedTexture();
+    Settle();
     if (texture_)
         return;
     // Used before the loader got to it: loaded on the spot, then out of the queue.
@@ -105,6 +99,34 @@ void CAnimation::EnsureTextureLoaded()
     ApplyTexture(std::move(texture));
 }
 
+CAnimation::SRect CAnimation::RectOnTexture(nreTexture handle) const
+{
+    if (pendingTextureRect_)
+        return *pendingTextureRect_;
+    SRect rect;
+    StoredTextureRect(rect.x, rect.y, rect.width, rect.height);
+    if (rect.width == kWholeTexture || rect.height == kWholeTexture) {
+        NRE* nre = Platform();
+        rect.width = handle && nre ? static_cast<float>(nre->Texture_GetWidth(handle, true)) : 0.0f;
+        rect.height = handle && nre ? static_cast<float>(nre->Texture_GetHeight(handle, true)) : 0.0f;
+    }
+    return rect;
+}
+
+const TexturePtr* CAnimation::ArrivedUntaken() const
+{
+    // After `arrived_` is seen the loader no longer touches arrivedTexture_.
+    if (texture_ || !IsTextureArrived() || !arrivedTexture_)
+        return nullptr;
+    return &arrivedTexture_;
+}
+
+bool CAnimation::CentresOnLoad() const
+{
+    return centreHotSpotOnLoad_ && nreSprite::GetHotX() == kPlaceholderHotSpot &&
+           nreSprite::GetHotY() == kPlaceholderHotSpot;
+}
+
 void CAnimation::ApplyTexture(TexturePtr texture)
 {
     if (!texture)
@@ -112,29 +134,20 @@ void CAnimation::ApplyTexture(TexturePtr texture)
     texture_ = std::move(texture);
     const nreTexture handle = texture_->handle;
     SetTexture(handle);
-    NRE* nre = Platform();
-    const float imageWidth = handle && nre ? static_cast<float>(nre->Texture_GetWidth(handle, true)) : 0.0f;
-    const float imageHeight = handle && nre ? static_cast<float>(nre->Texture_GetHeight(handle, true)) : 0.0f;
-
+    const bool centre = CentresOnLoad();
+    centreHotSpotOnLoad_ = false;
+    const SRect rect = RectOnTexture(handle);
     float x;
     float y;
     float width;
     float height;
     StoredTextureRect(x, y, width, height);
-    if (pendingTextureRect_) {
-        const SRect rect = *pendingTextureRect_;
+    if (pendingTextureRect_ || width == kWholeTexture || height == kWholeTexture) {
         pendingTextureRect_.reset();
         nreAnimation::SetTextureRect(rect.x, rect.y, rect.width, rect.height);
-    } else if (width == kWholeTexture || height == kWholeTexture) {
-        nreAnimation::SetTextureRect(x, y, imageWidth, imageHeight);
     }
-    if (centreHotSpotOnLoad_) {
-        centreHotSpotOnLoad_ = false;
-        if (nreSprite::GetHotX() == kPlaceholderHotSpot && nreSprite::GetHotY() == kPlaceholderHotSpot) {
-            StoredTextureRect(x, y, width, height);
-            SetHotSpot(width * 0.5f, height * 0.5f);
-        }
-    }
+    if (centre)
+        SetHotSpot(rect.width * 0.5f, rect.height * 0.5f);
     // Frames are laid out again on the real texture.
     const int frame = GetFrame();
     SetMode(GetMode());
@@ -143,7 +156,7 @@ void CAnimation::ApplyTexture(TexturePtr texture)
 
 void CAnimation::SetTextureRect(float x, float y, float width, float height)
 {
-    TakeArrivedTexture();
+    Settle();
     if (texture_)
         nreAnimation::SetTextureRect(x, y, width, height);
     else
@@ -182,15 +195,17 @@ float CAnimation::GetAnimationDuration()
     return static_cast<float>(GetFrames()) / fps;
 }
 
-float CAnimation::GetHotX()
+float CAnimation::GetHotX() const
 {
-    TakeArrivedTexture();
+    if (const TexturePtr* arrived = ArrivedUntaken(); arrived && CentresOnLoad())
+        return RectOnTexture((*arrived)->handle).width * 0.5f;
     return nreSprite::GetHotX();
 }
 
-float CAnimation::GetHotY()
+float CAnimation::GetHotY() const
 {
-    TakeArrivedTexture();
+    if (const TexturePtr* arrived = ArrivedUntaken(); arrived && CentresOnLoad())
+        return RectOnTexture((*arrived)->handle).height * 0.5f;
     return nreSprite::GetHotY();
 }
 

@@ -57,8 +57,10 @@ public:
     void ChangeTextureRect(float dx, float dy);
     // Frames divided by the frame rate; a still picture reports an error and is infinitely long.
     float GetAnimationDuration();
-    float GetHotX();
-    float GetHotY();
+    // The hot spot as it stands once a texture the loader handed over is taken: the centre of a
+    // whole picture that arrived, though the main thread has not taken it yet.
+    float GetHotX() const;
+    float GetHotY() const;
     // Eight hexadecimal digits, alpha first.
     void SetColor(const std::string& argb);
     std::string GetColorStr() const;
@@ -73,11 +75,21 @@ public:
     const TexturePtr& GetTextureResource() const { return texture_; }
 
 private:
+    // The texture is waiting (nothing yet), handed over by the loader (arrived), or taken
+    // (texture_). Settle is the one step from handed over to taken, on the main thread; every
+    // operation that needs the texture's size settles first, the getters only look.
+    void Settle();
+    static CAnimation& Settled(CAnimation& animation);
     // The loader's callback, on its thread and under the resource manager's lock.
     void OnTextureArrived();
-    // Main thread: takes a texture the loader handed over.
-    void TakeArrivedTexture();
     void ApplyTexture(TexturePtr texture);
+    // The first frame's rectangle once the texture is taken: the one set while waiting, the
+    // texture's whole side for a side of kWholeTexture, else the one it has.
+    SRect RectOnTexture(nreTexture handle) const;
+    // The texture the loader handed over while the main thread has not taken it; else null.
+    const TexturePtr* ArrivedUntaken() const;
+    // The hot spot's centring on load is still to come and nothing moved the hot spot meanwhile.
+    bool CentresOnLoad() const;
 
     CResourceManager* resources_;
     FS::Path path_;

@@ -38,10 +38,6 @@ constexpr float kCentreMark = std::numeric_limits<float>::min();
 // How long PlayMovie and SeekToFrame wait for a decoded frame before going on without one.
 constexpr auto kFrameWaitLimit = std::chrono::seconds(2);
 constexpr auto kFrameWaitStep = std::chrono::milliseconds(1);
-// Sound ahead of the picture by more than this is moved back; by more than the smaller value
-// the picture jumps forward to it.
-constexpr float kSoundResyncThreshold = 0.2f;
-constexpr float kPictureJumpThreshold = 0.05f;
 constexpr float kFrameNumberMargin = 0.0001f;
 
 bool ExistsOnDisk(const FS::Path& path)
@@ -60,6 +56,27 @@ bool PrepareResourcePath(FS::Path& path)
     ValidateResourcePath(path, true);
     return !ExistsOnDisk(path);
 }
+
+// The movie's sound stream, for the sync.
+class CStreamTrack final : public IMovieSoundTrack {
+public:
+    explicit CStreamTrack(CMusicStream& stream) : stream_(stream) {}
+    float GetOffset() const override
+    {
+        return static_cast<float>(stream_.getPlayingOffset().asMicroseconds()) / 1000000.0f;
+    }
+    bool IsPlaying() const override { return stream_.getStatus() == sf::SoundSource::Playing; }
+    void Play() override { stream_.play(); }
+    void SetOffset(float seconds) override
+    {
+        stream_.setPlayingOffset(sf::microseconds(static_cast<sf::Int64>(seconds * 1000000.0f)));
+    }
+    float GetGain() const override { return stream_.GetGain(); }
+    void SetGain(float gain) override { stream_.SetGain(gain); }
+
+private:
+    CMusicStream& stream_;
+};
 
 float InitialSoundVolume()
 {
@@ -197,7 +214,7 @@ void CMovieObject::PlayMovie()
 {
     if (playing_ || !GetVideoClip())
         return;
-    firstUpdate_ = true;
+    soundSync_.Restart();
     clip_->getTimer().play();
     if (waitForFrames_)
         WaitForFrames();
@@ -230,7 +247,6 @@ void CMovieObject::SeekToFrame(int frame)
 {
     if (!GetVideoClip())
         return;
-    frame = std::clamp(frame, 0, std::max(clip_->getFrameCount() - 1, 0));
     const bool wasPlaying = playing_;
     if (!playing_) {
         const bool wait = waitForFrames_;
@@ -238,9 +254,7 @@ void CMovieObject::SeekToFrame(int frame)
         PlayMovie();
         waitForFrames_ = wait;
     }
-    clip_->seekToFrame(frame);
-    if (waitForFrames_)
-        WaitForFrames();
+    SeekClip(frame);
     UpdateEffectors(0.0f);
     InputContext input;
     Update(0.0f, input);
@@ -250,9 +264,21 @@ void CMovieObject::SeekToFrame(int frame)
     }
 }
 
+void CMovieObject::SeekClip(int frame)
+{
+    clip_->seekToFrame(std::clamp(frame, 0, std::max(clip_->getFrameCount() - 1, 0)));
+    if (waitForFrames_)
+        WaitForFrames();
+}
+
+int CMovieObject::FrameAtTime(float seconds)
+{
+    return static_cast<int>((seconds - kFrameNumberMargin) * GetFPS());
+}
+
 void CMovieObject::SetCurrentTime(float seconds)
 {
-    SeekToFrame(static_cast<int>((seconds - kFrameNumberMargin) * GetFPS()));
+    SeekToFrame(FrameAtTime(seconds));
 }
 
 void CMovieObject::Rewind(bool toEnd)
@@ -380,52 +406,44 @@ void CMovieObject::Update(float dt, InputContext& input)
         return;
     const float previous = cyclic_ ? clip_->getTimer().getTime() : 0.0f;
     clip_->update(dt);
-    if (sound_ && !firstUpdate_ && !SyncSound(dt))
+    if (const std::optional<float> jump = SyncSound(dt)) {
+        CatchUpWithSound(*jump);
         return;
+    }
+    PresentDueFrame(previous);
+}
+
+std::optional<float> CMovieObject::SyncSound(float dt)
+{
+    const CMovieSoundSync::SSettings settings{soundDelay_, soundDuration_, soundFadeInDuration_, soundVolume_};
+    if (!sound_)
+        return soundSync_.Step(dt, clip_->getTimer().getTime(), nullptr, settings);
+    CStreamTrack track(*sound_);
+    return soundSync_.Step(dt, clip_->getTimer().getTime(), &track, settings);
+}
+
+void CMovieObject::CatchUpWithSound(float time)
+{
+    // A seek within the update: the effectors see it as they see any seek, and the new time
+    // is synced and shown at once, without time passing.
+    SeekClip(FrameAtTime(time));
+    UpdateEffectors(0.0f);
+    if (!playing_ || !clip_)
+        return;
+    const float previous = cyclic_ ? clip_->getTimer().getTime() : 0.0f;
+    clip_->update(0.0f);
+    SyncSound(0.0f);
+    PresentDueFrame(previous);
+}
+
+void CMovieObject::PresentDueFrame(float timeBeforeUpdate)
+{
     if (const clipplayer::VideoFrame* frame = clip_->getNextFrame()) {
         UploadFrame(*frame);
         clip_->popFrame();
-    } else if (clip_->isDone() || (cyclic_ && previous > clip_->getTimer().getTime())) {
+    } else if (clip_->isDone() || (cyclic_ && timeBeforeUpdate > clip_->getTimer().getTime())) {
         OnMovieEnd();
     }
-    if (firstUpdate_ && dt != 0.0f)
-        firstUpdate_ = false;
-}
-
-bool CMovieObject::SyncSound(float dt)
-{
-    const float t = clip_->getTimer().getTime();
-    const float s = static_cast<float>(sound_->getPlayingOffset().asMicroseconds()) / 1000000.0f;
-    if (t > soundDelay_)
-        ApplySoundFade(dt);
-    const float ahead = s - t + soundDelay_;
-    const bool soundPlaying = SoundIsPlaying();
-    if (ahead <= kSoundResyncThreshold && soundPlaying) {
-        if (ahead > kPictureJumpThreshold && s > 0.0f && dt != 0.0f) {
-            SetCurrentTime(t + ahead);
-            return false;
-        }
-        return true;
-    }
-    if (t >= soundDelay_ && t <= soundDelay_ + soundDuration_) {
-        // A playing stream would start again from 0 if told to play: only a stopped or paused
-        // one is started.
-        if (!soundPlaying)
-            sound_->play();
-        sound_->setPlayingOffset(sf::microseconds(static_cast<sf::Int64>((t - soundDelay_) * 1000000.0f)));
-    }
-    return true;
-}
-
-void CMovieObject::ApplySoundFade(float dt)
-{
-    const float gain = sound_->GetGain() * 100.0f;
-    if (gain == soundVolume_)
-        return;
-    float target = soundVolume_;
-    if (soundFadeInDuration_ != 0.0f)
-        target = std::min(target, gain + soundVolume_ * dt / soundFadeInDuration_);
-    sound_->SetGain(target * 0.01f);
 }
 
 void CMovieObject::UploadFrame(const clipplayer::VideoFrame& frame)

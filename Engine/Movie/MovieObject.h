@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Engine/AE/AELayerMovie.h"
+#include "Engine/Movie/MovieSoundSync.h"
 #include "Engine/Object/EndActions.h"
 #include "Engine/Object/Object.h"
 #include "core/nreHandles.h"
 #include "src/FileSystem.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,9 +108,15 @@ private:
     // Sleeps the main thread in 1 ms steps until the clip has a decoded frame and no seek
     // pending, or gives up after a bound with a warning.
     void WaitForFrames();
-    // False when the update must end here (the picture jumped to the sound).
-    bool SyncSound(float dt);
-    void ApplySoundFade(float dt);
+    // Seeks the clip to the frame (clamped to the clip) and waits for it when the movie waits.
+    void SeekClip(int frame);
+    int FrameAtTime(float seconds);
+    // Steps the sound sync after the clip advanced by dt; the time the picture must jump to.
+    std::optional<float> SyncSound(float dt);
+    // The picture fell behind the sound: it jumps to the sound's time within this update.
+    void CatchUpWithSound(float time);
+    // Shows the frame due at the clip's time, or ends the movie after its last one.
+    void PresentDueFrame(float timeBeforeUpdate);
     void UploadFrame(const clipplayer::VideoFrame& frame);
     void OnMovieEnd();
     bool SoundIsPlaying() const;
@@ -120,6 +128,7 @@ private:
     std::vector<std::unique_ptr<nreSprite>> frameSprites_;
     std::unique_ptr<CMusicStream> sound_;
     std::unique_ptr<sf::InputStream> soundSource_;
+    CMovieSoundSync soundSync_;
     CEndActions endActions_;
     int frameTextureCount_ = 2;
     int currentFrame_ = 0;
@@ -139,7 +148,6 @@ private:
     bool destroysOnEnd_ = true;
     // A layer's movie stops at its end whatever destroysOnEnd_ says: the layer deletes it.
     bool ownedByLayer_ = false;
-    bool firstUpdate_ = true;
     bool waitForFrames_ = true;
     bool clipFailed_ = false;
 };

@@ -1,7 +1,6 @@
 #include "Engine/Object/Object.h"
 
 #include "Engine/Object/ObjectModule.h"
-#include "Engine/Object/ObjectManager.h"
 #include "Helpers/Log.h"
 
 #include <cmath>
@@ -56,8 +55,8 @@ void CObject::Destroy()
         return;
     Detach();
     destroyed_ = true;
-    if (manager_)
-        manager_->NoteDestroyed();
+    if (owner_)
+        owner_->NoteDestroyed();
     while (!children_.empty())
         children_.back()->Destroy();
     DestroyEffectors();

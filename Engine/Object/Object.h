@@ -2,11 +2,11 @@
 
 #include "Engine/Effectors/Effector.h"
 #include "Engine/Object/InputContext.h"
+#include "Engine/Object/ObjectOwner.h"
 #include "Engine/Render/RenderClipper.h"
 #include "Helpers/ObjectsTracker.h"
 #include "Management/Invokers/ScriptInvokeProviderManager.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,6 +15,16 @@
 namespace ZAV {
 
 class CObjectManager;
+
+// Where an object is drawn: its screen values, from one walk up the parent chain.
+struct SScreenTransform {
+    float x = 0.0f;
+    float y = 0.0f;
+    float angle = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float opacity = 1.0f;
+};
 
 // The base of every visual thing of the engine: one node of the tree that the object manager
 // owns, updates, sorts and draws. Position, z, angle, opacity and scales are local to the
@@ -59,6 +69,9 @@ public:
     virtual void Update(float dt, InputContext& input);
     // Draws the object; called inside its clip rectangle.
     virtual void Render() {}
+    // The render pass draws through this with the transform it computed for its own checks, so
+    // an object that places itself by it needs no second walk up the parent chain.
+    virtual void RenderAt(const SScreenTransform&) { Render(); }
 
     // Names
     void SetName(const std::string& name);
@@ -143,6 +156,8 @@ public:
     float GetScreenScaleX() const;
     float GetScreenScaleY() const;
     float GetScreenScale() const;
+    // All of the above but z, each computed once.
+    SScreenTransform GetScreenTransform() const;
     float GetUnrotatedScreenX() const;
     float GetUnrotatedScreenY() const;
     void SetScreenXY(float x, float y);
@@ -205,7 +220,7 @@ protected:
     float y_ = 0.0f;
 
 private:
-    friend class CObjectManager;
+    friend class CObjectOwnerAccess;
 
     void RunPropertyChangedCallbacks(const char* property);
     // The children as they are now: notifications walk a copy, since a callback may attach,
@@ -252,8 +267,7 @@ private:
     std::unordered_map<std::string, std::string> namedProperties_;
     std::vector<CObject*> children_;        // not owned
     std::vector<CObject*> stoppedChildren_; // not owned; children stopped by StopChildren
-    std::function<void(CObject*)> renderStateCallback_;
-    CObjectManager* manager_ = nullptr; // the owner once added; not owned
+    IObjectOwner* owner_ = nullptr; // once added; not owned
     CObject* parent_ = nullptr;         // not owned
     CScriptInvokeProviderManager propertyChangedCallbacks_;
     CRenderClipper clipper_;
@@ -283,6 +297,16 @@ private:
     bool destroyed_ = false;
     // Set by the object manager's deletion step only.
     bool beingDeleted_ = false;
+};
+
+// The owner's bookkeeping in an object, which only the object manager writes, and only here.
+class CObjectOwnerAccess {
+    friend class CObjectManager;
+
+    static void Adopt(CObject& object, IObjectOwner& owner) { object.owner_ = &owner; }
+    static void SetInRenderList(CObject& object, bool in) { object.inRenderList_ = in; }
+    static void MarkBeingDeleted(CObject& object) { object.beingDeleted_ = true; }
+    static bool IsBeingDeleted(const CObject& object) { return object.beingDeleted_; }
 };
 
 } // namespace ZAV

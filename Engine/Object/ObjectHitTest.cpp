@@ -18,8 +18,8 @@ bool CanBeHit(const SHitCandidate& candidate)
 
 SSpritePlacement GetSpritePlacement(const CObject& object)
 {
-    return {object.GetScreenX(), object.GetScreenY(), object.GetScreenAngle(), object.GetScreenScaleX(),
-            object.GetScreenScaleY()};
+    const SScreenTransform screen = object.GetScreenTransform();
+    return {screen.x, screen.y, screen.angle, screen.scaleX, screen.scaleY};
 }
 
 CObject* GetObjectAtPoint(float x, float y, const std::vector<SHitCandidate>& candidates)

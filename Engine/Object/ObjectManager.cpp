@@ -65,10 +65,9 @@ void CObjectManager::AddObject(CObject* object)
 {
     pendingObjects_.push_back(object);
     object->OnAddedToManager();
-    object->manager_ = this;
-    if (object->destroyed_)
+    CObjectOwnerAccess::Adopt(*object, *this);
+    if (object->IsDestroyed())
         destroyedSinceSweep_ = true;
-    object->renderStateCallback_ = [this](CObject* changed) { OnObjectRenderStateChanged(changed); };
     objectsNeedSort_ = true;
 }
 
@@ -97,16 +96,16 @@ void CObjectManager::DeleteDestroyedObjects()
     destroyedSinceSweep_ = false;
     std::vector<CObject*> dying;
     for (CObject* object : objects_)
-        if (object->destroyed_)
+        if (object->IsDestroyed())
             dying.push_back(object);
     if (dying.empty())
         return;
     // Focus notifications may destroy more objects; those wait for the next pass.
     for (CObject* object : dying) {
-        object->beingDeleted_ = true;
+        CObjectOwnerAccess::MarkBeingDeleted(*object);
         RemoveFromFocusStackCompletely(object);
     }
-    const auto leaving = [](const CObject* object) { return object->beingDeleted_; };
+    const auto leaving = [](const CObject* object) { return CObjectOwnerAccess::IsBeingDeleted(*object); };
     renderList_.erase(std::remove_if(renderList_.begin(), renderList_.end(), leaving), renderList_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), leaving), objects_.end());
     for (CObject* object : dying)
@@ -123,7 +122,7 @@ void CObjectManager::TakeInPendingObjects()
     for (CObject* object : incoming) {
         objects_.push_back(object);
         // Destroyed while pending: the last sweep did not see it.
-        if (object->destroyed_)
+        if (object->IsDestroyed())
             destroyedSinceSweep_ = true;
         object->UpdateRenderState();
     }
@@ -143,13 +142,13 @@ void CObjectManager::UpdateObjects(float dt)
         CObject* object = objects_[i];
         if (appInactive && !object->IsUpdatedWhenAppInactive())
             continue;
-        if (!object->active_ || object->destroyed_)
+        if (!object->IsActive() || object->IsDestroyed())
             continue;
         if (!object->IsPaused()) {
             object->UpdateEffectors(dt);
-            if (!object->destroyed_)
+            if (!object->IsDestroyed())
                 object->Update(dt, input);
-        } else if (object->parent_ && !object->parent_->IsPaused()) {
+        } else if (object->GetParent() && !object->GetParent()->IsPaused()) {
             // Stopped by its own flag only: its effectors go on.
             object->UpdateEffectors(dt);
         }
@@ -166,25 +165,26 @@ void CObjectManager::Render()
         ReorderSameZ();
     renderPass_.assign(renderList_.begin(), renderList_.end());
     for (CObject* object : renderPass_)
-        if (!object->destroyed_ && object->inRenderList_)
+        if (!object->IsDestroyed() && object->IsInRenderList())
             RenderObject(object);
 }
 
 void CObjectManager::RenderObject(CObject* object)
 {
-    if (object->GetScreenOpacity() == 0.0f || object->GetScreenScaleX() == 0.0f || object->GetScreenScaleY() == 0.0f)
+    const SScreenTransform screen = object->GetScreenTransform();
+    if (screen.opacity == 0.0f || screen.scaleX == 0.0f || screen.scaleY == 0.0f)
         return;
     // The pop must match the push even when the object changes its rectangle while it draws.
-    const CRenderClipper clipper = object->clipper_;
+    const CRenderClipper clipper = object->GetClipper();
     clipper.Push();
-    object->Render();
+    object->RenderAt(screen);
     clipper.Pop();
 }
 
 void CObjectManager::OnObjectRenderStateChanged(CObject* object)
 {
     const bool renderable = object->IsRenderable();
-    if (renderable == object->inRenderList_)
+    if (renderable == object->IsInRenderList())
         return;
     if (renderable)
         AddToRenderList(object);
@@ -195,18 +195,18 @@ void CObjectManager::OnObjectRenderStateChanged(CObject* object)
 void CObjectManager::AddToRenderList(CObject* object)
 {
     // The flag says exactly whether the list holds the object.
-    if (object->inRenderList_)
+    if (object->IsInRenderList())
         return;
     renderList_.push_back(object);
-    object->inRenderList_ = true;
+    CObjectOwnerAccess::SetInRenderList(*object, true);
     renderListNeedsSort_ = true;
 }
 
 void CObjectManager::RemoveFromRenderList(CObject* object)
 {
-    if (!object->inRenderList_)
+    if (!object->IsInRenderList())
         return;
-    object->inRenderList_ = false;
+    CObjectOwnerAccess::SetInRenderList(*object, false);
     const auto found = std::find(renderList_.begin(), renderList_.end(), object);
     if (found != renderList_.end())
         renderList_.erase(found);

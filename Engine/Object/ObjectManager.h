@@ -1,18 +1,18 @@
 #pragma once
 
+#include "Engine/Object/ObjectOwner.h"
+
 #include <cstddef>
 #include <vector>
 
 namespace ZAV {
-
-class CObject;
 
 // Owns every live object. Once per frame its update pass deletes the objects destroyed since the
 // last pass, takes in the new ones and updates the rest (effectors, then the object's own
 // Update); its render pass draws the renderable objects in render order (layer, then screen z;
 // equal ones keep their order), each inside its clip rectangle. Also keeps the focus stack that
 // screens use for modal behaviour. Main thread only.
-class CObjectManager {
+class CObjectManager final : public IObjectOwner {
 public:
     // A reserve, not a limit: the usual screen never reallocates during a frame.
     static constexpr std::size_t kReservedObjects = 512;
@@ -36,15 +36,15 @@ public:
     void NotifyAppFocusLost();
     void NotifyAppFocusGained();
 
-    void OnObjectRenderStateChanged(CObject* object);
+    void OnObjectRenderStateChanged(CObject* object) override;
     void AddToRenderList(CObject* object);
     void RemoveFromRenderList(CObject* object);
     // Each run of neighbours with equal layer and screen z turns by one: its first moves last.
     void ReorderSameZ();
     // An order changed somewhere: both lists are sorted again before their next pass.
-    void RequestSort();
+    void RequestSort() override;
     // One of the manager's objects was destroyed: the next update looks for the dead.
-    void NoteDestroyed() { destroyedSinceSweep_ = true; }
+    void NoteDestroyed() override { destroyedSinceSweep_ = true; }
 
     const std::vector<CObject*>& GetObjects() const { return objects_; }
     const std::vector<CObject*>& GetPendingObjects() const { return pendingObjects_; }

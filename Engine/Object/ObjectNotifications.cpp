@@ -1,7 +1,5 @@
 #include "Engine/Object/Object.h"
 
-#include "Engine/Object/ObjectManager.h"
-
 namespace ZAV {
 
 namespace {
@@ -43,8 +41,8 @@ void CObject::RunPropertyChangedCallbacks(const char* property)
 
 void CObject::RequestSort()
 {
-    if (manager_)
-        manager_->RequestSort();
+    if (owner_)
+        owner_->RequestSort();
 }
 
 void CObject::NotifyChildren(void (CObject::*notify)())

@@ -93,6 +93,36 @@ CObject::SParentFrame CObject::ParentFrame() const
     return frame;
 }
 
+SScreenTransform CObject::GetScreenTransform() const
+{
+    SScreenTransform screen{x_, y_, angle_, scaleX_, scaleY_, opacity_};
+    if (!parent_)
+        return screen;
+    // The same arithmetic as the single getters, with the parent's values computed once.
+    const SScreenTransform parent = parent_->GetScreenTransform();
+    const bool passesScale = ParentPassesScale();
+    const bool passesAngle = ParentPassesAngle();
+    if (passesScale) {
+        screen.scaleX = scaleX_ * parent.scaleX;
+        screen.scaleY = scaleY_ * parent.scaleY;
+    }
+    if (passesAngle)
+        screen.angle = angle_ + parent.angle;
+    if (ParentPassesOpacity())
+        screen.opacity = opacity_ * parent.opacity;
+    if (ParentPassesPosition()) {
+        SParentFrame f;
+        if (passesScale) {
+            f.scaleX = parent.scaleX;
+            f.scaleY = parent.scaleY;
+        }
+        CosSinOfDegrees(passesAngle ? parent.angle : 0.0f, f.cos, f.sin);
+        screen.x = f.cos * (x_ * f.scaleX) - f.sin * (y_ * f.scaleY) + parent.x;
+        screen.y = f.cos * (y_ * f.scaleY) + f.sin * (x_ * f.scaleX) + parent.y;
+    }
+    return screen;
+}
+
 float CObject::GetScreenX() const
 {
     if (!ParentPassesPosition())

@@ -173,8 +173,8 @@ bool CObject::IsAcceptUserInput() const
 
 void CObject::UpdateRenderState()
 {
-    if (IsRenderable() != inRenderList_ && renderStateCallback_)
-        renderStateCallback_(this);
+    if (owner_ && IsRenderable() != inRenderList_)
+        owner_->OnObjectRenderStateChanged(this);
     NotifyChildren(&CObject::UpdateRenderState);
 }
 

@@ -120,13 +120,19 @@ void CGameObject::Update(float dt, InputContext&)
 
 void CGameObject::Render()
 {
+    if (animation_)
+        RenderAt(GetScreenTransform());
+}
+
+void CGameObject::RenderAt(const SScreenTransform& screen)
+{
     if (!animation_)
         return;
-    const SSpritePlacement placement = GetSpritePlacement(*this);
+    const SSpritePlacement placement{screen.x, screen.y, screen.angle, screen.scaleX, screen.scaleY};
     const uint32_t color = animation_->GetColor(0);
     // The engine animation hides the sprite's numeric colour setter behind its text form.
     nreSprite& sprite = *animation_;
-    sprite.SetColor(ScaleAlpha(color, GetScreenOpacity()));
+    sprite.SetColor(ScaleAlpha(color, screen.opacity));
     sprite.RenderEx(placement.x, placement.y, placement.angle * kDegreesToRadians, placement.scaleX,
                          placement.scaleY);
     sprite.SetColor(color);

@@ -26,6 +26,7 @@ public:
 
     void Update(float dt, InputContext& input) override;
     void Render() override;
+    void RenderAt(const SScreenTransform& screen) override;
 
     // Frees the previous animation; the new one starts playing when its speed is positive.
     void SetAnimation(CAnimation* animation);

@@ -1,8 +1,8 @@
-#include "Engine/Movie/VideoContainer.h"
+#include "ClipPlayer/ContainerFormat.h"
 
 #include <cstring>
 
-namespace ZAV {
+namespace clipplayer {
 
 namespace {
 
@@ -22,4 +22,4 @@ std::string DetectVideoContainer(const std::uint8_t* data, std::size_t size)
     return "Unknown";
 }
 
-} // namespace ZAV
+} // namespace clipplayer
