@@ -8,7 +8,7 @@
 #include "core/NRE.h"
 #include "core/NRE_Instance.h"
 #include "core/nreInputEvent.h"
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 #include "helpers/nreFont.h"
 
 #include <algorithm>
