@@ -1,9 +1,8 @@
 #include "Helpers/FileUtils.h"
 
 #include "Helpers/Log.h"
+#include "Helpers/PackReader.h"
 #include "Strings/StringUtils.h"
-#include "core/NRE.h"
-#include "core/NRE_Instance.h"
 #include "src/ZAVException.h"
 
 #include <boost/filesystem/fstream.hpp>
@@ -18,11 +17,13 @@ namespace {
 constexpr std::string_view kModule = "..\\..\\Helpers\\FileUtilities";
 constexpr std::string_view kProbeText = "write test";
 
+IPackReader* installedPackReader = nullptr;
+
 std::wstring ToResourceName(const FS::Path& path) { return ToWideString(FS::ToString(path)); }
 
 bool ExistsInPack(const FS::Path& path) {
-    NRE* nre = NRE_GetInstance();
-    return nre != nullptr && nre->Resource_ExistsInPack(ToResourceName(path));
+    IPackReader* packs = GetPackReader();
+    return packs != nullptr && packs->Resource_ExistsInPack(ToResourceName(path));
 }
 
 // The pack route of LoadFileToMemory. A name whose pack was detached since it was indexed falls
@@ -32,7 +33,7 @@ std::unique_ptr<uint8_t[]> LoadFromPack(const FS::Path& path, uint64_t* size) {
     uint64_t loadedSize = 0;
     uint8_t* buffer = nullptr;
     try {
-        buffer = NRE_GetInstance()->Resource_Load(ToResourceName(path), &loadedSize);
+        buffer = GetPackReader()->Resource_Load(ToResourceName(path), &loadedSize);
     } catch (const ZAVException&) {
         buffer = nullptr;
     }
@@ -47,6 +48,14 @@ std::unique_ptr<uint8_t[]> LoadFromPack(const FS::Path& path, uint64_t* size) {
 }
 
 } // namespace
+
+IPackReader* GetPackReader() { return installedPackReader; }
+
+IPackReader* SetPackReader(IPackReader* reader) {
+    IPackReader* previous = installedPackReader;
+    installedPackReader = reader;
+    return previous;
+}
 
 std::unique_ptr<uint8_t[]> LoadFileToMemory(const FS::Path& path, uint64_t* size) {
     if (FS::Exists(path)) {
@@ -97,7 +106,14 @@ bool CopyResourceFile(const FS::Path& from, const FS::Path& to) {
     }
 }
 
-bool ExistsOnDiskOrInPack(const FS::Path& path) { return FS::Exists(path) || ExistsInPack(path); }
+bool ExistsOnDiskOrInPack(const FS::Path& path, IPackReader& packs) {
+    return FS::Exists(path) || packs.Resource_ExistsInPack(ToResourceName(path));
+}
+
+bool ExistsOnDiskOrInPack(const FS::Path& path) {
+    IPackReader* packs = GetPackReader();
+    return packs != nullptr ? ExistsOnDiskOrInPack(path, *packs) : FS::Exists(path);
+}
 
 bool IsFileExistsRaw(const std::string& utf8Path) { return FS::Exists(FS::ToPath(utf8Path)); }
 

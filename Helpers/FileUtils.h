@@ -14,6 +14,8 @@
 // program that ships with the game, and property trees as JSON files saved without torn writes.
 namespace ZAV {
 
+class IPackReader;
+
 // The whole file, or null (and an error line) when it is neither on disk nor readable from a
 // pack. An existing disk file that cannot be opened throws the disk read's ZAVException.
 std::unique_ptr<uint8_t[]> LoadFileToMemory(const FS::Path& path, uint64_t* size);
@@ -22,6 +24,8 @@ std::string LoadFileToString(const FS::Path& path);
 // Copies a file found on disk or in a pack to a disk path, replacing the target. False (and an
 // error line) when the source is nowhere or its packed copy cannot be read.
 bool CopyResourceFile(const FS::Path& from, const FS::Path& to);
+// On disk, or in the given packs or the installed pack reader's (Helpers/PackReader.h).
+bool ExistsOnDiskOrInPack(const FS::Path& path, IPackReader& packs);
 bool ExistsOnDiskOrInPack(const FS::Path& path);
 // On disk only.
 bool IsFileExistsRaw(const std::string& utf8Path);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/core/nreLiveObject.h"
+#include "Helpers/nreLiveObject.h"
 
 namespace ZAV {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripting/Binding/LiveObject.h"
+#include "Helpers/nreLiveObject.h"
 
 #include <cstddef>
 
@@ -8,10 +8,10 @@ namespace ZAV {
 
 // Base of the engine classes whose live instances are counted and can be walked (objects,
 // tracks, sounds, tasks): every instance links itself into one list per class while it exists.
-// Deriving from CLiveObject makes a script handle kept past the instance's end a script error
+// Deriving from nreLiveObject makes a script handle kept past the instance's end a script error
 // instead of a dangling pointer. Main thread only.
 template <class T>
-class CObjectsTracker : public Lua::CLiveObject {
+class CObjectsTracker : public nreLiveObject {
 public:
     static std::size_t GetLiveCount() { return liveCount_; }
 
@@ -26,7 +26,7 @@ public:
 
 protected:
     CObjectsTracker() noexcept { Link(); }
-    CObjectsTracker(const CObjectsTracker&) noexcept : Lua::CLiveObject() { Link(); }
+    CObjectsTracker(const CObjectsTracker&) noexcept : nreLiveObject() { Link(); }
     CObjectsTracker& operator=(const CObjectsTracker&) noexcept { return *this; }
     ~CObjectsTracker() { Unlink(); }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include <span>
 
 struct lua_State;
 
@@ -16,11 +15,9 @@ struct SScriptRegistration {
     ScriptRegistrationRoutine routine;
 };
 
-constexpr std::size_t kScriptRegistrationCount = 42;
-
-// The registration routines of every module, in the order that puts each script class after its
-// bases.
-const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegistrations();
+// The list lives with the engine (Engine/ScriptRegistrations.cpp), above this layer: the engine
+// hands it over once, before any script state is made.
+void SetScriptRegistrations(std::span<const SScriptRegistration> registrations);
 
 // Makes the whole script interface known to the state: every routine of the list, in order.
 void RegisterScriptClasses(lua_State* state);

@@ -1,6 +1,6 @@
 #include "Strings/LineSplitting.h"
 
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 
 #include <string_view>
 

@@ -4,7 +4,7 @@
 #include "Helpers/Log.h"
 #include "Strings/StringTableReader.h"
 #include "ZAVException.h"
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 #include "FileSystem.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Strings/StringUtils.h"
 
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 
 #include <boost/algorithm/string.hpp>
 

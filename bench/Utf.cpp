@@ -1,6 +1,6 @@
 // UTF-8 <-> UTF-16 conversion speed of the engine's own converters next to ICU's on the same valid
 // text: a few megabytes of mostly-Latin game text with other scripts mixed in, and of CJK text.
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,6 @@ mark_as_advanced(ZAV_PACK_PASSWORD)
 string(HEX "${ZAV_PACK_PASSWORD}" ZAV_PACK_PASSWORD_HEX)
 
 set(ZAV_PACK_PASSWORD_SOURCE ${PROJECT_SOURCE_DIR}/src/core/nrePackPassword.cpp)
-list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/src/core/nrePackPassword\\.cpp$")
 add_library(zav_pack_password OBJECT ${ZAV_PACK_PASSWORD_SOURCE})
 set_target_properties(zav_pack_password PROPERTIES EXPORT_COMPILE_COMMANDS OFF)
 target_include_directories(zav_pack_password PRIVATE ${PROJECT_SOURCE_DIR}/src)

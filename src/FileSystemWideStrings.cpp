@@ -1,7 +1,7 @@
 #include "src/FileSystem.h"
 
 #include "Helpers/Log.h"
-#include "src/core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 
 #include <cstring>
 

@@ -8,6 +8,7 @@
 #include "Graphic/DrawingUtilities.h"
 #include "Helpers/FileUtils.h"
 #include "Helpers/Log.h"
+#include "Management/Timer/ExecutionTimer.h"
 #include "Strings/StringUtils.h"
 #include "core/NRE.h"
 #include "core/nreInputEvent.h"
@@ -56,7 +57,25 @@ private:
     float scale_;
 };
 
+IConsoleHost* installedHost = nullptr;
+
 } // namespace
+
+IConsoleHost& GetConsoleHost()
+{
+    return installedHost ? *installedHost : GetLockedConsoleHost();
+}
+
+IConsoleHost* SetConsoleHost(IConsoleHost* host)
+{
+    IConsoleHost* previous = installedHost;
+    installedHost = host;
+    if (host)
+        CExecutionTimer::SetConsoleLineWriter([](const std::string& line) { CConsole::GetInstance().AddLine(line); });
+    else
+        CExecutionTimer::SetConsoleLineWriter(nullptr);
+    return previous;
+}
 
 CConsole* CConsole::instance_ = nullptr;
 

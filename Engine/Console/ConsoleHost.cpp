@@ -1,7 +1,5 @@
 #include "Engine/Console/ConsoleHost.h"
 
-#include "Engine/Console/Console.h"
-#include "Management/Timer/ExecutionTimer.h"
 #include "helpers/nreFont.h"
 
 namespace ZAV {
@@ -20,25 +18,12 @@ public:
     bool KeyWentDown(int) override { return false; }
 };
 
-CLockedConsoleHost lockedHost;
-IConsoleHost* installedHost = nullptr;
-
 } // namespace
 
-IConsoleHost& GetConsoleHost()
+IConsoleHost& GetLockedConsoleHost()
 {
-    return installedHost ? *installedHost : lockedHost;
-}
-
-IConsoleHost* SetConsoleHost(IConsoleHost* host)
-{
-    IConsoleHost* previous = installedHost;
-    installedHost = host;
-    if (host)
-        CExecutionTimer::SetConsoleLineWriter([](const std::string& line) { CConsole::GetInstance().AddLine(line); });
-    else
-        CExecutionTimer::SetConsoleLineWriter(nullptr);
-    return previous;
+    static CLockedConsoleHost lockedHost;
+    return lockedHost;
 }
 
 } // namespace ZAV

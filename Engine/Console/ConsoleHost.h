@@ -33,6 +33,8 @@ public:
 
 // The installed host, or the locked defaults.
 IConsoleHost& GetConsoleHost();
+// The locked defaults.
+IConsoleHost& GetLockedConsoleHost();
 
 // Installs the host (null: back to the defaults) and returns the one installed before. While a
 // host is installed the execution timers write their reports to the console as well.

@@ -4,7 +4,7 @@
 #include "Strings/StringUtils.h"
 #include "System/Linux/SystemUtilities.h"
 #include "core/nreInputEvent.h"
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "Strings/HexDigit.h"
 #include "Strings/StringUtils.h"
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 
 #include <cstdio>
 

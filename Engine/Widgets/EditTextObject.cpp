@@ -7,7 +7,7 @@
 #include "Helpers/Log.h"
 #include "core/NRE.h"
 #include "core/nreInputEvent.h"
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 #include "helpers/nreFont.h"
 #include "helpers/nrePlatformAccess.h"
 

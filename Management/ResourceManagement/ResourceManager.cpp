@@ -1,5 +1,6 @@
 #include "Management/ResourceManagement/ResourceManager.h"
 
+#include "Helpers/FileUtils.h"
 #include "Helpers/Log.h"
 #include "Management/ResourceManagement/TextureLoading.h"
 #include "PathResolver.h"
@@ -157,12 +158,12 @@ void CResourceManager::SetEditionLogoTexturePath(const FS::Path& path)
 
 void CResourceManager::ResolvePath(FS::Path& path) const
 {
-    if (path.empty() || ExistsOnDiskOrInPack(platform_, path))
+    if (path.empty() || ExistsOnDiskOrInPack(path, platform_))
         return;
     const FS::Path fileName = FS::GetFileName(path);
     for (const FS::Path& folder : searchFolders_) {
         const FS::Path candidate = folder / fileName;
-        if (ExistsOnDiskOrInPack(platform_, candidate)) {
+        if (ExistsOnDiskOrInPack(candidate, platform_)) {
             path = candidate;
             return;
         }

@@ -1,6 +1,7 @@
 #include "Management/ResourceManagement/TextureLoading.h"
 
 #include "Graphic/GraphicUtilities.h"
+#include "Helpers/FileUtils.h"
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
 #include "core/NRE.h"
@@ -46,15 +47,10 @@ bool EndsWithIgnoringCase(const std::string& text, std::string_view suffix)
 
 } // namespace
 
-bool ExistsOnDiskOrInPack(NRE& nre, const FS::Path& path)
-{
-    return FS::Exists(path) || nre.Resource_ExistsInPack(Wide(path));
-}
-
 nreTexture TryLoadTexture(NRE& nre, const FS::Path& path)
 {
     ZAV_CHECK(kModule, !path.empty());
-    if (!ExistsOnDiskOrInPack(nre, path))
+    if (!ExistsOnDiskOrInPack(path, nre))
         return nullptr;
     return LoadOrReport(nre, path);
 }
@@ -65,7 +61,7 @@ bool FindTextureFile(NRE& nre, const FS::Path& stem, const FS::Path& folder, FS:
     int found = 0;
     for (std::string_view candidateExtension : kCandidateExtensions) {
         const FS::Path candidate = folder / (FS::ToString(stem) + std::string(candidateExtension));
-        if (!ExistsOnDiskOrInPack(nre, candidate))
+        if (!ExistsOnDiskOrInPack(candidate, nre))
             continue;
         path = candidate;
         extension = FS::Path(std::string(candidateExtension));
@@ -83,7 +79,7 @@ nreTexture LoadTextureFile(NRE& nre, const FS::Path& path, const FS::Path& alpha
     const FS::Path stem = FS::GetStem(path);
     FS::Path extension = FS::GetExtension(path);
     FS::Path filePath = path;
-    if (!ExistsOnDiskOrInPack(nre, path)) {
+    if (!ExistsOnDiskOrInPack(path, nre)) {
         if (stem.empty() || folder.empty())
             return nullptr;
         if (!FindTextureFile(nre, stem, folder, filePath, extension))
@@ -101,7 +97,7 @@ nreTexture LoadTextureFile(NRE& nre, const FS::Path& path, const FS::Path& alpha
                 fileName.substr(0, fileName.size() - kColourSuffix.size() - 4);
             alphaFile = FS::GetParentPath(filePath) / (common + std::string(kAlphaSuffix));
         }
-        if (ExistsOnDiskOrInPack(nre, alphaFile)) {
+        if (ExistsOnDiskOrInPack(alphaFile, nre)) {
             const nreTexture alpha = LoadOrReport(nre, alphaFile);
             if (alpha != nullptr) {
                 ApplyAlphaMap(nre, texture, alpha);

@@ -9,9 +9,6 @@ class NRE;
 // current folder, the program's folder) and in the attached packs.
 namespace ZAV {
 
-// On disk, or in one of the platform's attached packs.
-bool ExistsOnDiskOrInPack(NRE& nre, const FS::Path& path);
-
 // Loads exactly the path given: null without a word when the file is nowhere, null after an
 // error line when it does not decode.
 nreTexture TryLoadTexture(NRE& nre, const FS::Path& path);

@@ -3,7 +3,7 @@
 // Kept free of the script headers on purpose: engine classes derive from CLiveObject without
 // pulling the binding layer into their own headers.
 
-#include "src/core/nreLiveObject.h"
+#include "Helpers/nreLiveObject.h"
 
 #include <string>
 #include <type_traits>

@@ -1,9 +1,9 @@
 #include "src/Base/GamePlatform.h"
 
+#include "System/Linux/GfxAdapterProbe.h"
 #include "System/Linux/HeapPolicy.h"
 #include "System/Linux/ProgramImages.h"
 #include "System/Linux/SystemTraits.h"
-#include "core/Linux/Gfx/GfxAdapterProbe.h"
 #include "core/Linux/Gfx/nreGLRenderer.h"
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE_Instance.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Helpers/PackReader.h"
 #include "core/nreHandles.h"
 #include "core/nreMath.h"
 #include "core/nreStates.h"
@@ -21,7 +22,7 @@ struct nreVertex;
 //
 // Wide strings hold code points (UTF-32 on Linux); narrow strings are UTF-8. The order of the
 // operations is part of the interface.
-class NRE {
+class NRE : public ZAV::IPackReader {
 public:
     virtual ~NRE() = default;
 
@@ -37,12 +38,12 @@ public:
     // the attached packs. The buffer holds exactly the content and is released with
     // Resource_Free. Null when a pack entry cannot be read; a name found nowhere throws the
     // disk read's ZAVException.
-    virtual uint8_t* Resource_Load(const std::wstring& name, uint64_t* size = nullptr) = 0;
+    uint8_t* Resource_Load(const std::wstring& name, uint64_t* size = nullptr) override = 0;
     virtual void Resource_Free(uint8_t* buffer) = 0;
     virtual bool Resource_AttachPack(const std::wstring& packPath, const std::string& password) = 0;
     virtual void Resource_RemovePack(const std::wstring& packPath) = 0;
     virtual void Resource_RemoveAllPacks() = 0;
-    virtual bool Resource_ExistsInPack(const std::wstring& name) = 0;
+    bool Resource_ExistsInPack(const std::wstring& name) override = 0;
     virtual std::wstring Resource_MakePath(const std::wstring& name) = 0;
     // The two instance locks are recursive; callers may hold them across several operations.
     virtual std::recursive_mutex& Texture_GetMutex() = 0;

@@ -1,6 +1,7 @@
 #include "core/NRE_Instance.h"
 
 #include "Helpers/Log.h"
+#include "Helpers/PackReader.h"
 #include "core/NRE_ImplCommon.h"
 
 namespace {
@@ -23,6 +24,8 @@ NRE* NRE_Create() {
             ZAV::CLog::GetInstance().Error("NRE_Create: the platform implementation could not be created");
             return nullptr;
         }
+        // The files below the platform read the packs through it while it exists.
+        ZAV::SetPackReader(g_instance.get());
     }
     ++g_referenceCount;
     return g_instance.get();
@@ -58,6 +61,7 @@ void NRE_ImplCommon::System_Release() {
     }
     System_Shutdown();
     Resource_RemoveAllPacks();
+    ZAV::SetPackReader(nullptr);
     // Destroys this object: nothing may touch a member after the reset.
     g_instance.reset();
 }

@@ -2,7 +2,7 @@
 #include "helpers/nreBMFont.h"
 
 #include "Helpers/Log.h"
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 #include "helpers/nreSprite.h"
 #include "helpers/nreTextLayout.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/nreLiveObject.h"
+#include "Helpers/nreLiveObject.h"
 #include "core/nreMath.h"
 #include "helpers/nreParticle.h"
 #include "helpers/nreParticleSystemInfo.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/nreHandles.h"
-#include "core/nreLiveObject.h"
+#include "Helpers/nreLiveObject.h"
 #include "core/nreMath.h"
 #include "core/nreQuad.h"
 #include "helpers/nreDistortionMesh.h"

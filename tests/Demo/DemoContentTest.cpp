@@ -3,7 +3,7 @@
 // and the shaders.
 #include "Strings/StringManager.h"
 #include "core/Linux/Shader/nreHlslCompiler.h"
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 #include "helpers/nreParticleSystemInfo.h"
 #include "support/LogCapture.h"
 #include "support/LogLines.h"

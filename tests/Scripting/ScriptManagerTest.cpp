@@ -2,11 +2,11 @@
 
 #include "Engine/EngineScript.h"
 #include "Engine/Render/RenderClipperScript.h"
+#include "Engine/ScriptRegistrations.h"
 #include "Helpers/Log.h"
 #include "Management/Timer/ExecutionTimer.h"
 #include "Scripting/Binding/Binding.h"
 #include "Scripting/ScriptFilesScript.h"
-#include "Scripting/ScriptRegistration.h"
 #include "Strings/StringUtils.h"
 #include "core/NRE.h"
 #include "core/nrePackWriter.h"

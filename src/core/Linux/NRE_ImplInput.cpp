@@ -1,7 +1,7 @@
 #include "core/Linux/NRE_Impl.h"
 
 #include "core/Linux/nreKeyMap.h"
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 
 #include <SDL_keyboard.h>
 #include <SDL_mouse.h>

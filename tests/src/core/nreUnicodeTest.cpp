@@ -1,4 +1,4 @@
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "helpers/nreTextLayout.h"
 
 #include "Strings/LineSplitting.h"
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 #include "support/FontFixtures.h"
 #include "support/QuadRecordingNRE.h"
 #include "support/TempFolder.h"

@@ -1,6 +1,6 @@
 #include "core/Linux/Shader/nreHlslSource.h"
 
-#include "core/nreUnicode.h"
+#include "Strings/nreUnicode.h"
 
 namespace {
 

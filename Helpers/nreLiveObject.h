@@ -1,8 +1,8 @@
 #pragma once
 
 // Liveness for objects that others may point at longer than the objects live (script handles
-// above all). Header-only and free of any script header on purpose: the platform layer's
-// sprites and particle systems derive from it, and the binding layer reads it.
+// above all). Header-only and part of the base layer on purpose: the platform layer's sprites
+// and particle systems derive from it, and the binding layer reads it.
 
 #include <atomic>
 #include <cstdint>

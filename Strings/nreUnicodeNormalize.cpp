@@ -1,6 +1,6 @@
 // Case mapping and canonical normalisation over the generated Unicode 6.1 tables.
-#include "core/nreUnicode.h"
-#include "core/nreUnicodeTables.h"
+#include "Strings/nreUnicode.h"
+#include "Strings/nreUnicodeTables.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "core/Linux/Gfx/GfxAdapterProbe.h"
+#include "System/Linux/GfxAdapterProbe.h"
 
 #include "System/Linux/ScopedSdlVideo.h"
 

@@ -1,0 +1,81 @@
+# The engine's layers as build facts: each layer is a static library whose sources see only
+# its own headers and those of the layers below it, so an include the wrong way fails to compile.
+#
+# A layer's include view is a folder of the build tree that mirrors the source tree with links
+# to exactly those headers and to the layer's own sources; it is the layer's only include
+# folder, both as the source root ("Engine/...") and as src/ ("core/..."), the two roots
+# includes are written from. The sources are compiled through their links: the compiler looks
+# for a quoted include beside the includer as the includer was reached, inside the view, so
+# neither a source (src/FileSystem.cpp writing "core/NRE.h") nor a header of a lower layer can
+# reach up beside itself.
+
+# zav_add_layer(<target> [FOLDERS <folder>...] [FILES <glob>...] [EXCLUDE <regex>...]
+#               [BELOW <layer>...])
+# FOLDERS take everything below them, FILES the files a glob names (paths from the source root);
+# EXCLUDE drops the files whose path matches. BELOW names the layers this one builds on.
+function(zav_add_layer target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;FILES;EXCLUDE;BELOW")
+  set(patterns)
+  foreach(folder IN LISTS arg_FOLDERS)
+    foreach(extension IN ITEMS h cpp c)
+      list(APPEND patterns ${PROJECT_SOURCE_DIR}/${folder}/*.${extension})
+    endforeach()
+  endforeach()
+  set(files)
+  if(patterns)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${patterns})
+  endif()
+  foreach(glob IN LISTS arg_FILES)
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${glob})
+    list(APPEND files ${found})
+  endforeach()
+  foreach(regex IN LISTS arg_EXCLUDE)
+    list(FILTER files EXCLUDE REGEX "${regex}")
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  list(SORT files)
+
+  set(sources ${files})
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|c)$")
+  set(headers ${files})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+
+  # The view: this layer's headers and every header the layers below see.
+  set(view ${PROJECT_BINARY_DIR}/layers/${target})
+  file(REMOVE_RECURSE ${view})
+  set(seen ${headers})
+  foreach(below IN LISTS arg_BELOW)
+    get_property(belowHeaders GLOBAL PROPERTY ZAV_LAYER_VIEW_${below})
+    list(APPEND seen ${belowHeaders})
+  endforeach()
+  list(REMOVE_DUPLICATES seen)
+  set_property(GLOBAL PROPERTY ZAV_LAYER_VIEW_${target} ${seen})
+  set(viewSources)
+  foreach(file IN LISTS seen sources)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${file})
+    get_filename_component(folder ${view}/${relative} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${file} ${view}/${relative} SYMBOLIC)
+    if(file MATCHES "\\.(cpp|c)$")
+      list(APPEND viewSources ${view}/${relative})
+      # Settings given to the source itself (the build version, the console switch) follow it.
+      foreach(property IN ITEMS COMPILE_DEFINITIONS COMPILE_OPTIONS)
+        get_source_file_property(value ${file} ${property})
+        if(value)
+          set_property(SOURCE ${view}/${relative} PROPERTY ${property} ${value})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+
+  if(sources)
+    add_library(${target} STATIC ${viewSources})
+    target_include_directories(${target} PRIVATE ${view} ${view}/src)
+    target_link_libraries(${target} PUBLIC ${arg_BELOW})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${arg_BELOW})
+  endif()
+  set_property(TARGET ${target} PROPERTY ZAV_LAYER_VIEW ${view})
+endfunction()
+
