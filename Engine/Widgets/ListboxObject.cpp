@@ -234,11 +234,11 @@ void CListboxObject::OnLeftButton(bool down)
 bool CListboxObject::MoveSelectionByKey()
 {
     const int count = static_cast<int>(items_.size());
-    if (IsKeyWentDown(kDownArrowKey) && selectedPos_ + 1 < count) {
+    if (IsKeyWentDown(nreKey::Down) && selectedPos_ + 1 < count) {
         ++selectedPos_;
         return true;
     }
-    if (IsKeyWentDown(kUpArrowKey) && selectedPos_ > 0) {
+    if (IsKeyWentDown(nreKey::Up) && selectedPos_ > 0) {
         --selectedPos_;
         return true;
     }
