@@ -22,7 +22,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\Engine";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Engine");
 constexpr int kLowestKey = 0;
 constexpr int kHighestKey = nreKey::Count - 1;
 

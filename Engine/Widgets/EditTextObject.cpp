@@ -20,7 +20,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Widgets\\EditTextObject";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Widgets/EditTextObject");
 constexpr const char* kDefaultName = "TextObject";
 // Typing restarts the blink with the caret on.
 constexpr float kCaretRestartTime = 0.01f;

@@ -18,7 +18,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Widgets\\ListboxObject";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Widgets/ListboxObject");
 // A row that fits the rectangle within float rounding still counts as fitting.
 constexpr float kRowFitTolerance = 1e-4f;
 // The select animation keeps its own size up to this share of its covered width, and is a
