@@ -8,7 +8,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Audio\\AudioFileDataSource";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Audio/AudioFileDataSource");
 
 } // namespace
 

@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Audio\\AudioManager";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Audio/AudioManager");
 constexpr const char* kMusicKind = "music";
 constexpr const char* kAmbientKind = "ambient sound";
 constexpr const char* kSoundKind = "sound";

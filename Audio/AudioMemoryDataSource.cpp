@@ -1,12 +1,14 @@
 #include "Audio/AudioMemoryDataSource.h"
 
+#include "Helpers/LogModule.h"
+
 #include <string_view>
 
 namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Audio\\AudioMemoryDataSource";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Audio/AudioMemoryDataSource");
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "Scripting/ScriptManager.h"
 #include "core/InreListener.h"
 #include "core/nreMath.h"
+#include "core/nreVirtualScreen.h"
 #include "src/FileSystem.h"
 
 #include <cstdint>
@@ -69,8 +70,6 @@ class CEngine : public InreListener,
                 public IAudioEngineLink,
                 public Lua::CLiveObject {
 public:
-    static constexpr int kDefaultVirtualWidth = 1366;
-    static constexpr int kDefaultVirtualHeight = 768;
     static constexpr uint32_t kDefaultBackgroundColor = 0xFF000000;
     // Frame time after a focus loss before the scripts hear that the application went away.
     static constexpr float kFocusLostDelay = 0.6f;
@@ -315,10 +314,10 @@ protected:
     int runState_ = kRunStateStarting;
     int displayWidth_ = 0;
     int displayHeight_ = 0;
-    int windowWidth_ = kDefaultVirtualWidth;
-    int windowHeight_ = kDefaultVirtualHeight;
-    int virtualWidth_ = kDefaultVirtualWidth;
-    int virtualHeight_ = kDefaultVirtualHeight;
+    int windowWidth_ = NRE_DEFAULT_VIRTUAL_WIDTH;
+    int windowHeight_ = NRE_DEFAULT_VIRTUAL_HEIGHT;
+    int virtualWidth_ = NRE_DEFAULT_VIRTUAL_WIDTH;
+    int virtualHeight_ = NRE_DEFAULT_VIRTUAL_HEIGHT;
     float timeScale_ = 1.0f;
     bool exitRequested_ = false;
     bool mouseMoveBlocked_ = false;

@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\Engine";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Engine");
 constexpr const char* kAssetsFolder = "assets/";
 constexpr const char* kScriptsFolder = "Scripts/";
 constexpr const char* kShadersFolder = "Shaders/";

@@ -13,6 +13,7 @@
 #include "System/Linux/SystemUtilities.h"
 #include "core/Linux/Gfx/GfxScreenshot.h"
 #include "core/NRE.h"
+#include "core/nreKeys.h"
 #include "helpers/nreFont.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -21,10 +22,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr int kScreenshotKey = 45; // Insert
-constexpr int kShiftKey = 16;
-constexpr int kControlKey = 17;
-constexpr int kAltKey = 18;
+constexpr int kScreenshotKey = nreKey::Insert;
 
 // The debug overlay: rows of a label ending left of a value, at the right edge of the screen.
 constexpr float kOverlayRowHeight = 19.0f;
@@ -84,8 +82,8 @@ bool CEngine::RenderFunc()
 void CEngine::HandleDebugKeys()
 {
     CConsole::HandleConsoleKey();
-    if (nre_->Input_KeyDown(kScreenshotKey) && nre_->Input_GetKeyState(kShiftKey) &&
-        nre_->Input_GetKeyState(kControlKey) && nre_->Input_GetKeyState(kAltKey))
+    if (nre_->Input_KeyDown(kScreenshotKey) && nre_->Input_GetKeyState(nreKey::Shift) &&
+        nre_->Input_GetKeyState(nreKey::Control) && nre_->Input_GetKeyState(nreKey::Menu))
         TakeScreenshot();
 }
 

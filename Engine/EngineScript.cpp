@@ -25,7 +25,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\EngineScript";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/EngineScript");
 
 void RegisterRect(lua_State* state)
 {

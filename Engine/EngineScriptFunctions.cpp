@@ -15,15 +15,16 @@
 #include "Strings/StringUtils.h"
 #include "System/Linux/SystemUtilities.h"
 #include "core/NRE.h"
+#include "core/nreKeys.h"
 #include "helpers/nreFont.h"
 
 namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\Engine";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Engine");
 constexpr int kLowestKey = 0;
-constexpr int kHighestKey = 255;
+constexpr int kHighestKey = nreKey::Count - 1;
 
 bool IsKeyCode(int key)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/nreVirtualScreen.h"
+
 #include <cstdint>
 
 namespace ZAV {
@@ -38,8 +40,8 @@ public:
     virtual bool IsCursorInClientArea() const { return true; }
     virtual bool IsMouseCaptured() const { return false; }
     // The virtual screen in whole pixels.
-    virtual int GetVirtualScreenWidth() const { return 1366; }
-    virtual int GetVirtualScreenHeight() const { return 768; }
+    virtual int GetVirtualScreenWidth() const { return NRE_DEFAULT_VIRTUAL_WIDTH; }
+    virtual int GetVirtualScreenHeight() const { return NRE_DEFAULT_VIRTUAL_HEIGHT; }
     // The same-z reorder option: objects of equal layer and screen z take turns in front.
     virtual bool IsSameZRenderReorderEnabled() const = 0;
     // Null while the engine has none (before start-up, after shut-down).

@@ -30,7 +30,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\Engine";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Engine");
 constexpr const char* kSettingsFile = "config.json";
 constexpr const char* kIconName = "AppIcon";
 constexpr int kTextureAddressMode = 2;

@@ -10,7 +10,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\ResourceIds";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/ResourceIds");
 
 struct SNamedId {
     std::string_view name;

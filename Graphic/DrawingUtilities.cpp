@@ -10,7 +10,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Graphic\\DrawingUtilities";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Graphic/DrawingUtilities");
 constexpr float kLineDepth = 0.5f;
 // Alpha blending with the colour added to the texture's: without a texture the fill colour
 // shows as it is.

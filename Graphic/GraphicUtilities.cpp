@@ -15,7 +15,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Graphic\\GraphicUtilities";
+constexpr const char* kModule = ZAV_LOG_MODULE("Graphic/GraphicUtilities");
 
 uint32_t AlphaOf(uint32_t argb) { return argb >> 24; }
 uint32_t RedOf(uint32_t argb) { return (argb >> 16) & 0xFFu; }

@@ -9,7 +9,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Helpers\\BitwiseOperationHelpers";
+constexpr const char* kModule = ZAV_LOG_MODULE("Helpers/BitwiseOperationHelpers");
 constexpr uint32_t kShiftCountMask = 31;
 
 [[noreturn]] void ThrowUnsupported(const std::string& operation,

@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Helpers\\FileUtilities";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Helpers/FileUtilities");
 constexpr std::string_view kProbeText = "write test";
 
 IPackReader* installedPackReader = nullptr;

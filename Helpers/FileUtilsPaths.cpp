@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Helpers\\FileUtilities";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Helpers/FileUtilities");
 
 } // namespace
 

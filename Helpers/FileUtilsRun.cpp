@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Helpers\\FileUtilities";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Helpers/FileUtilities");
 constexpr auto kCopiedProgramPermissions = boost::filesystem::owner_all;
 
 // Packed files are copied out first: an archive to a ".zip" of its stem, run as a disk archive;

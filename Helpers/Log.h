@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Helpers/LogModule.h"
+
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/path.hpp>
 
@@ -95,7 +97,7 @@ private:
 std::string EscapeControlBytes(std::string_view text);
 
 // "module(line): message": the location form of error lines and of the file-system exceptions.
-// A module is named like "..\..\src\FileSystem".
+// A module is named like "..\..\src\FileSystem" (ZAV_LOG_MODULE("src/FileSystem")).
 std::string LocatedText(std::string_view module, int line, std::string_view message);
 
 // The text with every "module(line): " location of LocatedText taken out: what a player or a

@@ -9,7 +9,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Scripting\\ScriptManager";
+constexpr const char* kModule = ZAV_LOG_MODULE("Scripting/ScriptManager");
 
 FScriptFailureEnd failureEnd = nullptr;
 

@@ -11,7 +11,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Scripting\\ScriptManager";
+constexpr const char* kModule = ZAV_LOG_MODULE("Scripting/ScriptManager");
 // Leaves out the traceback function itself and the message handler that called it.
 constexpr int kTracebackLevel = 2;
 

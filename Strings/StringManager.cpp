@@ -15,7 +15,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = R"(..\..\Strings\StringManager)";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Strings/StringManager");
 constexpr std::string_view kHeader = "[ZAV_STRINGS]";
 constexpr std::string_view kReferenceOpen = "$(";
 constexpr char kReferenceClose = ')';

@@ -8,7 +8,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = R"(..\..\Strings\StringManager)";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Strings/StringManager");
 constexpr char kCommentMark = ';';
 constexpr char kKeyEnd = '=';
 constexpr char kEscape = '\\';

@@ -19,7 +19,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\src\\ArchiveHelpers";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("src/ArchiveHelpers");
 constexpr std::size_t kMaxEntryName = 2048;
 constexpr std::size_t kCopyChunk = 64 * 1024;
 

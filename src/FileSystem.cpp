@@ -16,7 +16,7 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\src\\FileSystem";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("src/FileSystem");
 constexpr const char* kPrivateFolderPattern = "zav-XXXXXX";
 
 ZAV::SResolvedPath Resolve(const Path& path) {

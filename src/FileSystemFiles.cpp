@@ -21,7 +21,7 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\src\\FileSystem";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("src/FileSystem");
 constexpr const char* kTemporaryNamePrefix = "28BB051D0D49_";
 constexpr const char* kRenameOperation = "boost::filesystem::rename";
 constexpr const char* kSaveSuffix = ".tmp";

@@ -20,7 +20,7 @@ namespace FS {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\src\\FileSystem";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("src/FileSystem");
 constexpr std::string_view kArchiveExtension = ".zip";
 // Programs that ship for Linux carry no extension of their own.
 constexpr std::string_view kProgramExtension = "";

@@ -9,7 +9,7 @@ namespace FS {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\src\\FileSystem";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("src/FileSystem");
 
 // The files patched here are Windows programs and data, whose wide strings are UTF-16
 // little-endian.

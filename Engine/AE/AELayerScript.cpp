@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\AE\\AELayer";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/AE/AELayer");
 
 CAELayer* NamedLayer(std::unique_ptr<CAELayer> layer, const std::string& name)
 {

@@ -16,7 +16,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\Animation\\Animation";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Animation/Animation");
 
 nreTexture HandleOf(const TexturePtr& texture)
 {

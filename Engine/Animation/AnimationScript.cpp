@@ -12,7 +12,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\Animation\\AnimationScript";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Animation/AnimationScript");
 
 CResourceManager* Resources()
 {

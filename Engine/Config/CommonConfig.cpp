@@ -17,7 +17,7 @@ namespace pt = boost::property_tree;
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Config\\CommonConfig";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Config/CommonConfig");
 // Comments would otherwise become children (and so entries of a list such as "SplashScreens"),
 // and indentation would become part of the values.
 constexpr int kXmlFlags = pt::xml_parser::no_comments | pt::xml_parser::trim_whitespace;

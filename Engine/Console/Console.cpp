@@ -22,7 +22,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\Console\\Console";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Console/Console");
 constexpr const char* kConsoleName = "Console";
 constexpr float kClosedOpacity = 0.66f;
 // Output lines whose top lies this far above the screen are not drawn.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/Object/Object.h"
+#include "core/nreKeys.h"
 
 #include <boost/filesystem/path.hpp>
 
@@ -26,7 +27,7 @@ class CConsole : public CObject {
 public:
     static constexpr const char* kHistoryFileName = "ConsoleHistory.txt";
     // The key left of 1 on US keyboards (VK_OEM_3): opens and closes the console.
-    static constexpr int kConsoleKey = 192;
+    static constexpr int kConsoleKey = nreKey::Oem3;
     static constexpr float kConsoleOrder = 1000.0f;
     // A history that grows past this many entries loses its oldest kHistoryCut.
     static constexpr std::size_t kHistoryLimit = 200;

@@ -5,20 +5,13 @@
 #include "System/Linux/SystemUtilities.h"
 #include "core/nreInputEvent.h"
 #include "Strings/nreUnicode.h"
+#include "core/nreKeys.h"
 
 #include <algorithm>
 
 namespace ZAV {
 
 namespace {
-
-constexpr int kBackspaceKey = 8;
-constexpr int kTabKey = 9;
-constexpr int kEnterKey = 13;
-constexpr int kUpKey = 38;
-constexpr int kDownKey = 40;
-constexpr int kCopyKey = 67;  // C
-constexpr int kPasteKey = 86; // V
 
 // Typed characters: the printable ASCII range up to "}". The blank is typed only after a word.
 constexpr int kFirstTypedCharacter = 33;
@@ -31,27 +24,27 @@ bool CConsole::HandleKey(const nreInputEvent& event)
 {
     const bool ctrl = (event.modifierFlags & nreEventFlag::Ctrl) != 0;
     switch (event.keyCode) {
-    case kBackspaceKey:
+    case nreKey::Back:
         RemoveLastCharacter();
         SyncTypedText();
         return false;
-    case kTabKey:
+    case nreKey::Tab:
         CompleteCommand();
         return true;
-    case kEnterKey:
+    case nreKey::Return:
         inputLine_ = TrimCopy(inputLine_);
         ProcessCommand(inputLine_);
         inputLine_.clear();
         typedText_.clear();
         return false;
-    case kUpKey:
+    case nreKey::Up:
         if (historyCursor_ > 0) {
             --historyCursor_;
             inputLine_ = history_[static_cast<std::size_t>(historyCursor_)];
             SyncTypedText();
         }
         return true;
-    case kDownKey:
+    case nreKey::Down:
         ++historyCursor_;
         if (historyCursor_ < static_cast<int32_t>(history_.size())) {
             inputLine_ = history_[static_cast<std::size_t>(historyCursor_)];
@@ -63,12 +56,12 @@ bool CConsole::HandleKey(const nreInputEvent& event)
         return true;
     case kConsoleKey:
         return true;
-    case kCopyKey:
+    case 'C':
         if (!ctrl)
             return false;
         System::CopyTextToClipboard(inputLine_);
         return true;
-    case kPasteKey:
+    case 'V':
         if (!ctrl)
             return false;
         inputLine_ += System::GetClipboardText();

@@ -18,7 +18,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\Credits\\CreditsObject";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Credits/CreditsObject");
 constexpr const char* kFooterKey = "CREDITS_FOOTER";
 
 // The groups in the order the roll shows them.

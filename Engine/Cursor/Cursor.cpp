@@ -9,7 +9,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\Cursor\\Cursor";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Cursor/Cursor");
 
 // Draws with the placement's colour on all four corners, then gives the sprite back the colour
 // its first corner had.

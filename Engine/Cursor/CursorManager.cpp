@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\Cursor\\CursorManager";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Cursor/CursorManager");
 constexpr const char* kDefaultCursorName = "CursorDefault";
 
 // The answers about one animation of a cursor, asked in the order the game's scripts expect.

@@ -32,7 +32,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Movie\\MovieObject";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Movie/MovieObject");
 // The hot spot's "centre of the frame" mark: the smallest normal float.
 constexpr float kCentreMark = std::numeric_limits<float>::min();
 // How long PlayMovie and SeekToFrame wait for a decoded frame before going on without one.

@@ -2,6 +2,7 @@
 
 #include "Engine/Movie/VideoContainer.h"
 #include "Engine/Movie/VideoFileDataSource.h"
+#include "Helpers/LogModule.h"
 
 #include <string_view>
 
@@ -9,7 +10,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Movie\\VideoMemoryDataSource";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Movie/VideoMemoryDataSource");
 
 } // namespace
 

@@ -9,7 +9,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Object\\ObjectFactory";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Object/ObjectFactory");
 
 } // namespace
 

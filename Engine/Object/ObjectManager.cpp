@@ -11,7 +11,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Object\\ObjectManager";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Object/ObjectManager");
 
 // The sort key of one object, computed once per sort: the layer and the screen z walk up the
 // parent chain, which a comparison-by-comparison sort would repeat for every comparison.

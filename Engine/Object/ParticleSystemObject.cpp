@@ -12,7 +12,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\Object\\ParticleSystemObject";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Object/ParticleSystemObject");
 
 std::unique_ptr<nreParticleSystem> MakeEmitter(const FS::Path& file, CAnimation* sprite)
 {

@@ -11,7 +11,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Render\\RenderClipper";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Render/RenderClipper");
 
 // One applied rectangle and the pushes not yet matched by a pop. An entry whose count is 0
 // stays applied until the next push or pop decides otherwise, so a run of draws with one

@@ -13,7 +13,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Saving\\GameState";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Saving/GameState");
 
 using boost::property_tree::ptree;
 

@@ -10,7 +10,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Saving\\GameState";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Saving/GameState");
 
 // The pattern with its literal text escaped and every "$(ValueAny)" as one or more characters,
 // as few as possible. Searched over code points, so a character is never split.

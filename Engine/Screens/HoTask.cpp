@@ -9,7 +9,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Screens\\HoTask";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/HoTask");
 
 CHoTask::STextServices& TextServices() {
     static CHoTask::STextServices services;

@@ -23,7 +23,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Screens\\Panel";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/Panel");
 
 } // namespace
 

@@ -20,7 +20,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Screens\\Panel";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/Panel");
 constexpr float kTextZ = 1.0f;
 constexpr float kImageZ = 1.0f;
 constexpr float kCounterZ = 2.0f;

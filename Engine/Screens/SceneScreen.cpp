@@ -20,7 +20,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Screens\\SceneScreen";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/SceneScreen");
 constexpr float kLoadingReportThreshold = 2.0f;
 constexpr float kDestroyingReportThreshold = 0.5f;
 constexpr const char* kInventoryClass = "LInventory";

@@ -16,7 +16,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Screens\\SceneScreen";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/SceneScreen");
 
 bool IsHoAllTasksMode()
 {

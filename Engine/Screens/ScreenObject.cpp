@@ -13,7 +13,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Screens\\ScreenObject";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/ScreenObject");
 
 template <class T>
 using SOwned = CScreenObject::SOwnedSounds<T>;

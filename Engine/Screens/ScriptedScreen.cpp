@@ -21,7 +21,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Screens\\ScriptedScreen";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/ScriptedScreen");
 constexpr const char* kNotRegistered = " - object hasn't been registered.";
 constexpr const char* kDuplicateNameWarning =
     "Trying to create object with duplicating name. Provided animation deleted. Reference to existing object returned - ";

@@ -52,15 +52,15 @@ void CScriptedScreen::Update(float dt, InputContext& input)
     if (IsPaused() || IsDestroyed() || !allowed)
         return;
     // The screen reads the buttons itself, whichever widget took the mouse in this pass.
-    if (IsKeyWentDown(kLeftMouseButton))
+    if (IsKeyWentDown(nreKey::LButton))
         OnLeftMouseButton(true);
-    else if (IsKeyWentUp(kLeftMouseButton))
+    else if (IsKeyWentUp(nreKey::LButton))
         OnLeftMouseButton(false);
     if (IsDestroyed())
         return;
-    if (IsKeyWentDown(kRightMouseButton))
+    if (IsKeyWentDown(nreKey::RButton))
         OnRightMouseButton(true);
-    else if (IsKeyWentUp(kRightMouseButton))
+    else if (IsKeyWentUp(nreKey::RButton))
         OnRightMouseButton(false);
     if (IsDestroyed())
         return;

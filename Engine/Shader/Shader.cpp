@@ -12,7 +12,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Shader\\Shader";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Shader/Shader");
 constexpr const char* kDescriptionFile = "shader.json";
 constexpr const char* kVertexFile = "vertex";
 constexpr const char* kFragmentFile = "fragment";

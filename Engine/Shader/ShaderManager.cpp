@@ -13,7 +13,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Shader\\ShaderManager";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Shader/ShaderManager");
 constexpr const char* kFolderList = "shaders_folder_paths";
 
 // The shader's name: the folder's last name, lower case ("Effects/Blur/" is "blur").

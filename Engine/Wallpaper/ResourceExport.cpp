@@ -10,7 +10,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\Wallpaper\\ResourceExport";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Wallpaper/ResourceExport");
 constexpr const char* kArchiveExtension = ".zip";
 
 bool IsArchive(const FS::Path& path)

@@ -10,7 +10,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Engine\\Wallpaper\\Wallpaper";
+constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Wallpaper/Wallpaper");
 
 void SetWallpaperFrom(const FS::Path& source)
 {

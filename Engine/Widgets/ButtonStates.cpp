@@ -80,7 +80,7 @@ CAnimation* CButtonObject::ChooseTargetAnimation(float dt, int previous)
     const bool enabled = IsEnabled();
     CAnimation* target = nullptr;
     // A left button held from a press that began elsewhere keeps the normal look.
-    const bool heldFromElsewhere = IsKeyHeld(kLeftMouseButton) && !IsLeftButtonPressed();
+    const bool heldFromElsewhere = IsKeyHeld(nreKey::LButton) && !IsLeftButtonPressed();
     if ((enabled && IsMouseOver() && pressed_) || pressedState_) {
         target = animationDown_.get();
         overState_ = Normal;

@@ -8,6 +8,7 @@
 #include "core/NRE.h"
 #include "core/nreInputEvent.h"
 #include "Strings/nreUnicode.h"
+#include "core/nreKeys.h"
 #include "helpers/nreFont.h"
 #include "helpers/nrePlatformAccess.h"
 
@@ -19,10 +20,8 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Widgets\\EditTextObject";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Widgets/EditTextObject");
 constexpr const char* kDefaultName = "TextObject";
-constexpr int kBackspaceKey = 8;
-constexpr int kEnterKey = 13;
 // Typing restarts the blink with the caret on.
 constexpr float kCaretRestartTime = 0.01f;
 constexpr const char* kCaret = "|";
@@ -120,12 +119,12 @@ void CEditTextObject::Update(float dt, InputContext& input)
 bool CEditTextObject::HandleKey(const nreInputEvent& event, InputContext& input)
 {
     switch (event.keyCode) {
-    case kEnterKey:
+    case nreKey::Return:
         SendAction();
         if (IsAcceptUserInput())
             input.widget = this;
         return true;
-    case kBackspaceKey:
+    case nreKey::Back:
         text_.erase(Utf8LastCodePointStart(text_));
         return true;
     default:

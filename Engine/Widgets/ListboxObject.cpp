@@ -18,7 +18,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Widgets\\ListboxObject";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Widgets/ListboxObject");
 // A row that fits the rectangle within float rounding still counts as fitting.
 constexpr float kRowFitTolerance = 1e-4f;
 // The select animation keeps its own size up to this share of its covered width, and is a
@@ -234,11 +234,11 @@ void CListboxObject::OnLeftButton(bool down)
 bool CListboxObject::MoveSelectionByKey()
 {
     const int count = static_cast<int>(items_.size());
-    if (IsKeyWentDown(kDownArrowKey) && selectedPos_ + 1 < count) {
+    if (IsKeyWentDown(nreKey::Down) && selectedPos_ + 1 < count) {
         ++selectedPos_;
         return true;
     }
-    if (IsKeyWentDown(kUpArrowKey) && selectedPos_ > 0) {
+    if (IsKeyWentDown(nreKey::Up) && selectedPos_ > 0) {
         --selectedPos_;
         return true;
     }

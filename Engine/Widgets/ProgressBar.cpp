@@ -13,7 +13,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Engine\\Widgets\\ProgressBar";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Widgets/ProgressBar");
 // A run whose float steps land a hair beside the target has arrived, so it takes the whole
 // number of frames its length says.
 constexpr float kArrivalTolerance = 1e-5f;

@@ -208,7 +208,7 @@ void CSlider::FollowThumbPress(InputContext& input)
     // The thumb ignores hits during the drag and every other widget yields to it, this one
     // included: the release is seen here. A drag that lost its thumb, or whose release another
     // widget on top kept from the slider, ends here as well.
-    if (!IsKeyHeld(kLeftMouseButton)) {
+    if (!IsKeyHeld(nreKey::LButton)) {
         OnLeftButton(false);
         if (IsAcceptUserInput())
             input.widget = this;
@@ -226,9 +226,9 @@ void CSlider::ProcessArrowKeys(InputContext& input)
     if (!IsMouseOver() && !(thumb && thumb->IsMouseOver()))
         return;
     float step = 0.0f;
-    if (IsKeyWentDown(horizontal_ ? kLeftArrowKey : kUpArrowKey))
+    if (IsKeyWentDown(horizontal_ ? nreKey::Left : nreKey::Up))
         step -= kKeyStep;
-    if (IsKeyWentDown(horizontal_ ? kRightArrowKey : kDownArrowKey))
+    if (IsKeyWentDown(horizontal_ ? nreKey::Right : nreKey::Down))
         step += kKeyStep;
     const float before = value_;
     value_ = ClampValue(value_ + step);

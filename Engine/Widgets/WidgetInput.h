@@ -1,17 +1,8 @@
 #pragma once
 
-namespace ZAV {
+#include "core/nreKeys.h"
 
-// The platform's key codes that widgets read.
-inline constexpr int kLeftMouseButton = 1;
-inline constexpr int kRightMouseButton = 2;
-inline constexpr int kShiftKey = 16;
-inline constexpr int kCtrlKey = 17;
-inline constexpr int kAltKey = 18;
-inline constexpr int kLeftArrowKey = 37;
-inline constexpr int kUpArrowKey = 38;
-inline constexpr int kRightArrowKey = 39;
-inline constexpr int kDownArrowKey = 40;
+namespace ZAV {
 
 // The platform's key table of the current frame; all false while no platform instance exists.
 bool IsKeyWentDown(int key);

@@ -241,24 +241,24 @@ void CWidgetObject::ProcessMouse(InputContext& input)
             if (IsAcceptUserInput())
                 input.widget = this;
         }
-        if (!leftButtonPressed_ && IsKeyWentDown(kLeftMouseButton)) {
+        if (!leftButtonPressed_ && IsKeyWentDown(nreKey::LButton)) {
             OnLeftButton(true);
             leftButtonPressed_ = true;
             if (IsAcceptUserInput())
                 input.widget = this;
         }
-        if (!rightButtonPressed_ && IsKeyWentDown(kRightMouseButton)) {
+        if (!rightButtonPressed_ && IsKeyWentDown(nreKey::RButton)) {
             OnRightButton(true);
             rightButtonPressed_ = true;
             if (IsAcceptUserInput())
                 input.widget = this;
         }
     }
-    if (leftButtonPressed_ && (IsKeyWentUp(kLeftMouseButton) || !IsKeyHeld(kLeftMouseButton))) {
+    if (leftButtonPressed_ && (IsKeyWentUp(nreKey::LButton) || !IsKeyHeld(nreKey::LButton))) {
         OnLeftButton(false);
         leftButtonPressed_ = false;
     }
-    if (rightButtonPressed_ && (IsKeyWentUp(kRightMouseButton) || !IsKeyHeld(kRightMouseButton))) {
+    if (rightButtonPressed_ && (IsKeyWentUp(nreKey::RButton) || !IsKeyHeld(nreKey::RButton))) {
         OnRightButton(false);
         rightButtonPressed_ = false;
     }
@@ -292,8 +292,8 @@ bool CWidgetObject::IsKeyShortcutPressed() const
         int bit;
         int key;
     };
-    for (const SModifier modifier : {SModifier{kShiftModifier, kShiftKey}, SModifier{kCtrlModifier, kCtrlKey},
-                                     SModifier{kAltModifier, kAltKey}}) {
+    for (const SModifier modifier : {SModifier{kShiftModifier, nreKey::Shift}, SModifier{kCtrlModifier, nreKey::Control},
+                                     SModifier{kAltModifier, nreKey::Menu}}) {
         const bool wanted = (keyShortcutModifier_ & modifier.bit) != 0;
         if (IsKeyHeld(modifier.key) != wanted)
             return false;

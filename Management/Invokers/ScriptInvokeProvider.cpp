@@ -9,7 +9,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Management\\Invokers\\ScriptInvokeProvider";
+constexpr const char* kModule = ZAV_LOG_MODULE("Management/Invokers/ScriptInvokeProvider");
 
 std::uint64_t NextId() {
     static std::atomic<std::uint64_t> next{1};

@@ -10,7 +10,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Management\\Invokers\\ScriptInvokeProviderManager";
+constexpr const char* kModule = ZAV_LOG_MODULE("Management/Invokers/ScriptInvokeProviderManager");
 
 void MoveAll(std::vector<std::unique_ptr<CScriptInvokeProvider>>& from,
              std::vector<std::unique_ptr<CScriptInvokeProvider>>& to) {

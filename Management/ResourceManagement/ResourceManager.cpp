@@ -18,7 +18,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Management\\ResourceManagement\\ResourceManager";
+constexpr const char* kModule = ZAV_LOG_MODULE("Management/ResourceManagement/ResourceManager");
 // Released textures are kept only above this much free memory at start: one more scene load
 // per 100 MiB above it, from 2 up to 10.
 constexpr float kKeepReleasedAboveMiB = 500.0f;

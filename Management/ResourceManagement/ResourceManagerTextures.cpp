@@ -11,7 +11,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Management\\ResourceManagement\\ResourceManager";
+constexpr const char* kModule = ZAV_LOG_MODULE("Management/ResourceManagement/ResourceManager");
 
 } // namespace
 

@@ -13,7 +13,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\Management\\ResourceManagement\\TextureLoading";
+constexpr const char* kModule = ZAV_LOG_MODULE("Management/ResourceManagement/TextureLoading");
 
 // In the order tried. Some are found but not decoded: they end in the load error.
 constexpr std::array<std::string_view, 8> kCandidateExtensions = {

@@ -19,7 +19,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\Management\\Screens\\GameManager";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("Management/Screens/GameManager");
 
 std::string ProfileStem(const FS::Path& profile) {
     const std::string file = profile.filename().string();

@@ -5,7 +5,7 @@
 namespace ZAV {
 
 namespace {
-constexpr const char* kModule = "..\\..\\Management\\Timer\\TimerCallback";
+constexpr const char* kModule = ZAV_LOG_MODULE("Management/Timer/TimerCallback");
 }
 
 ITimerCallback::ITimerCallback(float firstDelay, std::optional<float> repeatInterval)

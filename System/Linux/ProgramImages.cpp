@@ -11,7 +11,7 @@ namespace ZAV::System {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\System\\Linux\\ProgramImages";
+constexpr const char* kModule = ZAV_LOG_MODULE("System/Linux/ProgramImages");
 constexpr int kBytesPerPixel = 4;
 
 } // namespace

@@ -15,7 +15,7 @@ namespace ZAV::System {
 
 namespace {
 
-constexpr std::string_view kModule = R"(..\..\System\Linux\SystemUtilities)";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("System/Linux/SystemUtilities");
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/NRE.h"
 #include "core/nreInputState.h"
 #include "core/nrePackSet.h"
+#include "core/nreVirtualScreen.h"
 
 #include <cstdint>
 #include <mutex>
@@ -113,14 +114,14 @@ protected:
     // Not owned: the caller keeps the icon's name alive.
     const char* icon_ = nullptr;
     std::string title_ = "NRE";
-    int windowWidth_ = 1366;
-    int windowHeight_ = 768;
+    int windowWidth_ = NRE_DEFAULT_VIRTUAL_WIDTH;
+    int windowHeight_ = NRE_DEFAULT_VIRTUAL_HEIGHT;
     int screenBpp_ = 32;
-    int displayWidth_ = 1366;
-    int displayHeight_ = 768;
+    int displayWidth_ = NRE_DEFAULT_VIRTUAL_WIDTH;
+    int displayHeight_ = NRE_DEFAULT_VIRTUAL_HEIGHT;
     bool windowed_ = false;
-    int virtualWidth_ = 1366;
-    int virtualHeight_ = 768;
+    int virtualWidth_ = NRE_DEFAULT_VIRTUAL_WIDTH;
+    int virtualHeight_ = NRE_DEFAULT_VIRTUAL_HEIGHT;
 
     // Derived from the sizes (Screen_UpdateAspect, Screen_UpdateScales).
     float windowToVirtualX_ = 1.0f;

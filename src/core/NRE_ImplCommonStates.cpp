@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::string_view kModule = "..\\..\\src\\core\\NRE_ImplCommon";
+constexpr std::string_view kModule = ZAV_LOG_MODULE("src/core/NRE_ImplCommon");
 constexpr int kMillisecondsPerSecond = 1000;
 
 // What a wide-string getter hands out for an id it does not know.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/nreInputEvent.h"
+#include "core/nreKeys.h"
 #include "core/nreMath.h"
 
 #include <array>
@@ -14,7 +15,7 @@
 // the frame loop clears the per-frame part after every frame.
 class nreInputState {
 public:
-    static constexpr int KeyCount = 256;
+    static constexpr int KeyCount = nreKey::Count;
     // A frame needs far fewer events than this; the bound only matters while frames are
     // suspended and nothing empties the queue. The oldest events go first.
     static constexpr std::size_t QueueLimit = 1024;

@@ -12,7 +12,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\src\\helpers\\nreAnimation";
+constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreAnimation");
 constexpr int kModeCount = 8;
 // A frame rate far above the frame loop's meets more steps than any animation can show in one
 // update; past this many the rest of the gathered time is dropped, so the loop always ends.

@@ -12,7 +12,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\src\\helpers\\nreFont";
+constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreFont");
 constexpr int32_t kMaxGlyphCode = 0xFFFF;
 constexpr int32_t kFallbackCode = '?';
 

@@ -15,7 +15,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\src\\helpers\\nreFont";
+constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreFont");
 constexpr char kQuote = '"';
 constexpr uint32_t kGlyphCodeMask = 0xFFFF;
 

@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\src\\helpers\\nreFont";
+constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreFont");
 constexpr std::string_view kHeader = "[FONT]";
 constexpr std::string_view kBitmapKey = "Bitmap";
 constexpr std::string_view kGlyphKey = "inputChar_";

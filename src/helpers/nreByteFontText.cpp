@@ -11,7 +11,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\src\\helpers\\nreFont";
+constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreFont");
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr uint8_t kSpace = ' ';

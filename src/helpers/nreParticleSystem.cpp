@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\src\\helpers\\nreParticleSystem";
+constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreParticleSystem");
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kJitter = 2.0f; // new particles land up to this many pixels off the path
 constexpr float kChannelScale = 255.0f;

@@ -13,7 +13,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = "..\\..\\src\\helpers\\nreSprite";
+constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreSprite");
 
 // Corner indices of the quad.
 constexpr int kTopLeft = 0;

@@ -5,6 +5,7 @@
 
 #include "GeneratedSources.h"
 #include "core/nrePackWriter.h"
+#include "core/nreVirtualScreen.h"
 
 #include <cmath>
 #include <iostream>
@@ -15,8 +16,8 @@ namespace {
 
 using DemoContent::Hex;
 
-constexpr int kScreenWidth = 1366;
-constexpr int kScreenHeight = 768;
+constexpr int kScreenWidth = NRE_DEFAULT_VIRTUAL_WIDTH;
+constexpr int kScreenHeight = NRE_DEFAULT_VIRTUAL_HEIGHT;
 
 CCanvas Lantern()
 {

@@ -11,6 +11,7 @@
 
 #include "Scripting/Binding/Catalog.h"
 #include "Scripting/ScriptManager.h"
+#include "core/nreVirtualScreen.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -31,9 +32,6 @@ using namespace ZAV;
 constexpr const char* kUsage = "usage: script_reference <repository> --write | --check\n";
 constexpr const char* kDataFile = "tools/script_reference/interface.txt";
 constexpr const char* kReferenceFolder = "docs/reference";
-// The virtual screen the scripts see as SCR_W and SCR_H.
-constexpr int kVirtualWidth = 1366;
-constexpr int kVirtualHeight = 768;
 
 std::string ReadText(const fs::path& file)
 {
@@ -82,7 +80,7 @@ Reference::SReference Generate(const fs::path& repository, Reference::SInterface
 {
     data = Reference::ReadInterfaceData(ReadText(repository / kDataFile));
     CScriptManager scripts;
-    scripts.InitScripts({kVirtualWidth, kVirtualHeight, {}});
+    scripts.InitScripts({NRE_DEFAULT_VIRTUAL_WIDTH, NRE_DEFAULT_VIRTUAL_HEIGHT, {}});
     const Lua::SCatalog catalog = Lua::DescribeRegistrations(scripts.GetState());
     Reference::SReference reference = Reference::MakeReference(catalog, OtherGlobals(scripts.GetState(), catalog), data);
     for (const std::string& error : data.errors)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Linux/Gfx/GfxMatrix.h"
+#include "core/nreVirtualScreen.h"
 
 // An integer rectangle: position and size in pixels.
 struct GfxIntRect {
@@ -15,12 +16,12 @@ struct GfxIntRect {
 // values derived from them by the coordinate mapping.
 struct GfxScreen {
     bool windowed = false;
-    int windowWidth = 1366;
-    int windowHeight = 768;
-    int displayWidth = 1366;
-    int displayHeight = 768;
-    int virtualWidth = 1366;
-    int virtualHeight = 768;
+    int windowWidth = NRE_DEFAULT_VIRTUAL_WIDTH;
+    int windowHeight = NRE_DEFAULT_VIRTUAL_HEIGHT;
+    int displayWidth = NRE_DEFAULT_VIRTUAL_WIDTH;
+    int displayHeight = NRE_DEFAULT_VIRTUAL_HEIGHT;
+    int virtualWidth = NRE_DEFAULT_VIRTUAL_WIDTH;
+    int virtualHeight = NRE_DEFAULT_VIRTUAL_HEIGHT;
     bool aspectRatioCorrection = false;
     bool aspectRatioDiffers = false;
     float aspectQuotient = 1.0f;
