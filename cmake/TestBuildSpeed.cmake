@@ -55,3 +55,15 @@ set(ZAV_TEST_OWN_UNITS
 )
 list(TRANSFORM ZAV_TEST_OWN_UNITS PREPEND ${PROJECT_SOURCE_DIR}/tests/)
 set_source_files_properties(${ZAV_TEST_OWN_UNITS} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# About forty test programs each link the whole engine with the sanitizers' runtime; the default
+# linker takes over twice as long as LLVM's and a third longer than gold. The first one present
+# is used; the programs are the same whichever links them.
+include(CheckLinkerFlag)
+foreach(linker IN ITEMS lld gold)
+  check_linker_flag(CXX -fuse-ld=${linker} ZAV_TEST_LINKER_${linker})
+  if(ZAV_TEST_LINKER_${linker})
+    add_link_options(-fuse-ld=${linker})
+    break()
+  endif()
+endforeach()
