@@ -29,6 +29,7 @@
 #include "Strings/StringUtils.h"
 #include "System/Linux/CrashReporter.h"
 #include "System/Linux/ScopedSdlVideo.h"
+#include "System/Linux/SystemReport.h"
 #include "System/Linux/SystemTraits.h"
 #include "System/Linux/SystemUtilities.h"
 #include "core/NRE.h"
@@ -111,6 +112,7 @@ CEngine::~CEngine()
 void CEngine::ShutDown()
 {
     runState_ = kRunStateShuttingDown;
+    systemReport_.reset();
     startupVideo_.reset();
     // The display settings of this run become those of the next, when there was a window.
     if (nre_ != nullptr && !nre_->System_GetStateWString(nreWStringState::IniFile).empty()) {

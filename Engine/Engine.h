@@ -30,6 +30,7 @@ namespace ZAV {
 
 namespace System {
 class CScopedSdlVideo;
+class CSystemReportWriter;
 }
 
 class CAnimation;
@@ -295,6 +296,8 @@ protected:
     // SDL's video stays up from construction until the window holds it: the screen queries,
     // the system report and the window would otherwise each connect to the display anew.
     std::unique_ptr<System::CScopedSdlVideo> startupVideo_;
+    // Gathered on a worker while start-up goes on; waited for before the log can close.
+    std::unique_ptr<System::CSystemReportWriter> systemReport_;
     std::unique_ptr<CAudioManager> audioManager_;
     std::unique_ptr<CObjectManager> objectManager_;
     std::unique_ptr<CScriptManager> scriptManager_;

@@ -72,7 +72,7 @@ void CEngine::OpenLog()
         log.Open(path);
         log.errorHook_ = [] {};
         SetMessageBoxLogSink([](const std::string& line) { CLog::GetInstance().WriteLine(line); });
-        System::WriteSystemReport();
+        systemReport_ = std::make_unique<System::CSystemReportWriter>();
     } catch (const std::exception&) {
         // The game runs on without a log, or with a partial system report.
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <regex>
 #include <vector>
 
@@ -102,9 +103,68 @@ void CLog::WriteLine(std::string_view text) {
     WriteStamped(EscapeControlBytes(text));
 }
 
+namespace {
+
+// A child forked while lines wait has no worker to write the block: it writes its own lines at
+// once and leaves those that wait to the parent, which writes them. The lock is taken over the
+// fork, so the child never inherits it held by a thread it does not have.
+void LockLogForFork() { CLog::GetInstance().LockLinesForFork(); }
+void UnlockLogInParent() { CLog::GetInstance().UnlockLinesAfterFork(false); }
+void UnlockLogInChild() { CLog::GetInstance().UnlockLinesAfterFork(true); }
+
+} // namespace
+
+void CLog::LockLinesForFork() { lineMutex_.lock(); }
+
+void CLog::UnlockLinesAfterFork(bool child) {
+    if (child) {
+        holding_ = false;
+        held_.clear();
+    }
+    lineMutex_.unlock();
+}
+
+void CLog::ReserveLines() {
+    static std::once_flag forkHandlers;
+    std::call_once(forkHandlers, [] { ::pthread_atfork(&LockLogForFork, &UnlockLogInParent, &UnlockLogInChild); });
+    std::lock_guard lock(lineMutex_);
+    holding_ = file_.is_open();
+}
+
+void CLog::WriteReservedLines(const std::vector<std::string>& texts) {
+    const std::string stamp = GetTimeString();
+    std::lock_guard lock(lineMutex_);
+    for (const std::string& text : texts) {
+        WriteStampedLocked(stamp, EscapeControlBytes(text));
+    }
+    WriteHeldLinesLocked();
+}
+
+void CLog::WriteHeldLinesLocked() {
+    holding_ = false;
+    for (const auto& [stamp, text] : held_) {
+        WriteStampedLocked(stamp, text);
+    }
+    held_.clear();
+    heldWritten_.notify_all();
+}
+
+void CLog::WaitForReservedLines() {
+    std::unique_lock lock(lineMutex_);
+    heldWritten_.wait(lock, [this] { return !holding_; });
+}
+
 void CLog::WriteStamped(std::string_view text) {
     const std::string stamp = GetTimeString();
     std::lock_guard lock(lineMutex_);
+    if (holding_) {
+        held_.emplace_back(stamp, text);
+        return;
+    }
+    WriteStampedLocked(stamp, text);
+}
+
+void CLog::WriteStampedLocked(const std::string& stamp, std::string_view text) {
     if (!file_.is_open()) {
         return;
     }
@@ -156,6 +216,10 @@ void CLog::TrimToLastRecords() {
 void CLog::Close() {
     if (!open_) {
         return;
+    }
+    {
+        std::lock_guard lock(lineMutex_);
+        WriteHeldLinesLocked();
     }
     WriteRepeatCounts();
     Info("Log is closed.");

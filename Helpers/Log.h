@@ -6,6 +6,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -45,6 +46,17 @@ public:
     // One time-stamped line without a level test; control bytes are escaped (EscapeControlBytes),
     // so text from outside can neither start a line of its own nor reach a terminal's controls.
     void WriteLine(std::string_view text);
+    // Lines written from now on wait in memory, each with its time stamp, until
+    // WriteReservedLines puts its own block before them: a block gathered on a worker (the
+    // system report) keeps its place in the record. Closing the log writes what waits.
+    void ReserveLines();
+    // The reserved block (untagged lines as WriteLine), then the lines that waited for it.
+    void WriteReservedLines(const std::vector<std::string>& texts);
+    // Returns once no line waits: what reads the file in the same process sees every line.
+    void WaitForReservedLines();
+    // Kept consistent over fork() by the handlers ReserveLines installs for the instance.
+    void LockLinesForFork();
+    void UnlockLinesAfterFork(bool child);
     // An error line the first time its text is written in this record; the same text again is
     // only counted, and the counts are written when the log closes. An error repeated every
     // frame so takes one line, not thousands.
@@ -73,6 +85,8 @@ public:
 private:
     void WriteTagged(int threshold, std::string_view tag, std::string_view text);
     void WriteStamped(std::string_view text);
+    void WriteStampedLocked(const std::string& stamp, std::string_view text);
+    void WriteHeldLinesLocked();
     void StartRecord();
     void TrimToLastRecords();
     void WriteRepeatCounts();
@@ -84,6 +98,10 @@ private:
     boost::filesystem::path path_;
     std::atomic<bool> open_{false};
     std::mutex lineMutex_;
+    // Guarded by lineMutex_: whether lines wait for a reserved block, and those that do.
+    bool holding_ = false;
+    std::vector<std::pair<std::string, std::string>> held_;
+    std::condition_variable heldWritten_;
     mutable std::mutex causeMutex_;
     std::unordered_map<std::string, std::size_t> causeIndex_;
     // Per cause in the order first written: its text and how often it came again.

@@ -29,10 +29,14 @@ constexpr int kWatcherWaitMilliseconds = 60 * 1000;
 constexpr char kPackCommand = 'C';
 constexpr size_t kCopyBufferBytes = 4096;
 constexpr const char* kMemoryMapPath = "/proc/self/maps";
+constexpr int kPendingLinesWaitSteps = 300;
+constexpr int kPendingLinesStepMilliseconds = 10;
 
 alignas(16) char gAlternateStack[kAlternateStackBytes];
 SCrashChannel gChannel;
 std::atomic_flag gHandling = ATOMIC_FLAG_INIT;
+std::atomic<int> gPendingLogLines{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void WriteAll(int fd, const char* data, size_t size) {
     while (size > 0 && fd >= 0) {
@@ -109,6 +113,12 @@ void AskWatcherToPack() {
     }
 }
 
+// poll with no descriptors is the async-signal-safe sleep.
+void WaitForPendingLogLines() {
+    for (int step = 0; step < kPendingLinesWaitSteps && gPendingLogLines.load() > 0; ++step)
+        ::poll(nullptr, 0, kPendingLinesStepMilliseconds);
+}
+
 // The signal is blocked while its handler runs, so the raised one ends the process right after
 // the handler returns; a fault that repeats on return does the same.
 void ReraiseWithDefaultAction(int signal) {
@@ -147,6 +157,7 @@ void OnCrashSignal(int signal, siginfo_t* info, void*) {
         WriteText(fd, "\n");
     }
     CopyMemoryMap(gChannel.memoryMapFile);
+    WaitForPendingLogLines();
     AskWatcherToPack();
     ReraiseWithDefaultAction(signal);
     errno = savedErrno;
@@ -209,6 +220,10 @@ void PrepareThreadForCrashReports() {
         return;
     static thread_local CThreadSignalStack stack;
 }
+
+void BeginPendingLogLines() { gPendingLogLines.fetch_add(1); }
+
+void EndPendingLogLines() { gPendingLogLines.fetch_sub(1); }
 
 void InstallCrashHandlers(const SCrashChannel& channel) {
     gChannel = channel;

@@ -22,4 +22,10 @@ void InstallCrashHandlers(const SCrashChannel& channel);
 // that has one already.
 void PrepareThreadForCrashReports();
 
+// Lines the log is about to receive from a worker (the system report): while any are pending, a
+// crash report waits for them, a few seconds at most, so that the log it packs is complete. A
+// crash on the worker itself, or one that leaves the log locked, only costs that wait.
+void BeginPendingLogLines();
+void EndPendingLogLines();
+
 } // namespace ZAV

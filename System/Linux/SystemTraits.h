@@ -21,7 +21,10 @@ struct SGraphicsAdapterInfo {
 // The report is written while the engine is constructed, before its window and GL context
 // exist: whoever can open a GL context installs a provider (nullopt when it cannot).
 using GraphicsAdapterInfoProvider = std::function<std::optional<SGraphicsAdapterInfo>()>;
-void SetGraphicsAdapterInfoProvider(GraphicsAdapterInfoProvider provider);
+// A provider that needs nothing of SDL (it opens a display connection of its own) may be asked
+// from another thread: then the report gathers the topic on its worker (anyThread).
+void SetGraphicsAdapterInfoProvider(GraphicsAdapterInfoProvider provider, bool anyThread = false);
+bool IsGraphicsAdapterInfoProviderThreadFree();
 
 // The version ("major.minor") of the video clip player, set by the player's module.
 void SetVideoLibraryVersion(const std::string& version);

@@ -14,23 +14,35 @@ namespace {
 constexpr const char* kEnumerateAllExtension = "ALC_ENUMERATE_ALL_EXT";
 constexpr ALCenum kAllDevicesSpecifier = 0x1013; // ALC_ALL_DEVICES_SPECIFIER
 
+constexpr const char* kThreadContextExtension = "ALC_EXT_thread_local_context";
+
+using SetThreadContextFunction = ALCboolean(ALC_APIENTRY*)(ALCcontext*);
+
+// The report may be gathered on a worker while the game's audio starts: a context current for
+// this thread only leaves the game's process-wide one alone.
+SetThreadContextFunction ThreadContextSetter() {
+    if (alcIsExtensionPresent(nullptr, kThreadContextExtension) != ALC_TRUE)
+        return nullptr;
+    return reinterpret_cast<SetThreadContextFunction>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
+}
+
 // Opens the default device and makes a context of its own current for the length of a query,
 // unless a context is current already; what it opened it closes.
 class CScopedAlContext {
 public:
-    CScopedAlContext() {
-        if (alcGetCurrentContext() != nullptr)
+    CScopedAlContext() : setThreadContext_(ThreadContextSetter()) {
+        if (setThreadContext_ == nullptr && alcGetCurrentContext() != nullptr)
             return;
         device_ = alcOpenDevice(nullptr);
         if (device_ == nullptr)
             return;
         context_ = alcCreateContext(device_, nullptr);
         if (context_ != nullptr)
-            alcMakeContextCurrent(context_);
+            MakeCurrent(context_);
     }
     ~CScopedAlContext() {
         if (context_ != nullptr) {
-            alcMakeContextCurrent(nullptr);
+            MakeCurrent(nullptr);
             alcDestroyContext(context_);
         }
         if (device_ != nullptr)
@@ -40,6 +52,14 @@ public:
     CScopedAlContext& operator=(const CScopedAlContext&) = delete;
 
 private:
+    void MakeCurrent(ALCcontext* context) {
+        if (setThreadContext_ != nullptr)
+            setThreadContext_(context);
+        else
+            alcMakeContextCurrent(context);
+    }
+
+    SetThreadContextFunction setThreadContext_;
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
 };

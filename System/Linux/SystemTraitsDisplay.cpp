@@ -20,6 +20,7 @@ constexpr float kDefaultDpi = 96.0f;
 struct SGraphicsSource {
     std::mutex mutex;
     GraphicsAdapterInfoProvider provider;
+    bool anyThread = false;
 };
 
 SGraphicsSource& GraphicsSource() {
@@ -29,9 +30,15 @@ SGraphicsSource& GraphicsSource() {
 
 } // namespace
 
-void SetGraphicsAdapterInfoProvider(GraphicsAdapterInfoProvider provider) {
+void SetGraphicsAdapterInfoProvider(GraphicsAdapterInfoProvider provider, bool anyThread) {
     std::lock_guard<std::mutex> lock(GraphicsSource().mutex);
     GraphicsSource().provider = std::move(provider);
+    GraphicsSource().anyThread = anyThread;
+}
+
+bool IsGraphicsAdapterInfoProviderThreadFree() {
+    std::lock_guard<std::mutex> lock(GraphicsSource().mutex);
+    return !GraphicsSource().provider || GraphicsSource().anyThread;
 }
 
 // OpenGL 3.3 core guarantees textures of any size and shape, so the last two answers are fixed.

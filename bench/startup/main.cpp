@@ -5,6 +5,8 @@
 //
 // A frame is on screen when the middle of the window stops being black: both games clear to a
 // colour. The log's lines are timed as they arrive, to show where the time goes, step by step.
+// The system report is gathered on a worker while start-up goes on; the lines logged meanwhile
+// reach the file right after it, so the steps up to its end show when it ended, not their own.
 //
 //   bench_startup [--runs N] [--game FOLDER]
 // FOLDER holds "zavgame" and the demo's content; by default the build folder's "demo/game",
@@ -49,7 +51,7 @@ struct SLogStep {
 
 constexpr SLogStep kLogSteps[] = {
     {"log open: folders, packs, configuration", ""},
-    {"system report written", "Resource path: "},
+    {"system report written (gathered on a worker)", "Resource path: "},
     {"string tables loaded: start-up begins", "Application name: "},
     {"scripts bound, audio, window, device", "Video library: "},
     {"game manager and scripts, cursors, shaders", "Shaders loaded: "},

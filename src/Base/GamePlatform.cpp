@@ -7,8 +7,10 @@
 #include "core/Linux/Gfx/nreGLRenderer.h"
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE_Instance.h"
+#include "src/Base/GlxAdapterProbe.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace ZAV {
 
@@ -35,7 +37,14 @@ void InstallGamePlatform()
     // Before the log exists; an allocator that refuses keeps its own policy, which still works.
     (void)System::FixOwnPagesThreshold();
     NRE_SetImplFactory(&MakeGamePlatform);
-    System::SetGraphicsAdapterInfoProvider(&GfxProbeAdapter);
+    // On X the driver is asked through a connection of its own, so the system report's worker can
+    // do it while the window opens; elsewhere through SDL, on the main thread.
+    const char* display = std::getenv("DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (display != nullptr && *display != '\0' && (driver == nullptr || std::string_view(driver) == "x11"))
+        System::SetGraphicsAdapterInfoProvider(&GlxProbeAdapter, true);
+    else
+        System::SetGraphicsAdapterInfoProvider(&GfxProbeAdapter);
 }
 
 } // namespace ZAV

@@ -110,6 +110,8 @@ void CEngineFixture::Destroy()
 
 std::string CEngineFixture::LogText() const
 {
+    // The system report is gathered on a worker; lines logged meanwhile reach the file after it.
+    CLog::GetInstance().WaitForReservedLines();
     const FS::Path log = engine_->GetStoragePath() / "Log.log";
     return FS::Exists(log) ? FS::ReadFileToString(log) : "";
 }

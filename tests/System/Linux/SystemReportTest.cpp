@@ -2,11 +2,13 @@
 
 #include "System/Linux/SystemTraits.h"
 #include "System/Linux/SystemUtilities.h"
+#include "Helpers/Log.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,52 @@ TEST(SystemReportTest, WritesOneUntaggedLinePerTopicInOrder) {
     ASSERT_GE(texts.size(), kLabels.size()) << log.Text();
     for (size_t index = 0; index < kLabels.size(); ++index)
         EXPECT_EQ(texts[index].rfind(kLabels[index], 0), 0u) << texts[index];
+}
+
+// Gathered on a worker, the report still opens the log as one block in its order; a line logged
+// while the worker runs comes after it.
+TEST(SystemReportTest, TheWorkerWritesTheWholeReportBeforeLinesLoggedMeanwhile) {
+    const CLogCapture log;
+    CSystemReportWriter writer;
+    CLog::GetInstance().WriteLine("logged meanwhile");
+    writer.Wait();
+    const std::vector<std::string> texts = LoggedTexts(log.Text());
+    ASSERT_EQ(texts.size(), kLabels.size() + 1) << log.Text();
+    for (size_t index = 0; index < kLabels.size(); ++index)
+        EXPECT_EQ(texts[index].rfind(kLabels[index], 0), 0u) << texts[index];
+    EXPECT_EQ(texts.back(), "logged meanwhile");
+}
+
+std::string TextA() { return "a"; }
+std::string TextB() { return "b"; }
+std::string TextC() { return "c"; }
+std::string Fails() { throw std::runtime_error("unreadable"); }
+
+// A topic that throws ends the report there, on whichever thread it was gathered; the lines
+// before it and the lines logged meanwhile are kept.
+TEST(SystemReportTest, AFailingTopicEndsTheWorkersReportThere) {
+    struct SCase {
+        const char* name;
+        std::vector<SSystemReportTopic> topics;
+        std::vector<std::string> expected;
+    };
+    const SCase cases[] = {
+        {"all gathered", {{"A: ", &TextA}, {"B: ", &TextB, true}, {"C: ", &TextC}}, {"A: a", "B: b", "C: c"}},
+        {"worker topic fails", {{"A: ", &TextA, true}, {"F: ", &Fails}, {"C: ", &TextC, true}}, {"A: a"}},
+        {"screen topic fails", {{"A: ", &TextA}, {"F: ", &Fails, true}, {"C: ", &TextC}}, {"A: a"}},
+        {"first topic fails", {{"F: ", &Fails}, {"B: ", &TextB, true}}, {}},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        const CLogCapture log;
+        {
+            const CSystemReportWriter writer(test.topics);
+            CLog::GetInstance().WriteLine("after");
+        }
+        std::vector<std::string> expected = test.expected;
+        expected.push_back("after");
+        EXPECT_EQ(LoggedTexts(log.Text()), expected) << log.Text();
+    }
 }
 
 TEST(SystemReportTest, TopicsKeepTheirOrder) {
