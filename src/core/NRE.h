@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Helpers/PackReader.h"
 #include "core/nreHandles.h"
 #include "core/nreMath.h"
+#include "core/nreResourceReader.h"
 #include "core/nreStates.h"
 
 #include <cstdint>
@@ -22,7 +22,7 @@ struct nreVertex;
 //
 // Wide strings hold code points (UTF-32 on Linux); narrow strings are UTF-8. The order of the
 // operations is part of the interface.
-class NRE : public ZAV::IPackReader {
+class NRE : public nreResourceReader {
 public:
     virtual ~NRE() = default;
 
@@ -39,12 +39,12 @@ public:
     // Resource_Free. Null when a pack entry cannot be read; a name found nowhere throws the
     // disk read's ZAVException.
     uint8_t* Resource_Load(const std::wstring& name, uint64_t* size = nullptr) override = 0;
-    virtual void Resource_Free(uint8_t* buffer) = 0;
+    void Resource_Free(uint8_t* buffer) override = 0;
     virtual bool Resource_AttachPack(const std::wstring& packPath, const std::string& password) = 0;
     virtual void Resource_RemovePack(const std::wstring& packPath) = 0;
     virtual void Resource_RemoveAllPacks() = 0;
     bool Resource_ExistsInPack(const std::wstring& name) override = 0;
-    virtual std::wstring Resource_MakePath(const std::wstring& name) = 0;
+    std::wstring Resource_MakePath(const std::wstring& name) override = 0;
     // The two instance locks are recursive; callers may hold them across several operations.
     virtual std::recursive_mutex& Texture_GetMutex() = 0;
     virtual std::recursive_mutex& Resource_GetMutex() = 0;

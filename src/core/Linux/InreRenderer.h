@@ -1,18 +1,68 @@
 #pragma once
 
-#include "core/NRE.h"
+#include "core/nreHandles.h"
+#include "core/nreMath.h"
+#include "core/nreResourceReader.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+
+struct nreQuad;
+struct nreTriangle;
+struct nreVertex;
+typedef void* SDL_GLContext;
+
+// The numbers the renderer needs to map the virtual screen onto the back buffer.
+struct nreScreenScales {
+    float virtualToWindowX;
+    float virtualToWindowY;
+    float virtualToDisplayX;
+    float virtualToDisplayY;
+    float letterboxScale;
+    float letterboxOffsetX;
+    float letterboxOffsetY;
+};
+
+// The window and sampler states a renderer draws by, as they are now.
+struct nreRendererState {
+    bool windowed = true;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int displayWidth = 0;
+    int displayHeight = 0;
+    int virtualWidth = 0;
+    int virtualHeight = 0;
+    bool aspectRatioCorrection = false;
+    bool aspectRatioDiffers = false;
+    nreScreenScales scales{};
+    bool textureFilter = false;
+    int textureAddressMode = 0;
+};
+
+// What a renderer needs of the platform instance that owns its window: the window, its
+// context and the one place the back buffer is swapped (PresentFrame; Gfx_EndScene calls it),
+// the states it draws by, the texture lock, and a reader of the game's files for textures,
+// shaders and screenshot names. Never the platform instance as the engine sees it.
+class InreRendererHost {
+public:
+    virtual ~InreRendererHost() = default;
+
+    virtual SDL_Window* GetSdlWindow() const = 0;
+    virtual SDL_GLContext GetGlContext() const = 0;
+    // Shows the frame drawn into the back buffer.
+    virtual void PresentFrame() = 0;
+    virtual nreRendererState RendererState() = 0;
+    // Asked at every clear and quad: the debug outlines follow the state at once.
+    virtual bool DrawsQuadOutlines() = 0;
+    virtual std::recursive_mutex& TextureLock() = 0;
+    virtual nreResourceReader& Resources() = 0;
+};
 
 // The drawing half of the Linux platform instance. NRE_Impl owns the window with its OpenGL 3.3
 // core context and the frame loop; a renderer owns everything GL inside that context. NRE_Impl
 // hands every drawing operation of NRE to its renderer unchanged (same names, same meaning) and
 // calls the hooks below at the points of the window's life where the device has work to do.
-//
-// The renderer reaches the window through NRE_Impl: GetSdlWindow, GetGlContext, PresentFrame
-// (the only place the back buffer is swapped; Gfx_EndScene calls it), GetDrawableSize and
-// GetScreenScales.
 class InreRenderer {
 public:
     virtual ~InreRenderer() = default;
@@ -26,7 +76,7 @@ public:
     // The window switched between windowed and full screen: the back buffer is now the window
     // size or the display size.
     virtual void OnWindowModeChanged() = 0;
-    // TextureFilter or TextureAddressMode changed; the instance holds the new value.
+    // TextureFilter or TextureAddressMode changed; the host's state holds the new value.
     virtual void OnSamplerStateChanged() = 0;
 
     virtual void System_SaveScreenshot(const std::wstring& fileName) = 0;

@@ -56,6 +56,29 @@ void NRE_Impl::PresentFrame()
         SDL_GL_SwapWindow(window_);
 }
 
+nreRendererState NRE_Impl::RendererState()
+{
+    nreRendererState s;
+    s.windowed = System_GetStateBool(nreBoolState::Windowed);
+    s.windowWidth = System_GetStateInt(nreIntState::WindowWidth);
+    s.windowHeight = System_GetStateInt(nreIntState::WindowHeight);
+    s.displayWidth = System_GetStateInt(nreIntState::DisplayWidth);
+    s.displayHeight = System_GetStateInt(nreIntState::DisplayHeight);
+    s.virtualWidth = System_GetStateInt(nreIntState::VirtualWidth);
+    s.virtualHeight = System_GetStateInt(nreIntState::VirtualHeight);
+    s.aspectRatioCorrection = System_GetStateBool(nreBoolState::AspectRatioCorrection);
+    s.aspectRatioDiffers = System_GetStateBool(nreBoolState::AspectRatioDiffers);
+    s.scales = GetScreenScales();
+    s.textureFilter = System_GetStateBool(nreBoolState::TextureFilter);
+    s.textureAddressMode = System_GetStateInt(nreIntState::TextureAddressMode);
+    return s;
+}
+
+bool NRE_Impl::DrawsQuadOutlines()
+{
+    return System_GetStateBool(nreBoolState::DebugQuadOutlines);
+}
+
 void NRE_Impl::GetDrawableSize(int& width, int& height) const
 {
     width = 0;

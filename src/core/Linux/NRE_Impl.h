@@ -19,27 +19,17 @@
 #include <optional>
 #include <string>
 
-// The numbers the renderer needs to map the virtual screen onto the back buffer.
-struct nreScreenScales {
-    float virtualToWindowX;
-    float virtualToWindowY;
-    float virtualToDisplayX;
-    float virtualToDisplayY;
-    float letterboxScale;
-    float letterboxOffsetX;
-    float letterboxOffsetY;
-};
 
 // The Linux platform instance: one SDL window with its OpenGL 3.3 core context, the message
 // pump with our own window procedure over SDL events, the frame loop and its clock, and the
 // window-side effects of the states. Drawing goes to the renderer (InreRenderer), which owns
 // everything GL inside the context.
-class NRE_Impl : public NRE_ImplCommon {
+class NRE_Impl : public NRE_ImplCommon, public InreRendererHost {
 public:
     // The frame rate at which the display's refresh paces the frames instead of the loop.
     static constexpr int VsyncFps = 60;
 
-    using RendererFactory = std::unique_ptr<InreRenderer> (*)(NRE_Impl& owner);
+    using RendererFactory = std::unique_ptr<InreRenderer> (*)(InreRendererHost& host);
     // Turns a name of the Icon state into an image; null keeps the default icon. The surface
     // is freed after use.
     using IconLoader = SDL_Surface* (*)(const char* name);
@@ -61,11 +51,14 @@ public:
     void SetRenderer(std::unique_ptr<InreRenderer> renderer);
     void SetIconLoader(IconLoader loader) { iconLoader_ = loader; }
 
-    // For the renderer.
-    SDL_Window* GetSdlWindow() const { return window_; }
-    SDL_GLContext GetGlContext() const { return glContext_; }
-    // Shows the frame drawn into the back buffer.
-    void PresentFrame();
+    // For the renderer (InreRendererHost).
+    SDL_Window* GetSdlWindow() const override { return window_; }
+    SDL_GLContext GetGlContext() const override { return glContext_; }
+    void PresentFrame() override;
+    nreRendererState RendererState() override;
+    bool DrawsQuadOutlines() override;
+    std::recursive_mutex& TextureLock() override { return Texture_GetMutex(); }
+    nreResourceReader& Resources() override { return *this; }
     void GetDrawableSize(int& width, int& height) const;
     nreScreenScales GetScreenScales() const;
 

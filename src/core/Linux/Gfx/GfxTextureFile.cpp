@@ -3,18 +3,18 @@
 #include "core/Linux/Gfx/GfxLog.h"
 #include "core/Linux/Gfx/GfxTextures.h"
 #include "core/Linux/LoadImage/ImageLog.h"
-#include "core/NRE.h"
+#include "core/nreResourceReader.h"
 #include "Strings/StringUtils.h"
 
 #include <exception>
 
-nreTexture GfxLoadTextureFile(NRE& nre, GfxTextures& textures, const std::wstring& path,
-                              bool mipmaps)
+nreTexture GfxLoadTextureFile(nreResourceReader& reader, GfxTextures& textures,
+                              const std::wstring& path, bool mipmaps)
 {
     uint8_t* data = nullptr;
     uint64_t size = 0;
     try {
-        data = nre.Resource_Load(path, &size);
+        data = reader.Resource_Load(path, &size);
     } catch (const std::exception& e) {
         GfxLogError(ZAV::WideToUtf8(path) + " - " + e.what());
         return nullptr;
@@ -23,6 +23,6 @@ nreTexture GfxLoadTextureFile(NRE& nre, GfxTextures& textures, const std::wstrin
         return nullptr;
     const ImageSourceScope source(ZAV::WideToUtf8(path));
     nreTexture tex = textures.LoadFromMemory(data, size, mipmaps);
-    nre.Resource_Free(data);
+    reader.Resource_Free(data);
     return tex;
 }

@@ -4,10 +4,10 @@
 
 #include <string>
 
-class NRE;
+class nreResourceReader;
 class GfxTextures;
 
-// Reads the file through the platform's resource loading (disk or packs) and makes a texture
-// of it. A file that cannot be read is an error line and null: no exception leaves.
-nreTexture GfxLoadTextureFile(NRE& nre, GfxTextures& textures, const std::wstring& path,
-                              bool mipmaps);
+// Reads the file through the reader (disk or packs) and makes a texture of it. A file that
+// cannot be read is an error line and null: no exception leaves.
+nreTexture GfxLoadTextureFile(nreResourceReader& reader, GfxTextures& textures,
+                              const std::wstring& path, bool mipmaps);

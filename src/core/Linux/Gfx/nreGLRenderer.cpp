@@ -2,7 +2,6 @@
 
 #include "core/Linux/Gfx/GfxScreenshot.h"
 #include "core/Linux/Gfx/GfxTextureFile.h"
-#include "core/Linux/NRE_Impl.h"
 #include "core/nreMath.h"
 #include "Strings/StringUtils.h"
 
@@ -16,49 +15,49 @@ constexpr float AspectPrecision = 1000.0f;
 
 } // namespace
 
-nreGLRenderer::nreGLRenderer(NRE_Impl& owner)
-    : owner_(owner), shaders_(owner), renderer_(*this, batch_, owner.Texture_GetMutex())
+nreGLRenderer::nreGLRenderer(InreRendererHost& host)
+    : host_(host), shaders_(host.Resources()), renderer_(*this, batch_, host.TextureLock())
 {
     renderer_.Device().SetShaderBinder(&shaders_);
 }
 
 nreGLRenderer::~nreGLRenderer() = default;
 
-std::unique_ptr<InreRenderer> nreGLRenderer::Create(NRE_Impl& owner)
+std::unique_ptr<InreRenderer> nreGLRenderer::Create(InreRendererHost& host)
 {
-    return std::make_unique<nreGLRenderer>(owner);
+    return std::make_unique<nreGLRenderer>(host);
 }
 
 GfxScreen nreGLRenderer::Screen()
 {
+    const nreRendererState state = host_.RendererState();
     GfxScreen s;
-    s.windowed = owner_.System_GetStateBool(nreBoolState::Windowed);
-    s.windowWidth = owner_.System_GetStateInt(nreIntState::WindowWidth);
-    s.windowHeight = owner_.System_GetStateInt(nreIntState::WindowHeight);
-    s.displayWidth = owner_.System_GetStateInt(nreIntState::DisplayWidth);
-    s.displayHeight = owner_.System_GetStateInt(nreIntState::DisplayHeight);
-    s.virtualWidth = owner_.System_GetStateInt(nreIntState::VirtualWidth);
-    s.virtualHeight = owner_.System_GetStateInt(nreIntState::VirtualHeight);
-    s.aspectRatioCorrection = owner_.System_GetStateBool(nreBoolState::AspectRatioCorrection);
-    s.aspectRatioDiffers = owner_.System_GetStateBool(nreBoolState::AspectRatioDiffers);
+    s.windowed = state.windowed;
+    s.windowWidth = state.windowWidth;
+    s.windowHeight = state.windowHeight;
+    s.displayWidth = state.displayWidth;
+    s.displayHeight = state.displayHeight;
+    s.virtualWidth = state.virtualWidth;
+    s.virtualHeight = state.virtualHeight;
+    s.aspectRatioCorrection = state.aspectRatioCorrection;
+    s.aspectRatioDiffers = state.aspectRatioDiffers;
     const float virtualAspect = float(s.virtualWidth) / float(s.virtualHeight);
     const float displayAspect = float(s.displayWidth) / float(s.displayHeight);
     s.aspectQuotient = std::trunc(virtualAspect / displayAspect * AspectPrecision) / AspectPrecision;
-    const nreScreenScales scales = owner_.GetScreenScales();
-    s.scaleX = s.windowed ? scales.virtualToWindowX : scales.virtualToDisplayX;
-    s.scaleY = s.windowed ? scales.virtualToWindowY : scales.virtualToDisplayY;
+    s.scaleX = s.windowed ? state.scales.virtualToWindowX : state.scales.virtualToDisplayX;
+    s.scaleY = s.windowed ? state.scales.virtualToWindowY : state.scales.virtualToDisplayY;
     return s;
 }
 
 void nreGLRenderer::Present()
 {
-    owner_.PresentFrame();
+    host_.PresentFrame();
 }
 
 bool nreGLRenderer::Gfx_Init()
 {
-    const bool ok = renderer_.Init(owner_.System_GetStateBool(nreBoolState::TextureFilter),
-                                   owner_.System_GetStateInt(nreIntState::TextureAddressMode));
+    const nreRendererState state = host_.RendererState();
+    const bool ok = renderer_.Init(state.textureFilter, state.textureAddressMode);
     if (ok) {
         shaders_.OnDeviceCreated();
         // A device made anew draws with its built-in program; the shader the batch holds
@@ -81,8 +80,9 @@ void nreGLRenderer::OnWindowModeChanged()
 
 void nreGLRenderer::OnSamplerStateChanged()
 {
-    renderer_.SetTextureFilter(owner_.System_GetStateBool(nreBoolState::TextureFilter));
-    renderer_.SetTextureAddressMode(owner_.System_GetStateInt(nreIntState::TextureAddressMode));
+    const nreRendererState state = host_.RendererState();
+    renderer_.SetTextureFilter(state.textureFilter);
+    renderer_.SetTextureAddressMode(state.textureAddressMode);
 }
 
 void nreGLRenderer::System_SaveScreenshot(const std::wstring& fileName)
@@ -91,7 +91,7 @@ void nreGLRenderer::System_SaveScreenshot(const std::wstring& fileName)
     if (path.empty()) {
         path = GfxFirstFreeScreenshotPath(
             [this](const std::string& name) {
-                return ZAV::WideToUtf8(owner_.Resource_MakePath(ZAV::ToWideString(name)));
+                return ZAV::WideToUtf8(host_.Resources().Resource_MakePath(ZAV::ToWideString(name)));
             },
             [this](const std::string& candidate) {
                 boost::system::error_code error;
@@ -114,7 +114,7 @@ void nreGLRenderer::Gfx_EndScene()
 
 void nreGLRenderer::Gfx_Clear(uint32_t color, const nreQuad* background)
 {
-    batch_.SetRecordOutlines(owner_.System_GetStateBool(nreBoolState::DebugQuadOutlines));
+    batch_.SetRecordOutlines(host_.DrawsQuadOutlines());
     renderer_.Clear(color, background);
 }
 
@@ -146,7 +146,7 @@ void nreGLRenderer::Gfx_RenderQuad(const nreQuad* quad)
 {
     if (!quad)
         return;
-    batch_.SetRecordOutlines(owner_.System_GetStateBool(nreBoolState::DebugQuadOutlines));
+    batch_.SetRecordOutlines(host_.DrawsQuadOutlines());
     batch_.RenderQuad(*quad);
 }
 
@@ -199,7 +199,7 @@ nreTexture nreGLRenderer::Texture_Create(int width, int height)
 
 nreTexture nreGLRenderer::Texture_Load(const std::wstring& path, bool mipmaps)
 {
-    return GfxLoadTextureFile(owner_, renderer_.Textures(), path, mipmaps);
+    return GfxLoadTextureFile(host_.Resources(), renderer_.Textures(), path, mipmaps);
 }
 
 nreTexture nreGLRenderer::Texture_LoadFromMemory(const uint8_t* data, uint64_t size, bool mipmaps)

@@ -8,17 +8,15 @@
 #include <memory>
 #include <set>
 
-class NRE_Impl;
-
 // The Linux platform instance's drawing on OpenGL 3.3: the frame's batch, the GL renderer, and
 // the answers of the platform's drawing, texture, target and shader operations.
 class nreGLRenderer : public InreRenderer, private IGfxHost {
 public:
-    explicit nreGLRenderer(NRE_Impl& owner);
+    explicit nreGLRenderer(InreRendererHost& host);
     ~nreGLRenderer() override;
 
     // The factory NRE_Impl::InstallFactory takes.
-    static std::unique_ptr<InreRenderer> Create(NRE_Impl& owner);
+    static std::unique_ptr<InreRenderer> Create(InreRendererHost& host);
 
     bool Gfx_Init() override;
     void Gfx_Done() override;
@@ -90,7 +88,7 @@ private:
     GfxScreen Screen() override;
     void Present() override;
 
-    NRE_Impl& owner_;
+    InreRendererHost& host_;
     nreBatch batch_;
     nreGLShaders shaders_; // outlives the renderer, whose device calls it
     GfxRenderer renderer_;

@@ -5,7 +5,7 @@
 #include "core/Linux/Shader/nreHlslCompiler.h"
 #include "core/Linux/Shader/nreHlslSource.h"
 #include "core/Linux/Shader/nreSpirvToGlsl.h"
-#include "core/NRE.h"
+#include "core/nreResourceReader.h"
 #include "Strings/StringUtils.h"
 #include "src/FileSystem.h"
 
@@ -82,7 +82,7 @@ void LogCreateFailure(const std::string& stem, nreShaderStage stage, const char*
 
 } // namespace
 
-nreGLShaders::nreGLShaders(NRE& platform) : platform_(platform)
+nreGLShaders::nreGLShaders(nreResourceReader& files) : files_(files)
 {
 }
 
@@ -124,8 +124,8 @@ CGLShaderHandle* nreGLShaders::Known(ZAV::IShaderHandle* shader) const
 bool nreGLShaders::Exists(const std::string& path)
 {
     const std::wstring wide = ZAV::ToWideString(path);
-    return FS::Exists(FS::ToPath(ZAV::WideToUtf8(platform_.Resource_MakePath(wide)))) ||
-           FS::Exists(FS::ToPath(path)) || platform_.Resource_ExistsInPack(wide);
+    return FS::Exists(FS::ToPath(ZAV::WideToUtf8(files_.Resource_MakePath(wide)))) ||
+           FS::Exists(FS::ToPath(path)) || files_.Resource_ExistsInPack(wide);
 }
 
 std::optional<std::string> nreGLShaders::Read(const std::string& path)
@@ -135,7 +135,7 @@ std::optional<std::string> nreGLShaders::Read(const std::string& path)
     uint64_t size = 0;
     uint8_t* bytes = nullptr;
     try {
-        bytes = platform_.Resource_Load(ZAV::ToWideString(path), &size);
+        bytes = files_.Resource_Load(ZAV::ToWideString(path), &size);
     } catch (const std::exception& e) {
         GfxLogError(e.what());
         return std::nullopt;
@@ -143,7 +143,7 @@ std::optional<std::string> nreGLShaders::Read(const std::string& path)
     if (!bytes)
         return std::nullopt;
     std::string data(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
-    platform_.Resource_Free(bytes);
+    files_.Resource_Free(bytes);
     return data;
 }
 

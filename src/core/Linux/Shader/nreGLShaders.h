@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <utility>
 
-class NRE;
+class nreResourceReader;
 
 // The content shaders of the platform instance on OpenGL 3.3: loading HLSL files (compiled once,
 // reported per Direct3D profile), the uniform stores, and the GL programs the device draws with.
@@ -22,7 +22,7 @@ class NRE;
 // first use and kept until a stage's shader is freed or the device goes.
 class nreGLShaders : public IGfxShaderBinder {
 public:
-    explicit nreGLShaders(NRE& platform);
+    explicit nreGLShaders(nreResourceReader& files);
     ~nreGLShaders() override;
     nreGLShaders(const nreGLShaders&) = delete;
     nreGLShaders& operator=(const nreGLShaders&) = delete;
@@ -72,7 +72,7 @@ private:
                bool ownStagesOnly);
     void ForgetDeviceStages();
 
-    NRE& platform_;
+    nreResourceReader& files_;
     bool deviceReady_ = false;
     std::unordered_set<ZAV::IShaderHandle*> handles_; // owned: made by Load, deleted by Free
     std::map<ProgramKey, std::unique_ptr<nreGLProgram>> programs_; // null: the pair does not link

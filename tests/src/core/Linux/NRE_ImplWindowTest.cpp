@@ -31,7 +31,10 @@ struct RendererRecord {
 
 class CRecordingRenderer : public nreNullRenderer {
 public:
-    CRecordingRenderer(NRE_Impl& owner, RendererRecord& record) : owner_(owner), record_(record) {}
+    CRecordingRenderer(InreRendererHost& owner, RendererRecord& record)
+        : owner_(owner), record_(record)
+    {
+    }
 
     bool Gfx_Init() override
     {
@@ -52,7 +55,7 @@ public:
     bool Gfx_HasDevice() override { return record_.hasDevice; }
 
 private:
-    NRE_Impl& owner_;
+    InreRendererHost& owner_;
     RendererRecord& record_;
 };
 
@@ -309,7 +312,7 @@ TEST(WindowClock, TicksAreTheTimeOfDay)
 
 RendererRecord* g_factoryRecord = nullptr;
 
-std::unique_ptr<InreRenderer> MakeRecordingRenderer(NRE_Impl& owner)
+std::unique_ptr<InreRenderer> MakeRecordingRenderer(InreRendererHost& owner)
 {
     return std::make_unique<CRecordingRenderer>(owner, *g_factoryRecord);
 }
