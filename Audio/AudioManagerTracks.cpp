@@ -110,13 +110,10 @@ bool CAudioManager::LoadVoiceSound(const std::string& name, const std::string& p
 bool CAudioManager::IsLoaded(ETrackKind kind, const std::string& name) const
 {
     switch (kind) {
-    case ETrackKind::Music:
-        return FindIn(musics_, name) != nullptr;
-    case ETrackKind::Ambient:
-        return FindIn(ambientSounds_, name) != nullptr;
+    case ETrackKind::Music: return FindIn(musics_, name) != nullptr;
+    case ETrackKind::Ambient: return FindIn(ambientSounds_, name) != nullptr;
     case ETrackKind::Sound:
-    case ETrackKind::Voice:
-        break;
+    case ETrackKind::Voice: break;
     }
     return FindIn(sounds_, name) != nullptr;
 }

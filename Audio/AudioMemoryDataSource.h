@@ -5,7 +5,6 @@
 
 #include <SFML/System/InputStream.hpp>
 
-
 namespace ZAV {
 
 // Feeds the audio library from a whole sound file held in memory: how sounds inside attached

@@ -21,7 +21,6 @@ public:
 
 private:
     CTrack* FindTrackByName() const override;
-
 };
 
 } // namespace ZAV

@@ -8,8 +8,8 @@ namespace ZAV {
 // manager once when it comes to its end.
 class CMusicTrack : public CTrack {
 public:
-    CMusicTrack(std::string name, std::unique_ptr<CMusicStream> music,
-                std::unique_ptr<sf::InputStream> dataSource, const SAudioChannel& channel);
+    CMusicTrack(std::string name, std::unique_ptr<CMusicStream> music, std::unique_ptr<sf::InputStream> dataSource,
+                const SAudioChannel& channel);
 
     void Play() override;
     void Stop() override;

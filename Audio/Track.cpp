@@ -11,10 +11,13 @@ constexpr float kMicrosecondsPerSecond = 1000000.0f;
 
 } // namespace
 
-CTrack::CTrack(std::string name, std::unique_ptr<CMusicStream> music,
-               std::unique_ptr<sf::InputStream> dataSource, const SAudioChannel& channel)
-    : name_(std::move(name)), dataSource_(std::move(dataSource)), music_(std::move(music)),
-      channel_(channel), lastGain_(music_->GetGain())
+CTrack::CTrack(std::string name, std::unique_ptr<CMusicStream> music, std::unique_ptr<sf::InputStream> dataSource,
+               const SAudioChannel& channel)
+    : name_(std::move(name)),
+      dataSource_(std::move(dataSource)),
+      music_(std::move(music)),
+      channel_(channel),
+      lastGain_(music_->GetGain())
 {
 }
 

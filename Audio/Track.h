@@ -20,8 +20,8 @@ constexpr float kMinFadingRate = 0.01f;
 class CTrack {
 public:
     // Takes the opened stream and its source; reads the volume, ratio and fade rate of channel.
-    CTrack(std::string name, std::unique_ptr<CMusicStream> music,
-           std::unique_ptr<sf::InputStream> dataSource, const SAudioChannel& channel);
+    CTrack(std::string name, std::unique_ptr<CMusicStream> music, std::unique_ptr<sf::InputStream> dataSource,
+           const SAudioChannel& channel);
     virtual ~CTrack();
     CTrack(const CTrack&) = delete;
     CTrack& operator=(const CTrack&) = delete;

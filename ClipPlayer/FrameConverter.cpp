@@ -22,7 +22,8 @@ const std::array<std::uint8_t, 256>& AlphaTable()
     static const std::array<std::uint8_t, 256> table = [] {
         std::array<std::uint8_t, 256> values{};
         for (int luma = 0; luma < 256; ++luma) {
-            const int stretched = ((luma - kVideoBlack) * 255 + (kVideoWhite - kVideoBlack) / 2) / (kVideoWhite - kVideoBlack);
+            const int stretched =
+                ((luma - kVideoBlack) * 255 + (kVideoWhite - kVideoBlack) / 2) / (kVideoWhite - kVideoBlack);
             values[static_cast<std::size_t>(luma)] = static_cast<std::uint8_t>(std::clamp(stretched, 0, 255));
         }
         return values;

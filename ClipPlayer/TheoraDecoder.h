@@ -14,9 +14,9 @@ class DataSource;
 
 // The shape of a Theora stream as its headers and last page give it.
 struct StreamInfo {
-    int frameWidth = 0;   // the coded frame
+    int frameWidth = 0; // the coded frame
     int frameHeight = 0;
-    int pictureX = 0;     // the visible picture inside it
+    int pictureX = 0; // the visible picture inside it
     int pictureY = 0;
     int pictureWidth = 0;
     int pictureHeight = 0;

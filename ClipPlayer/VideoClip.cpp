@@ -65,7 +65,8 @@ bool VideoClip::open(std::string& error)
                 return;
             const int rowBytes = stride_ * kBytesPerPixel;
             ConvertToBgra(picture, decoder_->getInfo().pixelFormat, {0, firstRow, stride_, endRow - firstRow},
-                          stripeTarget_->buffer.data() + static_cast<std::ptrdiff_t>(firstRow) * rowBytes, rowBytes);
+                          stripeTarget_->buffer.data() + static_cast<std::ptrdiff_t>(firstRow) * rowBytes,
+                          rowBytes);
             stripeRows_ += endRow - firstRow;
         });
     }
@@ -286,8 +287,8 @@ void VideoClip::decodeOne()
             LumaToAlpha(picture, {info.pictureX + width_, info.pictureY, width_, height_}, shown, rowBytes);
         } else if (stripeRows_ < info.frameHeight) {
             // A repeated frame sends no bands.
-            ConvertToBgra(picture, info.pixelFormat, {0, 0, info.frameWidth, info.frameHeight}, frame->buffer.data(),
-                          rowBytes);
+            ConvertToBgra(picture, info.pixelFormat, {0, 0, info.frameWidth, info.frameHeight},
+                          frame->buffer.data(), rowBytes);
         }
         frame->frameNumber = decoder_->getFrameNumber();
         frame->iteration = decodeIteration_;

@@ -4,8 +4,7 @@
 
 namespace ZAV {
 
-CBackgroundPattern::CBackgroundPattern(CAnimation* pattern, float screenWidth, float screenHeight,
-                                       bool tile)
+CBackgroundPattern::CBackgroundPattern(CAnimation* pattern, float screenWidth, float screenHeight, bool tile)
     : pattern_(pattern), token_(pattern->LifeToken())
 {
     token_->Hold();

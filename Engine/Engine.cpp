@@ -161,7 +161,8 @@ void CEngine::ConnectServices()
         return SMessageBoxOwner{applicationName_, System::GetGameWindowHandle()};
     });
     SetShowActiveObjectsQuery([] {
-        return _ENGINE != nullptr && _ENGINE->GetGameManager() != nullptr && _ENGINE->GetGameManager()->IsShowActiveObjects();
+        return _ENGINE != nullptr && _ENGINE->GetGameManager() != nullptr &&
+               _ENGINE->GetGameManager()->IsShowActiveObjects();
     });
 }
 

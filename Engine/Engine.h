@@ -31,7 +31,7 @@ namespace ZAV {
 namespace System {
 class CScopedSdlVideo;
 class CSystemReportWriter;
-}
+} // namespace System
 
 class CAnimation;
 class CAudioManager;

@@ -33,8 +33,8 @@ void CEngine::FixFolders()
     scriptsPath_ = assetsPath_ / kScriptsFolder;
     shadersPath_ = assetsPath_ / kShadersFolder;
     const SEngineConfig& config = *engineConfig_;
-    const std::string storageFolder = config.GetStudioFolderName() + "/" +
-                                      config.GetApplicationFolderName() + "/" + GetEditionCode() + "/";
+    const std::string storageFolder =
+        config.GetStudioFolderName() + "/" + config.GetApplicationFolderName() + "/" + GetEditionCode() + "/";
     storagePath_ = System::GetStoragePath(FS::ToPath(storageFolder));
     playersPath_ = storagePath_ / kPlayersFolder;
     FS::CreateDirectories(playersPath_);

@@ -112,7 +112,8 @@ bool CEngine::FullscreenChangedFunc()
     if (engineStarted_)
         CallApplication("FullscreenChanged");
     if (gameManager_ && gameManager_->GetCurrentPlayer())
-        gameManager_->GetCurrentPlayer()->Settings().fullscreen = !nre_->System_GetStateBool(nreBoolState::Windowed);
+        gameManager_->GetCurrentPlayer()->Settings().fullscreen =
+            !nre_->System_GetStateBool(nreBoolState::Windowed);
     return true;
 }
 
@@ -172,7 +173,8 @@ void CEngine::SetFullscreen(bool fullscreen)
         return;
     }
     if (engineStarted_)
-        DisplayMessage(stringManager_->GetString(kCannotSwitchWindowedKey), stringManager_->GetString(kWarningKey));
+        DisplayMessage(stringManager_->GetString(kCannotSwitchWindowedKey),
+                       stringManager_->GetString(kWarningKey));
 }
 
 void CEngine::DisplayMessage(const std::string& text, const std::string& title)

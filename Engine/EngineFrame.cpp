@@ -40,7 +40,8 @@ bool CEngine::FrameFunc()
     ++frameCounter_;
     const float dt = nre_->Timer_GetDelta() * timeScale_;
     UpdateCursorClipping();
-    if (cursorManager_->GetCursorMode() == kCursorModeCustom && !nre_->System_GetStateBool(nreBoolState::HideMouse))
+    if (cursorManager_->GetCursorMode() == kCursorModeCustom &&
+        !nre_->System_GetStateBool(nreBoolState::HideMouse))
         nre_->System_SetStateBool(nreBoolState::HideMouse, true);
     timer_->Update(dt);
     CallApplication("OnUpdate", dt);
@@ -94,9 +95,9 @@ void CEngine::TakeScreenshot()
         return;
     }
     // An installed game's folder is often read-only: the player's own folder takes the picture.
-    const std::string path = GfxFirstFreeScreenshotPath(
-        [this](const std::string& name) { return FS::ToString(storagePath_ / name); },
-        [](const std::string& candidate) { return FS::Exists(FS::ToPath(candidate)); });
+    const std::string path =
+        GfxFirstFreeScreenshotPath([this](const std::string& name) { return FS::ToString(storagePath_ / name); },
+                                   [](const std::string& candidate) { return FS::Exists(FS::ToPath(candidate)); });
     nre_->System_SaveScreenshot(ToWideString(path));
 }
 

@@ -113,9 +113,8 @@ void RegisterEngineClass(lua_State* state)
         .Def("IsAppFullyInitialized", [](const CEngine& engine) { return engine.IsAppFullyInitialized(); })
         .Def("SetAppFullyInitialized", &CEngine::SetAppFullyInitialized)
         .Def("IsStreamingModeEnabled", &CEngine::IsStreamingModeEnabled)
-        .Def("GetStreamingModeSettings", [](lua_State* L, const CEngine& engine) {
-            return engine.GetStreamingModeSettings(L);
-        })
+        .Def("GetStreamingModeSettings",
+             [](lua_State* L, const CEngine& engine) { return engine.GetStreamingModeSettings(L); })
         .Def("SetDeltaTimeRatio", &CEngine::SetDeltaTimeRatio)
         .Def("GetDeltaTimeRatio", &CEngine::GetDeltaTimeRatio)
         .Def("PlaySystemSound", &CEngine::PlaySystemSound)
@@ -205,8 +204,10 @@ void RegisterGlobalFunctions(lua_State* state)
     Lua::Function(state, "GetLinesCount", &GetLinesCount);
     Lua::Function(state, "ExplodeTextBySeparator", &ExplodeTextBySeparator);
     // Script log lines carry no location and never run the error hook.
-    Lua::Function(state, "LogError", [](const std::string& text) { CLog::GetInstance().Error("Script: " + text); });
-    Lua::Function(state, "LogWarning", [](const std::string& text) { CLog::GetInstance().Warning("Script: " + text); });
+    Lua::Function(state, "LogError",
+                  [](const std::string& text) { CLog::GetInstance().Error("Script: " + text); });
+    Lua::Function(state, "LogWarning",
+                  [](const std::string& text) { CLog::GetInstance().Warning("Script: " + text); });
     Lua::Function(state, "LogInfo", [](const std::string& text) { CLog::GetInstance().Info("Script: " + text); });
     Lua::Function(state, "HasStringRaw", &HasStringRaw);
     Lua::Function(state, "GetStringRaw", &GetStringRaw);
@@ -219,7 +220,8 @@ void RegisterGlobalFunctions(lua_State* state)
 
 } // namespace
 
-void RegisterEngineScript(lua_State* L) {
+void RegisterEngineScript(lua_State* L)
+{
     RegisterEngineClass(L);
     RegisterStringVectorScript(L);
     RegisterList<double>(L, "vector_double");

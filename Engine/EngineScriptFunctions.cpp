@@ -101,8 +101,8 @@ bool CEngine::SetBackgroundPattern(CAnimation* pattern, bool tile)
     if (background_ && background_->GetPattern() == pattern)
         return true;
     if (!CBackgroundPattern::HasSize(*pattern)) {
-        ReportError(kModule, FS::ToString(pattern->GetPath()) +
-                                 " - background pattern has no size (width or height 0).");
+        ReportError(kModule,
+                    FS::ToString(pattern->GetPath()) + " - background pattern has no size (width or height 0).");
         return false;
     }
     background_.reset();

@@ -85,7 +85,8 @@ void CEngine::InitAudio()
     // The channel volumes come from the settings file, which the window's set-up has not named
     // yet.
     if (nre_ != nullptr)
-        nre_->System_SetStateWString(nreWStringState::IniFile, ToWideString(FS::ToString(storagePath_ / kSettingsFile)));
+        nre_->System_SetStateWString(nreWStringState::IniFile,
+                                     ToWideString(FS::ToString(storagePath_ / kSettingsFile)));
     audioManager_ = std::make_unique<CAudioManager>();
     audioManager_->InitScriptHooks();
     if (audioManager_->IsDevicePresent()) {
@@ -101,7 +102,8 @@ void CEngine::InitDisplay()
     if (nre_ == nullptr)
         throw std::runtime_error("Error NRE creating.");
     nre_->System_SetStateListener(nreListenerState::Listener, this);
-    nre_->System_SetStateWString(nreWStringState::IniFile, ToWideString(FS::ToString(storagePath_ / kSettingsFile)));
+    nre_->System_SetStateWString(nreWStringState::IniFile,
+                                 ToWideString(FS::ToString(storagePath_ / kSettingsFile)));
     windowWidth_ = nre_->Ini_GetInt("Layout", "Width", windowWidth_);
     windowHeight_ = nre_->Ini_GetInt("Layout", "Height", windowHeight_);
     iconName_ = std::to_string(GetResourceIdByName(kIconName));
@@ -115,7 +117,8 @@ void CEngine::InitDisplay()
     nre_->System_SetStateInt(nreIntState::VirtualHeight, virtualHeight_);
     nre_->System_SetStateBool(nreBoolState::Windowed, nre_->Ini_GetInt("Layout", "Fullscreen", 1) == 0);
     nre_->System_SetStateBool(nreBoolState::AspectRatioCorrection,
-                              nre_->Ini_GetInt("Layout", "AspectRatioCorrection", 0) != 0 || System::IsPortraitScreen());
+                              nre_->Ini_GetInt("Layout", "AspectRatioCorrection", 0) != 0 ||
+                                  System::IsPortraitScreen());
     nre_->System_SetStateBool(nreBoolState::HideMouse, nre_->Ini_GetInt("Configuration", "SystemCursor", 0) == 0);
     nre_->System_SetStateInt(nreIntState::Fps, fpsCap_);
     nre_->System_SetStateInt(nreIntState::TextureAddressMode, kTextureAddressMode);

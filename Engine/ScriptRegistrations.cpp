@@ -40,7 +40,8 @@
 
 namespace ZAV {
 
-const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegistrations() {
+const std::array<SScriptRegistration, kScriptRegistrationCount>& GetScriptRegistrations()
+{
     static const std::array<SScriptRegistration, kScriptRegistrationCount> registrations = {{
         {"RegisterRenderClipperScript", &RegisterRenderClipperScript},
         {"RegisterExecutionTimerScript", &RegisterExecutionTimerScript},

@@ -17,8 +17,14 @@ namespace {
 
 constexpr const char* kModule = ZAV_LOG_MODULE("Graphic/GraphicUtilities");
 
-uint32_t AlphaOf(uint32_t argb) { return argb >> 24; }
-uint32_t RedOf(uint32_t argb) { return (argb >> 16) & 0xFFu; }
+uint32_t AlphaOf(uint32_t argb)
+{
+    return argb >> 24;
+}
+uint32_t RedOf(uint32_t argb)
+{
+    return (argb >> 16) & 0xFFu;
+}
 
 // The integer part, made an index into 0 .. size - 1 by wrapping.
 int WrapIndex(float position, int size)
@@ -157,12 +163,10 @@ void ApplyAlphaMap(NRE& nre, nreTexture target, nreTexture alphaMap)
         float v = 0.0f;
         for (int row = 0; row < targetHeight; ++row, v += dv) {
             // The sums run in single precision and can reach 1: the index stays in the map.
-            const int mapRow = std::min(static_cast<int>(static_cast<float>(mapHeight) * v),
-                                        mapHeight - 1);
+            const int mapRow = std::min(static_cast<int>(static_cast<float>(mapHeight) * v), mapHeight - 1);
             float u = 0.0f;
             for (int col = 0; col < targetWidth; ++col, u += du) {
-                const int mapCol = std::min(static_cast<int>(static_cast<float>(mapWidth) * u),
-                                            mapWidth - 1);
+                const int mapCol = std::min(static_cast<int>(static_cast<float>(mapWidth) * u), mapWidth - 1);
                 const uint32_t red = RedOf(in[static_cast<size_t>(mapRow) * mapPitch + mapCol]);
                 uint32_t& pixel = out[static_cast<size_t>(row) * targetPitch + col];
                 pixel = (pixel & 0x00FFFFFFu) | (red << 24);
@@ -229,8 +233,7 @@ bool IsTexturePixelOpaque(nreSprite& sprite, float x, float y)
     return WithPlatform(false, [&](NRE& nre) { return TexturePixelOpaque(nre, texture, x, y); });
 }
 
-nreVector ScreenToSpriteLocal(const SSpritePlacement& placement, nreSprite& sprite, float x,
-                              float y)
+nreVector ScreenToSpriteLocal(const SSpritePlacement& placement, nreSprite& sprite, float x, float y)
 {
     return WithPlatform(nreVector(-1.0f, -1.0f),
                         [&](NRE& nre) { return ScreenToLocal(nre, placement, sprite, x, y); });
@@ -250,15 +253,15 @@ bool HitTestObjectPixel(nreSprite& sprite, const SSpritePlacement& placement, fl
             return false;
         const float imageWidth = static_cast<float>(nre.Texture_GetWidth(texture, true));
         const float imageHeight = static_cast<float>(nre.Texture_GetHeight(texture, true));
-        if (pixels.left < 0.0f || pixels.left >= imageWidth || pixels.top < 0.0f ||
-            pixels.top >= imageHeight || local.x >= pixels.width || local.y >= pixels.height)
+        if (pixels.left < 0.0f || pixels.left >= imageWidth || pixels.top < 0.0f || pixels.top >= imageHeight ||
+            local.x >= pixels.width || local.y >= pixels.height)
             return false;
         return TexturePixelOpaque(nre, sprite.GetTexture(), pixels.left + local.x, pixels.top + local.y);
     });
 }
 
-nreAffineTransform GetSpriteToSpriteTransform(nreSprite& spriteP, const SSpritePlacement& p,
-                                              nreSprite& spriteQ, const SSpritePlacement& q)
+nreAffineTransform GetSpriteToSpriteTransform(nreSprite& spriteP, const SSpritePlacement& p, nreSprite& spriteQ,
+                                              const SSpritePlacement& q)
 {
     return WithPlatform(nreAffineTransform(),
                         [&](NRE& nre) { return SpriteToSpriteTransform(nre, spriteP, p, spriteQ, q); });
@@ -274,7 +277,9 @@ bool SpriteBoundsOverlap(nreSprite& spriteP, const SSpritePlacement& p, nreSprit
     const float heightP = spriteP.GetHeight();
     const float widthQ = spriteQ.GetWidth();
     const float heightQ = spriteQ.GetHeight();
-    const nreVector corners[] = {{0.0f, 0.0f}, {0.0f, heightP - 1.0f}, {widthP - 1.0f, 0.0f},
+    const nreVector corners[] = {{0.0f, 0.0f},
+                                 {0.0f, heightP - 1.0f},
+                                 {widthP - 1.0f, 0.0f},
                                  {widthP - 1.0f, heightP - 1.0f}};
     bool allLeft = true;
     bool allRight = true;
@@ -323,8 +328,8 @@ bool SpritePixelsOverlap(nreSprite& spriteP, const SSpritePlacement& p, nreSprit
     });
 }
 
-bool IsIntersect(nreSprite& spriteA, const SSpritePlacement& a, nreSprite& spriteB,
-                 const SSpritePlacement& b, int threshold)
+bool IsIntersect(nreSprite& spriteA, const SSpritePlacement& a, nreSprite& spriteB, const SSpritePlacement& b,
+                 int threshold)
 {
     if (!SpriteBoundsOverlap(spriteA, a, spriteB, b) || !SpriteBoundsOverlap(spriteB, b, spriteA, a))
         return false;

@@ -36,16 +36,15 @@ void ApplyAlphaMap(nreSprite& target, nreSprite& alphaMap);
 bool IsTexturePixelOpaque(nreSprite& sprite, float x, float y);
 
 // The screen point in the sprite's local pixels; (-1, -1) when a scale is 0.
-nreVector ScreenToSpriteLocal(const SSpritePlacement& placement, nreSprite& sprite, float x,
-                              float y);
+nreVector ScreenToSpriteLocal(const SSpritePlacement& placement, nreSprite& sprite, float x, float y);
 
 // Whether the screen point lies on a non-transparent pixel of the sprite as placed. A zero
 // scale, or a sprite of no width or height, is never hit.
 bool HitTestObjectPixel(nreSprite& sprite, const SSpritePlacement& placement, float x, float y);
 
 // Maps P's sprite-local pixels onto Q's: P's sprite to the screen, then the screen to Q's sprite.
-nreAffineTransform GetSpriteToSpriteTransform(nreSprite& spriteP, const SSpritePlacement& p,
-                                              nreSprite& spriteQ, const SSpritePlacement& q);
+nreAffineTransform GetSpriteToSpriteTransform(nreSprite& spriteP, const SSpritePlacement& p, nreSprite& spriteQ,
+                                              const SSpritePlacement& q);
 
 // The broad test of IsIntersect: false when P's rectangle, mapped onto Q's sprite, lies wholly on
 // one side of Q's rectangle.
@@ -60,7 +59,7 @@ bool SpritePixelsOverlap(nreSprite& spriteP, const SSpritePlacement& p, nreSprit
 
 // Whether the pixels above the threshold of the two sprites as placed overlap: the bounds in both
 // directions first, then the pixels of the smaller sprite against the larger one.
-bool IsIntersect(nreSprite& spriteA, const SSpritePlacement& a, nreSprite& spriteB,
-                 const SSpritePlacement& b, int threshold);
+bool IsIntersect(nreSprite& spriteA, const SSpritePlacement& a, nreSprite& spriteB, const SSpritePlacement& b,
+                 int threshold);
 
 } // namespace ZAV

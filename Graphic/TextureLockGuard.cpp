@@ -15,8 +15,10 @@ CTextureLockGuard::CTextureLockGuard(NRE& nre, nreTexture texture, bool readOnly
 }
 
 CTextureLockGuard::CTextureLockGuard(CTextureLockGuard&& other) noexcept
-    : nre_(std::exchange(other.nre_, nullptr)), texture_(std::exchange(other.texture_, nullptr)),
-      pixels_(std::exchange(other.pixels_, nullptr)), pitch_(std::exchange(other.pitch_, 0))
+    : nre_(std::exchange(other.nre_, nullptr)),
+      texture_(std::exchange(other.texture_, nullptr)),
+      pixels_(std::exchange(other.pixels_, nullptr)),
+      pitch_(std::exchange(other.pitch_, 0))
 {
 }
 

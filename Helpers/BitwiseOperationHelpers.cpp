@@ -15,8 +15,8 @@ constexpr uint32_t kShiftCountMask = 31;
 [[noreturn]] void ThrowUnsupported(const std::string& operation,
                                    std::source_location where = std::source_location::current())
 {
-    throw CZAVException(LocatedText(kModule, static_cast<int>(where.line()),
-                                    "Operand " + operation + " is not supported."));
+    throw CZAVException(
+        LocatedText(kModule, static_cast<int>(where.line()), "Operand " + operation + " is not supported."));
 }
 
 uint32_t ShiftCount(int32_t b)

@@ -19,9 +19,13 @@ constexpr std::string_view kProbeText = "write test";
 
 IPackReader* installedPackReader = nullptr;
 
-std::wstring ToResourceName(const FS::Path& path) { return ToWideString(FS::ToString(path)); }
+std::wstring ToResourceName(const FS::Path& path)
+{
+    return ToWideString(FS::ToString(path));
+}
 
-bool ExistsInPack(const FS::Path& path) {
+bool ExistsInPack(const FS::Path& path)
+{
     IPackReader* packs = GetPackReader();
     return packs != nullptr && packs->Resource_ExistsInPack(ToResourceName(path));
 }
@@ -29,7 +33,8 @@ bool ExistsInPack(const FS::Path& path) {
 // The pack route of LoadFileToMemory. A name whose pack was detached since it was indexed falls
 // through to a disk read inside Resource_Load, which throws; here that is one more failed pack
 // read, since this function never throws for a missing file.
-std::unique_ptr<uint8_t[]> LoadFromPack(const FS::Path& path, uint64_t* size) {
+std::unique_ptr<uint8_t[]> LoadFromPack(const FS::Path& path, uint64_t* size)
+{
     uint64_t loadedSize = 0;
     uint8_t* buffer = nullptr;
     try {
@@ -49,15 +54,20 @@ std::unique_ptr<uint8_t[]> LoadFromPack(const FS::Path& path, uint64_t* size) {
 
 } // namespace
 
-IPackReader* GetPackReader() { return installedPackReader; }
+IPackReader* GetPackReader()
+{
+    return installedPackReader;
+}
 
-IPackReader* SetPackReader(IPackReader* reader) {
+IPackReader* SetPackReader(IPackReader* reader)
+{
     IPackReader* previous = installedPackReader;
     installedPackReader = reader;
     return previous;
 }
 
-std::unique_ptr<uint8_t[]> LoadFileToMemory(const FS::Path& path, uint64_t* size) {
+std::unique_ptr<uint8_t[]> LoadFileToMemory(const FS::Path& path, uint64_t* size)
+{
     if (FS::Exists(path)) {
         return FS::ReadWholeFile(path, size);
     }
@@ -68,7 +78,8 @@ std::unique_ptr<uint8_t[]> LoadFileToMemory(const FS::Path& path, uint64_t* size
     return nullptr;
 }
 
-std::string LoadFileToString(const FS::Path& path) {
+std::string LoadFileToString(const FS::Path& path)
+{
     uint64_t size = 0;
     const std::unique_ptr<uint8_t[]> buffer = LoadFileToMemory(path, &size);
     if (!buffer) {
@@ -77,11 +88,13 @@ std::string LoadFileToString(const FS::Path& path) {
     return std::string(reinterpret_cast<const char*>(buffer.get()), size);
 }
 
-bool CopyResourceFile(const FS::Path& from, const FS::Path& to) {
+bool CopyResourceFile(const FS::Path& from, const FS::Path& to)
+{
     // A target that cannot be written is an error line like a missing source: the callers (a
     // script's export, a profile snapshot) go on without the copy.
     if (FS::IsDirectory(to)) {
-        ReportError(kModule, FS::ToString(from) + " - not copied: the target " + FS::ToString(to) + " is a folder.");
+        ReportError(kModule,
+                    FS::ToString(from) + " - not copied: the target " + FS::ToString(to) + " is a folder.");
         return false;
     }
     try {
@@ -106,25 +119,32 @@ bool CopyResourceFile(const FS::Path& from, const FS::Path& to) {
     }
 }
 
-bool ExistsOnDiskOrInPack(const FS::Path& path, IPackReader& packs) {
+bool ExistsOnDiskOrInPack(const FS::Path& path, IPackReader& packs)
+{
     return FS::Exists(path) || packs.Resource_ExistsInPack(ToResourceName(path));
 }
 
-bool ExistsOnDiskOrInPack(const FS::Path& path) {
+bool ExistsOnDiskOrInPack(const FS::Path& path)
+{
     IPackReader* packs = GetPackReader();
     return packs != nullptr ? ExistsOnDiskOrInPack(path, *packs) : FS::Exists(path);
 }
 
-bool IsFileExistsRaw(const std::string& utf8Path) { return FS::Exists(FS::ToPath(utf8Path)); }
+bool IsFileExistsRaw(const std::string& utf8Path)
+{
+    return FS::Exists(FS::ToPath(utf8Path));
+}
 
-FS::Path EnsureFolderExists(const FS::Path& path) {
+FS::Path EnsureFolderExists(const FS::Path& path)
+{
     if (!ExistsOnDiskOrInPack(path)) {
         FS::CreateDirectories(path);
     }
     return path;
 }
 
-bool IsFolderWritable(const FS::Path& folder) {
+bool IsFolderWritable(const FS::Path& folder)
+{
     const FS::Path probe = folder / FS::MakeTemporaryName();
     bool created = false;
     try {

@@ -21,15 +21,18 @@ using boost::property_tree::ptree;
 // one the reader refuses is kept.
 class CKnownReadableFiles {
 public:
-    void Add(const FS::Path& path) {
+    void Add(const FS::Path& path)
+    {
         const std::lock_guard lock(mutex_);
         paths_.insert(FS::ToDiskPath(path).string());
     }
-    void Remove(const FS::Path& path) {
+    void Remove(const FS::Path& path)
+    {
         const std::lock_guard lock(mutex_);
         paths_.erase(FS::ToDiskPath(path).string());
     }
-    bool Has(const FS::Path& path) {
+    bool Has(const FS::Path& path)
+    {
         const std::lock_guard lock(mutex_);
         return paths_.count(FS::ToDiskPath(path).string()) != 0;
     }
@@ -39,13 +42,15 @@ private:
     std::unordered_set<std::string> paths_;
 };
 
-CKnownReadableFiles& KnownReadableFiles() {
+CKnownReadableFiles& KnownReadableFiles()
+{
     static CKnownReadableFiles files;
     return files;
 }
 
 // Parses into a separate tree so that the caller's tree changes only on success.
-bool ParseInto(std::string_view text, ptree& tree, const STreeLimits& limits, std::string& fault) {
+bool ParseInto(std::string_view text, ptree& tree, const STreeLimits& limits, std::string& fault)
+{
     if (fault = SizeFault(text.size(), limits); !fault.empty())
         return false;
     const std::optional<SPreparedJson> prepared = PrepareJsonText(text, limits, fault);
@@ -67,7 +72,8 @@ bool ParseInto(std::string_view text, ptree& tree, const STreeLimits& limits, st
     return false;
 }
 
-bool ReadJsonFile(const FS::Path& path, ptree& tree, const STreeLimits& limits, std::string& fault) {
+bool ReadJsonFile(const FS::Path& path, ptree& tree, const STreeLimits& limits, std::string& fault)
+{
     const std::optional<std::string> text = ReadBoundedFile(path, limits, fault);
     if (!text || !ParseInto(*text, tree, limits, fault)) {
         KnownReadableFiles().Remove(path);
@@ -77,14 +83,16 @@ bool ReadJsonFile(const FS::Path& path, ptree& tree, const STreeLimits& limits, 
     return true;
 }
 
-std::string ToJson(const ptree& tree, bool pretty) {
+std::string ToJson(const ptree& tree, bool pretty)
+{
     std::ostringstream stream;
     boost::property_tree::write_json(stream, tree, pretty);
     return EscapeNonUtf8Bytes(stream.str());
 }
 
 // A file that is there but that the reader refuses goes aside before it is replaced.
-void KeepUnreadableAside(const FS::Path& path, const STreeLimits& limits) {
+void KeepUnreadableAside(const FS::Path& path, const STreeLimits& limits)
+{
     if (KnownReadableFiles().Has(path) || !FS::Exists(path))
         return;
     ptree existing;
@@ -92,13 +100,14 @@ void KeepUnreadableAside(const FS::Path& path, const STreeLimits& limits) {
     if (ReadJsonFile(path, existing, limits, fault))
         return;
     const FS::Path aside = FS::MoveAsideUnreadable(path);
-    CLog::GetInstance().Error(FS::ToString(path) + " - could not be read; kept as " + FS::ToString(aside) +
-                              " (" + fault + ")");
+    CLog::GetInstance().Error(FS::ToString(path) + " - could not be read; kept as " + FS::ToString(aside) + " (" +
+                              fault + ")");
 }
 
 } // namespace
 
-bool LoadJsonFile(const FS::Path& path, ptree& tree, const STreeLimits& limits, std::string* fault) {
+bool LoadJsonFile(const FS::Path& path, ptree& tree, const STreeLimits& limits, std::string* fault)
+{
     std::string reason;
     if (ReadJsonFile(path, tree, limits, reason))
         return true;
@@ -110,7 +119,8 @@ bool LoadJsonFile(const FS::Path& path, ptree& tree, const STreeLimits& limits, 
     return false;
 }
 
-bool SaveJsonFile(const FS::Path& path, const ptree& tree, bool pretty, const STreeLimits& limits) {
+bool SaveJsonFile(const FS::Path& path, const ptree& tree, bool pretty, const STreeLimits& limits)
+{
     try {
         const std::string text = ToJson(tree, pretty);
         // What the reader would refuse is never written: the previous file stays.
@@ -129,7 +139,8 @@ bool SaveJsonFile(const FS::Path& path, const ptree& tree, bool pretty, const ST
     }
 }
 
-std::string JsonToString(const ptree& tree) {
+std::string JsonToString(const ptree& tree)
+{
     try {
         return ToJson(tree, false);
     } catch (const std::exception& error) {
@@ -138,7 +149,8 @@ std::string JsonToString(const ptree& tree) {
     }
 }
 
-bool ParseJsonString(const std::string& text, ptree& tree, const STreeLimits& limits, std::string* fault) {
+bool ParseJsonString(const std::string& text, ptree& tree, const STreeLimits& limits, std::string* fault)
+{
     std::string reason;
     if (ParseInto(text, tree, limits, reason))
         return true;

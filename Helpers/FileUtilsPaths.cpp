@@ -12,7 +12,8 @@ constexpr std::string_view kModule = ZAV_LOG_MODULE("Helpers/FileUtilities");
 
 namespace ZAV {
 
-void ValidateResourcePath(const FS::Path& path, bool checkCase) {
+void ValidateResourcePath(const FS::Path& path, bool checkCase)
+{
     const std::string text = FS::ToString(path);
     if (FS::IsAbsoluteOnAnySystem(text)) {
         ReportError(kModule, text + " - file path is absolute.");

@@ -13,7 +13,8 @@ constexpr auto kCopiedProgramPermissions = boost::filesystem::owner_all;
 
 // Packed files are copied out first: an archive to a ".zip" of its stem, run as a disk archive;
 // a program to a temporary name.
-bool RunFromPack(const FS::Path& path, const std::string& arguments) {
+bool RunFromPack(const FS::Path& path, const std::string& arguments)
+{
     const FS::CPrivateTemporaryFolder scratch;
     if (FS::IsArchiveToRun(path)) {
         const FS::Path copy = scratch.Folder() / (FS::ToString(FS::GetStem(path)) + ".zip");
@@ -30,7 +31,8 @@ bool RunFromPack(const FS::Path& path, const std::string& arguments) {
 
 namespace ZAV {
 
-bool RunFile(const FS::Path& path, const std::string& arguments) {
+bool RunFile(const FS::Path& path, const std::string& arguments)
+{
     if (FS::Exists(path)) {
         return FS::RunFile(path, arguments);
     }

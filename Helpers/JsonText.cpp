@@ -22,7 +22,8 @@ constexpr const char* kHexDigits = "0123456789ABCDEF";
 
 // The continuation bytes after a lead byte as the tree reader counts them (laxer than strict
 // UTF-8: it takes over-long forms and encoded surrogates); -1 for a byte it refuses as a lead.
-int TrailingBytes(unsigned char c) {
+int TrailingBytes(unsigned char c)
+{
     if (c < 0x80)
         return 0;
     if (c < 0xC0)
@@ -34,12 +35,14 @@ int TrailingBytes(unsigned char c) {
     return c < 0xF8 ? 3 : -1;
 }
 
-bool IsTrail(unsigned char c) {
+bool IsTrail(unsigned char c)
+{
     return (c & 0xC0) == 0x80;
 }
 
 // The four hexadecimal digits as a number, or -1.
-int HexQuad(std::string_view digits) {
+int HexQuad(std::string_view digits)
+{
     int value = 0;
     for (const char c : digits) {
         const int digit = HexDigitValue(c);
@@ -50,13 +53,15 @@ int HexQuad(std::string_view digits) {
     return value;
 }
 
-void AppendHexByte(std::string& out, unsigned byte) {
+void AppendHexByte(std::string& out, unsigned byte)
+{
     out += kHexDigits[(byte >> 4) & 0xF];
     out += kHexDigits[byte & 0xF];
 }
 
 // The length of the sequence starting at `at` that the tree reader takes, or 0.
-std::size_t AcceptedSequence(std::string_view text, std::size_t at) {
+std::size_t AcceptedSequence(std::string_view text, std::size_t at)
+{
     const int trailing = TrailingBytes(static_cast<unsigned char>(text[at]));
     if (trailing < 0 || at + static_cast<std::size_t>(trailing) >= text.size())
         return 0;
@@ -66,7 +71,8 @@ std::size_t AcceptedSequence(std::string_view text, std::size_t at) {
     return static_cast<std::size_t>(trailing) + 1;
 }
 
-std::string RestoredText(const std::string& text) {
+std::string RestoredText(const std::string& text)
+{
     if (text.find(kMark) == std::string::npos)
         return text;
     std::string restored;
@@ -86,7 +92,8 @@ std::string RestoredText(const std::string& text) {
 
 } // namespace
 
-std::string EscapeNonUtf8Bytes(std::string_view json) {
+std::string EscapeNonUtf8Bytes(std::string_view json)
+{
     std::string escaped;
     escaped.reserve(json.size());
     for (std::size_t i = 0; i < json.size();) {
@@ -102,8 +109,8 @@ std::string EscapeNonUtf8Bytes(std::string_view json) {
     return escaped;
 }
 
-std::optional<SPreparedJson> PrepareJsonText(std::string_view text, const STreeLimits& limits,
-                                             std::string& fault) {
+std::optional<SPreparedJson> PrepareJsonText(std::string_view text, const STreeLimits& limits, std::string& fault)
+{
     SPreparedJson prepared;
     std::string& out = prepared.text;
     out.reserve(text.size());
@@ -152,13 +159,15 @@ std::optional<SPreparedJson> PrepareJsonText(std::string_view text, const STreeL
     return prepared;
 }
 
-std::string JsonDepthFault(std::string_view text, const STreeLimits& limits) {
+std::string JsonDepthFault(std::string_view text, const STreeLimits& limits)
+{
     std::string fault;
     PrepareJsonText(text, limits, fault);
     return fault;
 }
 
-void RestoreEscapedBytes(ptree& tree) {
+void RestoreEscapedBytes(ptree& tree)
+{
     tree.data() = RestoredText(tree.data());
     for (auto child = tree.begin(); child != tree.end(); ++child) {
         RestoreEscapedBytes(child->second);

@@ -26,8 +26,7 @@ struct SPreparedJson {
 
 // Checks the nesting against the limit and readies the text for the tree reader: the escapes of
 // bytes become marks the reader takes. Nothing, with the reason in `fault`, when it is too deep.
-std::optional<SPreparedJson> PrepareJsonText(std::string_view text, const STreeLimits& limits,
-                                             std::string& fault);
+std::optional<SPreparedJson> PrepareJsonText(std::string_view text, const STreeLimits& limits, std::string& fault);
 // Empty when the nesting of objects and arrays is within the limit, otherwise the reason.
 std::string JsonDepthFault(std::string_view text, const STreeLimits& limits);
 // Turns the marks in keys and values of a tree read from prepared text back into their bytes.

@@ -19,16 +19,19 @@ constexpr const char* kStderrSwitch = "ZAV_LOG_STDERR";
 
 } // namespace
 
-CLog& CLog::GetInstance() {
+CLog& CLog::GetInstance()
+{
     static CLog instance;
     return instance;
 }
 
-CLog::~CLog() {
+CLog::~CLog()
+{
     Close();
 }
 
-void CLog::Error(std::string_view text) {
+void CLog::Error(std::string_view text)
+{
     {
         std::lock_guard lock(causeMutex_);
         if (firstError_.empty()) {
@@ -38,7 +41,8 @@ void CLog::Error(std::string_view text) {
     WriteTagged(kErrorLevel, "Error:   ", text);
 }
 
-void CLog::ErrorOnce(std::string_view text) {
+void CLog::ErrorOnce(std::string_view text)
+{
     if (open_ && level_ >= kErrorLevel) {
         std::lock_guard lock(causeMutex_);
         const std::string cause(text);
@@ -55,12 +59,14 @@ void CLog::ErrorOnce(std::string_view text) {
     Error(text);
 }
 
-std::string CLog::FirstError() const {
+std::string CLog::FirstError() const
+{
     std::lock_guard lock(causeMutex_);
     return firstError_;
 }
 
-void CLog::WriteRepeatCounts() {
+void CLog::WriteRepeatCounts()
+{
     std::vector<std::pair<std::string, std::uint64_t>> causes;
     {
         std::lock_guard lock(causeMutex_);
@@ -74,19 +80,23 @@ void CLog::WriteRepeatCounts() {
     }
 }
 
-void CLog::Warning(std::string_view text) {
+void CLog::Warning(std::string_view text)
+{
     WriteTagged(kWarningLevel, "Warning: ", text);
 }
 
-void CLog::Info(std::string_view text) {
+void CLog::Info(std::string_view text)
+{
     WriteTagged(kInfoLevel, "Info:    ", text);
 }
 
-void CLog::Debug(std::string_view text) {
+void CLog::Debug(std::string_view text)
+{
     WriteTagged(kDebugLevel, "Debug:   ", text);
 }
 
-void CLog::WriteTagged(int threshold, std::string_view tag, std::string_view text) {
+void CLog::WriteTagged(int threshold, std::string_view tag, std::string_view text)
+{
     if (level_ < threshold || !open_) {
         return;
     }
@@ -96,7 +106,8 @@ void CLog::WriteTagged(int threshold, std::string_view tag, std::string_view tex
     WriteLine(line);
 }
 
-void CLog::WriteLine(std::string_view text) {
+void CLog::WriteLine(std::string_view text)
+{
     if (!open_) {
         return;
     }
@@ -108,15 +119,28 @@ namespace {
 // A child forked while lines wait has no worker to write the block: it writes its own lines at
 // once and leaves those that wait to the parent, which writes them. The lock is taken over the
 // fork, so the child never inherits it held by a thread it does not have.
-void LockLogForFork() { CLog::GetInstance().LockLinesForFork(); }
-void UnlockLogInParent() { CLog::GetInstance().UnlockLinesAfterFork(false); }
-void UnlockLogInChild() { CLog::GetInstance().UnlockLinesAfterFork(true); }
+void LockLogForFork()
+{
+    CLog::GetInstance().LockLinesForFork();
+}
+void UnlockLogInParent()
+{
+    CLog::GetInstance().UnlockLinesAfterFork(false);
+}
+void UnlockLogInChild()
+{
+    CLog::GetInstance().UnlockLinesAfterFork(true);
+}
 
 } // namespace
 
-void CLog::LockLinesForFork() { lineMutex_.lock(); }
+void CLog::LockLinesForFork()
+{
+    lineMutex_.lock();
+}
 
-void CLog::UnlockLinesAfterFork(bool child) {
+void CLog::UnlockLinesAfterFork(bool child)
+{
     if (child) {
         holding_ = false;
         held_.clear();
@@ -124,14 +148,16 @@ void CLog::UnlockLinesAfterFork(bool child) {
     lineMutex_.unlock();
 }
 
-void CLog::ReserveLines() {
+void CLog::ReserveLines()
+{
     static std::once_flag forkHandlers;
     std::call_once(forkHandlers, [] { ::pthread_atfork(&LockLogForFork, &UnlockLogInParent, &UnlockLogInChild); });
     std::lock_guard lock(lineMutex_);
     holding_ = file_.is_open();
 }
 
-void CLog::WriteReservedLines(const std::vector<std::string>& texts) {
+void CLog::WriteReservedLines(const std::vector<std::string>& texts)
+{
     const std::string stamp = GetTimeString();
     std::lock_guard lock(lineMutex_);
     for (const std::string& text : texts) {
@@ -140,7 +166,8 @@ void CLog::WriteReservedLines(const std::vector<std::string>& texts) {
     WriteHeldLinesLocked();
 }
 
-void CLog::WriteHeldLinesLocked() {
+void CLog::WriteHeldLinesLocked()
+{
     holding_ = false;
     for (const auto& [stamp, text] : held_) {
         WriteStampedLocked(stamp, text);
@@ -149,12 +176,14 @@ void CLog::WriteHeldLinesLocked() {
     heldWritten_.notify_all();
 }
 
-void CLog::WaitForReservedLines() {
+void CLog::WaitForReservedLines()
+{
     std::unique_lock lock(lineMutex_);
     heldWritten_.wait(lock, [this] { return !holding_; });
 }
 
-void CLog::WriteStamped(std::string_view text) {
+void CLog::WriteStamped(std::string_view text)
+{
     const std::string stamp = GetTimeString();
     std::lock_guard lock(lineMutex_);
     if (holding_) {
@@ -164,7 +193,8 @@ void CLog::WriteStamped(std::string_view text) {
     WriteStampedLocked(stamp, text);
 }
 
-void CLog::WriteStampedLocked(const std::string& stamp, std::string_view text) {
+void CLog::WriteStampedLocked(const std::string& stamp, std::string_view text)
+{
     if (!file_.is_open()) {
         return;
     }
@@ -174,13 +204,15 @@ void CLog::WriteStampedLocked(const std::string& stamp, std::string_view text) {
     file_.flush();
 }
 
-void CLog::Open(const boost::filesystem::path& path) {
+void CLog::Open(const boost::filesystem::path& path)
+{
     Close();
     path_ = path;
     StartRecord();
 }
 
-void CLog::StartRecord() {
+void CLog::StartRecord()
+{
     {
         std::lock_guard lock(causeMutex_);
         causes_.clear();
@@ -200,7 +232,8 @@ void CLog::StartRecord() {
     open_ = true;
 }
 
-void CLog::TrimToLastRecords() {
+void CLog::TrimToLastRecords()
+{
     const std::string content = FS::ReadFileToString(path_);
     std::vector<std::size_t> starts;
     for (std::size_t at = content.find(kRecordMarker); at != std::string::npos;
@@ -213,7 +246,8 @@ void CLog::TrimToLastRecords() {
     FS::SaveStringToFile(path_, content.substr(starts[starts.size() - kKeptRecords]));
 }
 
-void CLog::Close() {
+void CLog::Close()
+{
     if (!open_) {
         return;
     }
@@ -230,13 +264,15 @@ void CLog::Close() {
     file_.close();
 }
 
-void CLog::CallErrorHook() {
+void CLog::CallErrorHook()
+{
     if (errorHook_) {
         errorHook_();
     }
 }
 
-void CLog::DebugOutputSink(const std::string& text) {
+void CLog::DebugOutputSink(const std::string& text)
+{
     const char* enabled = std::getenv(kStderrSwitch);
     if (enabled == nullptr || std::strcmp(enabled, "1") != 0) {
         return;
@@ -245,7 +281,8 @@ void CLog::DebugOutputSink(const std::string& text) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-std::string EscapeControlBytes(std::string_view text) {
+std::string EscapeControlBytes(std::string_view text)
+{
     // A tab, and a line break that starts a tab-indented continuation line (a script error's
     // stack), can't pass for a line of the log's own: those begin with their time stamp.
     const auto mustEscape = [&text](std::size_t at) {
@@ -281,29 +318,34 @@ std::string EscapeControlBytes(std::string_view text) {
     return escaped;
 }
 
-std::string LocatedText(std::string_view module, int line, std::string_view message) {
+std::string LocatedText(std::string_view module, int line, std::string_view message)
+{
     std::string text(module);
     text.append("(").append(std::to_string(line)).append("): ").append(message);
     return text;
 }
 
-std::string WithoutSourceLocations(std::string_view text) {
+std::string WithoutSourceLocations(std::string_view text)
+{
     // A module is a word of the source tree written with backslashes: ..\..\src\FileSystem
     static const std::regex location(R"((^|[\s:])[^\s:()]*\\[^\s:()]*\([0-9]+\): )");
     return std::regex_replace(std::string(text), location, "$1");
 }
 
-void ReportError(std::string_view module, std::string_view message, std::source_location where) {
+void ReportError(std::string_view module, std::string_view message, std::source_location where)
+{
     ReportErrorAt(module, static_cast<int>(where.line()), message);
 }
 
-void ReportErrorAt(std::string_view module, int line, std::string_view message) {
+void ReportErrorAt(std::string_view module, int line, std::string_view message)
+{
     CLog& log = CLog::GetInstance();
     log.Error(LocatedText(module, line, message));
     log.CallErrorHook();
 }
 
-void ReportRepeatedError(std::string_view module, std::string_view message, std::source_location where) {
+void ReportRepeatedError(std::string_view module, std::string_view message, std::source_location where)
+{
     CLog& log = CLog::GetInstance();
     log.ErrorOnce(LocatedText(module, static_cast<int>(where.line()), message));
     log.CallErrorHook();
@@ -311,7 +353,8 @@ void ReportRepeatedError(std::string_view module, std::string_view message, std:
 
 namespace {
 
-std::string FailedCheckText(std::string_view expression) {
+std::string FailedCheckText(std::string_view expression)
+{
     std::string message = "Assertion failed: (";
     message.append(expression).append(") ");
     return message;
@@ -319,8 +362,8 @@ std::string FailedCheckText(std::string_view expression) {
 
 } // namespace
 
-bool ReportCheck(bool passed, std::string_view module, std::string_view expression,
-                 std::source_location where) {
+bool ReportCheck(bool passed, std::string_view module, std::string_view expression, std::source_location where)
+{
     if (passed) {
         return true;
     }
@@ -329,7 +372,8 @@ bool ReportCheck(bool passed, std::string_view module, std::string_view expressi
 }
 
 bool ReportRepeatedCheck(bool passed, std::string_view module, std::string_view expression,
-                         std::source_location where) {
+                         std::source_location where)
+{
     if (passed) {
         return true;
     }
@@ -337,7 +381,8 @@ bool ReportRepeatedCheck(bool passed, std::string_view module, std::string_view 
     return false;
 }
 
-void ThrowLocated(std::string_view module, std::string_view message, std::source_location where) {
+void ThrowLocated(std::string_view module, std::string_view message, std::source_location where)
+{
     throw ZAVException(LocatedText(module, static_cast<int>(where.line()), EscapeControlBytes(message)));
 }
 

@@ -8,37 +8,43 @@ namespace ZAV {
 
 namespace {
 
-std::string InMiB(std::uint64_t bytes) {
+std::string InMiB(std::uint64_t bytes)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
     return text;
 }
 
-bool StartsWithAt(std::string_view text, std::size_t at, std::string_view prefix) {
+bool StartsWithAt(std::string_view text, std::size_t at, std::string_view prefix)
+{
     return text.compare(at, prefix.size(), prefix) == 0;
 }
 
 // Where the terminator ends, or the text's end when it is missing.
-std::size_t SkipPast(std::string_view text, std::size_t from, std::string_view terminator) {
+std::size_t SkipPast(std::string_view text, std::size_t from, std::string_view terminator)
+{
     const std::size_t found = text.find(terminator, from);
     return found == std::string_view::npos ? text.size() : found + terminator.size();
 }
 
 } // namespace
 
-std::string SizeFault(std::uint64_t size, const STreeLimits& limits) {
+std::string SizeFault(std::uint64_t size, const STreeLimits& limits)
+{
     if (size <= limits.maxBytes)
         return {};
     return InMiB(size) + " (" + std::to_string(size) + " bytes) is over the " + InMiB(limits.maxBytes) +
            " limit of a " + limits.kind;
 }
 
-std::string DepthFault(const STreeLimits& limits) {
-    return std::string("nested deeper than the limit of ") + std::to_string(limits.maxDepth) +
-           " levels of a " + limits.kind;
+std::string DepthFault(const STreeLimits& limits)
+{
+    return std::string("nested deeper than the limit of ") + std::to_string(limits.maxDepth) + " levels of a " +
+           limits.kind;
 }
 
-std::string XmlDepthFault(std::string_view text, const STreeLimits& limits) {
+std::string XmlDepthFault(std::string_view text, const STreeLimits& limits)
+{
     std::size_t depth = 0;
     std::size_t at = 0;
     while ((at = text.find('<', at)) != std::string_view::npos) {
@@ -76,8 +82,8 @@ std::string XmlDepthFault(std::string_view text, const STreeLimits& limits) {
     return {};
 }
 
-std::optional<std::string> ReadBoundedFile(const FS::Path& path, const STreeLimits& limits,
-                                           std::string& fault) {
+std::optional<std::string> ReadBoundedFile(const FS::Path& path, const STreeLimits& limits, std::string& fault)
+{
     try {
         const FS::Path disk = FS::ToDiskPath(path);
         boost::system::error_code error;

@@ -50,7 +50,6 @@ std::string XmlDepthFault(std::string_view text, const STreeLimits& limits);
 
 // The whole disk file, refused by its size on disk before a byte is read. Nothing, with the
 // reason in `fault`, when it is missing, unreadable or too large.
-std::optional<std::string> ReadBoundedFile(const FS::Path& path, const STreeLimits& limits,
-                                           std::string& fault);
+std::optional<std::string> ReadBoundedFile(const FS::Path& path, const STreeLimits& limits, std::string& fault);
 
 } // namespace ZAV

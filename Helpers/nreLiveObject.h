@@ -24,7 +24,8 @@ struct nreLifeToken {
     const void* ownerIdentity = nullptr;
 
     void Hold() noexcept { holders.fetch_add(1, std::memory_order_relaxed); }
-    void Drop() noexcept {
+    void Drop() noexcept
+    {
         if (holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete this;
     }
@@ -36,7 +37,8 @@ struct nreLifeToken {
 class nreLiveObject {
 public:
     // The object's token, made on first use.
-    nreLifeToken* LifeToken() const {
+    nreLifeToken* LifeToken() const
+    {
         if (!lifeToken_)
             lifeToken_ = new nreLifeToken;
         return lifeToken_;
@@ -47,7 +49,8 @@ protected:
     // A copy is a new object: it gets a token of its own when it needs one.
     nreLiveObject(const nreLiveObject&) noexcept {}
     nreLiveObject& operator=(const nreLiveObject&) noexcept { return *this; }
-    ~nreLiveObject() {
+    ~nreLiveObject()
+    {
         if (lifeToken_) {
             lifeToken_->alive.store(false, std::memory_order_release);
             lifeToken_->Drop();

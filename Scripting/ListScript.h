@@ -19,8 +19,7 @@ inline void RegisterList(lua_State* state, const char* name)
     const auto checked = [name](const List& list, unsigned index) {
         if (index >= list.size())
             throw std::out_of_range(std::string(name) + ": index " + std::to_string(index) +
-                                    " is outside the list of " + std::to_string(list.size()) +
-                                    " elements.");
+                                    " is outside the list of " + std::to_string(list.size()) + " elements.");
         return index;
     };
     Lua::CClass<List>(state, name)
@@ -28,9 +27,7 @@ inline void RegisterList(lua_State* state, const char* name)
         .Def("push_back", [](List& list, const T& element) { list.push_back(element); })
         .Def("get", [checked](const List& list, unsigned index) -> T { return list[checked(list, index)]; })
         .Def("size", [](const List& list) { return static_cast<unsigned>(list.size()); })
-        .Def("erase", [checked](List& list, unsigned index) {
-            list.erase(list.begin() + checked(list, index));
-        })
+        .Def("erase", [checked](List& list, unsigned index) { list.erase(list.begin() + checked(list, index)); })
         .Def("clear", [](List& list) { list.clear(); });
 }
 

@@ -15,7 +15,8 @@ FScriptFailureEnd failureEnd = nullptr;
 
 // Every log line is flushed as it is written, so the report survives; the crash reporter, when
 // set up, records the end.
-[[noreturn]] void EndProcess() {
+[[noreturn]] void EndProcess()
+{
     if (failureEnd != nullptr)
         failureEnd();
     std::terminate();
@@ -23,11 +24,13 @@ FScriptFailureEnd failureEnd = nullptr;
 
 } // namespace
 
-void SetScriptFailureEnd(FScriptFailureEnd end) {
+void SetScriptFailureEnd(FScriptFailureEnd end)
+{
     failureEnd = end;
 }
 
-int LuabindPcallCallback(lua_State* state) {
+int LuabindPcallCallback(lua_State* state)
+{
     // Runs as a function of the script library: nothing may be thrown through it.
     try {
         ReportScriptError(state);
@@ -36,12 +39,14 @@ int LuabindPcallCallback(lua_State* state) {
     return 1;
 }
 
-void LuabindErrorCallback(lua_State*) {
+void LuabindErrorCallback(lua_State*)
+{
     ReportError(kModule, "LuabindErrorCallback function called for the first time in history!!!");
     EndProcess();
 }
 
-void LuabindCastFailedCallback(lua_State*, const std::type_info&, const std::string& description) {
+void LuabindCastFailedCallback(lua_State*, const std::type_info&, const std::string& description)
+{
     ReportError(kModule, "Script answer not usable: " + description + ".");
     EndProcess();
 }

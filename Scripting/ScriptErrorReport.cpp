@@ -15,13 +15,15 @@ constexpr const char* kModule = ZAV_LOG_MODULE("Scripting/ScriptManager");
 // Leaves out the traceback function itself and the message handler that called it.
 constexpr int kTracebackLevel = 2;
 
-bool IsText(lua_State* state, int index) {
+bool IsText(lua_State* state, int index)
+{
     const int type = lua_type(state, index);
     return type == LUA_TSTRING || type == LUA_TNUMBER;
 }
 
 // The value as text without converting a number on the stack in place.
-std::string ToText(lua_State* state, int index) {
+std::string ToText(lua_State* state, int index)
+{
     if (!IsText(state, index))
         return {};
     lua_pushvalue(state, index);
@@ -34,7 +36,8 @@ std::string ToText(lua_State* state, int index) {
 
 } // namespace
 
-void PushScriptTraceback(lua_State* state) {
+void PushScriptTraceback(lua_State* state)
+{
     const int error = lua_gettop(state);
     if (!IsText(state, error)) {
         lua_pushliteral(state, "");
@@ -62,7 +65,8 @@ void PushScriptTraceback(lua_State* state) {
     lua_settop(state, error + 1);
 }
 
-void ReportScriptError(lua_State* state) {
+void ReportScriptError(lua_State* state)
+{
     CLog& log = CLog::GetInstance();
     log.Error("Script error: " + ToText(state, -1));
 

@@ -13,7 +13,8 @@ namespace {
 
 // The contract of the library's own "dofile": the named file (standard input without a name)
 // is compiled and run, its results are returned and its errors raised in the caller.
-int DofileFromDisk(lua_State* state) {
+int DofileFromDisk(lua_State* state)
+{
     const char* name = luaL_optstring(state, 1, nullptr);
     lua_settop(state, 1);
     std::string diskPath;
@@ -37,11 +38,13 @@ int DofileFromDisk(lua_State* state) {
 
 } // namespace
 
-std::string GetLuaFileFromPack(const std::string& path) {
+std::string GetLuaFileFromPack(const std::string& path)
+{
     return LoadFileToString(FS::Path(path));
 }
 
-void InstallDiskDofile(lua_State* state) {
+void InstallDiskDofile(lua_State* state)
+{
     lua_pushcfunction(state, &DofileFromDisk);
     lua_setfield(state, LUA_GLOBALSINDEX, "dofile");
 }

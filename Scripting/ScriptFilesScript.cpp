@@ -5,7 +5,8 @@
 
 namespace ZAV {
 
-void RegisterScriptFilesScript(lua_State* state) {
+void RegisterScriptFilesScript(lua_State* state)
+{
     Lua::Function(state, "GetLuaFileFromPack", &GetLuaFileFromPack);
 }
 

@@ -43,14 +43,16 @@ end
 constexpr char kPrecompiledHeader[] = "\x1bLuaQ";
 constexpr size_t kPrecompiledHeaderSize = sizeof(kPrecompiledHeader);
 
-CScriptManager*& Instance() {
+CScriptManager*& Instance()
+{
     static CScriptManager* instance = nullptr;
     return instance;
 }
 
 } // namespace
 
-CScriptManager::CScriptManager() {
+CScriptManager::CScriptManager()
+{
     state_ = luaL_newstate();
     luaL_openlibs(state_);
     InstallDiskDofile(state_);
@@ -61,18 +63,21 @@ CScriptManager::CScriptManager() {
     Instance() = this;
 }
 
-CScriptManager::~CScriptManager() {
+CScriptManager::~CScriptManager()
+{
     if (Instance() == this)
         Instance() = nullptr;
     // Waits for references that engine objects still hold into the state.
     Lua::Close(state_);
 }
 
-CScriptManager* CScriptManager::GetInstance() {
+CScriptManager* CScriptManager::GetInstance()
+{
     return Instance();
 }
 
-void CScriptManager::InitScripts(const SScriptEngineLink& engine) {
+void CScriptManager::InitScripts(const SScriptEngineLink& engine)
+{
     RegisterScriptClasses(state_);
     RunBuiltInChunk();
     lua_pushinteger(state_, engine.virtualWidth);
@@ -83,15 +88,18 @@ void CScriptManager::InitScripts(const SScriptEngineLink& engine) {
         engine.setEngineGlobal(state_);
 }
 
-void CScriptManager::DoFile(const std::string& path) {
+void CScriptManager::DoFile(const std::string& path)
+{
     Lua::Call(state_, "dofile", path);
 }
 
-void CScriptManager::DoFile(const std::wstring& path) {
+void CScriptManager::DoFile(const std::wstring& path)
+{
     DoFile(WideToUtf8(path));
 }
 
-void CScriptManager::RunString(const std::string& text) {
+void CScriptManager::RunString(const std::string& text)
+{
     const int top = lua_gettop(state_);
     if (luaL_loadbuffer(state_, text.data(), text.size(), text.c_str()) != 0 ||
         lua_pcall(state_, 0, LUA_MULTRET, 0) != 0)
@@ -99,7 +107,8 @@ void CScriptManager::RunString(const std::string& text) {
     lua_settop(state_, top);
 }
 
-void CScriptManager::RunBuiltInChunk() {
+void CScriptManager::RunBuiltInChunk()
+{
     std::string bytes(std::begin(kBuiltInChunk), std::end(kBuiltInChunk));
     const bool precompiled = bytes.size() >= kPrecompiledHeaderSize &&
                              std::memcmp(bytes.data(), kPrecompiledHeader, kPrecompiledHeaderSize) == 0;
@@ -108,19 +117,23 @@ void CScriptManager::RunBuiltInChunk() {
     RunString(bytes);
 }
 
-void CScriptManager::CollectGarbage() {
+void CScriptManager::CollectGarbage()
+{
     lua_gc(state_, LUA_GCCOLLECT, 0);
 }
 
-void CScriptManager::StopGarbageCollection() {
+void CScriptManager::StopGarbageCollection()
+{
     lua_gc(state_, LUA_GCSTOP, 0);
 }
 
-void CScriptManager::ReportError() {
+void CScriptManager::ReportError()
+{
     ReportScriptError(state_);
 }
 
-void CScriptManager::GetTraceback() {
+void CScriptManager::GetTraceback()
+{
     PushScriptTraceback(state_);
 }
 

@@ -9,11 +9,13 @@ constinit std::span<const SScriptRegistration> handedOver;
 
 } // namespace
 
-void SetScriptRegistrations(std::span<const SScriptRegistration> registrations) {
+void SetScriptRegistrations(std::span<const SScriptRegistration> registrations)
+{
     handedOver = registrations;
 }
 
-void RegisterScriptClasses(lua_State* state) {
+void RegisterScriptClasses(lua_State* state)
+{
     for (const SScriptRegistration& registration : handedOver)
         if (registration.routine)
             registration.routine(state);

@@ -12,7 +12,8 @@ constexpr const char* kClassName = "vector_string";
 
 } // namespace
 
-void RegisterStringVectorScript(lua_State* L) {
+void RegisterStringVectorScript(lua_State* L)
+{
     lua_getglobal(L, kClassName);
     const bool registered = !lua_isnil(L, -1);
     lua_pop(L, 1);

@@ -3,7 +3,8 @@
 namespace ZAV {
 
 // The value of one hexadecimal digit (either case), or -1.
-constexpr int HexDigitValue(char c) {
+constexpr int HexDigitValue(char c)
+{
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'A' && c <= 'F')

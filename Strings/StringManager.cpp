@@ -45,27 +45,33 @@ constexpr SBuiltInText kBuiltInTexts[] = {
      "The game can't be switched to windowed mode.\nYour screen resolution isn't supported."},
 };
 
-[[noreturn]] void FailFormat(const std::string& message) {
+[[noreturn]] void FailFormat(const std::string& message)
+{
     ReportError(kModule, message);
     throw BadFormatException(message);
 }
 
 } // namespace
 
-CStringManager::CStringManager() : notFoundPrefix_(kNotFoundPrefix) {}
+CStringManager::CStringManager() : notFoundPrefix_(kNotFoundPrefix)
+{
+}
 
-void CStringManager::AddStringTableFile(const boost::filesystem::path& path) {
+void CStringManager::AddStringTableFile(const boost::filesystem::path& path)
+{
     if (std::find(stringTableFilePaths_.begin(), stringTableFilePaths_.end(), path) == stringTableFilePaths_.end())
         stringTableFilePaths_.push_back(path);
 }
 
-void CStringManager::RemoveStringTableFile(const boost::filesystem::path& path) {
+void CStringManager::RemoveStringTableFile(const boost::filesystem::path& path)
+{
     const auto found = std::find(stringTableFilePaths_.begin(), stringTableFilePaths_.end(), path);
     if (found != stringTableFilePaths_.end())
         stringTableFilePaths_.erase(found);
 }
 
-void CStringManager::LoadStringTables() {
+void CStringManager::LoadStringTables()
+{
     ZAV_CHECK(kModule, !stringTableFilePaths_.empty());
     strings_.clear();
     keysWithReferences_.clear();
@@ -78,7 +84,8 @@ void CStringManager::LoadStringTables() {
     AddBuiltInTexts();
 }
 
-void CStringManager::ParseStringTableFile(const boost::filesystem::path& path) {
+void CStringManager::ParseStringTableFile(const boost::filesystem::path& path)
+{
     const std::string fileName = FS::ToString(path);
     const std::string content = LoadFileToString(path);
     if (!IsValidUtf8(content))
@@ -93,7 +100,8 @@ void CStringManager::ParseStringTableFile(const boost::filesystem::path& path) {
     });
 }
 
-void CStringManager::ExpandReferences() {
+void CStringManager::ExpandReferences()
+{
     SExpansion expansion;
     for (const auto& key : keysWithReferences_)
         expansion.states.emplace(key, EExpansionState::Pending);
@@ -107,7 +115,8 @@ void CStringManager::ExpandReferences() {
 
 // A value is expanded whole or not at all: each key it refers to is expanded first, and a value
 // that leads back to itself, or past a limit, keeps the text it was read with.
-bool CStringManager::ExpandKey(const std::string& key, SExpansion& expansion, int depth) {
+bool CStringManager::ExpandKey(const std::string& key, SExpansion& expansion, int depth)
+{
     const auto known = expansion.states.find(key);
     if (known == expansion.states.end() || known->second != EExpansionState::Pending)
         return known != expansion.states.end() && known->second == EExpansionState::Done;
@@ -155,7 +164,9 @@ bool CStringManager::ExpandKey(const std::string& key, SExpansion& expansion, in
     if (!expanded) {
         expansion.states[key] = EExpansionState::Literal;
         if (++expansion.reports <= kMaxExpansionReports)
-            ReportError(kModule, key + " - string references form a cycle or grow too large; the value is left as written.");
+            ReportError(kModule,
+                        key +
+                            " - string references form a cycle or grow too large; the value is left as written.");
         return false;
     }
     stored->second = std::move(value);
@@ -163,32 +174,37 @@ bool CStringManager::ExpandKey(const std::string& key, SExpansion& expansion, in
     return true;
 }
 
-void CStringManager::AddBuiltInTexts() {
+void CStringManager::AddBuiltInTexts()
+{
     for (const auto& builtIn : kBuiltInTexts) {
         if (!HasString(builtIn.key))
             SetString(builtIn.key, builtIn.text);
     }
 }
 
-const std::string* CStringManager::FindWithVoiceOver(const std::string& key) const {
+const std::string* CStringManager::FindWithVoiceOver(const std::string& key) const
+{
     const std::string* stored = KeyWithVoiceOver(key);
     return stored == nullptr ? nullptr : &strings_.at(*stored);
 }
 
-const std::string* CStringManager::KeyWithVoiceOver(const std::string& key) const {
+const std::string* CStringManager::KeyWithVoiceOver(const std::string& key) const
+{
     auto found = strings_.find(key);
     if (found == strings_.end())
         found = strings_.find(key + kVoiceOverSuffix);
     return found == strings_.end() ? nullptr : &found->first;
 }
 
-std::string CStringManager::GetString(const std::string& key) const {
+std::string CStringManager::GetString(const std::string& key) const
+{
     if (const std::string* value = FindWithVoiceOver(key))
         return value->c_str();
     return GetStringRaw(key);
 }
 
-std::string CStringManager::GetStringRaw(const std::string& key) const {
+std::string CStringManager::GetStringRaw(const std::string& key) const
+{
     if (stringTableFilePaths_.empty())
         return notFoundPrefix_;
     if (const char* value = FindString(key))
@@ -198,15 +214,25 @@ std::string CStringManager::GetStringRaw(const std::string& key) const {
     return notFoundPrefix_ + key;
 }
 
-bool CStringManager::HasString(const std::string& key) const { return FindWithVoiceOver(key) != nullptr; }
+bool CStringManager::HasString(const std::string& key) const
+{
+    return FindWithVoiceOver(key) != nullptr;
+}
 
-bool CStringManager::HasStringRaw(const std::string& key) const { return strings_.count(key) != 0; }
+bool CStringManager::HasStringRaw(const std::string& key) const
+{
+    return strings_.count(key) != 0;
+}
 
-const char* CStringManager::FindString(const std::string& key) const {
+const char* CStringManager::FindString(const std::string& key) const
+{
     const auto found = strings_.find(key);
     return found == strings_.end() ? nullptr : found->second.c_str();
 }
 
-void CStringManager::SetString(const std::string& key, const std::string& value) { strings_[key] = value; }
+void CStringManager::SetString(const std::string& key, const std::string& value)
+{
+    strings_[key] = value;
+}
 
 } // namespace ZAV

@@ -21,16 +21,20 @@ constexpr int kMaxReportsPerFile = 20;
 constexpr std::string_view kTabReplacement = "  ";
 
 // The classic locale's blank space, spelled out so that the process locale cannot change it.
-bool IsBlank(unsigned char byte) {
+bool IsBlank(unsigned char byte)
+{
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r';
 }
 
 class CReader {
 public:
     CReader(std::string_view content, size_t offset, const std::string& fileName, const StringTableEntrySink& sink)
-        : content_(content), pos_(offset), fileName_(fileName), sink_(sink) {}
+        : content_(content), pos_(offset), fileName_(fileName), sink_(sink)
+    {
+    }
 
-    void Run() {
+    void Run()
+    {
         while (SkipBlank()) {
             if (content_[pos_] == kCommentMark) {
                 SkipComment();
@@ -51,7 +55,8 @@ private:
     bool AtEnd() const { return pos_ >= content_.size(); }
 
     // Returns false at the end of the content.
-    bool SkipBlank() {
+    bool SkipBlank()
+    {
         while (!AtEnd() && IsBlank(static_cast<unsigned char>(content_[pos_]))) {
             if (content_[pos_] == kLineFeed)
                 ++line_;
@@ -60,7 +65,8 @@ private:
         return !AtEnd();
     }
 
-    void SkipComment() {
+    void SkipComment()
+    {
         while (!AtEnd() && content_[pos_] != kLineFeed)
             ++pos_;
         if (!AtEnd()) {
@@ -70,7 +76,8 @@ private:
     }
 
     // Collects the key up to "="; false when the content ends first.
-    bool ReadKey(std::string& key) {
+    bool ReadKey(std::string& key)
+    {
         while (!AtEnd()) {
             const char byte = content_[pos_++];
             if (byte == kKeyEnd)
@@ -83,7 +90,8 @@ private:
         return false;
     }
 
-    void ReadValue(SStringTableEntry& entry) {
+    void ReadValue(SStringTableEntry& entry)
+    {
         bool opening = false;
         bool closing = false;
         while (!AtEnd()) {
@@ -105,7 +113,8 @@ private:
     }
 
     // A backslash takes the byte after it; a line break taken this way continues the value.
-    void AppendEscaped(std::string& value) {
+    void AppendEscaped(std::string& value)
+    {
         ++pos_;
         if (AtEnd())
             return;
@@ -119,7 +128,8 @@ private:
     }
 
     // Steps over the byte that ended a value; false at the end of the content.
-    bool FinishLine() {
+    bool FinishLine()
+    {
         if (AtEnd())
             return false;
         if (content_[pos_] == kLineFeed)
@@ -128,7 +138,8 @@ private:
         return true;
     }
 
-    void ReportBadKey(const std::string& keySoFar) {
+    void ReportBadKey(const std::string& keySoFar)
+    {
         if (++reports_ > kMaxReportsPerFile)
             return;
         ReportError(kModule, "File: " + fileName_ + ". Line: " + std::to_string(line_) +
@@ -137,7 +148,8 @@ private:
                                  "characters only and must end with '=' character.");
     }
 
-    void ReportLeftOut() const {
+    void ReportLeftOut() const
+    {
         if (reports_ > kMaxReportsPerFile)
             ReportError(kModule, "File: " + fileName_ + ". " + std::to_string(reports_ - kMaxReportsPerFile) +
                                      " more reports of bad string table format were left out.");
@@ -154,7 +166,8 @@ private:
 } // namespace
 
 void ReadStringTableEntries(std::string_view content, size_t offset, const std::string& fileName,
-                            const StringTableEntrySink& sink) {
+                            const StringTableEntrySink& sink)
+{
     CReader(content, offset, fileName, sink).Run();
 }
 

@@ -41,7 +41,8 @@ bool IsAscii(uint32_t code);
 // Splitting and joining.
 std::vector<std::string> ExplodeTextBySeparator(const std::string& text, const std::string& separators);
 // Separators must not be empty.
-std::vector<std::string> ExplodeTextBySeparators(const std::string& text, const std::vector<std::string>& separators);
+std::vector<std::string> ExplodeTextBySeparators(const std::string& text,
+                                                 const std::vector<std::string>& separators);
 std::string JoinStrings(const std::vector<std::string>& strings, const std::string& separator);
 int32_t GetLinesCount(const std::string& text);
 

@@ -29,26 +29,29 @@ struct SMessageBoxHooks {
     MessageBoxLogSink logSink;
 };
 
-SMessageBoxHooks& Hooks() {
+SMessageBoxHooks& Hooks()
+{
     static SMessageBoxHooks hooks;
     return hooks;
 }
 
-bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
+bool IsSet(const char* value)
+{
+    return value != nullptr && *value != '\0';
+}
 
-Uint32 SdlIconFlag(EMessageBoxIcon icon) {
+Uint32 SdlIconFlag(EMessageBoxIcon icon)
+{
     switch (icon) {
-    case EMessageBoxIcon::Warning:
-        return SDL_MESSAGEBOX_WARNING;
-    case EMessageBoxIcon::Information:
-        return SDL_MESSAGEBOX_INFORMATION;
-    case EMessageBoxIcon::Error:
-        break;
+    case EMessageBoxIcon::Warning: return SDL_MESSAGEBOX_WARNING;
+    case EMessageBoxIcon::Information: return SDL_MESSAGEBOX_INFORMATION;
+    case EMessageBoxIcon::Error: break;
     }
     return SDL_MESSAGEBOX_ERROR;
 }
 
-void WriteBoxAsText(const std::string& caption, const std::string& text) {
+void WriteBoxAsText(const std::string& caption, const std::string& text)
+{
     const std::string line = caption + ": " + text;
     std::cerr << line << std::endl;
     MessageBoxLogSink sink;
@@ -60,13 +63,15 @@ void WriteBoxAsText(const std::string& caption, const std::string& text) {
         sink(line);
 }
 
-std::string TemporaryRoot() {
+std::string TemporaryRoot()
+{
     const char* tmp = std::getenv("TMPDIR");
     return IsSet(tmp) ? tmp : "/tmp";
 }
 
 // Runs the file through the shell and waits for it; the file, not a command line, is the input.
-void RunShellFile(const std::string& path) {
+void RunShellFile(const std::string& path)
+{
     const char* argv[] = {"/bin/sh", path.c_str(), nullptr};
     pid_t child = 0;
     const int error = posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ);
@@ -81,19 +86,22 @@ void RunShellFile(const std::string& path) {
 
 } // namespace
 
-bool IsNonInteractive() {
+bool IsNonInteractive()
+{
     const char* flag = std::getenv("ZAV_NONINTERACTIVE");
     if (IsSet(flag) && std::strcmp(flag, "0") != 0)
         return true;
     return !IsSet(std::getenv("DISPLAY")) && !IsSet(std::getenv("WAYLAND_DISPLAY"));
 }
 
-void SetMessageBoxOwnerProvider(MessageBoxOwnerProvider provider) {
+void SetMessageBoxOwnerProvider(MessageBoxOwnerProvider provider)
+{
     std::lock_guard<std::mutex> lock(Hooks().mutex);
     Hooks().ownerProvider = std::move(provider);
 }
 
-void SetMessageBoxLogSink(MessageBoxLogSink sink) {
+void SetMessageBoxLogSink(MessageBoxLogSink sink)
+{
     std::lock_guard<std::mutex> lock(Hooks().mutex);
     Hooks().logSink = std::move(sink);
 }
@@ -101,7 +109,8 @@ void SetMessageBoxLogSink(MessageBoxLogSink sink) {
 namespace {
 
 // The caption with the application's name, and the window that owns the box.
-std::string AttachedTitle(const std::string& caption, bool attach, SDL_Window** owner) {
+std::string AttachedTitle(const std::string& caption, bool attach, SDL_Window** owner)
+{
     std::string title = caption;
     if (!attach)
         return title;
@@ -121,11 +130,13 @@ std::string AttachedTitle(const std::string& caption, bool attach, SDL_Window** 
 
 } // namespace
 
-void WriteMessageAsText(const std::string& text, const std::string& caption, bool attach) {
+void WriteMessageAsText(const std::string& text, const std::string& caption, bool attach)
+{
     WriteBoxAsText(AttachedTitle(caption, attach, nullptr), text);
 }
 
-int ShowMessageBox(const std::string& text, const std::string& caption, EMessageBoxIcon icon, bool attach) {
+int ShowMessageBox(const std::string& text, const std::string& caption, EMessageBoxIcon icon, bool attach)
+{
     SDL_Window* owner = nullptr;
     const std::string title = AttachedTitle(caption, attach, &owner);
     // A box nobody can answer would block the process forever.
@@ -135,11 +146,13 @@ int ShowMessageBox(const std::string& text, const std::string& caption, EMessage
     return 0;
 }
 
-int ShowErrorMessageBoxAnsi(const std::string& text, const std::string& caption, bool attach) {
+int ShowErrorMessageBoxAnsi(const std::string& text, const std::string& caption, bool attach)
+{
     return ShowMessageBox(AnsiToUtf8(text), caption, EMessageBoxIcon::Error, attach);
 }
 
-void SetupLocale() {
+void SetupLocale()
+{
     // A user locale that names one not installed here (common on servers and in CI) must not stop
     // the program: text then follows the classic locale.
     std::locale user = std::locale::classic();
@@ -153,7 +166,8 @@ void SetupLocale() {
     std::setlocale(LC_NUMERIC, "C");
 }
 
-int RunCommandText(const std::string& commandText, const std::string& filePath) {
+int RunCommandText(const std::string& commandText, const std::string& filePath)
+{
     std::string folder;
     std::string path = filePath;
     if (path.empty()) {

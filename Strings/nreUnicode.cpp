@@ -7,11 +7,15 @@ namespace {
 
 constexpr nreDecodedCodePoint kInvalid{-1, 0};
 
-constexpr bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+constexpr bool IsContinuation(uint8_t byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 // The core UTF-8 step on raw bytes; `available` counts the bytes from `p` to the end. Bytes past
 // the end read as the terminating zero, which is never a continuation byte.
-inline nreDecodedCodePoint DecodeUtf8At(const uint8_t* p, size_t available) {
+inline nreDecodedCodePoint DecodeUtf8At(const uint8_t* p, size_t available)
+{
     const uint32_t a = p[0];
     if (a < 0x80)
         return {1, static_cast<int32_t>(a)};
@@ -39,7 +43,8 @@ inline nreDecodedCodePoint DecodeUtf8At(const uint8_t* p, size_t available) {
     return kInvalid;
 }
 
-inline nreDecodedCodePoint DecodeUtf16At(const char16_t* p, size_t available) {
+inline nreDecodedCodePoint DecodeUtf16At(const char16_t* p, size_t available)
+{
     const uint32_t unit = p[0];
     if (IsHighSurrogate(unit)) {
         if (available < 2 || !IsLowSurrogate(p[1]))
@@ -51,12 +56,19 @@ inline nreDecodedCodePoint DecodeUtf16At(const char16_t* p, size_t available) {
     return {1, static_cast<int32_t>(unit)};
 }
 
-inline bool IsValidUtf32Unit(uint32_t unit) { return unit <= NRE_MAX_CODE_POINT; }
+inline bool IsValidUtf32Unit(uint32_t unit)
+{
+    return unit <= NRE_MAX_CODE_POINT;
+}
 
-const uint8_t* Bytes(std::string_view text) { return reinterpret_cast<const uint8_t*>(text.data()); }
+const uint8_t* Bytes(std::string_view text)
+{
+    return reinterpret_cast<const uint8_t*>(text.data());
+}
 
 // Encoders writing into a buffer known to be large enough; they return the end of what they wrote.
-inline char* PutUtf8(uint32_t c, char* out) {
+inline char* PutUtf8(uint32_t c, char* out)
+{
     if (c < 0x80) {
         *out++ = static_cast<char>(c);
     } else if (c <= 0x7FF) {
@@ -79,7 +91,8 @@ inline char* PutUtf8(uint32_t c, char* out) {
     return out;
 }
 
-inline char16_t* PutUtf16(uint32_t c, char16_t* out) {
+inline char16_t* PutUtf16(uint32_t c, char16_t* out)
+{
     if (c <= 0xFFFF) {
         *out++ = static_cast<char16_t>(c);
     } else if (c <= NRE_MAX_CODE_POINT) {
@@ -99,7 +112,8 @@ constexpr uint64_t kAsciiMask16 = 0xFF80FF80FF80FF80ull;
 // byte, so `out` needs room for one unit per input byte. The checks are those of DecodeUtf8At,
 // unrolled per sequence length: this loop carries every bulk conversion.
 template <typename Unit, typename Put>
-size_t DecodeUtf8Into(std::string_view text, Unit* out, Put put) {
+size_t DecodeUtf8Into(std::string_view text, Unit* out, Put put)
+{
     const uint8_t* p = Bytes(text);
     const uint8_t* const end = p + text.size();
     Unit* const begin = out;
@@ -156,7 +170,8 @@ size_t DecodeUtf8Into(std::string_view text, Unit* out, Put put) {
 }
 
 template <typename WideString>
-WideString Utf8ToCodePoints(std::string_view utf8) {
+WideString Utf8ToCodePoints(std::string_view utf8)
+{
     using Unit = typename WideString::value_type;
     WideString result(utf8.size(), Unit{});
     const size_t written = DecodeUtf8Into(utf8, result.data(), [](uint32_t c, Unit* out) {
@@ -169,7 +184,8 @@ WideString Utf8ToCodePoints(std::string_view utf8) {
 
 // UTF-32 (or wide) to UTF-8: at most four bytes per unit.
 template <typename Unit>
-std::string CodePointsToUtf8(std::basic_string_view<Unit> text, bool surrogatesAreInvalid) {
+std::string CodePointsToUtf8(std::basic_string_view<Unit> text, bool surrogatesAreInvalid)
+{
     std::string result(text.size() * 4, '\0');
     char* out = result.data();
     for (const Unit unit : text) {
@@ -183,13 +199,15 @@ std::string CodePointsToUtf8(std::basic_string_view<Unit> text, bool surrogatesA
 }
 
 template <typename Unit>
-nreDecodedCodePoint DecodeUtf32(std::basic_string_view<Unit> text, size_t offset) {
+nreDecodedCodePoint DecodeUtf32(std::basic_string_view<Unit> text, size_t offset)
+{
     const uint32_t unit = offset < text.size() ? static_cast<uint32_t>(text[offset]) : 0;
     return IsValidUtf32Unit(unit) ? nreDecodedCodePoint{1, static_cast<int32_t>(unit)} : kInvalid;
 }
 
 template <typename Unit>
-bool AllValidUtf32(std::basic_string_view<Unit> text) {
+bool AllValidUtf32(std::basic_string_view<Unit> text)
+{
     for (const Unit unit : text)
         if (!IsValidUtf32Unit(static_cast<uint32_t>(unit)))
             return false;
@@ -198,27 +216,32 @@ bool AllValidUtf32(std::basic_string_view<Unit> text) {
 
 } // namespace
 
-nreDecodedCodePoint Utf8DecodeCodePoint(std::string_view text, size_t offset) {
+nreDecodedCodePoint Utf8DecodeCodePoint(std::string_view text, size_t offset)
+{
     if (offset >= text.size())
         return {1, 0};
     return DecodeUtf8At(Bytes(text) + offset, text.size() - offset);
 }
 
-nreDecodedCodePoint Utf16DecodeCodePoint(std::u16string_view text, size_t offset) {
+nreDecodedCodePoint Utf16DecodeCodePoint(std::u16string_view text, size_t offset)
+{
     if (offset >= text.size())
         return {1, 0};
     return DecodeUtf16At(text.data() + offset, text.size() - offset);
 }
 
-nreDecodedCodePoint Utf32DecodeCodePoint(std::u32string_view text, size_t offset) {
+nreDecodedCodePoint Utf32DecodeCodePoint(std::u32string_view text, size_t offset)
+{
     return DecodeUtf32(text, offset);
 }
 
-nreDecodedCodePoint Utf32DecodeCodePoint(std::wstring_view text, size_t offset) {
+nreDecodedCodePoint Utf32DecodeCodePoint(std::wstring_view text, size_t offset)
+{
     return DecodeUtf32(text, offset);
 }
 
-int32_t Utf8NextCodePoint(std::string_view text, size_t& offset, bool* invalid) {
+int32_t Utf8NextCodePoint(std::string_view text, size_t& offset, bool* invalid)
+{
     const nreDecodedCodePoint step = Utf8DecodeCodePoint(text, offset);
     if (step.length < 0) {
         ++offset;
@@ -230,7 +253,8 @@ int32_t Utf8NextCodePoint(std::string_view text, size_t& offset, bool* invalid) 
     return step.codePoint;
 }
 
-size_t Utf8CodePointCount(std::string_view text) {
+size_t Utf8CodePointCount(std::string_view text)
+{
     size_t count = 0;
     for (size_t offset = 0; offset < text.size(); ++count)
         Utf8NextCodePoint(text, offset);
@@ -247,7 +271,8 @@ struct SUtf8Lead {
     uint8_t firstHigh;
 };
 
-bool Utf8LeadOf(uint8_t byte, SUtf8Lead& lead) {
+bool Utf8LeadOf(uint8_t byte, SUtf8Lead& lead)
+{
     if (byte >= 0xC2 && byte <= 0xDF)
         lead = {1, 0x80, 0xBF};
     else if (byte == 0xE0)
@@ -267,7 +292,8 @@ bool Utf8LeadOf(uint8_t byte, SUtf8Lead& lead) {
 
 } // namespace
 
-size_t Utf8LastCodePointStart(std::string_view text) {
+size_t Utf8LastCodePointStart(std::string_view text)
+{
     if (text.empty())
         return 0;
     constexpr size_t kLongestSequence = 4;
@@ -287,7 +313,8 @@ size_t Utf8LastCodePointStart(std::string_view text) {
     return end - 1;
 }
 
-int32_t Utf16NextCodePoint(std::u16string_view text, size_t& offset) {
+int32_t Utf16NextCodePoint(std::u16string_view text, size_t& offset)
+{
     const nreDecodedCodePoint step = Utf16DecodeCodePoint(text, offset);
     if (step.length < 0) {
         ++offset;
@@ -297,30 +324,40 @@ int32_t Utf16NextCodePoint(std::u16string_view text, size_t& offset) {
     return step.codePoint;
 }
 
-void Utf8EncodeCodePoint(int32_t codePoint, std::string& out) {
+void Utf8EncodeCodePoint(int32_t codePoint, std::string& out)
+{
     char buffer[4];
     const char* end = PutUtf8(static_cast<uint32_t>(codePoint), buffer);
     out.append(buffer, static_cast<size_t>(end - buffer));
 }
 
-void Utf16AppendCodePoint(int32_t codePoint, std::u16string& out) {
+void Utf16AppendCodePoint(int32_t codePoint, std::u16string& out)
+{
     char16_t buffer[2];
     const char16_t* end = PutUtf16(static_cast<uint32_t>(codePoint), buffer);
     out.append(buffer, static_cast<size_t>(end - buffer));
 }
 
-std::wstring Utf8ToWide(std::string_view utf8) { return Utf8ToCodePoints<std::wstring>(utf8); }
+std::wstring Utf8ToWide(std::string_view utf8)
+{
+    return Utf8ToCodePoints<std::wstring>(utf8);
+}
 
-std::u32string Utf8ToUtf32(std::string_view utf8) { return Utf8ToCodePoints<std::u32string>(utf8); }
+std::u32string Utf8ToUtf32(std::string_view utf8)
+{
+    return Utf8ToCodePoints<std::u32string>(utf8);
+}
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
+std::u16string Utf8ToUtf16(std::string_view utf8)
+{
     std::u16string result(utf8.size(), u'\0');
     const size_t written = DecodeUtf8Into(utf8, result.data(), PutUtf16);
     result.resize(written);
     return result;
 }
 
-std::string Utf16ToUtf8(std::u16string_view utf16) {
+std::string Utf16ToUtf8(std::u16string_view utf16)
+{
     // Three bytes per unit is the most any unit needs (a surrogate pair takes four for two units),
     // plus the spare byte of the four-byte store below.
     std::string result(utf16.size() * 3 + 1, '\0');
@@ -351,7 +388,8 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
         } else if (unit < 0xD800 || unit > 0xDFFF) {
             // One four-byte store instead of three; the spare byte is overwritten by what follows
             // or cut off at the end.
-            const uint32_t bytes = (0xE0 | unit >> 12) | (0x80 | (unit >> 6 & 0x3F)) << 8 | (0x80 | (unit & 0x3F)) << 16;
+            const uint32_t bytes =
+                (0xE0 | unit >> 12) | (0x80 | (unit >> 6 & 0x3F)) << 8 | (0x80 | (unit & 0x3F)) << 16;
             if constexpr (std::endian::native == std::endian::little) {
                 std::memcpy(out, &bytes, sizeof bytes);
             } else {
@@ -376,13 +414,23 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     return result;
 }
 
-std::string Utf32ToUtf8(std::u32string_view utf32) { return CodePointsToUtf8(utf32, false); }
+std::string Utf32ToUtf8(std::u32string_view utf32)
+{
+    return CodePointsToUtf8(utf32, false);
+}
 
-std::string Utf32ToUtf8(std::wstring_view utf32) { return CodePointsToUtf8(utf32, false); }
+std::string Utf32ToUtf8(std::wstring_view utf32)
+{
+    return CodePointsToUtf8(utf32, false);
+}
 
-std::string WideToUtf8Codepoints(std::wstring_view wide) { return CodePointsToUtf8(wide, true); }
+std::string WideToUtf8Codepoints(std::wstring_view wide)
+{
+    return CodePointsToUtf8(wide, true);
+}
 
-bool IsValidUtf8(std::string_view utf8) {
+bool IsValidUtf8(std::string_view utf8)
+{
     const uint8_t* p = Bytes(utf8);
     const uint8_t* const end = p + utf8.size();
     while (p < end) {
@@ -394,7 +442,8 @@ bool IsValidUtf8(std::string_view utf8) {
     return true;
 }
 
-bool IsValidUtf16(std::u16string_view utf16) {
+bool IsValidUtf16(std::u16string_view utf16)
+{
     for (size_t offset = 0; offset < utf16.size();) {
         const nreDecodedCodePoint step = DecodeUtf16At(utf16.data() + offset, utf16.size() - offset);
         if (step.length < 0)
@@ -404,6 +453,12 @@ bool IsValidUtf16(std::u16string_view utf16) {
     return true;
 }
 
-bool IsValidUtf32(std::u32string_view utf32) { return AllValidUtf32(utf32); }
+bool IsValidUtf32(std::u32string_view utf32)
+{
+    return AllValidUtf32(utf32);
+}
 
-bool IsValidUtf32(std::wstring_view utf32) { return AllValidUtf32(utf32); }
+bool IsValidUtf32(std::wstring_view utf32)
+{
+    return AllValidUtf32(utf32);
+}

@@ -47,8 +47,14 @@ size_t Utf8CodePointCount(std::string_view text);
 // their rule of one replacement per bad byte.
 size_t Utf8LastCodePointStart(std::string_view text);
 
-constexpr bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-constexpr bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+constexpr bool IsHighSurrogate(uint32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(uint32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 // Whole strings: every invalid unit becomes one U+FFFD.
 std::wstring Utf8ToWide(std::string_view utf8);

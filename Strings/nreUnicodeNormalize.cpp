@@ -19,10 +19,14 @@ constexpr int32_t kTCount = 28;
 constexpr int32_t kNCount = kVCount * kTCount;
 constexpr int32_t kSCount = kLCount * kNCount;
 
-constexpr bool IsHangulSyllable(int32_t c) { return c >= kSBase && c < kSBase + kSCount; }
+constexpr bool IsHangulSyllable(int32_t c)
+{
+    return c >= kSBase && c < kSBase + kSCount;
+}
 
 template <typename Entry>
-Entry TwoLevelLookup(const uint8_t* index, const Entry* blocks, int shift, int32_t limit, int32_t c, Entry none) {
+Entry TwoLevelLookup(const uint8_t* index, const Entry* blocks, int shift, int32_t limit, int32_t c, Entry none)
+{
     if (c < 0 || c >= limit)
         return none;
     const int32_t blockSize = 1 << shift;
@@ -31,7 +35,8 @@ Entry TwoLevelLookup(const uint8_t* index, const Entry* blocks, int shift, int32
 
 using CodePoints = std::vector<int32_t>;
 
-void Decompose(int32_t c, CodePoints& out) {
+void Decompose(int32_t c, CodePoints& out)
+{
     if (IsHangulSyllable(c)) {
         const int32_t s = c - kSBase;
         out.push_back(kLBase + s / kNCount);
@@ -52,7 +57,8 @@ void Decompose(int32_t c, CodePoints& out) {
 }
 
 // Stable sort of every run of non-starters by combining class; runs are short, so insertion sort.
-void OrderCanonically(CodePoints& text) {
+void OrderCanonically(CodePoints& text)
+{
     std::vector<int> classes(text.size());
     for (size_t i = 0; i < text.size(); ++i)
         classes[i] = UnicodeCombiningClass(text[i]);
@@ -67,7 +73,8 @@ void OrderCanonically(CodePoints& text) {
 }
 
 // The composite of the pair, or 0 when the pair does not compose.
-int32_t ComposePair(int32_t first, int32_t second) {
+int32_t ComposePair(int32_t first, int32_t second)
+{
     if (first >= kLBase && first < kLBase + kLCount && second >= kVBase && second < kVBase + kVCount)
         return kSBase + ((first - kLBase) * kVCount + (second - kVBase)) * kTCount;
     if (IsHangulSyllable(first) && (first - kSBase) % kTCount == 0 && second > kTBase && second < kTBase + kTCount)
@@ -84,7 +91,8 @@ int32_t ComposePair(int32_t first, int32_t second) {
     }
 }
 
-void Compose(CodePoints& text) {
+void Compose(CodePoints& text)
+{
     if (text.empty())
         return;
     size_t starter = 0;
@@ -109,7 +117,8 @@ void Compose(CodePoints& text) {
     text.resize(kept);
 }
 
-std::string Normalize(std::string_view utf8, bool* invalid, bool compose) {
+std::string Normalize(std::string_view utf8, bool* invalid, bool compose)
+{
     if (invalid)
         *invalid = false;
     if (utf8.empty())
@@ -130,28 +139,33 @@ std::string Normalize(std::string_view utf8, bool* invalid, bool compose) {
 
 } // namespace
 
-int32_t UnicodeLowerCaseDelta(int32_t codePoint) {
+int32_t UnicodeLowerCaseDelta(int32_t codePoint)
+{
     const uint8_t index =
         TwoLevelLookup<uint8_t>(kLowerCaseIndex, kLowerCaseBlocks, kLowerCaseShift, kLowerCaseLimit, codePoint, 0);
     return kLowerCaseDeltas[index];
 }
 
-int UnicodeCombiningClass(int32_t codePoint) {
+int UnicodeCombiningClass(int32_t codePoint)
+{
     return TwoLevelLookup<uint8_t>(kCombiningClassIndex, kCombiningClassBlocks, kCombiningClassShift,
                                    kCombiningClassLimit, codePoint, 0);
 }
 
-uint16_t UnicodeCompositionRunStart(int32_t codePoint) {
+uint16_t UnicodeCompositionRunStart(int32_t codePoint)
+{
     return TwoLevelLookup<uint16_t>(kCompositionIndex, kCompositionBlocks, kCompositionShift, kCompositionLimit,
                                     codePoint, NRE_NO_COMPOSITION_RUN);
 }
 
-uint16_t UnicodeDecompositionEntry(int32_t codePoint) {
+uint16_t UnicodeDecompositionEntry(int32_t codePoint)
+{
     return TwoLevelLookup<uint16_t>(kDecompositionIndex, kDecompositionBlocks, kDecompositionShift,
                                     kDecompositionLimit, codePoint, 0);
 }
 
-std::string Utf8MapCase(std::string_view utf8) {
+std::string Utf8MapCase(std::string_view utf8)
+{
     std::string result;
     result.reserve(utf8.size());
     for (size_t offset = 0; offset < utf8.size();) {
@@ -161,6 +175,12 @@ std::string Utf8MapCase(std::string_view utf8) {
     return result;
 }
 
-std::string NormalizeNFD(std::string_view utf8, bool* invalid) { return Normalize(utf8, invalid, false); }
+std::string NormalizeNFD(std::string_view utf8, bool* invalid)
+{
+    return Normalize(utf8, invalid, false);
+}
 
-std::string NormalizeNFC(std::string_view utf8, bool* invalid) { return Normalize(utf8, invalid, true); }
+std::string NormalizeNFC(std::string_view utf8, bool* invalid)
+{
+    return Normalize(utf8, invalid, true);
+}

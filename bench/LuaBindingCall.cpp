@@ -11,15 +11,15 @@ using namespace ZAV;
 
 constexpr int kCallsPerLoop = 10'000'000;
 constexpr const char* kHandMetatable = "BenchCounter";
-constexpr const char* kLoop =
-    "local counter, calls = ...\n"
-    "local total = 0\n"
-    "for i = 1, calls do total = counter:Add(1) end\n"
-    "return total\n";
+constexpr const char* kLoop = "local counter, calls = ...\n"
+                              "local total = 0\n"
+                              "for i = 1, calls do total = counter:Add(1) end\n"
+                              "return total\n";
 
 class CCounter {
 public:
-    int Add(int amount) {
+    int Add(int amount)
+    {
         total_ += amount;
         return total_;
     }
@@ -28,14 +28,16 @@ private:
     int total_ = 0;
 };
 
-int HandWrittenAdd(lua_State* L) {
+int HandWrittenAdd(lua_State* L)
+{
     auto* counter = *static_cast<CCounter**>(luaL_checkudata(L, 1, kHandMetatable));
     const int amount = static_cast<int>(luaL_checkinteger(L, 2));
     lua_pushinteger(L, counter->Add(amount));
     return 1;
 }
 
-void PushHandWritten(lua_State* L, CCounter* counter) {
+void PushHandWritten(lua_State* L, CCounter* counter)
+{
     *static_cast<CCounter**>(lua_newuserdata(L, sizeof(CCounter*))) = counter;
     if (luaL_newmetatable(L, kHandMetatable)) {
         lua_newtable(L);
@@ -46,13 +48,15 @@ void PushHandWritten(lua_State* L, CCounter* counter) {
     lua_setmetatable(L, -2);
 }
 
-void PushBound(lua_State* L, CCounter* counter) {
+void PushBound(lua_State* L, CCounter* counter)
+{
     Lua::CClass<CCounter>(L, "Counter").Def("Add", &CCounter::Add);
     Lua::MakeRef(L, counter).Push(L);
 }
 
 template <void (*PushCounter)(lua_State*, CCounter*)>
-void RunLoop(benchmark::State& state) {
+void RunLoop(benchmark::State& state)
+{
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     Lua::Open(L);
@@ -77,11 +81,13 @@ void RunLoop(benchmark::State& state) {
     Lua::Close(L);
 }
 
-void HandWrittenMethodCall(benchmark::State& state) {
+void HandWrittenMethodCall(benchmark::State& state)
+{
     RunLoop<&PushHandWritten>(state);
 }
 
-void BoundMethodCall(benchmark::State& state) {
+void BoundMethodCall(benchmark::State& state)
+{
     RunLoop<&PushBound>(state);
 }
 

@@ -18,11 +18,14 @@ constexpr size_t kTextBytes = 4 << 20;
 
 enum ECorpus { kMixed = 0, kCjk = 1 };
 
-std::string MakeText(ECorpus corpus) {
+std::string MakeText(ECorpus corpus)
+{
     const std::vector<std::string> mixed = {
         "The lighthouse keeper's journal lies open on the desk. ",
         "Find the brass key hidden behind the portrait. ",
-        "Caf\xC3\xA9 M\xC3\xBCller, Stra\xC3\x9F" "e 12 \xE2\x80\x94 \xC2\xAB" "Ferm\xC3\xA9\xC2\xBB. ",
+        "Caf\xC3\xA9 M\xC3\xBCller, Stra\xC3\x9F"
+        "e 12 \xE2\x80\x94 \xC2\xAB"
+        "Ferm\xC3\xA9\xC2\xBB. ",
         "\xD0\x9C\xD0\xB0\xD1\x8F\xD0\xBA \xD1\x81\xD1\x82\xD0\xBE\xD0\xB8\xD1\x82 \xD0\xBD\xD0\xB0 \xD1\x81\xD0\xBA\xD0\xB0\xD0\xBB\xD0\xB5. ",
         "Collect 12 gears, 3 lenses and the captain's compass. ",
         "\xE7\x81\xAF\xE5\xA1\x94\xE7\x9A\x84\xE9\x92\xA5\xE5\x8C\x99 ",
@@ -41,17 +44,20 @@ std::string MakeText(ECorpus corpus) {
     return text;
 }
 
-const std::string& Text(ECorpus corpus) {
+const std::string& Text(ECorpus corpus)
+{
     static const std::string texts[] = {MakeText(kMixed), MakeText(kCjk)};
     return texts[corpus];
 }
 
-const std::u16string& Text16(ECorpus corpus) {
+const std::u16string& Text16(ECorpus corpus)
+{
     static const std::u16string texts[] = {Utf8ToUtf16(Text(kMixed)), Utf8ToUtf16(Text(kCjk))};
     return texts[corpus];
 }
 
-void Utf8ToUtf16Engine(benchmark::State& state) {
+void Utf8ToUtf16Engine(benchmark::State& state)
+{
     const std::string& text = Text(static_cast<ECorpus>(state.range(0)));
     for (auto _ : state) {
         std::u16string out = Utf8ToUtf16(text);
@@ -60,13 +66,15 @@ void Utf8ToUtf16Engine(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-void Utf16ToUtf8Engine(benchmark::State& state) {
+void Utf16ToUtf8Engine(benchmark::State& state)
+{
     const std::u16string& text = Text16(static_cast<ECorpus>(state.range(0)));
     for (auto _ : state) {
         std::string out = Utf16ToUtf8(text);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text(static_cast<ECorpus>(state.range(0))).size()));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * Text(static_cast<ECorpus>(state.range(0))).size()));
 }
 
 BENCHMARK(Utf8ToUtf16Engine)->Arg(kMixed)->Arg(kCjk)->Unit(benchmark::kMillisecond);
@@ -76,7 +84,8 @@ BENCHMARK(Utf16ToUtf8Engine)->Arg(kMixed)->Arg(kCjk)->Unit(benchmark::kMilliseco
 
 // ICU writes into a buffer the caller sizes; like the engine's converter, each run allocates its
 // result string at the largest size the input can need and trims it afterwards.
-void Utf8ToUtf16Icu(benchmark::State& state) {
+void Utf8ToUtf16Icu(benchmark::State& state)
+{
     const std::string& text = Text(static_cast<ECorpus>(state.range(0)));
     for (auto _ : state) {
         std::u16string out(text.size(), u'\0');
@@ -90,7 +99,8 @@ void Utf8ToUtf16Icu(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-void Utf16ToUtf8Icu(benchmark::State& state) {
+void Utf16ToUtf8Icu(benchmark::State& state)
+{
     const std::u16string& text = Text16(static_cast<ECorpus>(state.range(0)));
     for (auto _ : state) {
         std::string out(text.size() * 3, '\0');
@@ -101,7 +111,8 @@ void Utf16ToUtf8Icu(benchmark::State& state) {
         out.resize(static_cast<size_t>(length));
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text(static_cast<ECorpus>(state.range(0))).size()));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * Text(static_cast<ECorpus>(state.range(0))).size()));
 }
 
 BENCHMARK(Utf8ToUtf16Icu)->Arg(kMixed)->Arg(kCjk)->Unit(benchmark::kMillisecond);

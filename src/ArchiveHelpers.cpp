@@ -32,14 +32,16 @@ using ArchiveHandle = std::unique_ptr<void, SArchiveCloser>;
 class CEntryHolder {
 public:
     explicit CEntryHolder(unzFile archive) : archive_(archive) {}
-    ~CEntryHolder() {
+    ~CEntryHolder()
+    {
         if (archive_ != nullptr) {
             unzCloseCurrentFile(archive_);
         }
     }
     CEntryHolder(const CEntryHolder&) = delete;
     CEntryHolder& operator=(const CEntryHolder&) = delete;
-    bool Close() {
+    bool Close()
+    {
         const int status = unzCloseCurrentFile(archive_);
         archive_ = nullptr;
         return status == UNZ_OK;
@@ -70,23 +72,26 @@ struct SEntry {
 };
 
 // Archives made on Windows may separate folders with "\".
-std::string GenericName(std::string name) {
+std::string GenericName(std::string name)
+{
     std::replace(name.begin(), name.end(), '\\', '/');
     return name;
 }
 
 // An entry's folder may clash with a file an earlier entry wrote: that is a bad archive, reported
 // as the engine's exception rather than the file system's.
-void CreateEntryFolder(const std::string& entryName, const FS::Path& folder) {
+void CreateEntryFolder(const std::string& entryName, const FS::Path& folder)
+{
     try {
         FS::CreateDirectories(folder);
     } catch (const boost::filesystem::filesystem_error& error) {
-        ThrowLocated(kModule, entryName + " - can't create folder " + FS::ToString(folder) + ": " +
-                                  error.code().message());
+        ThrowLocated(kModule,
+                     entryName + " - can't create folder " + FS::ToString(folder) + ": " + error.code().message());
     }
 }
 
-SEntry DescribeEntry(unzFile zip, const FS::Path& archive) {
+SEntry DescribeEntry(unzFile zip, const FS::Path& archive)
+{
     unz_file_info64 info{};
     std::array<char, kMaxEntryName> rawName{};
     SEntry entry;
@@ -108,7 +113,8 @@ SEntry DescribeEntry(unzFile zip, const FS::Path& archive) {
 
 // The whole directory is read before anything is written, so a damaged one leaves the disk as
 // it was, the destination folder included.
-std::vector<SEntry> ReadDirectory(unzFile zip, const FS::Path& archive) {
+std::vector<SEntry> ReadDirectory(unzFile zip, const FS::Path& archive)
+{
     std::vector<SEntry> entries;
     int status = unzGoToFirstFile(zip);
     for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
@@ -121,7 +127,8 @@ std::vector<SEntry> ReadDirectory(unzFile zip, const FS::Path& archive) {
 }
 
 // Entries are refused in archive order, so the ones before a refused entry stay written.
-void CheckEntry(const SEntry& entry, const FS::Path& destination) {
+void CheckEntry(const SEntry& entry, const FS::Path& destination)
+{
     if (!entry.nameFits) {
         ThrowLocated(kModule, entry.storedName + " - can't extract file.");
     }
@@ -130,8 +137,8 @@ void CheckEntry(const SEntry& entry, const FS::Path& destination) {
         ThrowLocated(kModule, entry.storedName + " - entry name holds a NUL byte.");
     }
     if (!FS::StaysBelowFolder(entry.name)) {
-        ThrowLocated(kModule, entry.storedName + " - entry would be written outside " +
-                                  FS::ToString(destination) + ".");
+        ThrowLocated(kModule,
+                     entry.storedName + " - entry would be written outside " + FS::ToString(destination) + ".");
     }
     // A link would let later entries, or the program run from the folder, reach anywhere.
     if (entry.symbolicLink) {
@@ -139,16 +146,19 @@ void CheckEntry(const SEntry& entry, const FS::Path& destination) {
     }
 }
 
-void ApplyMode(const FS::Path& target, uint32_t mode) {
+void ApplyMode(const FS::Path& target, uint32_t mode)
+{
     if (mode == 0) {
         return;
     }
     boost::system::error_code ignored;
-    boost::filesystem::permissions(
-        target, static_cast<boost::filesystem::perms>((mode & kKeptModeBits) | kOwnerReadWrite), ignored);
+    boost::filesystem::permissions(target,
+                                   static_cast<boost::filesystem::perms>((mode & kKeptModeBits) | kOwnerReadWrite),
+                                   ignored);
 }
 
-void WriteEntry(unzFile archive, const std::string& entryName, const FS::Path& target) {
+void WriteEntry(unzFile archive, const std::string& entryName, const FS::Path& target)
+{
     boost::filesystem::ofstream out(target, std::ios::out | std::ios::binary | std::ios::trunc);
     FS::ForgetCachedListing(target);
     if (!out.is_open()) {
@@ -173,8 +183,9 @@ void WriteEntry(unzFile archive, const std::string& entryName, const FS::Path& t
 
 } // namespace
 
-void ExtractArchive(const boost::filesystem::path& archive,
-                    const boost::filesystem::path& destination, bool nameAfterArchive) {
+void ExtractArchive(const boost::filesystem::path& archive, const boost::filesystem::path& destination,
+                    bool nameAfterArchive)
+{
     const ArchiveHandle zip(unzOpen64(FS::ToDiskPath(archive).c_str()));
     if (!zip) {
         ThrowLocated(kModule, FS::ToString(archive) + " - can't open archive.");
@@ -197,9 +208,9 @@ void ExtractArchive(const boost::filesystem::path& archive,
             CreateEntryFolder(entry.storedName, folder / entry.name);
             continue;
         }
-        const FS::Path target =
-            nameAfterArchive ? folder / (archiveStem + FS::ToString(FS::GetExtension(entry.name)))
-                             : folder / entry.name;
+        const FS::Path target = nameAfterArchive
+                                    ? folder / (archiveStem + FS::ToString(FS::GetExtension(entry.name)))
+                                    : folder / entry.name;
         if (!target.parent_path().empty()) {
             CreateEntryFolder(entry.storedName, target.parent_path());
         }

@@ -13,7 +13,7 @@ namespace ZAV {
 // drive letter is refused, and so is a symbolic link. Files of archives made on Unix keep their
 // mode (without set-id bits or writing by others). A damaged central directory is found before
 // anything is written. Throws ZAVException; entries written before a failure stay.
-void ExtractArchive(const boost::filesystem::path& archive,
-                    const boost::filesystem::path& destination, bool nameAfterArchive);
+void ExtractArchive(const boost::filesystem::path& archive, const boost::filesystem::path& destination,
+                    bool nameAfterArchive);
 
 } // namespace ZAV

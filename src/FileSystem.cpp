@@ -19,74 +19,89 @@ namespace {
 constexpr std::string_view kModule = ZAV_LOG_MODULE("src/FileSystem");
 constexpr const char* kPrivateFolderPattern = "zav-XXXXXX";
 
-ZAV::SResolvedPath Resolve(const Path& path) {
+ZAV::SResolvedPath Resolve(const Path& path)
+{
     return ZAV::CPathResolver::GetInstance().Resolve(path);
 }
 
 } // namespace
 
-bool Exists(const Path& path) {
+bool Exists(const Path& path)
+{
     return Resolve(path).Found();
 }
 
-bool Exists(const std::string& utf8) {
+bool Exists(const std::string& utf8)
+{
     return Exists(ToPath(utf8));
 }
 
-bool IsFileExists(const std::string& utf8Path) {
+bool IsFileExists(const std::string& utf8Path)
+{
     return ZAV::ExistsOnDiskOrInPack(ToPath(utf8Path));
 }
 
-bool IsRegularFile(const Path& path) {
+bool IsRegularFile(const Path& path)
+{
     boost::system::error_code error;
     return fs::is_regular_file(fs::status(ToDiskPath(path), error));
 }
 
 // Follows symbolic links: a link to a folder is a folder, a link to a file is not.
-bool IsDirectory(const Path& path) {
+bool IsDirectory(const Path& path)
+{
     boost::system::error_code error;
     return fs::is_directory(fs::status(ToDiskPath(path), error));
 }
 
-bool IsEmpty(const Path& path) {
+bool IsEmpty(const Path& path)
+{
     return fs::is_empty(ToDiskPath(path));
 }
 
-std::uint64_t GetFileSize(const Path& path) {
+std::uint64_t GetFileSize(const Path& path)
+{
     return fs::file_size(ToDiskPath(path));
 }
 
-std::uint64_t GetLastWriteTime(const Path& path) {
+std::uint64_t GetLastWriteTime(const Path& path)
+{
     return static_cast<std::uint64_t>(fs::last_write_time(ToDiskPath(path)));
 }
 
-Path GetCurrentPath() {
+Path GetCurrentPath()
+{
     return fs::current_path();
 }
 
-void SetCurrentPath(const Path& path) {
+void SetCurrentPath(const Path& path)
+{
     fs::current_path(ToDiskPath(path));
 }
 
-Path GetTempDirectoryPath() {
+Path GetTempDirectoryPath()
+{
     return fs::temp_directory_path();
 }
 
-bool CreateDirectory(const Path& path) {
+bool CreateDirectory(const Path& path)
+{
     const Path diskPath = ToDiskPath(path);
     const bool created = fs::create_directory(diskPath);
     ForgetCachedListing(diskPath);
     return created;
 }
 
-bool CreateDirectories(const Path& path) {
+bool CreateDirectories(const Path& path)
+{
     const Path diskPath = ToDiskPath(path);
     const bool created = fs::create_directories(diskPath);
     ForgetCachedListing(diskPath);
     return created;
 }
 
-bool EnsureParentFolderExists(const Path& path) {
+bool EnsureParentFolderExists(const Path& path)
+{
     if (Exists(path)) {
         return true;
     }
@@ -94,7 +109,8 @@ bool EnsureParentFolderExists(const Path& path) {
     return !parent.empty() && CreateDirectories(parent);
 }
 
-std::vector<Path> ListDirectory(const Path& folder) {
+std::vector<Path> ListDirectory(const Path& folder)
+{
     std::vector<std::string> names;
     for (fs::directory_iterator it(ToDiskPath(folder)), end; it != end; ++it) {
         names.push_back(it->path().filename().string());
@@ -103,14 +119,14 @@ std::vector<Path> ListDirectory(const Path& folder) {
     return {names.begin(), names.end()};
 }
 
-void CopyDirectory(const Path& source, const Path& destination, bool overwrite) {
+void CopyDirectory(const Path& source, const Path& destination, bool overwrite)
+{
     if (!Exists(source) || !IsDirectory(source)) {
-        ZAV::ThrowLocated(kModule, "Source directory \"" + ToString(source) +
-                                       "\" does not exist or is not a directory.");
+        ZAV::ThrowLocated(kModule,
+                          "Source directory \"" + ToString(source) + "\" does not exist or is not a directory.");
     }
     if (!Exists(destination) && !CreateDirectories(destination)) {
-        ZAV::ThrowLocated(kModule,
-                          "Unable to create destination directory " + ToString(destination));
+        ZAV::ThrowLocated(kModule, "Unable to create destination directory " + ToString(destination));
     }
     const Path target = ToDiskPath(destination);
     for (const Path& name : ListDirectory(source)) {
@@ -127,16 +143,18 @@ void CopyDirectory(const Path& source, const Path& destination, bool overwrite) 
     }
 }
 
-Path CreatePrivateTemporaryFolder() {
+Path CreatePrivateTemporaryFolder()
+{
     std::string pattern = (GetTempDirectoryPath() / kPrivateFolderPattern).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        ZAV::ThrowLocated(kModule, "Unable to create a private temporary folder in " +
-                                       ToString(GetTempDirectoryPath()));
+        ZAV::ThrowLocated(kModule,
+                          "Unable to create a private temporary folder in " + ToString(GetTempDirectoryPath()));
     }
     return Path(pattern);
 }
 
-CPrivateTemporaryFolder::~CPrivateTemporaryFolder() {
+CPrivateTemporaryFolder::~CPrivateTemporaryFolder()
+{
     boost::system::error_code ignored;
     fs::remove_all(path_, ignored);
 }

@@ -100,8 +100,7 @@ Path RenameToTemporaryName(const Path& path);
 void RemoveFile(const Path& path);
 std::uint64_t RemoveAll(const Path& path);
 bool ReplaceWideStringsInFile(const Path& path, const StringPairs& pairs);
-bool FileContainsWideStrings(const Path& path, const std::vector<std::string>& texts,
-                             bool allRequired);
+bool FileContainsWideStrings(const Path& path, const std::vector<std::string>& texts, bool allRequired);
 
 // Running a program that ships with the game, on disk only. A ".zip" is unpacked into a private
 // temporary folder (file modes of archives made on Unix kept) and the program of its stem run

@@ -9,7 +9,8 @@ namespace FS {
 
 namespace {
 
-std::vector<std::string> Components(const std::string& text) {
+std::vector<std::string> Components(const std::string& text)
+{
     std::vector<std::string> parts;
     std::string current;
     for (const char c : text) {
@@ -30,7 +31,8 @@ std::vector<std::string> Components(const std::string& text) {
 
 } // namespace
 
-bool IsPathCaseCorrect(const Path& path) {
+bool IsPathCaseCorrect(const Path& path)
+{
     const ZAV::SResolvedPath found = ZAV::CPathResolver::GetInstance().Resolve(path);
     if (found.match != ZAV::EPathMatch::CaseInsensitive) {
         return true; // spelled as on disk, or not on disk (packed content is not examined)

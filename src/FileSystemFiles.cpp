@@ -32,12 +32,14 @@ constexpr std::size_t kCopyChunk = 64 * 1024;
 // Temporary names are made on the main thread; atomic all the same, since it costs nothing.
 std::atomic<int> temporaryNameCounter{0};
 
-bool ExistsAsSpelled(const Path& path) {
+bool ExistsAsSpelled(const Path& path)
+{
     boost::system::error_code error;
     return fs::exists(fs::symlink_status(path, error));
 }
 
-std::string WithoutTrailingSeparators(std::string text) {
+std::string WithoutTrailingSeparators(std::string text)
+{
     while (text.size() > 1 && text.back() == '/') {
         text.pop_back();
     }
@@ -48,7 +50,8 @@ std::string WithoutTrailingSeparators(std::string text) {
 class CFileDescriptor {
 public:
     explicit CFileDescriptor(int fd) : fd_(fd) {}
-    ~CFileDescriptor() {
+    ~CFileDescriptor()
+    {
         if (fd_ >= 0) {
             ::close(fd_);
         }
@@ -56,7 +59,8 @@ public:
     CFileDescriptor(const CFileDescriptor&) = delete;
     CFileDescriptor& operator=(const CFileDescriptor&) = delete;
     int Get() const { return fd_; }
-    bool Close() {
+    bool Close()
+    {
         const int fd = fd_;
         fd_ = -1;
         return ::close(fd) == 0;
@@ -69,7 +73,8 @@ private:
 // The write call of saved files; tests put a failing one in its place to stand for a full disk.
 SaveWriteCall saveWriteCall = &::write;
 
-bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size, SaveWriteCall write = &::write) {
+bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size, SaveWriteCall write = &::write)
+{
     while (size > 0) {
         const ssize_t written = write(fd, bytes, size);
         if (written < 0 && errno == EINTR) {
@@ -86,15 +91,15 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size, SaveWriteCa
 
 // A plain read-and-write copy: Boost's copy_file may hand the work to a kernel call that refuses
 // to cross file systems, which is exactly when this is needed.
-boost::system::error_code CopyByContent(const Path& source, const Path& target) {
+boost::system::error_code CopyByContent(const Path& source, const Path& target)
+{
     const auto failure = [] { return boost::system::error_code(errno, boost::system::system_category()); };
     struct stat info {};
     CFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0) {
         return failure();
     }
-    CFileDescriptor out(
-        ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777));
+    CFileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777));
     if (out.Get() < 0) {
         return failure();
     }
@@ -117,10 +122,10 @@ boost::system::error_code CopyByContent(const Path& source, const Path& target) 
     return {};
 }
 
-void FlushFolder(const Path& file) {
+void FlushFolder(const Path& file)
+{
     const Path parent = file.parent_path();
-    CFileDescriptor folder(
-        ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    CFileDescriptor folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Get() >= 0) {
         ::fsync(folder.Get());
     }
@@ -128,7 +133,8 @@ void FlushFolder(const Path& file) {
 
 } // namespace
 
-std::unique_ptr<std::uint8_t[]> ReadWholeFile(const Path& path, std::uint64_t* size) {
+std::unique_ptr<std::uint8_t[]> ReadWholeFile(const Path& path, std::uint64_t* size)
+{
     const ZAV::SResolvedPath found = ZAV::CPathResolver::GetInstance().Resolve(path);
     if (!found.Found()) {
         ZAV::ThrowLocated(kModule, "Error. " + ToString(path) + " file doesn't exists.");
@@ -147,13 +153,15 @@ std::unique_ptr<std::uint8_t[]> ReadWholeFile(const Path& path, std::uint64_t* s
     return buffer;
 }
 
-std::string ReadFileToString(const Path& path) {
+std::string ReadFileToString(const Path& path)
+{
     std::uint64_t size = 0;
     const auto buffer = ReadWholeFile(path, &size);
     return std::string(reinterpret_cast<const char*>(buffer.get()), size);
 }
 
-void WriteWholeFile(const Path& path, const void* data, std::uint64_t size) {
+void WriteWholeFile(const Path& path, const void* data, std::uint64_t size)
+{
     const Path diskPath = ToDiskPath(path);
     fs::ofstream stream(diskPath, std::ios::out | std::ios::binary | std::ios::trunc);
     ForgetCachedListing(diskPath);
@@ -167,11 +175,13 @@ void WriteWholeFile(const Path& path, const void* data, std::uint64_t size) {
     }
 }
 
-void WriteStringToFile(const Path& path, const std::string& text) {
+void WriteStringToFile(const Path& path, const std::string& text)
+{
     WriteWholeFile(path, text.data(), text.size());
 }
 
-void CopyFile(const Path& from, const Path& to, bool overwrite) {
+void CopyFile(const Path& from, const Path& to, bool overwrite)
+{
     const Path target = ToDiskPath(to);
     fs::copy_file(ToDiskPath(from), target,
                   overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none);
@@ -179,7 +189,8 @@ void CopyFile(const Path& from, const Path& to, bool overwrite) {
 }
 
 // Across file systems rename fails, so the file is copied and the original removed.
-void MoveFile(const Path& from, const Path& to) {
+void MoveFile(const Path& from, const Path& to)
+{
     const Path source = ToDiskPath(from);
     const Path target = ToDiskPath(to);
     boost::system::error_code error;
@@ -205,11 +216,13 @@ void MoveFile(const Path& from, const Path& to) {
     }
 }
 
-Path MakeTemporaryName() {
+Path MakeTemporaryName()
+{
     return Path(kTemporaryNamePrefix + std::to_string(temporaryNameCounter++));
 }
 
-Path RenameToTemporaryName(const Path& path) {
+Path RenameToTemporaryName(const Path& path)
+{
     const std::string base = WithoutTrailingSeparators(ToDiskPath(path).string());
     Path candidate;
     do {
@@ -220,7 +233,8 @@ Path RenameToTemporaryName(const Path& path) {
 }
 
 // The rename frees the name at once; whatever the removal leaves behind keeps its new name.
-void RemoveFile(const Path& path) {
+void RemoveFile(const Path& path)
+{
     if (!Exists(path)) {
         return;
     }
@@ -233,7 +247,8 @@ void RemoveFile(const Path& path) {
     }
 }
 
-std::uint64_t RemoveAll(const Path& path) {
+std::uint64_t RemoveAll(const Path& path)
+{
     if (!Exists(path)) {
         return 0;
     }
@@ -248,25 +263,26 @@ std::uint64_t RemoveAll(const Path& path) {
     return removed;
 }
 
-SaveWriteCall SetSaveWriteCall(SaveWriteCall call) {
+SaveWriteCall SetSaveWriteCall(SaveWriteCall call)
+{
     const SaveWriteCall previous = saveWriteCall;
     saveWriteCall = call ? call : &::write;
     return previous;
 }
 
-Path TemporarySavePath(const Path& path) {
+Path TemporarySavePath(const Path& path)
+{
     return Path(path.string() + kSaveSuffix);
 }
 
-void SaveWholeFile(const Path& path, const void* data, std::uint64_t size) {
+void SaveWholeFile(const Path& path, const void* data, std::uint64_t size)
+{
     const Path target = ToDiskPath(path);
     const Path temporary = TemporarySavePath(target);
-    CFileDescriptor file(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
+    CFileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
     ForgetCachedListing(temporary);
     if (file.Get() < 0) {
-        ZAV::ThrowLocated(kModule,
-                          "Error. Can't open file for writing " + ToString(TemporarySavePath(path)));
+        ZAV::ThrowLocated(kModule, "Error. Can't open file for writing " + ToString(TemporarySavePath(path)));
     }
     // The new file replaces the old one whole, mode included: a patched program stays executable.
     struct stat replaced {};
@@ -289,11 +305,13 @@ void SaveWholeFile(const Path& path, const void* data, std::uint64_t size) {
     FlushFolder(target);
 }
 
-void SaveStringToFile(const Path& path, const std::string& text) {
+void SaveStringToFile(const Path& path, const std::string& text)
+{
     SaveWholeFile(path, text.data(), text.size());
 }
 
-std::string ReadSavedFile(const Path& path) {
+std::string ReadSavedFile(const Path& path)
+{
     try {
         return ReadFileToString(path);
     } catch (const std::exception&) {
@@ -304,7 +322,8 @@ std::string ReadSavedFile(const Path& path) {
     return ReadFileToString(TemporarySavePath(path));
 }
 
-Path MoveAsideUnreadable(const Path& path) {
+Path MoveAsideUnreadable(const Path& path)
+{
     if (!Exists(path)) {
         return {};
     }

@@ -13,14 +13,16 @@ namespace FS {
 namespace {
 
 // Scripts and content name paths the Windows way; "/" is the only separator Boost knows here.
-Path Generic(const Path& path) {
+Path Generic(const Path& path)
+{
     std::string text = path.string();
     std::replace(text.begin(), text.end(), '\\', '/');
     return Path(text);
 }
 
 // Removes "segment/.." textually; a "/.." with no "/" before it stays and the search goes on.
-void RemoveParentSteps(std::string& text) {
+void RemoveParentSteps(std::string& text)
+{
     std::size_t searchFrom = 0;
     for (std::size_t at = text.find("/..", searchFrom); at != std::string::npos;
          at = text.find("/..", searchFrom)) {
@@ -36,55 +38,67 @@ void RemoveParentSteps(std::string& text) {
 
 } // namespace
 
-Path ToPath(const std::string& utf8) {
+Path ToPath(const std::string& utf8)
+{
     return Path(utf8);
 }
 
-std::string ToString(const Path& path) {
+std::string ToString(const Path& path)
+{
     return path.string();
 }
 
-Path GetParentPath(const Path& path) {
+Path GetParentPath(const Path& path)
+{
     return Generic(path).parent_path();
 }
 
-Path GetFileName(const Path& path) {
+Path GetFileName(const Path& path)
+{
     return Generic(path).filename();
 }
 
-Path GetStem(const Path& path) {
+Path GetStem(const Path& path)
+{
     return Generic(path).stem();
 }
 
-Path GetExtension(const Path& path) {
+Path GetExtension(const Path& path)
+{
     return Generic(path).extension();
 }
 
-Path ReplaceExtension(const Path& path, const Path& extension) {
+Path ReplaceExtension(const Path& path, const Path& extension)
+{
     return Generic(path).replace_extension(extension);
 }
 
 // On Linux the preferred separator is "/", so the Windows "\" gives way to it.
-Path MakePreferred(const Path& path) {
+Path MakePreferred(const Path& path)
+{
     return Generic(path);
 }
 
-Path MakeAbsolute(const Path& path) {
+Path MakeAbsolute(const Path& path)
+{
     return boost::filesystem::absolute(Generic(path));
 }
 
-bool IsAbsolute(const Path& path) {
+bool IsAbsolute(const Path& path)
+{
     return Generic(path).is_absolute();
 }
 
-bool IsAbsoluteOnAnySystem(std::string_view text) {
+bool IsAbsoluteOnAnySystem(std::string_view text)
+{
     if (!text.empty() && (text[0] == '/' || text[0] == '\\')) {
         return true;
     }
     return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
-bool StaysBelowFolder(std::string_view name) {
+bool StaysBelowFolder(std::string_view name)
+{
     if (name.empty() || IsAbsoluteOnAnySystem(name)) {
         return false;
     }
@@ -99,30 +113,34 @@ bool StaysBelowFolder(std::string_view name) {
     return true;
 }
 
-Path GetPathAfter(const Path& path, const Path& base) {
+Path GetPathAfter(const Path& path, const Path& base)
+{
     return Path(ZAV::SubstringAfter(ToString(path), ToString(base)));
 }
 
-Path GetPathFrom(const Path& path, const Path& part) {
+Path GetPathFrom(const Path& path, const Path& part)
+{
     return Path(ZAV::SubstringFrom(ToString(path), ToString(part)));
 }
 
-Path NormalizePath(const Path& path) {
+Path NormalizePath(const Path& path)
+{
     std::string text = ZAV::TrimCopy(ToString(path));
     std::replace(text.begin(), text.end(), '\\', '/');
-    text.erase(std::unique(text.begin(), text.end(),
-                           [](char a, char b) { return a == '/' && b == '/'; }),
+    text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == '/' && b == '/'; }),
                text.end());
     text = ZAV::ReplaceAll(text, "/./", "/");
     RemoveParentSteps(text);
     return Path(text);
 }
 
-Path ToDiskPath(const Path& path) {
+Path ToDiskPath(const Path& path)
+{
     return ZAV::CPathResolver::GetInstance().Resolve(path).path;
 }
 
-void ForgetCachedListing(const Path& changed) {
+void ForgetCachedListing(const Path& changed)
+{
     ZAV::CPathResolver::GetInstance().Forget(changed);
 }
 
@@ -130,12 +148,14 @@ void ForgetCachedListing(const Path& changed) {
 
 namespace ZAV {
 
-std::string SubstringAfter(const std::string& text, const std::string& pattern) {
+std::string SubstringAfter(const std::string& text, const std::string& pattern)
+{
     const std::size_t at = text.find(pattern);
     return at == std::string::npos ? std::string() : text.substr(at + pattern.size());
 }
 
-std::string SubstringFrom(const std::string& text, const std::string& pattern) {
+std::string SubstringFrom(const std::string& text, const std::string& pattern)
+{
     const std::size_t at = text.find(pattern);
     return at == std::string::npos ? std::string() : text.substr(at);
 }

@@ -26,7 +26,8 @@ constexpr std::string_view kArchiveExtension = ".zip";
 constexpr std::string_view kProgramExtension = "";
 
 // Blanks separate arguments; double quotes group blanks into one argument and are dropped.
-std::vector<std::string> SplitArguments(const std::string& arguments) {
+std::vector<std::string> SplitArguments(const std::string& arguments)
+{
     std::vector<std::string> split;
     std::string current;
     bool quoted = false;
@@ -53,7 +54,8 @@ std::vector<std::string> SplitArguments(const std::string& arguments) {
 }
 
 // Whatever an archive made on Windows says, the program unpacked from it has to be executable.
-void MakeExecutable(const Path& program) {
+void MakeExecutable(const Path& program)
+{
     boost::system::error_code ignored;
     boost::filesystem::permissions(ToDiskPath(program),
                                    boost::filesystem::owner_exe | boost::filesystem::add_perms, ignored);
@@ -61,15 +63,18 @@ void MakeExecutable(const Path& program) {
 
 } // namespace
 
-bool IsArchiveToRun(const Path& path) {
+bool IsArchiveToRun(const Path& path)
+{
     return ZAV::ToLowerUtf8(ToString(GetExtension(path))) == kArchiveExtension;
 }
 
-Path ProgramNameOf(const Path& path) {
+Path ProgramNameOf(const Path& path)
+{
     return Path(ToString(GetStem(path)) + std::string(kProgramExtension));
 }
 
-bool RunProgram(const Path& program, const std::string& arguments) {
+bool RunProgram(const Path& program, const std::string& arguments)
+{
     const std::string programText = ToDiskPath(program).string();
     std::vector<std::string> words = SplitArguments(arguments);
     std::vector<char*> argv;
@@ -95,13 +100,14 @@ bool RunProgram(const Path& program, const std::string& arguments) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         return true;
     }
-    ZAV::CLog::GetInstance().Error(programText + (WIFEXITED(status)
-                                                      ? " - ended with status " + std::to_string(WEXITSTATUS(status))
-                                                      : std::string(" - ended by a signal")));
+    ZAV::CLog::GetInstance().Error(
+        programText + (WIFEXITED(status) ? " - ended with status " + std::to_string(WEXITSTATUS(status))
+                                         : std::string(" - ended by a signal")));
     return false;
 }
 
-bool RunFile(const Path& path, const std::string& arguments) {
+bool RunFile(const Path& path, const std::string& arguments)
+{
     if (!Exists(path)) {
         ZAV::ThrowLocated(kModule, ToString(path) + " - file doesn't exists.");
     }

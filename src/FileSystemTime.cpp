@@ -12,7 +12,8 @@ constexpr std::size_t kTimeBufferSize = 256;
 
 } // namespace
 
-std::string FormatCurrentTime(const char* format) {
+std::string FormatCurrentTime(const char* format)
+{
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -21,23 +22,28 @@ std::string FormatCurrentTime(const char* format) {
     return std::string(buffer, length);
 }
 
-std::string GetDateString() {
+std::string GetDateString()
+{
     return FormatCurrentTime("%d.%m.%Y");
 }
 
-std::string GetTimeString() {
+std::string GetTimeString()
+{
     return FormatCurrentTime("%H:%M:%S");
 }
 
-std::string GetDateTimeString() {
+std::string GetDateTimeString()
+{
     return GetDateString() + " " + GetTimeString();
 }
 
-void SleepFor(unsigned milliseconds) {
+void SleepFor(unsigned milliseconds)
+{
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-unsigned GetHardwareConcurrency() {
+unsigned GetHardwareConcurrency()
+{
     const unsigned threads = std::thread::hardware_concurrency();
     return threads == 0 ? 1 : threads;
 }

@@ -13,7 +13,8 @@ constexpr std::string_view kModule = ZAV_LOG_MODULE("src/FileSystem");
 
 // The files patched here are Windows programs and data, whose wide strings are UTF-16
 // little-endian.
-std::string Utf16Bytes(const std::u16string& text) {
+std::string Utf16Bytes(const std::u16string& text)
+{
     std::string bytes;
     bytes.reserve(text.size() * 2);
     for (const char16_t unit : text) {
@@ -23,7 +24,8 @@ std::string Utf16Bytes(const std::u16string& text) {
     return bytes;
 }
 
-std::string ReadExistingFile(const Path& path) {
+std::string ReadExistingFile(const Path& path)
+{
     if (!Exists(path)) {
         ZAV::ThrowLocated(kModule, "Error. " + ToString(path) + " file doesn't exists.");
     }
@@ -31,13 +33,15 @@ std::string ReadExistingFile(const Path& path) {
 }
 
 // Every byte offset counts, so a match need not be aligned to a UTF-16 unit.
-bool ContainsAtAnyOffset(const std::string& content, const std::string& pattern) {
+bool ContainsAtAnyOffset(const std::string& content, const std::string& pattern)
+{
     return !pattern.empty() && content.find(pattern) != std::string::npos;
 }
 
 } // namespace
 
-bool ReplaceWideStringsInFile(const Path& path, const StringPairs& pairs) {
+bool ReplaceWideStringsInFile(const Path& path, const StringPairs& pairs)
+{
     std::string content = ReadExistingFile(path);
     bool allApplied = true;
     for (const auto& [fromText, toText] : pairs) {
@@ -60,8 +64,8 @@ bool ReplaceWideStringsInFile(const Path& path, const StringPairs& pairs) {
     return allApplied;
 }
 
-bool FileContainsWideStrings(const Path& path, const std::vector<std::string>& texts,
-                             bool allRequired) {
+bool FileContainsWideStrings(const Path& path, const std::vector<std::string>& texts, bool allRequired)
+{
     const std::string content = ReadExistingFile(path);
     std::size_t found = 0;
     for (const std::string& text : texts) {

@@ -15,13 +15,15 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-bool ExistsAsSpelled(const fs::path& path) {
+bool ExistsAsSpelled(const fs::path& path)
+{
     boost::system::error_code error;
     const fs::file_type type = fs::status(path, error).type();
     return type != fs::status_error && type != fs::file_not_found;
 }
 
-std::vector<std::string> SplitComponents(const std::string& text) {
+std::vector<std::string> SplitComponents(const std::string& text)
+{
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -34,7 +36,8 @@ std::vector<std::string> SplitComponents(const std::string& text) {
     return parts;
 }
 
-std::string FolderKey(const fs::path& folder) {
+std::string FolderKey(const fs::path& folder)
+{
     boost::system::error_code error;
     fs::path absolute = fs::absolute(folder, fs::current_path(error)).lexically_normal();
     std::string key = absolute.string();
@@ -49,16 +52,19 @@ std::string FolderKey(const fs::path& folder) {
 
 } // namespace
 
-CPathResolver& CPathResolver::GetInstance() {
+CPathResolver& CPathResolver::GetInstance()
+{
     static CPathResolver instance;
     return instance;
 }
 
-std::string CPathResolver::FoldCase(const std::string& name) {
+std::string CPathResolver::FoldCase(const std::string& name)
+{
     return ToLowerUtf8(name);
 }
 
-bool CPathResolver::ListingOrder(const std::string& a, const std::string& b) {
+bool CPathResolver::ListingOrder(const std::string& a, const std::string& b)
+{
     const std::string foldedA = FoldCase(a);
     const std::string foldedB = FoldCase(b);
     if (foldedA != foldedB) {
@@ -67,7 +73,8 @@ bool CPathResolver::ListingOrder(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-SResolvedPath CPathResolver::Resolve(const fs::path& input) {
+SResolvedPath CPathResolver::Resolve(const fs::path& input)
+{
     std::string text = input.string();
     std::replace(text.begin(), text.end(), '\\', '/');
     SResolvedPath result{fs::path(text), EPathMatch::Missing};
@@ -108,7 +115,8 @@ SResolvedPath CPathResolver::Resolve(const fs::path& input) {
     return result;
 }
 
-std::string CPathResolver::FindInFolder(const fs::path& folder, const std::string& name) {
+std::string CPathResolver::FindInFolder(const fs::path& folder, const std::string& name)
+{
     const std::string key = FolderKey(folder);
     const std::string folded = FoldCase(name);
     std::string chosen;
@@ -128,13 +136,13 @@ std::string CPathResolver::FindInFolder(const fs::path& folder, const std::strin
     }
     if (ambiguous) {
         CLog::GetInstance().Warning(name + " - several entries of " + key +
-                                    " match it without regard to letter case; using " + chosen +
-                                    ".");
+                                    " match it without regard to letter case; using " + chosen + ".");
     }
     return chosen;
 }
 
-const CPathResolver::SListing* CPathResolver::ListingOf(const std::string& folderKey) {
+const CPathResolver::SListing* CPathResolver::ListingOf(const std::string& folderKey)
+{
     struct stat info {};
     if (::stat(folderKey.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         listings_.erase(folderKey);
@@ -149,8 +157,7 @@ const CPathResolver::SListing* CPathResolver::ListingOf(const std::string& folde
     SListing listing;
     listing.stamp = stamp;
     boost::system::error_code error;
-    for (fs::directory_iterator it(folderKey, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(folderKey, error), end; !error && it != end; it.increment(error)) {
         const std::string entry = it->path().filename().string();
         listing.names[FoldCase(entry)].push_back(entry);
     }
@@ -164,7 +171,8 @@ const CPathResolver::SListing* CPathResolver::ListingOf(const std::string& folde
     return &(listings_[folderKey] = std::move(listing));
 }
 
-void CPathResolver::Forget(const fs::path& changed) {
+void CPathResolver::Forget(const fs::path& changed)
+{
     const std::string key = FolderKey(changed);
     std::lock_guard lock(mutex_);
     for (fs::path folder(key); !folder.empty(); folder = folder.parent_path()) {
@@ -174,13 +182,13 @@ void CPathResolver::Forget(const fs::path& changed) {
         }
     }
     const std::string below = key + "/";
-    for (auto it = listings_.lower_bound(below);
-         it != listings_.end() && it->first.starts_with(below);) {
+    for (auto it = listings_.lower_bound(below); it != listings_.end() && it->first.starts_with(below);) {
         it = listings_.erase(it);
     }
 }
 
-void CPathResolver::ForgetAll() {
+void CPathResolver::ForgetAll()
+{
     std::lock_guard lock(mutex_);
     listings_.clear();
     warned_.clear();

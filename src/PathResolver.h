@@ -13,9 +13,9 @@ namespace ZAV {
 
 // How a path was found on disk.
 enum class EPathMatch {
-    Missing,         // not on disk (the path is still resolved as far as its folders go)
-    Exact,           // found as spelled, after "\" became "/"
-    CaseInsensitive  // found only by matching some component without regard to letter case
+    Missing,        // not on disk (the path is still resolved as far as its folders go)
+    Exact,          // found as spelled, after "\" became "/"
+    CaseInsensitive // found only by matching some component without regard to letter case
 };
 
 struct SResolvedPath {

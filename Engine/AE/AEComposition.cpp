@@ -43,7 +43,9 @@ void CAEComposition::ForEachLayer(Operation operation)
     }
 }
 
-CAEComposition::CAEComposition() : CAELayer(nullptr, nullptr) {}
+CAEComposition::CAEComposition() : CAELayer(nullptr, nullptr)
+{
+}
 
 CAEComposition::~CAEComposition()
 {
@@ -76,7 +78,8 @@ void CAEComposition::OnAttached()
     if (registeredWithManager_)
         return;
     if (GetOwnerComposition()) {
-        ReportError(kAECompositionModule, GetName() + " - a composition inside another one stays out of the object manager.");
+        ReportError(kAECompositionModule,
+                    GetName() + " - a composition inside another one stays out of the object manager.");
         return;
     }
     CObjectManager* manager = GetEngineServices().GetObjectManager();
@@ -121,7 +124,8 @@ void CAEComposition::RemoveLayer(CAELayer* layer)
 {
     if (!ZAV_CHECK(kAECompositionModule, layer))
         return;
-    const bool held = std::any_of(layers_.begin(), layers_.end(), [layer](const auto& own) { return own.get() == layer; });
+    const bool held =
+        std::any_of(layers_.begin(), layers_.end(), [layer](const auto& own) { return own.get() == layer; });
     if (!held || IsRemovalPending(layer))
         return;
     if (layerWalks_ == 0 && !layer->IsInUse()) {
@@ -160,7 +164,8 @@ void CAEComposition::DeletePendingRemovals()
 
 void CAEComposition::DeleteLayer(CAELayer* layer)
 {
-    const auto found = std::find_if(layers_.begin(), layers_.end(), [layer](const auto& own) { return own.get() == layer; });
+    const auto found =
+        std::find_if(layers_.begin(), layers_.end(), [layer](const auto& own) { return own.get() == layer; });
     if (found == layers_.end())
         return;
     std::unique_ptr<CAELayer> owned = std::move(*found);

@@ -65,7 +65,9 @@ void CAELayer::OnEffectorRetired(const CEffector& effector)
         effector_ = nullptr;
 }
 
-void CAELayer::SetClippingRect(float, float, float, float) {}
+void CAELayer::SetClippingRect(float, float, float, float)
+{
+}
 
 void CAELayer::ResetPendingState()
 {
@@ -120,7 +122,8 @@ void CAELayer::Update(float dt, InputContext& input)
 
 void CAELayer::SyncAnimationFrame()
 {
-    if (!animation_ || !frameSynchronizationActive_ || !effector_ || (animation_->GetMode() & nreAnimation::ModeLoop))
+    if (!animation_ || !frameSynchronizationActive_ || !effector_ ||
+        (animation_->GetMode() & nreAnimation::ModeLoop))
         return;
     const int frames = animation_->GetFrames();
     const bool reversed = animation_->GetMode() & nreAnimation::ModeReverse;

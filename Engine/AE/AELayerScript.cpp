@@ -58,7 +58,8 @@ void RegisterAELayerScript(lua_State* state)
         .Def("GetVideo", [](CAELayer& layer) { return dynamic_cast<CMovieObject*>(layer.GetVideo()); })
         .Def("GetEffector", [](CAELayer& layer) { return layer.GetEffector(); })
         // The layer's own method hides the object's one of the same name, which stays callable.
-        .Def("GetEffector", [](CAELayer& layer, const std::string& name) { return layer.CObject::GetEffector(name); })
+        .Def("GetEffector",
+             [](CAELayer& layer, const std::string& name) { return layer.CObject::GetEffector(name); })
         .Def("GetParentLayer", &CAELayer::GetParentLayer)
         .Def("SetParentLayer", &CAELayer::SetParentLayer)
         .Def("SetHotSpot", &CAELayer::SetHotSpot)

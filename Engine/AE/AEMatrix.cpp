@@ -34,7 +34,8 @@ SAEMatrix operator*(const SAEMatrix& a, const SAEMatrix& b)
     const float* l = a.m;
     const float* r = b.m;
     return SAEMatrix{{l[0] * r[0] + l[1] * r[2], l[0] * r[1] + l[1] * r[3], l[2] * r[0] + l[3] * r[2],
-                      l[2] * r[1] + l[3] * r[3], l[4] * r[0] + l[5] * r[2] + r[4], l[4] * r[1] + l[5] * r[3] + r[5]}};
+                      l[2] * r[1] + l[3] * r[3], l[4] * r[0] + l[5] * r[2] + r[4],
+                      l[4] * r[1] + l[5] * r[3] + r[5]}};
 }
 
 } // namespace ZAV

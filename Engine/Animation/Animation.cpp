@@ -25,10 +25,9 @@ nreTexture HandleOf(const TexturePtr& texture)
 
 } // namespace
 
-CAnimation::CAnimation(CResourceManager& resources, const FS::Path& path, TexturePtr texture,
-                       int framesCount, float fps, const SRect& rect)
-    : nreAnimation(HandleOf(texture), std::max(framesCount, 1), fps, rect.x, rect.y, rect.width,
-                   rect.height),
+CAnimation::CAnimation(CResourceManager& resources, const FS::Path& path, TexturePtr texture, int framesCount,
+                       float fps, const SRect& rect)
+    : nreAnimation(HandleOf(texture), std::max(framesCount, 1), fps, rect.x, rect.y, rect.width, rect.height),
       resources_(&resources),
       path_(path)
 {
@@ -36,15 +35,15 @@ CAnimation::CAnimation(CResourceManager& resources, const FS::Path& path, Textur
     ApplyTexture(std::move(texture));
 }
 
-CAnimation::CAnimation(CResourceManager& resources, const FS::Path& path, int framesCount,
-                       float fps, const SRect& rect)
-    : nreAnimation(nullptr, std::max(framesCount, 1), fps, rect.x, rect.y, rect.width,
-                   rect.height),
+CAnimation::CAnimation(CResourceManager& resources, const FS::Path& path, int framesCount, float fps,
+                       const SRect& rect)
+    : nreAnimation(nullptr, std::max(framesCount, 1), fps, rect.x, rect.y, rect.width, rect.height),
       resources_(&resources),
       path_(path)
 {
     ZAV_CHECK(kModule, framesCount > 0);
-    resources_->AddDelayLoadedAnimation(path_, [this] { OnTextureArrived(); }, this);
+    resources_->AddDelayLoadedAnimation(
+        path_, [this] { OnTextureArrived(); }, this);
 }
 
 // The source of a copy with a handed-over texture taken first, so the copy shares it.

@@ -35,11 +35,10 @@ public:
     };
 
     // Made on its texture now.
-    CAnimation(CResourceManager& resources, const FS::Path& path, TexturePtr texture,
-               int framesCount, float fps, const SRect& rect);
-    // Made without a texture and queued with the resource manager.
-    CAnimation(CResourceManager& resources, const FS::Path& path, int framesCount, float fps,
+    CAnimation(CResourceManager& resources, const FS::Path& path, TexturePtr texture, int framesCount, float fps,
                const SRect& rect);
+    // Made without a texture and queued with the resource manager.
+    CAnimation(CResourceManager& resources, const FS::Path& path, int framesCount, float fps, const SRect& rect);
     // Same frame state, rectangle, colours, hot spot, blend, shader, texture and path; never
     // queued.
     CAnimation(CAnimation& other);

@@ -13,15 +13,14 @@ bool LoadsNow(CResourceManager& resources, bool testMode, const FS::Path& path)
 
 } // namespace
 
-CAnimation* CreateAnimation(CResourceManager& resources, const FS::Path& path,
-                            const CAnimation::SRect& rect, int framesCount, float fps)
+CAnimation* CreateAnimation(CResourceManager& resources, const FS::Path& path, const CAnimation::SRect& rect,
+                            int framesCount, float fps)
 {
     return new CAnimation(resources, path, resources.GetTexture(path), framesCount, fps, rect);
 }
 
-CAnimation* CreateAnimationDelayLoaded(CResourceManager& resources, bool testMode,
-                                       const FS::Path& path, const CAnimation::SRect& rect,
-                                       int framesCount, float fps)
+CAnimation* CreateAnimationDelayLoaded(CResourceManager& resources, bool testMode, const FS::Path& path,
+                                       const CAnimation::SRect& rect, int framesCount, float fps)
 {
     if (LoadsNow(resources, testMode, path))
         return CreateAnimation(resources, path, rect, framesCount, fps);
@@ -36,8 +35,7 @@ CAnimation* CreateAnimationByPath(CResourceManager& resources, const FS::Path& p
     return animation;
 }
 
-CAnimation* CreateAnimationByPathDelayLoaded(CResourceManager& resources, bool testMode,
-                                             const FS::Path& path)
+CAnimation* CreateAnimationByPathDelayLoaded(CResourceManager& resources, bool testMode, const FS::Path& path)
 {
     if (LoadsNow(resources, testMode, path))
         return CreateAnimationByPath(resources, path);

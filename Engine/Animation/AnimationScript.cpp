@@ -28,8 +28,8 @@ bool IsTestMode()
     return services.isTestMode && services.isTestMode();
 }
 
-CAnimation* CreateAnimationStr(const std::string& path, float x, float y, float width,
-                               float height, int framesCount, float fps)
+CAnimation* CreateAnimationStr(const std::string& path, float x, float y, float width, float height,
+                               int framesCount, float fps)
 {
     CResourceManager* resources = Resources();
     if (resources == nullptr)
@@ -37,14 +37,14 @@ CAnimation* CreateAnimationStr(const std::string& path, float x, float y, float 
     return CreateAnimation(*resources, FS::ToPath(path), {x, y, width, height}, framesCount, fps);
 }
 
-CAnimation* CreateAnimationDelayLoadedStr(const std::string& path, float x, float y, float width,
-                                          float height, int framesCount, float fps)
+CAnimation* CreateAnimationDelayLoadedStr(const std::string& path, float x, float y, float width, float height,
+                                          int framesCount, float fps)
 {
     CResourceManager* resources = Resources();
     if (resources == nullptr)
         return nullptr;
-    return CreateAnimationDelayLoaded(*resources, IsTestMode(), FS::ToPath(path),
-                                      {x, y, width, height}, framesCount, fps);
+    return CreateAnimationDelayLoaded(*resources, IsTestMode(), FS::ToPath(path), {x, y, width, height},
+                                      framesCount, fps);
 }
 
 CAnimation* CreateAnimationByPathStr(const std::string& path)
@@ -56,8 +56,7 @@ CAnimation* CreateAnimationByPathStr(const std::string& path)
 CAnimation* CreateAnimationByPathDelayLoadedStr(const std::string& path)
 {
     CResourceManager* resources = Resources();
-    return resources ? CreateAnimationByPathDelayLoaded(*resources, IsTestMode(), FS::ToPath(path))
-                     : nullptr;
+    return resources ? CreateAnimationByPathDelayLoaded(*resources, IsTestMode(), FS::ToPath(path)) : nullptr;
 }
 
 CAnimation* CopyAnimation(CAnimation* source)

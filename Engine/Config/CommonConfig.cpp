@@ -25,7 +25,8 @@ constexpr int kXmlFlags = pt::xml_parser::no_comments | pt::xml_parser::trim_whi
 constexpr const char* kXmlAttributes = "<xmlattr>";
 constexpr const char* kCannotOpen = "cannot open file";
 
-pt::ptree& ConfigurationTree() {
+pt::ptree& ConfigurationTree()
+{
     static pt::ptree tree;
     return tree;
 }
@@ -33,7 +34,8 @@ pt::ptree& ConfigurationTree() {
 // A file the reader must not be given (too large, or nested too deep for its recursion) is
 // refused as one that does not parse.
 template <typename ParserError, typename Reader, typename DepthCheck>
-pt::ptree ParseFile(const boost::filesystem::path& path, Reader read, DepthCheck depthFault) {
+pt::ptree ParseFile(const boost::filesystem::path& path, Reader read, DepthCheck depthFault)
+{
     const STreeLimits& limits = TreeLimits::kConfiguration;
     if (FS::IsRegularFile(path)) {
         if (const std::string fault = SizeFault(FS::GetFileSize(path), limits); !fault.empty()) {
@@ -61,7 +63,8 @@ pt::ptree ParseFile(const boost::filesystem::path& path, Reader read, DepthCheck
 
 } // namespace
 
-void SCommonConfig::Load(const boost::filesystem::path& path) {
+void SCommonConfig::Load(const boost::filesystem::path& path)
+{
     filePath_ = path;
     switch (format_) {
     case EConfigFormat::Json:
@@ -79,20 +82,24 @@ void SCommonConfig::Load(const boost::filesystem::path& path) {
     }
 }
 
-int SCommonConfig::GetInteger(const std::string& key, int fallback) {
+int SCommonConfig::GetInteger(const std::string& key, int fallback)
+{
     return ConfigurationTree().get<int>(key, fallback);
 }
 
-bool SCommonConfig::GetBool(const std::string& key, bool fallback) {
+bool SCommonConfig::GetBool(const std::string& key, bool fallback)
+{
     return ConfigurationTree().get<bool>(key, fallback);
 }
 
-std::string SCommonConfig::GetString(const std::string& key, const std::string& fallback) {
+std::string SCommonConfig::GetString(const std::string& key, const std::string& fallback)
+{
     return ConfigurationTree().get<std::string>(key, fallback);
 }
 
 std::vector<std::string> SCommonConfig::GetStringList(const std::string& key,
-                                                      const std::vector<std::string>& fallback) {
+                                                      const std::vector<std::string>& fallback)
+{
     const pt::ptree& node = ConfigurationTree().get_child(key);
     if (node.empty()) {
         return fallback;

@@ -14,14 +14,16 @@ constexpr const char* kModelSuffix = ".model";
 
 } // namespace
 
-boost::filesystem::path ChooseConfigFile(const boost::filesystem::path& name) {
+boost::filesystem::path ChooseConfigFile(const boost::filesystem::path& name)
+{
     if (ExistsOnDiskOrInPack(name)) {
         return name;
     }
     return boost::filesystem::path(name.string() + kModelSuffix);
 }
 
-void RequireConfigFile(const boost::filesystem::path& name, const std::string& holds) {
+void RequireConfigFile(const boost::filesystem::path& name, const std::string& holds)
+{
     const std::string folder = FS::ToString(boost::filesystem::current_path());
     const std::string quoted = "\"" + FS::ToString(name) + "\"";
     if (FS::IsDirectory(name)) {
@@ -33,7 +35,8 @@ void RequireConfigFile(const boost::filesystem::path& name, const std::string& h
     }
 }
 
-std::optional<std::string> ReadConfigFile(const boost::filesystem::path& name) {
+std::optional<std::string> ReadConfigFile(const boost::filesystem::path& name)
+{
     if (!ExistsOnDiskOrInPack(name)) {
         return std::nullopt;
     }

@@ -2,7 +2,8 @@
 
 namespace ZAV {
 
-void SEngineConfig::Load(const boost::filesystem::path& path) {
+void SEngineConfig::Load(const boost::filesystem::path& path)
+{
     SCommonConfig::Load(path);
     applicationFolderName_ = GetString("application_folder_name", applicationFolderName_);
     studioFolderName_ = GetString("studio_folder_name", studioFolderName_);

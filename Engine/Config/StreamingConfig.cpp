@@ -7,26 +7,27 @@ namespace {
 constexpr const char* kRoot = "StreamingServiceConfiguration.";
 constexpr const char* kInterface = "StreamingServiceConfiguration.UserInterfaceConfiguration.";
 
-std::string RootKey(const char* name) {
+std::string RootKey(const char* name)
+{
     return std::string(kRoot) + name;
 }
 
-std::string InterfaceKey(const char* name) {
+std::string InterfaceKey(const char* name)
+{
     return std::string(kInterface) + name;
 }
 
 } // namespace
 
-void SStreamingConfig::Load(const boost::filesystem::path& path) {
+void SStreamingConfig::Load(const boost::filesystem::path& path)
+{
     SCommonConfig::Load(path);
-    optionsMenuButtonEnabled_ =
-        GetBool(InterfaceKey("OptionsMenuButtonEnabled"), optionsMenuButtonEnabled_);
+    optionsMenuButtonEnabled_ = GetBool(InterfaceKey("OptionsMenuButtonEnabled"), optionsMenuButtonEnabled_);
     musicVolumeEnabled_ = GetBool(InterfaceKey("MusicVolumeEnabled"), musicVolumeEnabled_);
     ambientVolumeEnabled_ = GetBool(InterfaceKey("AmbientVolumeEnabled"), ambientVolumeEnabled_);
     soundVolumeEnabled_ = GetBool(InterfaceKey("SoundVolumeEnabled"), soundVolumeEnabled_);
     voiceVolumeEnabled_ = GetBool(InterfaceKey("VoiceVolumeEnabled"), voiceVolumeEnabled_);
-    useCustomCursorEnabled_ =
-        GetBool(InterfaceKey("UseCustomCursorEnabled"), useCustomCursorEnabled_);
+    useCustomCursorEnabled_ = GetBool(InterfaceKey("UseCustomCursorEnabled"), useCustomCursorEnabled_);
     fullscreenEnabled_ = GetBool(InterfaceKey("FullscreenEnabled"), fullscreenEnabled_);
     aspectRatioEnabled_ = GetBool(InterfaceKey("AspectRatioEnabled"), aspectRatioEnabled_);
     externalLinksEnabled_ = GetBool(InterfaceKey("ExternalLinksEnabled"), externalLinksEnabled_);

@@ -71,7 +71,8 @@ IConsoleHost* SetConsoleHost(IConsoleHost* host)
     IConsoleHost* previous = installedHost;
     installedHost = host;
     if (host)
-        CExecutionTimer::SetConsoleLineWriter([](const std::string& line) { CConsole::GetInstance().AddLine(line); });
+        CExecutionTimer::SetConsoleLineWriter(
+            [](const std::string& line) { CConsole::GetInstance().AddLine(line); });
     else
         CExecutionTimer::SetConsoleLineWriter(nullptr);
     return previous;

@@ -28,9 +28,7 @@ bool CConsole::HandleKey(const nreInputEvent& event)
         RemoveLastCharacter();
         SyncTypedText();
         return false;
-    case nreKey::Tab:
-        CompleteCommand();
-        return true;
+    case nreKey::Tab: CompleteCommand(); return true;
     case nreKey::Return:
         inputLine_ = TrimCopy(inputLine_);
         ProcessCommand(inputLine_);
@@ -54,8 +52,7 @@ bool CConsole::HandleKey(const nreInputEvent& event)
         }
         SyncTypedText();
         return true;
-    case kConsoleKey:
-        return true;
+    case kConsoleKey: return true;
     case 'C':
         if (!ctrl)
             return false;
@@ -67,8 +64,7 @@ bool CConsole::HandleKey(const nreInputEvent& event)
         inputLine_ += System::GetClipboardText();
         SyncTypedText();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

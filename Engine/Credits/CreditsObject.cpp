@@ -158,7 +158,9 @@ private:
 
 } // namespace
 
-CCreditsObject::CCreditsObject() : footer_(Text(kFooterKey)) {}
+CCreditsObject::CCreditsObject() : footer_(Text(kFooterKey))
+{
+}
 
 CCreditsObject::~CCreditsObject() = default;
 

@@ -24,7 +24,9 @@ void RenderPlaced(CAnimation& animation, const CCursor::SPlacement& placement, f
 
 } // namespace
 
-CCursor::CCursor(std::string name) : name_(std::move(name)) {}
+CCursor::CCursor(std::string name) : name_(std::move(name))
+{
+}
 
 CCursor::~CCursor() = default;
 

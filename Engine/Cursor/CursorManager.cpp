@@ -63,18 +63,33 @@ CAnimation* TakeAnimation(CAnimation* animation, std::unordered_set<const CAnima
 const std::array<std::string_view, CCursorManager::kCursorCount>& CCursorManager::GetCursorNames()
 {
     static const std::array<std::string_view, kCursorCount> names = {
-        "CursorDefault",           "CursorDefaultInactive",  "CursorEmpty",
-        "CursorHand",              "CursorHold",             "CursorClosed",
-        "CursorGlass",             "CursorGears",            "CursorAssistant",
-        "CursorAssistantGlass",    "CursorDialog",           "CursorDirectionLeft",
-        "CursorDirectionRight",    "CursorDirectionUp",      "CursorDirectionDown",
-        "CursorDirectionLeftUp",   "CursorDirectionLeftDown", "CursorDirectionRightUp",
-        "CursorDirectionRightDown", "CursorAssistantHand",
+        "CursorDefault",
+        "CursorDefaultInactive",
+        "CursorEmpty",
+        "CursorHand",
+        "CursorHold",
+        "CursorClosed",
+        "CursorGlass",
+        "CursorGears",
+        "CursorAssistant",
+        "CursorAssistantGlass",
+        "CursorDialog",
+        "CursorDirectionLeft",
+        "CursorDirectionRight",
+        "CursorDirectionUp",
+        "CursorDirectionDown",
+        "CursorDirectionLeftUp",
+        "CursorDirectionLeftDown",
+        "CursorDirectionRightUp",
+        "CursorDirectionRightDown",
+        "CursorAssistantHand",
     };
     return names;
 }
 
-CCursorManager::CCursorManager(std::unique_ptr<ICursorPlatform> platform) : platform_(std::move(platform)) {}
+CCursorManager::CCursorManager(std::unique_ptr<ICursorPlatform> platform) : platform_(std::move(platform))
+{
+}
 
 CCursorManager::~CCursorManager()
 {
@@ -120,8 +135,9 @@ std::unique_ptr<CCursor> CCursorManager::MakeCursor(std::string_view cursorName,
     cursor->SetCustomCursorAnim(
         TakeAnimation(Lua::CallMethod<CAnimation*>(scriptCursorManager_, "CreateCursorAnimation", name), taken));
     cursor->MainPlacement() = AskPlacement(scriptCursorManager_, kMainQuestions, name);
-    if (CAnimation* start = TakeAnimation(
-            Lua::CallMethod<CAnimation*>(scriptCursorManager_, "CreateStartCursorAnimation", name), taken)) {
+    if (CAnimation* start =
+            TakeAnimation(Lua::CallMethod<CAnimation*>(scriptCursorManager_, "CreateStartCursorAnimation", name),
+                          taken)) {
         // Played once, forwards, from its first frame.
         start->SetMode(0);
         start->SetFrame(0);
@@ -176,7 +192,8 @@ nreCursorHandle CCursorManager::SystemImageOf(const CCursor* cursor)
 void CCursorManager::SetCurrentCursor(CCursor& cursor)
 {
     currentCursor_ = &cursor;
-    platform_->SetSystemCursor(cursorMode_ == kCursorModeSystem ? SystemImageOf(&cursor) : platform_->GetArrowCursor());
+    platform_->SetSystemCursor(cursorMode_ == kCursorModeSystem ? SystemImageOf(&cursor)
+                                                                : platform_->GetArrowCursor());
     cursor.Restart();
     platform_->RefreshPointer();
 }
@@ -208,9 +225,7 @@ void CCursorManager::SetCursorMode(int mode)
             platform_->SetMouseHidden(false);
         platform_->SetSystemCursor(platform_->GetArrowCursor());
         break;
-    default:
-        ReportError(kModule, std::to_string(mode) + " - unsupported cursor mode.");
-        return;
+    default: ReportError(kModule, std::to_string(mode) + " - unsupported cursor mode."); return;
     }
     platform_->RefreshPointer();
 }

@@ -22,7 +22,9 @@ bool FiniteBounds(float a, float b, const char* operation)
 
 } // namespace
 
-CAEEffector::CAEEffector(CAELayer* layer) : CEffector(layer), layer_(layer) {}
+CAEEffector::CAEEffector(CAELayer* layer) : CEffector(layer), layer_(layer)
+{
+}
 
 CAEEffector::~CAEEffector() = default;
 

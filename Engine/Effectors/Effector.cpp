@@ -75,7 +75,8 @@ PropertyTrack* CEffector::Track(int property, const char* operation)
 const PropertyTrack* CEffector::Track(int property, const char* operation) const
 {
     if (!IsValidProperty(property)) {
-        ReportError(kEffectorModule, std::string(operation) + " - no effector property " + std::to_string(property) + ".");
+        ReportError(kEffectorModule,
+                    std::string(operation) + " - no effector property " + std::to_string(property) + ".");
         return nullptr;
     }
     if (properties_.empty()) {
@@ -96,7 +97,8 @@ void CEffector::AddKey(int property, float time, float value)
     if (!track)
         return;
     auto& keys = track->keys_;
-    const auto same = std::find_if(keys.begin(), keys.end(), [time](const PropertyKey& key) { return key.time == time; });
+    const auto same =
+        std::find_if(keys.begin(), keys.end(), [time](const PropertyKey& key) { return key.time == time; });
     if (same != keys.end())
         keys.erase(same);
     keys.push_back({time, value});
@@ -140,7 +142,8 @@ std::size_t CEffector::GetKeysCount(int property) const
 float CEffector::GetKeyTime(int property, unsigned keyIndex) const
 {
     const PropertyTrack* track = Track(property, "GetKeyTime");
-    if (!track || !ReportCheck(keyIndex < track->keys_.size(), kEffectorModule, "keyIndex < property.keys_.size()"))
+    if (!track ||
+        !ReportCheck(keyIndex < track->keys_.size(), kEffectorModule, "keyIndex < property.keys_.size()"))
         return 0.0f;
     return track->keys_[keyIndex].time;
 }
@@ -148,7 +151,8 @@ float CEffector::GetKeyTime(int property, unsigned keyIndex) const
 float CEffector::GetKeyValue(int property, unsigned keyIndex) const
 {
     const PropertyTrack* track = Track(property, "GetKeyValue");
-    if (!track || !ReportCheck(keyIndex < track->keys_.size(), kEffectorModule, "keyIndex < property.keys_.size()"))
+    if (!track ||
+        !ReportCheck(keyIndex < track->keys_.size(), kEffectorModule, "keyIndex < property.keys_.size()"))
         return 0.0f;
     return track->keys_[keyIndex].value;
 }
@@ -185,7 +189,8 @@ void CEffector::NormalizeKeys()
         auto& keys = track.keys_;
         if (keys.empty())
             continue;
-        std::sort(keys.begin(), keys.end(), [](const PropertyKey& a, const PropertyKey& b) { return a.time < b.time; });
+        std::sort(keys.begin(), keys.end(),
+                  [](const PropertyKey& a, const PropertyKey& b) { return a.time < b.time; });
         if (keys.front().time < 0.0f) {
             const auto firstAtZero =
                 std::find_if(keys.begin(), keys.end(), [](const PropertyKey& key) { return key.time >= 0.0f; });
@@ -273,9 +278,10 @@ void CEffector::SetCurrentTime(float time)
     // leave it.
     const bool reverse = (mode_ & kModeReverse) != 0;
     for (PropertyTrack& track : properties_) {
-        const auto before = std::count_if(track.keys_.begin(), track.keys_.end(), [time, reverse](const PropertyKey& key) {
-            return reverse ? key.time < time : key.time <= time;
-        });
+        const auto before =
+            std::count_if(track.keys_.begin(), track.keys_.end(), [time, reverse](const PropertyKey& key) {
+                return reverse ? key.time < time : key.time <= time;
+            });
         track.index_ = static_cast<int>(before) - (reverse ? 0 : 1);
     }
     const bool wasStopped = stopped_;
@@ -370,7 +376,8 @@ void CEffector::AdvanceForward(int property)
             Write(property, properties_[property].keys_[i + 1].value);
         }
     } else if (forceApply_) {
-        ReportCheck(i == count - 1, kEffectorModule, "property.index_ == static_cast<int>(property.keys_.size()-1)");
+        ReportCheck(i == count - 1, kEffectorModule,
+                    "property.index_ == static_cast<int>(property.keys_.size()-1)");
         Write(property, track.keys_.back().value);
     }
 }

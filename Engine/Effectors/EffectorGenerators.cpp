@@ -36,15 +36,16 @@ bool TooManyKeys(double count, const std::string& name)
 {
     if (!(count > kMaxGeneratedKeys))
         return false;
-    ReportError(kEffectorModule, name + " - " + std::to_string(count) +
-                                     " keys asked of one generator call; nothing added.");
+    ReportError(kEffectorModule,
+                name + " - " + std::to_string(count) + " keys asked of one generator call; nothing added.");
     return true;
 }
 
 } // namespace
 
 void CEffector::AddInterpolatedPositionKeys(const nreVector& p0, const nreVector& p1, const nreVector& p2,
-                                            const nreVector& p3, unsigned keysCount, float duration, float startTime)
+                                            const nreVector& p3, unsigned keysCount, float duration,
+                                            float startTime)
 {
     ReportCheck(keysCount > 0, kEffectorModule, "keysCount > 0");
     if (TooManyKeys(keysCount, GetName()))
@@ -86,15 +87,17 @@ void CEffector::AddInterpolatedPositionKeysEx(std::vector<nreVector>& points, un
         points.insert(points.begin() + static_cast<std::ptrdiff_t>(i), Lerp(points[i - 1], points[i], 0.5f));
     const float segmentDuration = duration / static_cast<float>(segments);
     for (std::size_t k = 0; k < segments && 3 * k + 3 < points.size(); ++k)
-        AddInterpolatedPositionKeys(points[3 * k], points[3 * k + 1], points[3 * k + 2], points[3 * k + 3], keysCount,
-                                    segmentDuration, startTime + static_cast<float>(k) * segmentDuration);
+        AddInterpolatedPositionKeys(points[3 * k], points[3 * k + 1], points[3 * k + 2], points[3 * k + 3],
+                                    keysCount, segmentDuration,
+                                    startTime + static_cast<float>(k) * segmentDuration);
 }
 
 void CEffector::AddHarmoniouslyChangingLoopPropertyKeys(int property, float fromValue, float toValue,
                                                         float changeTimePeriod, float keyCount)
 {
     if (changeTimePeriod <= 0.0f)
-        ReportError(kEffectorModule, std::to_string(changeTimePeriod) + " - change time period should be greater then 0.");
+        ReportError(kEffectorModule,
+                    std::to_string(changeTimePeriod) + " - change time period should be greater then 0.");
     if (keyCount <= 1.0f)
         ReportError(kEffectorModule, std::to_string(keyCount) + " - key count should be greater then 1.");
     if (!IsValidProperty(property)) {

@@ -84,14 +84,19 @@ float InitialSoundVolume()
     if (!audio)
         return 0.0f;
     return (audio->GetMusicVolumeRatio() * audio->GetMusicTargetVolume() +
-            audio->GetSoundVolumeRatio() * audio->GetSoundTargetVolume()) * 0.5f * 100.0f;
+            audio->GetSoundVolumeRatio() * audio->GetSoundTargetVolume()) *
+           0.5f * 100.0f;
 }
 
 } // namespace
 
 CMovieObject::CMovieObject(const FS::Path& video, const FS::Path& sound, bool alpha)
-    : videoPath_(video), soundPath_(sound), soundVolume_(InitialSoundVolume()), hotSpotX_(kCentreMark),
-      hotSpotY_(kCentreMark), alpha_(alpha)
+    : videoPath_(video),
+      soundPath_(sound),
+      soundVolume_(InitialSoundVolume()),
+      hotSpotX_(kCentreMark),
+      hotSpotY_(kCentreMark),
+      alpha_(alpha)
 {
     SetName(FS::ToString(videoPath_));
     videoInPack_ = PrepareResourcePath(videoPath_);
@@ -119,8 +124,8 @@ clipplayer::VideoClip* CMovieObject::GetVideoClip()
     std::string reason = "the clip player is not running";
     if (manager) {
         auto source = videoInPack_ ? MakeVideoMemoryDataSource(videoPath_) : MakeVideoFileDataSource(videoPath_);
-        clip_ = manager->createVideoClip(std::move(source), alpha_ ? clipplayer::OutputMode::Bgra
-                                                                   : clipplayer::OutputMode::Bgrx);
+        clip_ = manager->createVideoClip(std::move(source),
+                                         alpha_ ? clipplayer::OutputMode::Bgra : clipplayer::OutputMode::Bgrx);
         reason = manager->getLastError();
     }
     if (!clip_) {
@@ -466,13 +471,15 @@ void CMovieObject::UploadFrame(const clipplayer::VideoFrame& frame)
         const std::uint8_t* in = frame.getBuffer();
         const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
         if (width == textureWidth_ && width == stride) {
-            const std::size_t rowOffset = height != clip_->getBufferHeight() ? static_cast<std::size_t>(y0) * rowBytes : 0;
+            const std::size_t rowOffset =
+                height != clip_->getBufferHeight() ? static_cast<std::size_t>(y0) * rowBytes : 0;
             std::memcpy(out, in + rowOffset, rowBytes * static_cast<std::size_t>(height));
             return;
         }
         for (int row = 0; row < height; ++row)
             std::memcpy(out + static_cast<std::size_t>(row) * textureWidth_ * 4,
-                        in + (static_cast<std::size_t>(x0) + static_cast<std::size_t>(y0 + row) * stride) * 4, rowBytes);
+                        in + (static_cast<std::size_t>(x0) + static_cast<std::size_t>(y0 + row) * stride) * 4,
+                        rowBytes);
     });
 }
 

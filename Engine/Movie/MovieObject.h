@@ -15,7 +15,7 @@
 namespace clipplayer {
 class VideoClip;
 struct VideoFrame;
-}
+} // namespace clipplayer
 
 namespace sf {
 class InputStream;
@@ -124,7 +124,7 @@ private:
     FS::Path videoPath_;
     FS::Path soundPath_;
     clipplayer::VideoClip* clip_ = nullptr; // destroyed through the clip player's manager
-    std::vector<nreTexture> frameTextures_;  // owned
+    std::vector<nreTexture> frameTextures_; // owned
     std::vector<std::unique_ptr<nreSprite>> frameSprites_;
     std::unique_ptr<CMusicStream> sound_;
     std::unique_ptr<sf::InputStream> soundSource_;

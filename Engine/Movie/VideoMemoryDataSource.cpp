@@ -15,7 +15,8 @@ constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Movie/VideoMemoryDat
 } // namespace
 
 CVideoMemoryDataSource::CVideoMemoryDataSource(const FS::Path& path)
-    : path_(path), file_(path_, kModule),
+    : path_(path),
+      file_(path_, kModule),
       formatName_(DetectVideoContainer(file_.GetData(), static_cast<std::size_t>(file_.GetSize())))
 {
 }

@@ -12,8 +12,9 @@ namespace ZAV {
 template <class Owner>
 void DefEndActions(Lua::CClass<Owner>& cls)
 {
-    DefProviderAdders(cls, "AddEndAction",
-                      +[](Owner& owner) -> CScriptInvokeProviderManager& { return owner.GetEndActions().Providers(); });
+    DefProviderAdders(
+        cls, "AddEndAction",
+        +[](Owner& owner) -> CScriptInvokeProviderManager& { return owner.GetEndActions().Providers(); });
     cls.Def("ClearEndActions", [](Owner& owner) { owner.GetEndActions().Clear(); });
 }
 

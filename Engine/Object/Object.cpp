@@ -67,7 +67,9 @@ void CObject::ResetPendingState()
     NotifyChildren(&CObject::ResetPendingState);
 }
 
-void CObject::Update(float, InputContext&) {}
+void CObject::Update(float, InputContext&)
+{
+}
 
 void CObject::SetProperty(const std::string& key, const std::string& value)
 {

@@ -267,8 +267,8 @@ private:
     std::unordered_map<std::string, std::string> namedProperties_;
     std::vector<CObject*> children_;        // not owned
     std::vector<CObject*> stoppedChildren_; // not owned; children stopped by StopChildren
-    IObjectOwner* owner_ = nullptr; // once added; not owned
-    CObject* parent_ = nullptr;         // not owned
+    IObjectOwner* owner_ = nullptr;         // once added; not owned
+    CObject* parent_ = nullptr;             // not owned
     CScriptInvokeProviderManager propertyChangedCallbacks_;
     CRenderClipper clipper_;
     float z_ = 0.0f;

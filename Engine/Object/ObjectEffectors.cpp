@@ -90,7 +90,8 @@ void CObject::FreeRetiredEffectors()
 bool CObject::IsBusy() const
 {
     const auto running = [](const auto& effector) { return effector->IsRunning(); };
-    return effectorPasses_ > 0 || callbackRuns_ > 0 || std::any_of(effectors_.begin(), effectors_.end(), running) ||
+    return effectorPasses_ > 0 || callbackRuns_ > 0 ||
+           std::any_of(effectors_.begin(), effectors_.end(), running) ||
            std::any_of(retiredEffectors_.begin(), retiredEffectors_.end(), running);
 }
 

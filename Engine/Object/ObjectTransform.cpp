@@ -78,8 +78,8 @@ bool CObject::ParentPassesScale() const
 
 void CObject::ReportScreenMiss(const char* what, const char* quantity, float target, float result) const
 {
-    ReportError(kObjectModule, name_ + " - " + what + " failed. Target " + quantity + "=" + std::to_string(target) +
-                                   ". Result " + quantity + "=" + std::to_string(result));
+    ReportError(kObjectModule, name_ + " - " + what + " failed. Target " + quantity + "=" +
+                                   std::to_string(target) + ". Result " + quantity + "=" + std::to_string(result));
 }
 
 CObject::SParentFrame CObject::ParentFrame() const
@@ -290,7 +290,8 @@ void CObject::SetScreenScaleY(float scale)
 
 void CObject::SetScreenScale(float scale)
 {
-    SetScaleXY(ScreenToLocalScale(scale, true, "SetScreenScale"), ScreenToLocalScale(scale, false, "SetScreenScale"));
+    SetScaleXY(ScreenToLocalScale(scale, true, "SetScreenScale"),
+               ScreenToLocalScale(scale, false, "SetScreenScale"));
 }
 
 void CObject::SetScreenOpacity(float opacity)

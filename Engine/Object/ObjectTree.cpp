@@ -24,7 +24,8 @@ void CObject::AttachToDirectly(CObject* newParent)
         return;
     // The destroyed one is deleted in the next update pass; the link would outlive it.
     if (newParent->destroyed_ || destroyed_) {
-        ReportError(kObjectModule, GetFullName() + " - can't attach " + (destroyed_ ? "a destroyed object to " : "to destroyed object ") +
+        ReportError(kObjectModule, GetFullName() + " - can't attach " +
+                                       (destroyed_ ? "a destroyed object to " : "to destroyed object ") +
                                        newParent->GetFullName());
         return;
     }

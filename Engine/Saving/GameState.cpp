@@ -17,28 +17,33 @@ constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Saving/GameState");
 
 using boost::property_tree::ptree;
 
-std::string AbsentText(const std::string& what, const std::string& state, const std::string& group) {
+std::string AbsentText(const std::string& what, const std::string& state, const std::string& group)
+{
     return what + state + " - state is absent in " + group;
 }
 
 } // namespace
 
-bool ParseSnapshotCounter(const std::string& text, uint32_t& counter) {
+bool ParseSnapshotCounter(const std::string& text, uint32_t& counter)
+{
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), counter);
     return error == std::errc() && end == text.data() + text.size();
 }
 
-CGameState::CGameState(const FS::Path& filePath) : filePath_(filePath) {
+CGameState::CGameState(const FS::Path& filePath) : filePath_(filePath)
+{
     states_[kDefaultGroup];
 }
 
-void CGameState::AddState(const std::string& state, const std::string& value, const std::string& group) {
+void CGameState::AddState(const std::string& state, const std::string& value, const std::string& group)
+{
     states_[group][state].AddValue(value);
 }
 
-void CGameState::SetState(const std::string& state, const std::string& value, const std::string& group) {
+void CGameState::SetState(const std::string& state, const std::string& value, const std::string& group)
+{
     CGameStateRecord* record = FindState(state, group);
     if (!record) {
         AddState(state, value, group);
@@ -52,7 +57,8 @@ void CGameState::SetState(const std::string& state, const std::string& value, co
         record->front() = value;
 }
 
-CGameStateRecord* CGameState::FindState(const std::string& state, const std::string& group) {
+CGameStateRecord* CGameState::FindState(const std::string& state, const std::string& group)
+{
     const auto foundGroup = states_.find(group);
     if (foundGroup == states_.end())
         return nullptr;
@@ -60,26 +66,29 @@ CGameStateRecord* CGameState::FindState(const std::string& state, const std::str
     return found == foundGroup->second.end() ? nullptr : &found->second;
 }
 
-CGameStateRecord* CGameState::GetState(const std::string& state, const std::string& group) {
+CGameStateRecord* CGameState::GetState(const std::string& state, const std::string& group)
+{
     CGameStateRecord* record = FindState(state, group);
     if (!record)
         ReportError(kModule, AbsentText("Get state - ", state, group));
     return record;
 }
 
-bool CGameState::HasState(const std::string& state, const std::string& group) const {
+bool CGameState::HasState(const std::string& state, const std::string& group) const
+{
     const auto foundGroup = states_.find(group);
     return foundGroup != states_.end() && foundGroup->second.count(state) != 0;
 }
 
-void CGameState::RemoveState(const std::string& state, const std::string& group) {
+void CGameState::RemoveState(const std::string& state, const std::string& group)
+{
     const auto foundGroup = states_.find(group);
     if (foundGroup == states_.end() || foundGroup->second.erase(state) == 0)
         ReportError(kModule, AbsentText("Removing state - ", state, group));
 }
 
-void CGameState::RemoveStateValue(const std::string& state, const std::string& value,
-                                  const std::string& group) {
+void CGameState::RemoveStateValue(const std::string& state, const std::string& value, const std::string& group)
+{
     CGameStateRecord* record = FindState(state, group);
     if (!record) {
         ReportError(kModule, AbsentText("Removing state value - ", state, group));
@@ -90,7 +99,8 @@ void CGameState::RemoveStateValue(const std::string& state, const std::string& v
         RemoveState(state, group);
 }
 
-void CGameState::Clear(const std::string& group) {
+void CGameState::Clear(const std::string& group)
+{
     if (group.empty())
         states_.clear();
     else
@@ -98,14 +108,16 @@ void CGameState::Clear(const std::string& group) {
     snapshotCounter_ = 1;
 }
 
-void CGameState::ClearExcept(const std::vector<std::string>& keptGroups) {
+void CGameState::ClearExcept(const std::vector<std::string>& keptGroups)
+{
     std::erase_if(states_, [&keptGroups](const auto& entry) {
         return std::find(keptGroups.begin(), keptGroups.end(), entry.first) == keptGroups.end();
     });
     snapshotCounter_ = 1;
 }
 
-void CGameState::WriteToTree(ptree& tree) const {
+void CGameState::WriteToTree(ptree& tree) const
+{
     // Groups and states are keys of their own, never parts of a path: a script may name them
     // with any bytes, "." included. Only groups and states that hold values are written.
     ptree* stateTree = nullptr;
@@ -123,7 +135,8 @@ void CGameState::WriteToTree(ptree& tree) const {
     tree.put(kSnapshotCounterPath, std::to_string(snapshotCounter_));
 }
 
-void CGameState::ReadFromTree(const ptree& tree) {
+void CGameState::ReadFromTree(const ptree& tree)
+{
     Clear("");
     if (const auto groups = tree.get_child_optional(kStatePath)) {
         for (const auto& [group, states] : *groups)
@@ -138,13 +151,15 @@ void CGameState::ReadFromTree(const ptree& tree) {
     }
 }
 
-bool CGameState::SaveToFile() const {
+bool CGameState::SaveToFile() const
+{
     ptree tree;
     WriteToTree(tree);
     return SaveJsonFile(filePath_, tree, false, TreeLimits::kProfile);
 }
 
-bool CGameState::SaveTo(const FS::Path& path) {
+bool CGameState::SaveTo(const FS::Path& path)
+{
     const FS::Path kept = filePath_;
     filePath_ = path;
     const bool saved = SaveToFile();
@@ -152,7 +167,8 @@ bool CGameState::SaveTo(const FS::Path& path) {
     return saved;
 }
 
-bool CGameState::LoadFromFile(const FS::Path& path) {
+bool CGameState::LoadFromFile(const FS::Path& path)
+{
     ptree tree;
     if (!LoadJsonFile(path, tree, TreeLimits::kProfile))
         return false;

@@ -46,8 +46,7 @@ public:
     bool HasState(const std::string& state, const std::string& group) const;
     void RemoveState(const std::string& state, const std::string& group);
     // Removes the value from the state, and the state once it holds nothing.
-    void RemoveStateValue(const std::string& state, const std::string& value,
-                          const std::string& group);
+    void RemoveStateValue(const std::string& state, const std::string& value, const std::string& group);
     // The group (every group for "") goes, and the snapshot counter starts again at 1.
     void Clear(const std::string& group);
     void ClearExcept(const std::vector<std::string>& keptGroups);

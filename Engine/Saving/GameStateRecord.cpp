@@ -14,19 +14,21 @@ constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Saving/GameState");
 
 // The pattern with its literal text escaped and every "$(ValueAny)" as one or more characters,
 // as few as possible. Searched over code points, so a character is never split.
-std::wregex MakeValuePattern(const std::string& value) {
+std::wregex MakeValuePattern(const std::string& value)
+{
     const std::string any = EscapeRegexString(CGameStateRecord::kValueAny);
-    return std::wregex(ToWideString(ReplaceAll(EscapeRegexString(value), any, ".+?")),
-                       std::regex::ECMAScript);
+    return std::wregex(ToWideString(ReplaceAll(EscapeRegexString(value), any, ".+?")), std::regex::ECMAScript);
 }
 
 } // namespace
 
-void CGameStateRecord::AddValue(const std::string& value) {
+void CGameStateRecord::AddValue(const std::string& value)
+{
     push_back(value);
 }
 
-bool CGameStateRecord::HasValue(const std::string& value) const {
+bool CGameStateRecord::HasValue(const std::string& value) const
+{
     if (std::find(begin(), end(), value) != end())
         return true;
     if (value.find(kValueAny) == std::string::npos)
@@ -37,16 +39,18 @@ bool CGameStateRecord::HasValue(const std::string& value) const {
     });
 }
 
-std::string CGameStateRecord::GetAt(unsigned index) const {
+std::string CGameStateRecord::GetAt(unsigned index) const
+{
     if (index >= size()) {
-        ReportError(kModule, std::to_string(index) + " - index is out of bounds. Size = " +
-                                 std::to_string(size()));
+        ReportError(kModule,
+                    std::to_string(index) + " - index is out of bounds. Size = " + std::to_string(size()));
         return {};
     }
     return (*this)[index];
 }
 
-void CGameStateRecord::RemoveValue(const std::string& value) {
+void CGameStateRecord::RemoveValue(const std::string& value)
+{
     if (!HasValue(value))
         ReportError(kModule, value + " - is absent.");
     const auto found = std::find(begin(), end(), value);

@@ -12,8 +12,8 @@ namespace {
 
 // The stored record itself, so that changes reach the store; an absent state gets a new empty
 // record of the script's own each time, which nobody else sees.
-Lua::CRef GetStateForScript(lua_State* L, CGameState& store, const std::string& state,
-                            const std::string& group) {
+Lua::CRef GetStateForScript(lua_State* L, CGameState& store, const std::string& state, const std::string& group)
+{
     if (CGameStateRecord* record = store.GetState(state, group))
         return Lua::MakeRef(L, record);
     return Lua::MakeRef(L, std::make_unique<CGameStateRecord>());
@@ -21,7 +21,8 @@ Lua::CRef GetStateForScript(lua_State* L, CGameState& store, const std::string& 
 
 } // namespace
 
-void RegisterGameStateScript(lua_State* L) {
+void RegisterGameStateScript(lua_State* L)
+{
     RegisterStringVectorScript(L);
 
     Lua::CClass<CGameStateRecord>(L, "CGameStateRecord")
@@ -41,9 +42,8 @@ void RegisterGameStateScript(lua_State* L) {
         .Def("ClearExcept", &CGameState::ClearExcept)
         .Def("GetPath", &CGameState::GetPath)
         .Def("Save", [](CGameState& store, const std::string& path) { store.SaveTo(FS::ToPath(path)); })
-        .Def("Load", [](CGameState& store, const std::string& path) {
-            return store.LoadFromFile(FS::ToPath(path));
-        });
+        .Def("Load",
+             [](CGameState& store, const std::string& path) { return store.LoadFromFile(FS::ToPath(path)); });
 }
 
 } // namespace ZAV

@@ -18,13 +18,15 @@ using boost::property_tree::ptree;
 
 constexpr const char* kTemporarySuffix = ".tmp";
 
-bool IsRegularOnDisk(const FS::Path& path) {
+bool IsRegularOnDisk(const FS::Path& path)
+{
     boost::system::error_code error;
     return boost::filesystem::is_regular_file(boost::filesystem::symlink_status(path, error));
 }
 
 // Adopts "<stem>.save.tmp" when "<stem>.save" is missing; returns the profile's path, or empty.
-FS::Path AdoptOrphan(const FS::Path& temporary) {
+FS::Path AdoptOrphan(const FS::Path& temporary)
+{
     const FS::Path profile = temporary.parent_path() / temporary.stem();
     if (boost::filesystem::exists(profile))
         return {};
@@ -41,13 +43,15 @@ FS::Path AdoptOrphan(const FS::Path& temporary) {
 
 } // namespace
 
-uint32_t Crc32(const std::string& bytes) {
+uint32_t Crc32(const std::string& bytes)
+{
     boost::crc_32_type crc;
     crc.process_bytes(bytes.data(), bytes.size());
     return crc.checksum();
 }
 
-std::string DataText(const ptree& tree, const char* dataKey) {
+std::string DataText(const ptree& tree, const char* dataKey)
+{
     const auto data = tree.get_child_optional(dataKey);
     if (!data)
         return {};
@@ -57,7 +61,8 @@ std::string DataText(const ptree& tree, const char* dataKey) {
     return text;
 }
 
-bool IsProfileCorrupted(const ptree& tree, const char* dataKey, bool ignoreCorruption) {
+bool IsProfileCorrupted(const ptree& tree, const char* dataKey, bool ignoreCorruption)
+{
     if (ignoreCorruption)
         return false;
     const int32_t stored = tree.get_optional<int32_t>(kCrcKey).value_or(-1);
@@ -70,7 +75,8 @@ bool IsProfileCorrupted(const ptree& tree, const char* dataKey, bool ignoreCorru
     return !matches(text) && !matches(text + "\n");
 }
 
-bool SaveProfile(const CPlayer& player) {
+bool SaveProfile(const CPlayer& player)
+{
     ptree tree;
     player.WriteToTree(tree);
     tree.put(kCrcKey, static_cast<int32_t>(Crc32(DataText(tree, kDataKey))));
@@ -80,10 +86,12 @@ bool SaveProfile(const CPlayer& player) {
     return false;
 }
 
-void SavePlayerSnapshot(CPlayer& player, const FS::Path& folder, uint32_t keepNewest) {
+void SavePlayerSnapshot(CPlayer& player, const FS::Path& folder, uint32_t keepNewest)
+{
     const uint32_t number = player.GetSnapshotCounter();
     // Written whole like the profile itself: a run cut short leaves no torn snapshot.
-    FS::SaveStringToFile(SnapshotPath(folder, player.GetName(), number), FS::ReadFileToString(player.GetFilePath()));
+    FS::SaveStringToFile(SnapshotPath(folder, player.GetName(), number),
+                         FS::ReadFileToString(player.GetFilePath()));
     player.SetSnapshotCounter(number + 1);
     DeletePlayerSnapshots(folder, player.GetName(), number + 1);
     if (keepNewest == 0 || number <= keepNewest)
@@ -97,7 +105,8 @@ void SavePlayerSnapshot(CPlayer& player, const FS::Path& folder, uint32_t keepNe
     }
 }
 
-void DeletePlayerSnapshots(const FS::Path& folder, const std::string& name, uint32_t first) {
+void DeletePlayerSnapshots(const FS::Path& folder, const std::string& name, uint32_t first)
+{
     for (uint32_t number = first; number != 0; ++number) {
         const FS::Path snapshot = SnapshotPath(folder, name, number);
         if (!ExistsOnDiskOrInPack(snapshot))
@@ -110,7 +119,8 @@ void DeletePlayerSnapshots(const FS::Path& folder, const std::string& name, uint
     }
 }
 
-void DeletePlayerFiles(const FS::Path& folder, const std::string& name) {
+void DeletePlayerFiles(const FS::Path& folder, const std::string& name)
+{
     try {
         FS::RemoveFile(ProfilePath(folder, name));
     } catch (const std::exception& error) {
@@ -119,19 +129,20 @@ void DeletePlayerFiles(const FS::Path& folder, const std::string& name) {
     DeletePlayerSnapshots(folder, name, 1);
 }
 
-FS::Path MoveProfileAside(const FS::Path& profile, const std::string& why) {
+FS::Path MoveProfileAside(const FS::Path& profile, const std::string& why)
+{
     try {
         const FS::Path aside = FS::MoveAsideUnreadable(profile);
         CLog::GetInstance().Error(FS::ToString(profile) + " - " + why + "; kept as " + FS::ToString(aside));
         return aside;
     } catch (const std::exception& error) {
-        CLog::GetInstance().Error(FS::ToString(profile) + " - " + why + "; can't be moved aside: " +
-                                  error.what());
+        CLog::GetInstance().Error(FS::ToString(profile) + " - " + why + "; can't be moved aside: " + error.what());
         return {};
     }
 }
 
-std::vector<FS::Path> ListProfileFiles(const FS::Path& folder) {
+std::vector<FS::Path> ListProfileFiles(const FS::Path& folder)
+{
     std::vector<FS::Path> profiles;
     if (!FS::IsDirectory(folder))
         return profiles;

@@ -28,8 +28,7 @@ std::string DataText(const boost::property_tree::ptree& tree, const char* dataKe
 // False when the stored "CRC" matches the data (also the form that counts the writer's final
 // newline, as older profiles were written), when there is no data subtree, or when ignoring is
 // asked for; a missing or unreadable "CRC" counts as -1.
-bool IsProfileCorrupted(const boost::property_tree::ptree& tree, const char* dataKey,
-                        bool ignoreCorruption);
+bool IsProfileCorrupted(const boost::property_tree::ptree& tree, const char* dataKey, bool ignoreCorruption);
 
 // Writes the profile completely (".tmp", flushed, renamed, folder flushed). False, with an
 // error line, when it could not be written; the previous profile is then left as it was.

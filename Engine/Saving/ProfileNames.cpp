@@ -13,16 +13,19 @@ namespace {
 constexpr std::string_view kSnapshotMarker = "_save_";
 constexpr std::size_t kSnapshotDigits = 4;
 
-bool IsDigit(char c) {
+bool IsDigit(char c)
+{
     return c >= '0' && c <= '9';
 }
 
-bool MustEncode(unsigned char c, std::size_t position) {
+bool MustEncode(unsigned char c, std::size_t position)
+{
     return c < 0x20 || c == 0x7F || c == '%' || c == '/' || c == '\\' || (position == 0 && c == '.');
 }
 
 // Where the "_save_" of a snapshot-like ending starts, or npos.
-std::size_t SnapshotMarkerAt(const std::string& stem) {
+std::size_t SnapshotMarkerAt(const std::string& stem)
+{
     std::size_t digits = 0;
     while (digits < stem.size() && IsDigit(stem[stem.size() - 1 - digits]))
         ++digits;
@@ -34,7 +37,8 @@ std::size_t SnapshotMarkerAt(const std::string& stem) {
 
 } // namespace
 
-std::string EncodeProfileStem(const std::string& name) {
+std::string EncodeProfileStem(const std::string& name)
+{
     const std::size_t marker = SnapshotMarkerAt(name);
     std::string stem;
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -50,10 +54,12 @@ std::string EncodeProfileStem(const std::string& name) {
     return stem;
 }
 
-std::string DecodeProfileStem(const std::string& stem) {
+std::string DecodeProfileStem(const std::string& stem)
+{
     std::string name;
     for (std::size_t i = 0; i < stem.size(); ++i) {
-        if (stem[i] == '%' && i + 2 < stem.size() && HexDigitValue(stem[i + 1]) >= 0 && HexDigitValue(stem[i + 2]) >= 0) {
+        if (stem[i] == '%' && i + 2 < stem.size() && HexDigitValue(stem[i + 1]) >= 0 &&
+            HexDigitValue(stem[i + 2]) >= 0) {
             name += static_cast<char>(HexDigitValue(stem[i + 1]) * 16 + HexDigitValue(stem[i + 2]));
             i += 2;
         } else {
@@ -63,29 +69,35 @@ std::string DecodeProfileStem(const std::string& stem) {
     return name;
 }
 
-bool IsSnapshotStem(const std::string& stem) {
+bool IsSnapshotStem(const std::string& stem)
+{
     return SnapshotMarkerAt(stem) != std::string::npos;
 }
 
-std::string PlayerNameKey(const std::string& name) {
+std::string PlayerNameKey(const std::string& name)
+{
     if (!IsValidUtf8(name))
         return name;
     return NormalizeNFC(ToLowerUtf8(name));
 }
 
-bool IsSamePlayerName(const std::string& a, const std::string& b) {
+bool IsSamePlayerName(const std::string& a, const std::string& b)
+{
     return a == b || PlayerNameKey(a) == PlayerNameKey(b);
 }
 
-bool FitsFileNameLimit(const std::string& name) {
+bool FitsFileNameLimit(const std::string& name)
+{
     return EncodeProfileStem(name).size() + kLongestProfileSuffixBytes <= kMaxFileNameBytes;
 }
 
-FS::Path ProfilePath(const FS::Path& folder, const std::string& name) {
+FS::Path ProfilePath(const FS::Path& folder, const std::string& name)
+{
     return folder / FS::Path(EncodeProfileStem(name) + kProfileExtension);
 }
 
-FS::Path SnapshotPath(const FS::Path& folder, const std::string& name, uint32_t number) {
+FS::Path SnapshotPath(const FS::Path& folder, const std::string& name, uint32_t number)
+{
     char digits[16];
     std::snprintf(digits, sizeof digits, "%04u", number);
     return folder / FS::Path(EncodeProfileStem(name) + std::string(kSnapshotMarker) + digits + kProfileExtension);

@@ -11,37 +11,44 @@ namespace {
 
 constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/HoTask");
 
-CHoTask::STextServices& TextServices() {
+CHoTask::STextServices& TextServices()
+{
     static CHoTask::STextServices services;
     return services;
 }
 
-bool Contains(const CHoTask::Names& names, const std::string& name) {
+bool Contains(const CHoTask::Names& names, const std::string& name)
+{
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-void EraseFirst(CHoTask::Names& names, const std::string& name) {
+void EraseFirst(CHoTask::Names& names, const std::string& name)
+{
     names.erase(std::find(names.begin(), names.end(), name));
 }
 
-void ConsoleLine(const std::string& line) {
+void ConsoleLine(const std::string& line)
+{
     if (TextServices().consoleLine)
         TextServices().consoleLine(line);
 }
 
 } // namespace
 
-void CHoTask::SetTextServices(STextServices services) {
+void CHoTask::SetTextServices(STextServices services)
+{
     TextServices() = std::move(services);
 }
 
 CHoTask::CHoTask(const std::string& name, const FS::Path& imagePath, bool actionState)
-    : name_(name), imagePath_(imagePath), actionState_(actionState) {
+    : name_(name), imagePath_(imagePath), actionState_(actionState)
+{
     if (IsTextTask())
         CheckStringTableKey(name_);
 }
 
-void CHoTask::CheckStringTableKey(const std::string& key) const {
+void CHoTask::CheckStringTableKey(const std::string& key) const
+{
     const CStringManager* strings = TextServices().strings;
     if (key.empty() || !strings)
         return;
@@ -56,13 +63,15 @@ void CHoTask::CheckStringTableKey(const std::string& key) const {
     }
 }
 
-void CHoTask::AddHoTaskObject(const std::string& objectName) {
+void CHoTask::AddHoTaskObject(const std::string& objectName)
+{
     if (Contains(objectNames_, objectName))
         ReportError(kModule, objectName + " - hoTask object shouldn't exists.");
     objectNames_.push_back(objectName);
 }
 
-void CHoTask::OnHoTaskObjectFound(const std::string& objectName) {
+void CHoTask::OnHoTaskObjectFound(const std::string& objectName)
+{
     if (!Contains(objectNames_, objectName)) {
         ReportError(kModule, objectName + " - hoTask object should exists.");
         return;
@@ -71,33 +80,38 @@ void CHoTask::OnHoTaskObjectFound(const std::string& objectName) {
     findingAnimationPlayingObjectNames_.push_back(objectName);
 }
 
-void CHoTask::OnFindAnimationFinished(const std::string& objectName) {
+void CHoTask::OnFindAnimationFinished(const std::string& objectName)
+{
     if (!Contains(findingAnimationPlayingObjectNames_, objectName)) {
-        ReportError(kModule, objectName +
-                                 " - object should be in findingAnimationPlayingObjectNames container.");
+        ReportError(kModule, objectName + " - object should be in findingAnimationPlayingObjectNames container.");
         return;
     }
     EraseFirst(findingAnimationPlayingObjectNames_, objectName);
 }
 
-bool CHoTask::HasHoTaskObject(const std::string& objectName) const {
+bool CHoTask::HasHoTaskObject(const std::string& objectName) const
+{
     return Contains(objectNames_, objectName);
 }
 
-unsigned CHoTask::GetRemainingObjectsCount() const {
+unsigned CHoTask::GetRemainingObjectsCount() const
+{
     return static_cast<unsigned>(objectNames_.size() + findingAnimationPlayingObjectNames_.size());
 }
 
-unsigned CHoTask::GetFoundObjectsCount() const {
+unsigned CHoTask::GetFoundObjectsCount() const
+{
     const unsigned remaining = GetRemainingObjectsCount();
     return maxObjectsNumber_ > remaining ? maxObjectsNumber_ - remaining : 0;
 }
 
-CHoTask* CreateHoTask(const std::string& name, const FS::Path& imagePath) {
+CHoTask* CreateHoTask(const std::string& name, const FS::Path& imagePath)
+{
     return new CHoTask(name, imagePath, false);
 }
 
-CHoTask* CreateActionHoTask(const std::string& name, const FS::Path& imagePath) {
+CHoTask* CreateActionHoTask(const std::string& name, const FS::Path& imagePath)
+{
     return new CHoTask(name, imagePath, true);
 }
 

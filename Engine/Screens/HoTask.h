@@ -53,9 +53,7 @@ public:
 
     // The task's own lists: later changes show through.
     Names& GetHoTaskObjectNames() { return objectNames_; }
-    const Names& GetFindingAnimationPlayingObjectNames() const {
-        return findingAnimationPlayingObjectNames_;
-    }
+    const Names& GetFindingAnimationPlayingObjectNames() const { return findingAnimationPlayingObjectNames_; }
 
     // To find or still animating.
     unsigned GetRemainingObjectsCount() const;

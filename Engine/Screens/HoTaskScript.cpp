@@ -10,14 +10,16 @@ namespace ZAV {
 
 namespace {
 
-std::unique_ptr<CHoTask> MakeTask(const std::string& name, const std::string& imagePath, bool action) {
+std::unique_ptr<CHoTask> MakeTask(const std::string& name, const std::string& imagePath, bool action)
+{
     const FS::Path path = imagePath.empty() ? FS::Path() : FS::ToPath(imagePath);
     return std::unique_ptr<CHoTask>(action ? CreateActionHoTask(name, path) : CreateHoTask(name, path));
 }
 
 } // namespace
 
-void RegisterHoTaskScript(lua_State* L) {
+void RegisterHoTaskScript(lua_State* L)
+{
     RegisterStringVectorScript(L);
 
     Lua::CClass<CHoTask>(L, "CHoTask")

@@ -70,15 +70,9 @@ void CPanel::FillHoTaskList()
     ClearHoTaskList();
     hoType_ = static_cast<EHoType>(AskScreenScript<int>(*this, "GetHoType", kHoTypeText));
     switch (hoType_) {
-    case kHoTypeText:
-        FillTextHoTaskList();
-        break;
-    case kHoTypeImage:
-        FillImageHoTaskList();
-        break;
-    default:
-        ReportError(kModule, "Trying to fill HO task list of unknown type.");
-        break;
+    case kHoTypeText: FillTextHoTaskList(); break;
+    case kHoTypeImage: FillImageHoTaskList(); break;
+    default: ReportError(kModule, "Trying to fill HO task list of unknown type."); break;
     }
 }
 
@@ -147,8 +141,8 @@ void CPanel::MakeTextRepresentation(const CHoTask& task, CTextObject& text)
     if (defaultTextFontScale_ == 0.0f)
         defaultTextFontScale_ = AskScreenScript<float>(*this, "GetDefaultHoTaskListTextFontScale", 0.0f);
     text.SetScale(defaultTextFontScale_);
-    text.SetColor(AskColor(IsInActionColors(task) ? "GetHoTaskListTextActionColor"
-                                                  : "GetHoTaskListTextOrdinaryColor"));
+    text.SetColor(
+        AskColor(IsInActionColors(task) ? "GetHoTaskListTextActionColor" : "GetHoTaskListTextOrdinaryColor"));
     if (text.GetText().empty())
         CLog::GetInstance().Warning("Task text is empty for " + task.GetName());
 }
@@ -158,8 +152,8 @@ void CPanel::MakeImageCountText(const CHoTask& task, CTextObject& counter)
     ReportCheck(task.GetHoTaskMaxObjectsNumber() > 1, kModule, "maxObjectsNumber > 1");
     counter.SetText((boost::format("x%1%") % task.GetRemainingObjectsCount()).str());
     counter.SetScale(AskScreenScript<float>(*this, "GetDefaultHoTaskListTextFontScale", 0.0f));
-    counter.SetColor(AskColor(IsInActionColors(task) ? "GetHoTaskListTextActionColor"
-                                                     : "GetHoTaskListTextOrdinaryColor"));
+    counter.SetColor(
+        AskColor(IsInActionColors(task) ? "GetHoTaskListTextActionColor" : "GetHoTaskListTextOrdinaryColor"));
 }
 
 void CPanel::ApplyImageStyle(const CHoTask& task, CGameObject& image)
@@ -167,7 +161,9 @@ void CPanel::ApplyImageStyle(const CHoTask& task, CGameObject& image)
     const bool action = IsInActionColors(task);
     const uint32_t color = AskColor(action ? "GetHoTaskListImageActionColor" : "GetHoTaskListImageOrdinaryColor");
     const int blend =
-        AskScreenScript<int>(*this, action ? "GetHoTaskListImageActionBlendMode" : "GetHoTaskListImageOrdinaryBlendMode", 0);
+        AskScreenScript<int>(*this,
+                             action ? "GetHoTaskListImageActionBlendMode" : "GetHoTaskListImageOrdinaryBlendMode",
+                             0);
     if (CAnimation* animation = image.GetAnimation()) {
         animation->nreSprite::SetColor(color);
         animation->SetBlendMode(blend);
@@ -203,9 +199,7 @@ void CPanel::UpdateHoTaskRepresentation(CHoTask* task)
         if (finished)
             CallScript("StrikeOutHoTaskTextRepresentation", text, false);
         break;
-    default:
-        ReportError(kModule, "Trying to clear HO task representation map of unknown type.");
-        break;
+    default: ReportError(kModule, "Trying to clear HO task representation map of unknown type."); break;
     }
 }
 

@@ -29,8 +29,8 @@ public:
 
     // Live pointers: a script may destroy a representation on its own.
     struct HoTaskRepresentation {
-        CLivePointer<CTextObject> text;   // the task text, or an image task's counter
-        CLivePointer<CGameObject> image;  // image lists only
+        CLivePointer<CTextObject> text;  // the task text, or an image task's counter
+        CLivePointer<CGameObject> image; // image lists only
     };
 
     CPanel(const std::string& name, CSceneScreen* scene);

@@ -48,15 +48,33 @@ class CPanelTextListSource final : public ITaskTextListSource {
 public:
     CPanelTextListSource(CPanel& panel, const std::vector<CHoTask*>& tasks) : panel_(panel), tasks_(tasks) {}
 
-    float GetStartX(unsigned n) override { return AskScreenScript<float>(panel_, "GetHoTaskListTextStartX", 0.0f, n); }
-    float GetStartY(unsigned n) override { return AskScreenScript<float>(panel_, "GetHoTaskListTextStartY", 0.0f, n); }
-    float GetStartXMin(unsigned n) override { return AskScreenScript<float>(panel_, "GetHoTaskListTextStartXMin", 0.0f, n); }
-    unsigned GetDefaultCols() override { return AskScreenScript<unsigned>(panel_, "GetHoTaskListTextDefaultCols", 0u); }
+    float GetStartX(unsigned n) override
+    {
+        return AskScreenScript<float>(panel_, "GetHoTaskListTextStartX", 0.0f, n);
+    }
+    float GetStartY(unsigned n) override
+    {
+        return AskScreenScript<float>(panel_, "GetHoTaskListTextStartY", 0.0f, n);
+    }
+    float GetStartXMin(unsigned n) override
+    {
+        return AskScreenScript<float>(panel_, "GetHoTaskListTextStartXMin", 0.0f, n);
+    }
+    unsigned GetDefaultCols() override
+    {
+        return AskScreenScript<unsigned>(panel_, "GetHoTaskListTextDefaultCols", 0u);
+    }
     float GetCaptionsDY() override { return AskScreenScript<float>(panel_, "GetHoTaskListTextCaptionsDY", 0.0f); }
     float GetWidth() override { return AskScreenScript<float>(panel_, "GetHoTaskListTextWidth", 0.0f); }
-    float GetMinColumnsDX() override { return AskScreenScript<float>(panel_, "GetHoTaskListTextMinColumnsDX", 0.0f); }
+    float GetMinColumnsDX() override
+    {
+        return AskScreenScript<float>(panel_, "GetHoTaskListTextMinColumnsDX", 0.0f);
+    }
     float GetWidthMax() override { return AskScreenScript<float>(panel_, "GetHoTaskListTextWidthMax", 0.0f); }
-    float GetFontScaleStep() override { return AskScreenScript<float>(panel_, "GetHoTaskListTextFontScaleStep", 0.0f); }
+    float GetFontScaleStep() override
+    {
+        return AskScreenScript<float>(panel_, "GetHoTaskListTextFontScaleStep", 0.0f);
+    }
     float MeasureTask(std::size_t task) override
     {
         const std::unique_ptr<CTextObject> text = panel_.NewTaskText(*tasks_[task]);

@@ -90,7 +90,8 @@ void CSceneScreen::Load(const std::string& className, const FS::Path& scriptFile
     const FS::Path& scripts = GetSceneServices().scriptsPath;
 
     ReportCheck(!GetInventory(), kModule, "!GetInventory()");
-    CScriptedScreen* inventory = CScriptedScreen::CreateAndLoad(kInventoryClass, scripts / kInventoryScript, false);
+    CScriptedScreen* inventory =
+        CScriptedScreen::CreateAndLoad(kInventoryClass, scripts / kInventoryScript, false);
     inventory_.Reset(inventory);
     if (inventory) {
         inventory->AttachToDirectly(this);

@@ -71,7 +71,6 @@ private:
     // Takes the task over unless the scene owns it already.
     void Own(CHoTask* task);
 
-
     std::vector<CHoTask*> reservedHoTasks_; // owned through ownedHoTasks_
     std::vector<CHoTask*> activeHoTasks_;   // owned through ownedHoTasks_
     std::vector<std::unique_ptr<CHoTask>> ownedHoTasks_;

@@ -77,7 +77,10 @@ public:
 
     CTimer* GetTimer() const { return timer_.get(); }
     // The screen manager's notice of the screen's destruction.
-    void SetOnDestroyCallback(std::function<void(CScreenObject*)> callback) { onDestroyCallback_ = std::move(callback); }
+    void SetOnDestroyCallback(std::function<void(CScreenObject*)> callback)
+    {
+        onDestroyCallback_ = std::move(callback);
+    }
 
     // The objects of a kind: the owning list and those that StopChildren paused.
     template <class T>

@@ -275,8 +275,9 @@ void CScriptedScreen::RegisterObject(CGameObject* object)
 
 void CScriptedScreen::UnregisterObject(CGameObject* object)
 {
-    const auto found = std::find_if(objects_.begin(), objects_.end(),
-                                    [object](const CLivePointer<CGameObject>& entry) { return entry.Get() == object; });
+    const auto found =
+        std::find_if(objects_.begin(), objects_.end(),
+                     [object](const CLivePointer<CGameObject>& entry) { return entry.Get() == object; });
     if (object && found != objects_.end())
         objects_.erase(found);
 }

@@ -36,7 +36,8 @@ int TypeOf(const std::string& declared)
 CShader::CShader(const std::string& name, const FS::Path& folder) : name_(name)
 {
     Load(folder);
-    WithPlatform([this](NRE& platform) { handle_ = platform.Shader_Load(ToWide(vertexPath_), ToWide(fragmentPath_)); });
+    WithPlatform(
+        [this](NRE& platform) { handle_ = platform.Shader_Load(ToWide(vertexPath_), ToWide(fragmentPath_)); });
 }
 
 CShader::~CShader()

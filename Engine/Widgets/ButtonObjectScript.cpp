@@ -38,8 +38,10 @@ void DefAnimations(Lua::CClass<CButtonObject>& cls)
         .Def("IsAnimationInertia", &CButtonObject::IsAnimationInertia)
         .Def("SetAnimationSynchronous", &CButtonObject::SetAnimationSynchronous)
         .Def("IsAnimationSynchronous", &CButtonObject::IsAnimationSynchronous)
-        .Def("SetPlayAnimAfterOverAfterAnimBeforeOverOnly", &CButtonObject::SetPlayAnimAfterOverAfterAnimBeforeOverOnly)
-        .Def("IsPlayAnimAfterOverAfterAnimBeforeOverOnly", &CButtonObject::IsPlayAnimAfterOverAfterAnimBeforeOverOnly);
+        .Def("SetPlayAnimAfterOverAfterAnimBeforeOverOnly",
+             &CButtonObject::SetPlayAnimAfterOverAfterAnimBeforeOverOnly)
+        .Def("IsPlayAnimAfterOverAfterAnimBeforeOverOnly",
+             &CButtonObject::IsPlayAnimAfterOverAfterAnimBeforeOverOnly);
 }
 
 void DefStates(Lua::CClass<CButtonObject>& cls)

@@ -89,8 +89,8 @@ CAnimation* CButtonObject::ChooseTargetAnimation(float dt, int previous)
             target = animationBeforeOver_.get();
             overState_ = BeforeOver;
         }
-        const bool beforeOverDone = !animationBeforeOver_ || !animationBeforeOver_->IsPlaying() ||
-                                    (activeMode_ && !smoothActiveMode_);
+        const bool beforeOverDone =
+            !animationBeforeOver_ || !animationBeforeOver_->IsPlaying() || (activeMode_ && !smoothActiveMode_);
         if ((overState_ == BeforeOver || overState_ == Over) && beforeOverDone) {
             target = animationOver_.get();
             overState_ = Over;

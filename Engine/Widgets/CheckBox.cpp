@@ -7,7 +7,9 @@
 
 namespace ZAV {
 
-CCheckBox::CCheckBox() : CWidgetObject(nullptr) {}
+CCheckBox::CCheckBox() : CWidgetObject(nullptr)
+{
+}
 
 CCheckBox::~CCheckBox() = default;
 

@@ -124,11 +124,8 @@ bool CEditTextObject::HandleKey(const nreInputEvent& event, InputContext& input)
         if (IsAcceptUserInput())
             input.widget = this;
         return true;
-    case nreKey::Back:
-        text_.erase(Utf8LastCodePointStart(text_));
-        return true;
-    default:
-        return false;
+    case nreKey::Back: text_.erase(Utf8LastCodePointStart(text_)); return true;
+    default: return false;
     }
 }
 

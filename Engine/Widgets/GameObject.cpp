@@ -134,7 +134,7 @@ void CGameObject::RenderAt(const SScreenTransform& screen)
     nreSprite& sprite = *animation_;
     sprite.SetColor(ScaleAlpha(color, screen.opacity));
     sprite.RenderEx(placement.x, placement.y, placement.angle * kDegreesToRadians, placement.scaleX,
-                         placement.scaleY);
+                    placement.scaleY);
     sprite.SetColor(color);
     if (!highlighted_)
         return;

@@ -86,8 +86,8 @@ void CGameObject::MoveToRandomPointOfPicture(CParticleSystemObject& particleSyst
     // Drawn y first, then x.
     const int ry = RandomInt(static_cast<int>(-hotY), static_cast<int>(height - hotY));
     const int rx = RandomInt(static_cast<int>(-hotX), static_cast<int>(width - hotX));
-    MoveLocally(particleSystem, static_cast<float>(rx) * GetScreenScaleX(), static_cast<float>(ry) * GetScreenScaleY(),
-                GetScreenAngle());
+    MoveLocally(particleSystem, static_cast<float>(rx) * GetScreenScaleX(),
+                static_cast<float>(ry) * GetScreenScaleY(), GetScreenAngle());
 }
 
 } // namespace ZAV

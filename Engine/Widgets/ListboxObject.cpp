@@ -202,7 +202,8 @@ void CListboxObject::UpdateAdaptiveScale()
     if (!selectAnimation_ || selectedPos_ < 0)
         return;
     const float width = MeasureItemWidth(GetSelectedName());
-    adaptiveScaleX_ = adaptiveMinWidth_ * kAdaptiveSlack >= width ? 1.0f : width / adaptiveMinWidth_ * kAdaptiveMargin;
+    adaptiveScaleX_ =
+        adaptiveMinWidth_ * kAdaptiveSlack >= width ? 1.0f : width / adaptiveMinWidth_ * kAdaptiveMargin;
 }
 
 void CListboxObject::OnSelectionMovedByUser()
@@ -263,7 +264,8 @@ void CListboxObject::Update(float dt, InputContext& input)
 
 float CListboxObject::GetRowY(const nreFont& font, const std::string& text, int row) const
 {
-    return RowsTop() + lineHeight_ * static_cast<float>(row) + lineHeight_ / 2.0f - font.GetStringHeight(text) / 2.0f;
+    return RowsTop() + lineHeight_ * static_cast<float>(row) + lineHeight_ / 2.0f -
+           font.GetStringHeight(text) / 2.0f;
 }
 
 void CListboxObject::Render()

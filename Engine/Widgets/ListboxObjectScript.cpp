@@ -26,7 +26,8 @@ void DefLooks(Lua::CClass<CListboxObject>& cls)
 {
     cls.Def("SetFontName", &CListboxObject::SetFontName)
         .Def("SetSelectFontName", &CListboxObject::SetSelectFontName)
-        .Def("SetFontColor", [](CListboxObject& list, const std::string& argb) { list.SetFontColor(ColorOf(argb)); })
+        .Def("SetFontColor",
+             [](CListboxObject& list, const std::string& argb) { list.SetFontColor(ColorOf(argb)); })
         .Def("SetSelectFontColor",
              [](CListboxObject& list, const std::string& argb) { list.SetSelectFontColor(ColorOf(argb)); })
         .Def("SetFontScale", &CListboxObject::SetFontScale)

@@ -22,7 +22,9 @@ float ClampValue(float value)
 
 } // namespace
 
-CSlider::CSlider() : CWidgetObject(nullptr) {}
+CSlider::CSlider() : CWidgetObject(nullptr)
+{
+}
 
 CSlider::~CSlider()
 {

@@ -232,7 +232,8 @@ void CTextObject::AdjustBackgroundAnimation(float scaleX, float scaleY, float of
     backgroundAnimationOffsetY_ = offsetY;
 }
 
-void CTextObject::AdjustBackgroundPositionAndSize(float offsetX, float offsetY, float extraWidth, float extraHeight)
+void CTextObject::AdjustBackgroundPositionAndSize(float offsetX, float offsetY, float extraWidth,
+                                                  float extraHeight)
 {
     backgroundOffsetX_ = offsetX;
     backgroundOffsetY_ = offsetY;

@@ -161,7 +161,10 @@ private:
     float OwnFontScale(float fontScale) const;
     // Reports a measurement without a font with the operation's line; true when there is one.
     bool CheckFont(int line) const;
-    static float OptionalOr(const std::optional<float>& value, float fallback) { return value ? *value : fallback; }
+    static float OptionalOr(const std::optional<float>& value, float fallback)
+    {
+        return value ? *value : fallback;
+    }
 
     // Render steps (TextRendering.cpp)
     void RenderFreeText(float x, float y, bool rotated, uint32_t fontColor, float opacity);

@@ -59,9 +59,9 @@ void CTextObject::Render()
     // A turned text turns about the object's position: the platform transform carries the
     // position and the angle, and the text is drawn at its origin.
     const bool rotated = angle != 0.0f && WithPlatform(false, [&](NRE& platform) {
-        platform.Gfx_SetTransform(0.0f, 0.0f, x, y, -DegreesToRadians(angle), 1.0f, 1.0f);
-        return true;
-    });
+                             platform.Gfx_SetTransform(0.0f, 0.0f, x, y, -DegreesToRadians(angle), 1.0f, 1.0f);
+                             return true;
+                         });
 
     if (HasBorder())
         RenderBoxedText(x, y, rotated, screenScale, saved.scale);
@@ -123,7 +123,8 @@ void CTextObject::RenderBackgroundAnimation(float dx, float dy, float penOffset,
         centre -= width * 0.5f;
     float fitX = 1.0f;
     float fitY = 1.0f;
-    if (adaptiveBackgroundAnimationScale_ && backgroundAnimationWidth_ != 0.0f && backgroundAnimationHeight_ != 0.0f) {
+    if (adaptiveBackgroundAnimationScale_ && backgroundAnimationWidth_ != 0.0f &&
+        backgroundAnimationHeight_ != 0.0f) {
         fitX = width / backgroundAnimationWidth_;
         fitY = height / backgroundAnimationHeight_;
     }
@@ -151,8 +152,8 @@ void CTextObject::RenderBackgroundRect(float dx, float dy, float opacity)
 
 void CTextObject::ApplyAutoScaling()
 {
-    font_->SetScale(
-        FitFontScale(*font_, text_, autoScalingWidth_ * GetScreenScaleX(), autoScalingHeight_ * GetScreenScaleY()));
+    font_->SetScale(FitFontScale(*font_, text_, autoScalingWidth_ * GetScreenScaleX(),
+                                 autoScalingHeight_ * GetScreenScaleY()));
 }
 
 void CTextObject::RenderBoxedText(float x, float y, bool rotated, float screenScale, float baseFontScale)

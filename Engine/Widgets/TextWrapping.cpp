@@ -115,7 +115,8 @@ std::string CTextObject::WrapPass(const std::string& text, const std::vector<dou
         const std::string word = TrimNewLines(unit);
         const bool quiet = IsTestMode();
         if (!(nextWidth == 0.0f && quiet))
-            CLog::GetInstance().Warning("Word \"" + word + "\" is too long to fit the width - " + Decimal(nextWidth));
+            CLog::GetInstance().Warning("Word \"" + word + "\" is too long to fit the width - " +
+                                        Decimal(nextWidth));
         if (unitWidth <= 0.0f)
             continue;
         const float candidate = std::max(0.0f, scale_ * nextWidth / unitWidth);

@@ -75,7 +75,9 @@ void CWidgetObject::Update(float dt, InputContext& input)
     SetTooltipOpacityZero();
 }
 
-void CWidgetObject::SetMouseOver(bool) {}
+void CWidgetObject::SetMouseOver(bool)
+{
+}
 
 void CWidgetObject::OnLeftButton(bool down)
 {
@@ -83,7 +85,9 @@ void CWidgetObject::OnLeftButton(bool down)
         SendAction();
 }
 
-void CWidgetObject::OnRightButton(bool) {}
+void CWidgetObject::OnRightButton(bool)
+{
+}
 
 bool CWidgetObject::IsWidgetEnabled() const
 {
@@ -292,8 +296,9 @@ bool CWidgetObject::IsKeyShortcutPressed() const
         int bit;
         int key;
     };
-    for (const SModifier modifier : {SModifier{kShiftModifier, nreKey::Shift}, SModifier{kCtrlModifier, nreKey::Control},
-                                     SModifier{kAltModifier, nreKey::Menu}}) {
+    for (const SModifier modifier :
+         {SModifier{kShiftModifier, nreKey::Shift}, SModifier{kCtrlModifier, nreKey::Control},
+          SModifier{kAltModifier, nreKey::Menu}}) {
         const bool wanted = (keyShortcutModifier_ & modifier.bit) != 0;
         if (IsKeyHeld(modifier.key) != wanted)
             return false;

@@ -120,7 +120,7 @@ private:
     std::string actionSound_;
     std::string mouseOverSound_;
     std::string mouseOutSound_;
-    nreRect rect_; // clean until SetRect
+    nreRect rect_;              // clean until SetRect
     IWidgetListener* listener_; // not owned
     std::unique_ptr<CScriptInvokeProviderManager> actions_;
     // Owned by the object manager; a script may destroy it on its own.

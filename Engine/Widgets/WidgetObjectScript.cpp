@@ -35,7 +35,8 @@ void RegisterWidgetObjectScript(lua_State* state)
         .Def("SetMouseOverSound", &CWidgetObject::SetMouseOverSound)
         .Def("SetMouseOutSound", &CWidgetObject::SetMouseOutSound)
         .Def("SetKeyShortcut", [](CWidgetObject& widget, int key) { widget.SetKeyShortcut(key); })
-        .Def("SetKeyShortcut", [](CWidgetObject& widget, int key, int modifiers) { widget.SetKeyShortcut(key, modifiers); })
+        .Def("SetKeyShortcut",
+             [](CWidgetObject& widget, int key, int modifiers) { widget.SetKeyShortcut(key, modifiers); })
         .Def("GetKeyShortcut", &CWidgetObject::GetKeyShortcut)
         .Def("GetKeyShortcutModifier", &CWidgetObject::GetKeyShortcutModifier)
         .Def("IsMouseOver", &CWidgetObject::IsMouseOver);

@@ -49,7 +49,8 @@ private:
 };
 
 template <class... A>
-void CScriptInvokeProvider::Invoke(const A&... arguments) {
+void CScriptInvokeProvider::Invoke(const A&... arguments)
+{
     if (object_.IsTrue()) {
         Lua::CallMethod(object_, name_.c_str(), arguments...);
         return;

@@ -13,7 +13,8 @@ namespace {
 constexpr const char* kModule = ZAV_LOG_MODULE("Management/Invokers/ScriptInvokeProviderManager");
 
 void MoveAll(std::vector<std::unique_ptr<CScriptInvokeProvider>>& from,
-             std::vector<std::unique_ptr<CScriptInvokeProvider>>& to) {
+             std::vector<std::unique_ptr<CScriptInvokeProvider>>& to)
+{
     std::move(from.begin(), from.end(), std::back_inserter(to));
     from.clear();
 }
@@ -22,7 +23,8 @@ void MoveAll(std::vector<std::unique_ptr<CScriptInvokeProvider>>& from,
 
 CScriptInvokeProviderManager::CScriptInvokeProviderManager() = default;
 
-CScriptInvokeProviderManager::~CScriptInvokeProviderManager() {
+CScriptInvokeProviderManager::~CScriptInvokeProviderManager()
+{
     if (!innermostPass_)
         return;
     CPass* outermost = innermostPass_;
@@ -34,25 +36,26 @@ CScriptInvokeProviderManager::~CScriptInvokeProviderManager() {
     MoveAll(clearedDuringPass_, outermost->orphans_);
 }
 
-CScriptInvokeProvider* CScriptInvokeProviderManager::AddProvider(const std::string& name) {
+CScriptInvokeProvider* CScriptInvokeProviderManager::AddProvider(const std::string& name)
+{
     auto* provider = new CScriptInvokeProvider(name);
     Add(provider);
     return provider;
 }
 
-CScriptInvokeProvider* CScriptInvokeProviderManager::AddProvider(const std::string& name,
-                                                                 const Lua::CRef& object) {
+CScriptInvokeProvider* CScriptInvokeProviderManager::AddProvider(const std::string& name, const Lua::CRef& object)
+{
     auto* provider = new CScriptInvokeProvider(name, object);
     Add(provider);
     return provider;
 }
 
-void CScriptInvokeProviderManager::Add(CScriptInvokeProvider* provider, bool atFront, bool once) {
+void CScriptInvokeProviderManager::Add(CScriptInvokeProvider* provider, bool atFront, bool once)
+{
     if (provider == nullptr)
         throw std::invalid_argument("A script invoke provider is required.");
     if (provider->hasOwner_)
-        throw std::invalid_argument(provider->name_ +
-                                    " - the script invoke provider belongs to a list already.");
+        throw std::invalid_argument(provider->name_ + " - the script invoke provider belongs to a list already.");
     provider->hasOwner_ = true;
     // In the words the other takers and the binding's refusal use.
     Lua::SetEngineOwner(*provider, "a list");
@@ -65,7 +68,8 @@ void CScriptInvokeProviderManager::Add(CScriptInvokeProvider* provider, bool atF
         scheduledForRemoval_.push_back(provider);
 }
 
-void CScriptInvokeProviderManager::Clear() {
+void CScriptInvokeProviderManager::Clear()
+{
     scheduledForRemoval_.clear();
     if (!innermostPass_) {
         scriptInvokeProviders_.clear();
@@ -74,8 +78,9 @@ void CScriptInvokeProviderManager::Clear() {
     MoveAll(scriptInvokeProviders_, clearedDuringPass_);
 }
 
-std::unique_ptr<CScriptInvokeProvider> CScriptInvokeProviderManager::CompleteRemoval(
-    CScriptInvokeProvider* provider) {
+std::unique_ptr<CScriptInvokeProvider>
+CScriptInvokeProviderManager::CompleteRemoval(CScriptInvokeProvider* provider)
+{
     const auto scheduled = std::find(scheduledForRemoval_.begin(), scheduledForRemoval_.end(), provider);
     if (scheduled == scheduledForRemoval_.end())
         return nullptr;
@@ -91,7 +96,8 @@ std::unique_ptr<CScriptInvokeProvider> CScriptInvokeProviderManager::CompleteRem
     return removed;
 }
 
-std::vector<CScriptInvokeProvider*> CScriptInvokeProviderManager::GetProviders() const {
+std::vector<CScriptInvokeProvider*> CScriptInvokeProviderManager::GetProviders() const
+{
     std::vector<CScriptInvokeProvider*> providers;
     providers.reserve(scriptInvokeProviders_.size());
     for (const auto& provider : scriptInvokeProviders_)
@@ -99,7 +105,8 @@ std::vector<CScriptInvokeProvider*> CScriptInvokeProviderManager::GetProviders()
     return providers;
 }
 
-std::vector<std::uint64_t> CScriptInvokeProviderManager::SnapshotIds() const {
+std::vector<std::uint64_t> CScriptInvokeProviderManager::SnapshotIds() const
+{
     std::vector<std::uint64_t> ids;
     ids.reserve(scriptInvokeProviders_.size());
     for (const auto& provider : scriptInvokeProviders_)
@@ -107,7 +114,8 @@ std::vector<std::uint64_t> CScriptInvokeProviderManager::SnapshotIds() const {
     return ids;
 }
 
-CScriptInvokeProvider* CScriptInvokeProviderManager::FindById(std::uint64_t id) const {
+CScriptInvokeProvider* CScriptInvokeProviderManager::FindById(std::uint64_t id) const
+{
     for (const auto& provider : scriptInvokeProviders_)
         if (provider->id_ == id)
             return provider.get();
@@ -115,11 +123,13 @@ CScriptInvokeProvider* CScriptInvokeProviderManager::FindById(std::uint64_t id) 
 }
 
 CScriptInvokeProviderManager::CPass::CPass(CScriptInvokeProviderManager& manager)
-    : manager_(&manager), outer_(manager.innermostPass_) {
+    : manager_(&manager), outer_(manager.innermostPass_)
+{
     manager.innermostPass_ = this;
 }
 
-CScriptInvokeProviderManager::CPass::~CPass() {
+CScriptInvokeProviderManager::CPass::~CPass()
+{
     if (!manager_)
         return;
     manager_->innermostPass_ = outer_;

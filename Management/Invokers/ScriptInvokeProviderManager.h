@@ -80,7 +80,8 @@ private:
 };
 
 template <class... A>
-void CScriptInvokeProviderManager::InvokeAll(const A&... arguments) {
+void CScriptInvokeProviderManager::InvokeAll(const A&... arguments)
+{
     CPass pass(*this);
     for (const std::uint64_t id : SnapshotIds()) {
         CScriptInvokeProvider* provider = FindById(id);

@@ -18,18 +18,14 @@ void RegisterScriptInvokeProviderScript(lua_State* state);
 // The list takes a passed provider over from the script.
 template <class Owner>
 void DefProviderAdders(Lua::CClass<Owner>& cls, const char* method,
-                       CScriptInvokeProviderManager& (*providersOf)(Owner&)) {
-    cls.Def(method, [providersOf](Owner& owner, const std::string& name) {
-           providersOf(owner).AddProvider(name);
-       })
-        .Def(method, [providersOf](Owner& owner, const std::string& name, const Lua::CRef& object) {
-            providersOf(owner).AddProvider(name, object);
-        })
+                       CScriptInvokeProviderManager& (*providersOf)(Owner&))
+{
+    cls.Def(method, [providersOf](Owner& owner, const std::string& name) { providersOf(owner).AddProvider(name); })
+        .Def(method, [providersOf](Owner& owner, const std::string& name,
+                                   const Lua::CRef& object) { providersOf(owner).AddProvider(name, object); })
         .Def(
             method,
-            [providersOf](Owner& owner, CScriptInvokeProvider* provider) {
-                providersOf(owner).Add(provider);
-            },
+            [providersOf](Owner& owner, CScriptInvokeProvider* provider) { providersOf(owner).Add(provider); },
             Lua::Adopt<2>())
         .Def(
             method,

@@ -80,15 +80,14 @@ void CResourceManager::StartBuiltInFont()
 
 void CResourceManager::UpdateReleasedTextureLifetime()
 {
-    const std::optional<float> available =
-        hooks_.availableMemoryMiB ? hooks_.availableMemoryMiB() : std::nullopt;
+    const std::optional<float> available = hooks_.availableMemoryMiB ? hooks_.availableMemoryMiB() : std::nullopt;
     if (!available || !(*available > kKeepReleasedAboveMiB))
         return;
     const float steps = std::trunc((*available - kKeepReleasedAboveMiB) / kMiBPerSceneLoad);
     std::lock_guard lock(lock_);
     keepReleased_ = true;
-    releasedLifetime_ = static_cast<int>(
-        std::min<float>(static_cast<float>(kMaxReleasedLifetime), kMinReleasedLifetime + steps));
+    releasedLifetime_ =
+        static_cast<int>(std::min<float>(static_cast<float>(kMaxReleasedLifetime), kMinReleasedLifetime + steps));
 }
 
 bool CResourceManager::IsKeepingReleasedTextures()

@@ -7,8 +7,7 @@
 
 namespace ZAV {
 
-void CResourceManager::AddDelayLoadedAnimation(const FS::Path& path, Callback callback,
-                                               const void* animation)
+void CResourceManager::AddDelayLoadedAnimation(const FS::Path& path, Callback callback, const void* animation)
 {
     std::lock_guard lock(lock_);
     queue_.push_back({KeyOf(path), path, std::move(callback), animation});

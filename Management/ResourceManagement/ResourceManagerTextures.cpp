@@ -124,8 +124,7 @@ TexturePtr CResourceManager::TakeKept(const std::string& key)
     return texture;
 }
 
-nreTexture CResourceManager::LoadFromDiskOrFolders(const FS::Path& path, bool useKept,
-                                                   TexturePtr& keptHit)
+nreTexture CResourceManager::LoadFromDiskOrFolders(const FS::Path& path, bool useKept, TexturePtr& keptHit)
 {
     if (nreTexture handle = TryLoadTexture(platform_, path))
         return handle;
@@ -163,8 +162,7 @@ TexturePtr CResourceManager::WrapCached(nreTexture handle, const std::string& ke
     return TexturePtr(new CTextureResource{handle}, CTextureDeleter(platform_, link_, key));
 }
 
-bool CResourceManager::OnLastRelease(const CTextureResource* record, nreTexture handle,
-                                     const std::string& key)
+bool CResourceManager::OnLastRelease(const CTextureResource* record, nreTexture handle, const std::string& key)
 {
     if (destroying_ || (hooks_.isShuttingDown && hooks_.isShuttingDown()))
         return false;

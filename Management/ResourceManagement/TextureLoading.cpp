@@ -16,8 +16,8 @@ namespace {
 constexpr const char* kModule = ZAV_LOG_MODULE("Management/ResourceManagement/TextureLoading");
 
 // In the order tried. Some are found but not decoded: they end in the load error.
-constexpr std::array<std::string_view, 8> kCandidateExtensions = {
-    ".png", ".jpg", ".dds", ".rgb.jpg", ".bmp", ".dib", ".jpeg", ".tga"};
+constexpr std::array<std::string_view, 8> kCandidateExtensions = {".png", ".jpg", ".dds",  ".rgb.jpg",
+                                                                  ".bmp", ".dib", ".jpeg", ".tga"};
 constexpr std::string_view kColourSuffix = ".rgb";
 constexpr std::string_view kAlphaSuffix = ".alpha.jpg";
 
@@ -41,8 +41,7 @@ bool EqualsIgnoringCase(const std::string& a, std::string_view b)
 
 bool EndsWithIgnoringCase(const std::string& text, std::string_view suffix)
 {
-    return text.size() >= suffix.size() &&
-           EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+    return text.size() >= suffix.size() && EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 } // namespace
@@ -55,8 +54,7 @@ nreTexture TryLoadTexture(NRE& nre, const FS::Path& path)
     return LoadOrReport(nre, path);
 }
 
-bool FindTextureFile(NRE& nre, const FS::Path& stem, const FS::Path& folder, FS::Path& path,
-                     FS::Path& extension)
+bool FindTextureFile(NRE& nre, const FS::Path& stem, const FS::Path& folder, FS::Path& path, FS::Path& extension)
 {
     int found = 0;
     for (std::string_view candidateExtension : kCandidateExtensions) {
@@ -93,8 +91,7 @@ nreTexture LoadTextureFile(NRE& nre, const FS::Path& path, const FS::Path& alpha
     if (texture != nullptr && colourOfPair) {
         FS::Path alphaFile = alphaPath;
         if (alphaFile.empty()) {
-            const std::string common =
-                fileName.substr(0, fileName.size() - kColourSuffix.size() - 4);
+            const std::string common = fileName.substr(0, fileName.size() - kColourSuffix.size() - 4);
             alphaFile = FS::GetParentPath(filePath) / (common + std::string(kAlphaSuffix));
         }
         if (ExistsOnDiskOrInPack(alphaFile, nre)) {

@@ -15,8 +15,7 @@ nreTexture TryLoadTexture(NRE& nre, const FS::Path& path);
 
 // Looks in the folder for the stem followed by each picture extension the engine knows. The
 // last one found in the list's order wins; more than one is reported.
-bool FindTextureFile(NRE& nre, const FS::Path& stem, const FS::Path& folder, FS::Path& path,
-                     FS::Path& extension);
+bool FindTextureFile(NRE& nre, const FS::Path& stem, const FS::Path& folder, FS::Path& path, FS::Path& extension);
 
 // Loads the path, or when it does not exist the picture of that name under any known
 // extension; a colour JPEG "name.rgb.jpg" takes its alpha from the red channel of the alpha

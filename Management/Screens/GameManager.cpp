@@ -21,31 +21,36 @@ namespace {
 
 constexpr std::string_view kModule = ZAV_LOG_MODULE("Management/Screens/GameManager");
 
-std::string ProfileStem(const FS::Path& profile) {
+std::string ProfileStem(const FS::Path& profile)
+{
     const std::string file = profile.filename().string();
     return file.substr(0, file.size() - std::string(kProfileExtension).size());
 }
 
 // The same file on disk (also when the names differ only in a spelling the resolver merges).
-bool IsSameFile(const FS::Path& a, const FS::Path& b) {
+bool IsSameFile(const FS::Path& a, const FS::Path& b)
+{
     boost::system::error_code error;
     return boost::filesystem::equivalent(a, b, error) && !error;
 }
 
-bool IsOnDisk(const FS::Path& path) {
+bool IsOnDisk(const FS::Path& path)
+{
     boost::system::error_code error;
     return boost::filesystem::exists(FS::ToDiskPath(path), error) && !error;
 }
 
 // A profile whose player moved to another file name: a file already there is another
 // player's, which the move must not overwrite.
-bool CanMoveProfileTo(const FS::Path& from, const FS::Path& to) {
+bool CanMoveProfileTo(const FS::Path& from, const FS::Path& to)
+{
     return !IsOnDisk(to) || IsSameFile(from, FS::ToDiskPath(to));
 }
 
 // File-system failures end as an error line here: none may reach the script that asked.
 template <class Work>
-bool LogFileFailure(const std::string& what, Work&& work) {
+bool LogFileFailure(const std::string& what, Work&& work)
+{
     try {
         work();
         return true;
@@ -57,21 +62,26 @@ bool LogFileFailure(const std::string& what, Work&& work) {
 
 } // namespace
 
-bool HasCommandLineWord(const std::string& commandLine, const std::string& word) {
+bool HasCommandLineWord(const std::string& commandLine, const std::string& word)
+{
     for (const std::string& part : ExplodeTextBySeparator(commandLine, " \t\r\n"))
         if (part == word)
             return true;
     return false;
 }
 
-CGameManager::CGameManager(IGameManagerHost& host) : host_(host) {}
+CGameManager::CGameManager(IGameManagerHost& host) : host_(host)
+{
+}
 
-CGameManager::~CGameManager() {
+CGameManager::~CGameManager()
+{
     if (currentPlayer_)
         SavePlayer(*currentPlayer_);
 }
 
-void CGameManager::Init(lua_State* L) {
+void CGameManager::Init(lua_State* L)
+{
     Lua::SetGlobal(L, "GM", this);
     const FS::Path script = host_.GetScriptsPath() / kApplicationScript;
     ReportCheck(FS::IsFileExists(FS::ToString(script)), kModule,
@@ -82,11 +92,13 @@ void CGameManager::Init(lua_State* L) {
     LoadPlayers();
 }
 
-FS::Path CGameManager::PlayersPath() const {
+FS::Path CGameManager::PlayersPath() const
+{
     return host_.GetPlayersPath();
 }
 
-unsigned CGameManager::GetMaxProfilesCount() const {
+unsigned CGameManager::GetMaxProfilesCount() const
+{
     const Lua::CRef application = host_.GetScriptApplicationManager();
     if (!application.IsTrue())
         return 0;
@@ -94,13 +106,15 @@ unsigned CGameManager::GetMaxProfilesCount() const {
     return limit.Is<unsigned>() ? limit.As<unsigned>() : 0;
 }
 
-void CGameManager::NotifyCurrentPlayerChanged() {
+void CGameManager::NotifyCurrentPlayerChanged()
+{
     const Lua::CRef application = host_.GetScriptApplicationManager();
     if (application.IsTrue())
         Lua::CallMethod(application, "CurrPlayerChanged");
 }
 
-void CGameManager::LoadPlayers() {
+void CGameManager::LoadPlayers()
+{
     lastPlayersLoadResult_.clear();
     isCurrentProfileCorrupted_ = false;
     currentPlayer_ = nullptr;
@@ -182,7 +196,8 @@ void CGameManager::LoadPlayers() {
         ApplyNoPlayerDefaults();
 }
 
-CPlayer* CGameManager::FindPlayer(const std::string& name) const {
+CPlayer* CGameManager::FindPlayer(const std::string& name) const
+{
     for (const auto& player : players_)
         if (player->GetName() == name)
             return player.get();
@@ -193,38 +208,44 @@ CPlayer* CGameManager::FindPlayer(const std::string& name) const {
     return nullptr;
 }
 
-void CGameManager::SortPlayers() {
+void CGameManager::SortPlayers()
+{
     std::stable_sort(players_.begin(), players_.end(),
                      [](const auto& a, const auto& b) { return a->GetName() < b->GetName(); });
 }
 
-bool CGameManager::IsPlayerExist(const std::string& name) const {
+bool CGameManager::IsPlayerExist(const std::string& name) const
+{
     return FindPlayer(name) != nullptr;
 }
 
-std::string CGameManager::GetPlayerName(unsigned index) const {
+std::string CGameManager::GetPlayerName(unsigned index) const
+{
     if (index >= players_.size()) {
-        ReportError(kModule, std::to_string(index) + " - index is out of bounds. Size = " +
-                                 std::to_string(players_.size()));
+        ReportError(kModule, std::to_string(index) +
+                                 " - index is out of bounds. Size = " + std::to_string(players_.size()));
         return {};
     }
     return players_[index]->GetName();
 }
 
-CGameState* CGameManager::GetCurrPlayerGameState() {
+CGameState* CGameManager::GetCurrPlayerGameState()
+{
     if (!currentPlayer_)
         ReportError(kModule, "Current player doesn't exist.");
     return currentPlayer_;
 }
 
-std::string CGameManager::GetCurrPlayerName() const {
+std::string CGameManager::GetCurrPlayerName() const
+{
     return currentPlayer_ ? currentPlayer_->GetName() : std::string();
 }
 
 // The new current player is written before the previous one loses its flag: a run cut short
 // between the two saves leaves two flagged profiles, of which the next start keeps one, never
 // none.
-void CGameManager::SetCurrPlayer(const std::string& name) {
+void CGameManager::SetCurrPlayer(const std::string& name)
+{
     if (currentPlayer_ && IsSamePlayerName(currentPlayer_->GetName(), name))
         return;
     CLog::GetInstance().Info("Current player name: " + name);
@@ -256,7 +277,8 @@ void CGameManager::SetCurrPlayer(const std::string& name) {
     }
 }
 
-void CGameManager::AddPlayer(const std::string& name) {
+void CGameManager::AddPlayer(const std::string& name)
+{
     if (name.empty()) {
         ReportError(kModule, "A player needs a name.");
         return;
@@ -294,7 +316,8 @@ void CGameManager::AddPlayer(const std::string& name) {
     SortPlayers();
 }
 
-void CGameManager::DeletePlayer(const std::string& name) {
+void CGameManager::DeletePlayer(const std::string& name)
+{
     const auto found = std::find_if(players_.begin(), players_.end(),
                                     [&name](const auto& player) { return player->GetName() == name; });
     if (found == players_.end())
@@ -308,7 +331,8 @@ void CGameManager::DeletePlayer(const std::string& name) {
     LogFileFailure(name + " - files not removed", [&] { Profiles::DeletePlayerFiles(PlayersPath(), name); });
 }
 
-void CGameManager::DeleteAllPlayers() {
+void CGameManager::DeleteAllPlayers()
+{
     while (!players_.empty()) {
         const std::string name = players_.back()->GetName();
         LogFileFailure(name + " - files not removed", [&] { Profiles::DeletePlayerFiles(PlayersPath(), name); });
@@ -318,12 +342,14 @@ void CGameManager::DeleteAllPlayers() {
     SetCurrPlayer("");
 }
 
-void CGameManager::SaveCurrentPlayer() {
+void CGameManager::SaveCurrentPlayer()
+{
     if (currentPlayer_)
         SavePlayer(*currentPlayer_);
 }
 
-bool CGameManager::SavePlayer(CPlayer& player) {
+bool CGameManager::SavePlayer(CPlayer& player)
+{
     bool saved = false;
     LogFileFailure(player.GetName() + " - profile not saved", [&] { saved = Profiles::SaveProfile(player); });
     if (!saved)

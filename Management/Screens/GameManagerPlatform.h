@@ -10,23 +10,28 @@
 // nothing.
 namespace ZAV::GameManagerPlatform {
 
-inline int ReadSettingInt(const char* section, const char* key, int defaultValue = 0) {
+inline int ReadSettingInt(const char* section, const char* key, int defaultValue = 0)
+{
     return WithPlatform(defaultValue, [&](NRE& nre) { return nre.Ini_GetInt(section, key, defaultValue); });
 }
 
-inline void WriteSettingInt(const char* section, const char* key, int value) {
+inline void WriteSettingInt(const char* section, const char* key, int value)
+{
     WithPlatform([&](NRE& nre) { nre.Ini_SetInt(section, key, value); });
 }
 
-inline bool GetState(nreBoolState state, bool defaultValue) {
+inline bool GetState(nreBoolState state, bool defaultValue)
+{
     return WithPlatform(defaultValue, [state](NRE& nre) { return nre.System_GetStateBool(state); });
 }
 
-inline void SetState(nreBoolState state, bool value) {
+inline void SetState(nreBoolState state, bool value)
+{
     WithPlatform([=](NRE& nre) { nre.System_SetStateBool(state, value); });
 }
 
-inline bool IsWindowed() {
+inline bool IsWindowed()
+{
     return GetState(nreBoolState::Windowed, false);
 }
 

@@ -5,7 +5,8 @@
 
 namespace ZAV {
 
-void RegisterGameManagerScript(lua_State* L) {
+void RegisterGameManagerScript(lua_State* L)
+{
     using GM = CGameManager;
     Lua::CClass<GM>(L, "CGameManager")
         .Base<CScreenManager>()

@@ -12,7 +12,7 @@ namespace {
 // The four channels with the player settings that hold their volumes.
 struct SChannelSetting {
     EAudioChannel channel;
-    float SPlayerSettings::* volume;
+    float SPlayerSettings::*volume;
 };
 
 constexpr SChannelSetting kMusic{EAudioChannel::Music, &SPlayerSettings::musicVolume};
@@ -20,49 +20,91 @@ constexpr SChannelSetting kAmbient{EAudioChannel::Ambient, &SPlayerSettings::amb
 constexpr SChannelSetting kSound{EAudioChannel::Sound, &SPlayerSettings::soundVolume};
 constexpr SChannelSetting kVoice{EAudioChannel::Voice, &SPlayerSettings::voiceVolume};
 
-float Clamped(float volume) {
+float Clamped(float volume)
+{
     return std::clamp(volume, 0.0f, 1.0f);
 }
 
-void SetChannel(EAudioChannel channel, float volume) {
+void SetChannel(EAudioChannel channel, float volume)
+{
     if (CAudioManager* audio = CAudioManager::GetInstance())
         audio->SetChannelVolume(channel, Clamped(volume));
 }
 
-float GetVolume(const CPlayer* player, const SChannelSetting& setting) {
+float GetVolume(const CPlayer* player, const SChannelSetting& setting)
+{
     if (player)
         return player->Settings().*setting.volume;
     const CAudioManager* audio = CAudioManager::GetInstance();
     return audio ? audio->GetChannel(setting.channel).targetVolume : kDefaultChannelVolume;
 }
 
-void SetVolume(CPlayer* player, const SChannelSetting& setting, float volume) {
+void SetVolume(CPlayer* player, const SChannelSetting& setting, float volume)
+{
     SetChannel(setting.channel, volume);
     if (player)
         player->Settings().*setting.volume = volume;
 }
 
-void TurnVolume(const SChannelSetting& setting, float volume) {
+void TurnVolume(const SChannelSetting& setting, float volume)
+{
     if (CAudioManager* audio = CAudioManager::GetInstance())
         audio->TurnChannelVolumeTo(setting.channel, Clamped(volume));
 }
 
 } // namespace
 
-float CGameManager::GetMusicVolume() const { return GetVolume(currentPlayer_, kMusic); }
-float CGameManager::GetAmbientSoundVolume() const { return GetVolume(currentPlayer_, kAmbient); }
-float CGameManager::GetSoundVolume() const { return GetVolume(currentPlayer_, kSound); }
-float CGameManager::GetVoiceSoundVolume() const { return GetVolume(currentPlayer_, kVoice); }
-void CGameManager::SetMusicVolume(float volume) { SetVolume(currentPlayer_, kMusic, volume); }
-void CGameManager::SetAmbientSoundVolume(float volume) { SetVolume(currentPlayer_, kAmbient, volume); }
-void CGameManager::SetSoundVolume(float volume) { SetVolume(currentPlayer_, kSound, volume); }
-void CGameManager::SetVoiceSoundVolume(float volume) { SetVolume(currentPlayer_, kVoice, volume); }
-void CGameManager::TurnMusicVolumeTo(float volume) { TurnVolume(kMusic, volume); }
-void CGameManager::TurnAmbientSoundVolumeTo(float volume) { TurnVolume(kAmbient, volume); }
-void CGameManager::TurnSoundVolumeTo(float volume) { TurnVolume(kSound, volume); }
-void CGameManager::TurnVoiceSoundVolumeTo(float volume) { TurnVolume(kVoice, volume); }
+float CGameManager::GetMusicVolume() const
+{
+    return GetVolume(currentPlayer_, kMusic);
+}
+float CGameManager::GetAmbientSoundVolume() const
+{
+    return GetVolume(currentPlayer_, kAmbient);
+}
+float CGameManager::GetSoundVolume() const
+{
+    return GetVolume(currentPlayer_, kSound);
+}
+float CGameManager::GetVoiceSoundVolume() const
+{
+    return GetVolume(currentPlayer_, kVoice);
+}
+void CGameManager::SetMusicVolume(float volume)
+{
+    SetVolume(currentPlayer_, kMusic, volume);
+}
+void CGameManager::SetAmbientSoundVolume(float volume)
+{
+    SetVolume(currentPlayer_, kAmbient, volume);
+}
+void CGameManager::SetSoundVolume(float volume)
+{
+    SetVolume(currentPlayer_, kSound, volume);
+}
+void CGameManager::SetVoiceSoundVolume(float volume)
+{
+    SetVolume(currentPlayer_, kVoice, volume);
+}
+void CGameManager::TurnMusicVolumeTo(float volume)
+{
+    TurnVolume(kMusic, volume);
+}
+void CGameManager::TurnAmbientSoundVolumeTo(float volume)
+{
+    TurnVolume(kAmbient, volume);
+}
+void CGameManager::TurnSoundVolumeTo(float volume)
+{
+    TurnVolume(kSound, volume);
+}
+void CGameManager::TurnVoiceSoundVolumeTo(float volume)
+{
+    TurnVolume(kVoice, volume);
+}
 
-void CGameManager::ApplyPlayerSettings(CPlayer& player) {
+void CGameManager::ApplyPlayerSettings(CPlayer& player)
+{
     SPlayerSettings& settings = player.Settings();
     for (const SChannelSetting& setting : {kMusic, kAmbient, kSound, kVoice})
         SetChannel(setting.channel, settings.*setting.volume);
@@ -72,14 +114,16 @@ void CGameManager::ApplyPlayerSettings(CPlayer& player) {
     settings.fullscreen = !GameManagerPlatform::IsWindowed();
 }
 
-void CGameManager::ApplyNoPlayerDefaults() {
+void CGameManager::ApplyNoPlayerDefaults()
+{
     for (const SChannelSetting& setting : {kMusic, kAmbient, kSound, kVoice})
         SetChannel(setting.channel, kDefaultChannelVolume);
     host_.SetFullscreen(true);
     GameManagerPlatform::SetState(nreBoolState::AspectRatioCorrection, false);
 }
 
-void CGameManager::SetFullscreen(bool fullscreen) {
+void CGameManager::SetFullscreen(bool fullscreen)
+{
     host_.SetFullscreen(fullscreen);
     const bool windowed = GameManagerPlatform::IsWindowed();
     GameManagerPlatform::WriteSettingInt("Layout", "Fullscreen", windowed ? 0 : 1);
@@ -87,24 +131,28 @@ void CGameManager::SetFullscreen(bool fullscreen) {
         currentPlayer_->Settings().fullscreen = !windowed;
 }
 
-void CGameManager::SetCorrectAspectRatio(bool on) {
+void CGameManager::SetCorrectAspectRatio(bool on)
+{
     GameManagerPlatform::WriteSettingInt("Layout", "AspectRatioCorrection", on ? 1 : 0);
     GameManagerPlatform::SetState(nreBoolState::AspectRatioCorrection, on);
     if (currentPlayer_)
         currentPlayer_->Settings().aspectRatio = on;
 }
 
-bool CGameManager::IsCorrectAspectRatio() const {
+bool CGameManager::IsCorrectAspectRatio() const
+{
     return currentPlayer_ && currentPlayer_->Settings().aspectRatio;
 }
 
-void CGameManager::SetShowCustomCursor(bool on) {
+void CGameManager::SetShowCustomCursor(bool on)
+{
     host_.SetCursorMode(on ? 1 : 2);
     if (currentPlayer_)
         currentPlayer_->Settings().customCursor = on;
 }
 
-bool CGameManager::IsShowCustomCursor() const {
+bool CGameManager::IsShowCustomCursor() const
+{
     return !currentPlayer_ || currentPlayer_->Settings().customCursor;
 }
 

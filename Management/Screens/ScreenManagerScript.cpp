@@ -6,7 +6,8 @@
 
 namespace ZAV {
 
-void RegisterScreenManagerScript(lua_State* L) {
+void RegisterScreenManagerScript(lua_State* L)
+{
     Lua::CClass<CScreenManager>(L, "CScreentManager")
         .Def("SetCurrentScreen", &CScreenManager::SetCurrentScreen)
         .Def("GetCurrentScreen", &CScreenManager::GetCurrentScreen);

@@ -18,14 +18,16 @@ namespace {
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr const char* kPlaceholder = "%1%";
 
-CExecutionTimer::LineWriter& ConsoleLineWriter() {
+CExecutionTimer::LineWriter& ConsoleLineWriter()
+{
     static CExecutionTimer::LineWriter writer;
     return writer;
 }
 
 // The platform clock (the time of day in milliseconds); the same clock read directly while no
 // platform instance exists, as in tools and tests that measure without a window.
-std::int64_t TicksNow() {
+std::int64_t TicksNow()
+{
     using namespace std::chrono;
     const std::int64_t dayTicks = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     return WithPlatform(dayTicks, [](NRE& nre) { return nre.Timer_GetTicks(); });
@@ -33,14 +35,18 @@ std::int64_t TicksNow() {
 
 } // namespace
 
-CExecutionTimer::CExecutionTimer(float threshold) : CExecutionTimer(threshold, kDefaultPattern) {}
+CExecutionTimer::CExecutionTimer(float threshold) : CExecutionTimer(threshold, kDefaultPattern)
+{
+}
 
 CExecutionTimer::CExecutionTimer(float threshold, std::string pattern)
-    : pattern_(std::move(pattern)), startTime_(GetCurrentSeconds()), threshold_(threshold) {
+    : pattern_(std::move(pattern)), startTime_(GetCurrentSeconds()), threshold_(threshold)
+{
     FormatReport(pattern_, 0.0);
 }
 
-CExecutionTimer::~CExecutionTimer() {
+CExecutionTimer::~CExecutionTimer()
+{
     if (stopped_)
         return;
     // A throw here would end the program, also when the script state collects the timer.
@@ -53,11 +59,13 @@ CExecutionTimer::~CExecutionTimer() {
     }
 }
 
-double CExecutionTimer::GetElapsedTime() const {
+double CExecutionTimer::GetElapsedTime() const
+{
     return GetCurrentSeconds() - startTime_;
 }
 
-void CExecutionTimer::CheckNow() const {
+void CExecutionTimer::CheckNow() const
+{
     const double elapsed = GetElapsedTime();
     if (!(elapsed >= threshold_))
         return;
@@ -67,16 +75,19 @@ void CExecutionTimer::CheckNow() const {
     CLog::GetInstance().Debug(text);
 }
 
-void CExecutionTimer::CheckAndStop() {
+void CExecutionTimer::CheckAndStop()
+{
     CheckNow();
     stopped_ = true;
 }
 
-double CExecutionTimer::GetCurrentSeconds() {
+double CExecutionTimer::GetCurrentSeconds()
+{
     return static_cast<double>(TicksNow()) / kMillisecondsPerSecond;
 }
 
-std::string CExecutionTimer::FormatReport(const std::string& pattern, double seconds) {
+std::string CExecutionTimer::FormatReport(const std::string& pattern, double seconds)
+{
     const auto refuse = [&pattern] {
         return std::invalid_argument("\"" + pattern +
                                      "\" - an execution timer pattern must hold %1% and no other "
@@ -93,7 +104,8 @@ std::string CExecutionTimer::FormatReport(const std::string& pattern, double sec
     }
 }
 
-void CExecutionTimer::SetConsoleLineWriter(LineWriter writer) {
+void CExecutionTimer::SetConsoleLineWriter(LineWriter writer)
+{
     ConsoleLineWriter() = std::move(writer);
 }
 

@@ -7,7 +7,8 @@
 
 namespace ZAV {
 
-void RegisterExecutionTimerScript(lua_State* state) {
+void RegisterExecutionTimerScript(lua_State* state)
+{
     // A script's timer belongs to its handle: it reports, unless stopped, when collected.
     Lua::CClass<CExecutionTimer>(state, "CExecutionTimer")
         .Constructor<float>()

@@ -8,7 +8,8 @@ namespace ZAV {
 namespace {
 
 void MoveAllTo(std::vector<std::unique_ptr<ITimerCallback>>& from,
-               std::vector<std::unique_ptr<ITimerCallback>>& to) {
+               std::vector<std::unique_ptr<ITimerCallback>>& to)
+{
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
     from.clear();
 }
@@ -17,7 +18,8 @@ void MoveAllTo(std::vector<std::unique_ptr<ITimerCallback>>& from,
 
 CTimer::CTimer() = default;
 
-CTimer::~CTimer() {
+CTimer::~CTimer()
+{
     if (walk_) {
         MoveAllTo(callbacks_, walk_->released);
         MoveAllTo(pendingCallbacks_, walk_->released);
@@ -26,13 +28,15 @@ CTimer::~CTimer() {
 }
 
 ITimerCallback* CTimer::AddCallback(std::function<void()> function, float firstDelay,
-                                    std::optional<float> repeatInterval) {
+                                    std::optional<float> repeatInterval)
+{
     pendingCallbacks_.push_back(
         std::make_unique<CTimerCallbackVoid>(std::move(function), firstDelay, repeatInterval));
     return pendingCallbacks_.back().get();
 }
 
-void CTimer::Update(float dt) {
+void CTimer::Update(float dt)
+{
     if (paused_ || walk_)
         return;
 
@@ -41,7 +45,8 @@ void CTimer::Update(float dt) {
     struct SWalkScope {
         CTimer* timer;
         SWalk& walk;
-        ~SWalkScope() {
+        ~SWalkScope()
+        {
             if (!walk.timerDestroyed)
                 timer->walk_ = nullptr;
         }
@@ -64,7 +69,8 @@ void CTimer::Update(float dt) {
     MoveAllTo(pendingCallbacks_, callbacks_);
 }
 
-void CTimer::Clear() {
+void CTimer::Clear()
+{
     if (walk_) {
         MoveAllTo(callbacks_, walk_->released);
         MoveAllTo(pendingCallbacks_, walk_->released);

@@ -9,9 +9,12 @@ constexpr const char* kModule = ZAV_LOG_MODULE("Management/Timer/TimerCallback")
 }
 
 ITimerCallback::ITimerCallback(float firstDelay, std::optional<float> repeatInterval)
-    : repeatInterval_(repeatInterval), remaining_(firstDelay) {}
+    : repeatInterval_(repeatInterval), remaining_(firstDelay)
+{
+}
 
-void ITimerCallback::Update(float dt) {
+void ITimerCallback::Update(float dt)
+{
     ZAV_CHECK(kModule, !IsDead());
     // The run happens in the first update that finds the time already used up, not in the one
     // that uses it up; a NaN remaining time never compares as used up and so never runs.
@@ -28,9 +31,12 @@ void ITimerCallback::Update(float dt) {
 
 CTimerCallbackVoid::CTimerCallbackVoid(std::function<void()> function, float firstDelay,
                                        std::optional<float> repeatInterval)
-    : ITimerCallback(firstDelay, repeatInterval), function_(std::move(function)) {}
+    : ITimerCallback(firstDelay, repeatInterval), function_(std::move(function))
+{
+}
 
-void CTimerCallbackVoid::Invoke() {
+void CTimerCallbackVoid::Invoke()
+{
     function_();
 }
 

@@ -28,8 +28,7 @@ private:
 
 class CTimerCallbackVoid : public ITimerCallback {
 public:
-    CTimerCallbackVoid(std::function<void()> function, float firstDelay,
-                       std::optional<float> repeatInterval);
+    CTimerCallbackVoid(std::function<void()> function, float firstDelay, std::optional<float> repeatInterval);
 
     // An empty function throws std::bad_function_call.
     void Invoke() override;

@@ -5,9 +5,9 @@
 
 namespace ZAV {
 
-void RegisterTimerScript(lua_State* state) {
-    Lua::CClass<CTimer>(state, "CTimer")
-        .Def("Clear", &CTimer::Clear);
+void RegisterTimerScript(lua_State* state)
+{
+    Lua::CClass<CTimer>(state, "CTimer").Def("Clear", &CTimer::Clear);
 }
 
 } // namespace ZAV

@@ -27,29 +27,49 @@ struct SCallTraits;
 template <class M>
 struct SCallOperatorTraits;
 template <class C, class R, class... A>
-struct SCallOperatorTraits<R (C::*)(A...)> { using Type = SSignature<R, A...>; };
+struct SCallOperatorTraits<R (C::*)(A...)> {
+    using Type = SSignature<R, A...>;
+};
 template <class C, class R, class... A>
-struct SCallOperatorTraits<R (C::*)(A...) const> { using Type = SSignature<R, A...>; };
+struct SCallOperatorTraits<R (C::*)(A...) const> {
+    using Type = SSignature<R, A...>;
+};
 template <class C, class R, class... A>
-struct SCallOperatorTraits<R (C::*)(A...) noexcept> { using Type = SSignature<R, A...>; };
+struct SCallOperatorTraits<R (C::*)(A...) noexcept> {
+    using Type = SSignature<R, A...>;
+};
 template <class C, class R, class... A>
-struct SCallOperatorTraits<R (C::*)(A...) const noexcept> { using Type = SSignature<R, A...>; };
+struct SCallOperatorTraits<R (C::*)(A...) const noexcept> {
+    using Type = SSignature<R, A...>;
+};
 
 // Lambdas and other function objects.
 template <class F>
 struct SCallTraits : SCallOperatorTraits<decltype(&F::operator())> {};
 template <class R, class... A>
-struct SCallTraits<R (*)(A...)> { using Type = SSignature<R, A...>; };
+struct SCallTraits<R (*)(A...)> {
+    using Type = SSignature<R, A...>;
+};
 template <class R, class... A>
-struct SCallTraits<R (*)(A...) noexcept> { using Type = SSignature<R, A...>; };
+struct SCallTraits<R (*)(A...) noexcept> {
+    using Type = SSignature<R, A...>;
+};
 template <class C, class R, class... A>
-struct SCallTraits<R (C::*)(A...)> { using Type = SSignature<R, C&, A...>; };
+struct SCallTraits<R (C::*)(A...)> {
+    using Type = SSignature<R, C&, A...>;
+};
 template <class C, class R, class... A>
-struct SCallTraits<R (C::*)(A...) const> { using Type = SSignature<R, const C&, A...>; };
+struct SCallTraits<R (C::*)(A...) const> {
+    using Type = SSignature<R, const C&, A...>;
+};
 template <class C, class R, class... A>
-struct SCallTraits<R (C::*)(A...) noexcept> { using Type = SSignature<R, C&, A...>; };
+struct SCallTraits<R (C::*)(A...) noexcept> {
+    using Type = SSignature<R, C&, A...>;
+};
 template <class C, class R, class... A>
-struct SCallTraits<R (C::*)(A...) const noexcept> { using Type = SSignature<R, const C&, A...>; };
+struct SCallTraits<R (C::*)(A...) const noexcept> {
+    using Type = SSignature<R, const C&, A...>;
+};
 
 template <class... P>
 struct SPolicyList {};
@@ -67,7 +87,8 @@ inline constexpr bool kTakesArgument = !std::is_same_v<A, lua_State*>;
 // same scores (every number type takes any number, every string type any string, T, T& and
 // const T& any handle of T), so two overloads whose keys agree are alike for every call.
 template <class A>
-auto ParameterKeyOf() {
+auto ParameterKeyOf()
+{
     using P = std::remove_cvref_t<A>;
     if constexpr (kIsNumber<P>) {
         return std::type_identity<double>{};
@@ -91,15 +112,16 @@ struct SKeysOf {
 };
 template <class... K, class A, class... Rest>
 struct SKeysOf<SParameterKeys<K...>, A, Rest...> {
-    using Next = std::conditional_t<kTakesArgument<A>,
-                                    SParameterKeys<K..., typename decltype(ParameterKeyOf<A>())::type>,
-                                    SParameterKeys<K...>>;
+    using Next =
+        std::conditional_t<kTakesArgument<A>, SParameterKeys<K..., typename decltype(ParameterKeyOf<A>())::type>,
+                           SParameterKeys<K...>>;
     using Type = typename SKeysOf<Next, Rest...>::Type;
 };
 
 // Stack index of each parameter's script argument (0 for a lua_State* parameter).
 template <class... A>
-constexpr std::array<int, sizeof...(A)> ArgumentIndices() {
+constexpr std::array<int, sizeof...(A)> ArgumentIndices()
+{
     std::array<int, sizeof...(A)> indices{};
     int next = 1;
     std::size_t position = 0;
@@ -117,21 +139,23 @@ struct SBinder<F, SSignature<R, A...>, SPolicyList<P...>> {
     static constexpr int kArity = (0 + ... + (kTakesArgument<A> ? 1 : 0));
     // A non-const reference to an object is taken for a part of the first argument (a member,
     // or the object itself for a method returning *this), so its handle dies with that object.
-    static constexpr bool kReturnsObjectReference =
-        std::is_lvalue_reference_v<R> && !std::is_const_v<std::remove_reference_t<R>> &&
-        kIsObject<std::remove_cvref_t<R>>;
+    static constexpr bool kReturnsObjectReference = std::is_lvalue_reference_v<R> &&
+                                                    !std::is_const_v<std::remove_reference_t<R>> &&
+                                                    kIsObject<std::remove_cvref_t<R>>;
     static constexpr bool kPartOfSelf =
         (std::is_same_v<P, PartOfSelf> || ...) || (kReturnsObjectReference && kArity > 0);
     using Keys = typename SKeysOf<SParameterKeys<>, A...>::Type;
 
-    static int Match(lua_State* L) {
+    static int Match(lua_State* L)
+    {
         if (lua_gettop(L) != kArity) {
             return kNoMatch;
         }
         return MatchAll(L, std::index_sequence_for<A...>());
     }
 
-    static int Call([[maybe_unused]] lua_State* L, const void* callable) {
+    static int Call([[maybe_unused]] lua_State* L, const void* callable)
+    {
         (PrepareAdoption<P>(L), ...);
         const int results = CallAll(L, *static_cast<const F*>(callable), std::index_sequence_for<A...>());
         // Only a call that returned took the object: one that threw leaves it with the script.
@@ -139,7 +163,8 @@ struct SBinder<F, SSignature<R, A...>, SPolicyList<P...>> {
         return results;
     }
 
-    static std::string Describe([[maybe_unused]] lua_State* L) {
+    static std::string Describe([[maybe_unused]] lua_State* L)
+    {
         std::string text;
         (AppendName<A>(L, text), ...);
         return text;
@@ -147,15 +172,16 @@ struct SBinder<F, SSignature<R, A...>, SPolicyList<P...>> {
 
 private:
     template <std::size_t... I>
-    static int MatchAll([[maybe_unused]] lua_State* L, std::index_sequence<I...>) {
+    static int MatchAll([[maybe_unused]] lua_State* L, std::index_sequence<I...>)
+    {
         int total = 0;
         const bool matched = (AddScore<A>(L, kIndex[I], total) && ...);
         return matched ? total : kNoMatch;
     }
 
     template <class Arg>
-    static bool AddScore([[maybe_unused]] lua_State* L, [[maybe_unused]] int index,
-                         [[maybe_unused]] int& total) {
+    static bool AddScore([[maybe_unused]] lua_State* L, [[maybe_unused]] int index, [[maybe_unused]] int& total)
+    {
         if constexpr (kTakesArgument<Arg>) {
             const int score = SArg<Arg>::Match(L, index, EOnDestroyed::Raise);
             total += score;
@@ -166,7 +192,8 @@ private:
     }
 
     template <class Arg>
-    static decltype(auto) ArgumentAt(lua_State* L, [[maybe_unused]] int index) {
+    static decltype(auto) ArgumentAt(lua_State* L, [[maybe_unused]] int index)
+    {
         if constexpr (kTakesArgument<Arg>) {
             return SArg<Arg>::Get(L, index);
         } else {
@@ -175,7 +202,8 @@ private:
     }
 
     template <std::size_t... I>
-    static int CallAll([[maybe_unused]] lua_State* L, const F& function, std::index_sequence<I...>) {
+    static int CallAll([[maybe_unused]] lua_State* L, const F& function, std::index_sequence<I...>)
+    {
         if constexpr (std::is_void_v<R>) {
             std::invoke(function, ArgumentAt<A>(L, kIndex[I])...);
             return 0;
@@ -201,7 +229,8 @@ private:
 
     // The parameter that receives script argument `index`.
     template <int Index, std::size_t I = 0>
-    static constexpr std::size_t ParameterOf() {
+    static constexpr std::size_t ParameterOf()
+    {
         if constexpr (I >= sizeof...(A)) {
             return I;
         } else if constexpr (kIndex[I] == Index) {
@@ -212,7 +241,8 @@ private:
     }
 
     template <class Policy>
-    static void PrepareAdoption([[maybe_unused]] lua_State* L) {
+    static void PrepareAdoption([[maybe_unused]] lua_State* L)
+    {
         if constexpr (SAdoptedArgument<Policy>::value > 0) {
             constexpr int kAdopted = SAdoptedArgument<Policy>::value;
             constexpr std::size_t kParameter = ParameterOf<kAdopted>();
@@ -229,14 +259,16 @@ private:
     }
 
     template <class Policy>
-    static void ReleaseAdopted([[maybe_unused]] lua_State* L) {
+    static void ReleaseAdopted([[maybe_unused]] lua_State* L)
+    {
         if constexpr (SAdoptedArgument<Policy>::value > 0) {
             ReleaseOwnership(L, SAdoptedArgument<Policy>::value);
         }
     }
 
     template <class Arg>
-    static void AppendName([[maybe_unused]] lua_State* L, [[maybe_unused]] std::string& text) {
+    static void AppendName([[maybe_unused]] lua_State* L, [[maybe_unused]] std::string& text)
+    {
         if constexpr (kTakesArgument<Arg>) {
             if (!text.empty()) {
                 text += ", ";
@@ -248,7 +280,8 @@ private:
 
 // Wraps a function, member function or lambda as one overload, with the given policies.
 template <class... Policies, class F>
-SOverload MakeOverload(F function) {
+SOverload MakeOverload(F function)
+{
     using Binder = SBinder<F, typename SCallTraits<F>::Type, SPolicyList<Policies...>>;
     return SOverload{&Binder::Match, &Binder::Call, &Binder::Describe,
                      std::make_shared<const F>(std::move(function)), &typeid(typename Binder::Keys)};

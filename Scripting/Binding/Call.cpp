@@ -13,7 +13,8 @@ lua_CFunction pcallHandler = nullptr;
 FErrorCallback errorCallback = nullptr;
 FCastFailedCallback castFailedCallback = nullptr;
 
-std::string ErrorText(lua_State* L, int index) {
+std::string ErrorText(lua_State* L, int index)
+{
     if (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER) {
         std::size_t length = 0;
         const char* text = lua_tolstring(L, index, &length);
@@ -24,15 +25,18 @@ std::string ErrorText(lua_State* L, int index) {
 
 } // namespace
 
-void SetPcallCallback(lua_CFunction handler) {
+void SetPcallCallback(lua_CFunction handler)
+{
     pcallHandler = handler;
 }
 
-void SetErrorCallback(FErrorCallback callback) {
+void SetErrorCallback(FErrorCallback callback)
+{
     errorCallback = callback;
 }
 
-void SetCastFailedCallback(FCastFailedCallback callback) {
+void SetCastFailedCallback(FCastFailedCallback callback)
+{
     castFailedCallback = callback;
 }
 
@@ -43,7 +47,8 @@ namespace {
 // The handler and the body of a protected call, above its arguments.
 constexpr int kCallSlots = 2;
 
-[[noreturn]] void Fail(lua_State* L, const std::string& message) {
+[[noreturn]] void Fail(lua_State* L, const std::string& message)
+{
     if (errorCallback) {
         errorCallback(L);
     }
@@ -53,12 +58,13 @@ constexpr int kCallSlots = 2;
 } // namespace
 
 CProtectedCall::CProtectedCall(lua_State* L, lua_CFunction body, int argumentCount)
-    : L_(L), state_(nullptr), top_(lua_gettop(L)) {
+    : L_(L), state_(nullptr), top_(lua_gettop(L))
+{
     // Pushing past the stack's end is not checked by the library: it writes over the heap.
     // The room covers the state lookup's own push too.
     if (!lua_checkstack(L, kCallSlots + argumentCount)) {
-        Fail(L, "stack overflow: no room for " + std::to_string(argumentCount) +
-                    " values of a call from the engine");
+        Fail(L,
+             "stack overflow: no room for " + std::to_string(argumentCount) + " values of a call from the engine");
     }
     state_ = CStateData::Find(L);
     if (state_) {
@@ -72,7 +78,8 @@ CProtectedCall::CProtectedCall(lua_State* L, lua_CFunction body, int argumentCou
     bodyIndex_ = lua_gettop(L);
 }
 
-CProtectedCall::~CProtectedCall() {
+CProtectedCall::~CProtectedCall()
+{
     lua_settop(L_, top_);
     if (state_) {
         // May close the state when a close waited for this call: nothing touches it after.
@@ -80,7 +87,8 @@ CProtectedCall::~CProtectedCall() {
     }
 }
 
-void CProtectedCall::Run(int resultCount) {
+void CProtectedCall::Run(int resultCount)
+{
     const int argumentCount = lua_gettop(L_) - bodyIndex_;
     if (lua_pcall(L_, argumentCount, resultCount, handlerIndex_) == 0) {
         return;
@@ -88,7 +96,8 @@ void CProtectedCall::Run(int resultCount) {
     Fail(L_, ErrorText(L_, -1));
 }
 
-int CallGlobalBody(lua_State* L) {
+int CallGlobalBody(lua_State* L)
+{
     const char* name = lua_tostring(L, 1);
     lua_getfield(L, LUA_GLOBALSINDEX, name);
     if (lua_isnil(L, -1)) {
@@ -99,7 +108,8 @@ int CallGlobalBody(lua_State* L) {
     return lua_gettop(L);
 }
 
-int CallMethodBody(lua_State* L) {
+int CallMethodBody(lua_State* L)
+{
     const char* name = lua_tostring(L, 2);
     lua_getfield(L, 1, name);
     if (lua_isnil(L, -1)) {
@@ -115,12 +125,14 @@ int CallMethodBody(lua_State* L) {
     return lua_gettop(L);
 }
 
-int SetGlobalBody(lua_State* L) {
+int SetGlobalBody(lua_State* L)
+{
     lua_setfield(L, LUA_GLOBALSINDEX, lua_tostring(L, 1));
     return 0;
 }
 
-lua_State* StateOf(const CRef& object, const char* method) {
+lua_State* StateOf(const CRef& object, const char* method)
+{
     lua_State* L = object.State();
     if (!L) {
         throw CBindingError(std::string("method '") + method + "' called on an empty reference");
@@ -128,10 +140,10 @@ lua_State* StateOf(const CRef& object, const char* method) {
     return L;
 }
 
-void CastFailed(lua_State* L, int index, const std::type_info& type, const char* what) {
-    const std::string message = std::string("the result of '") + what + "' (" +
-                                DescribeValue(L, index) + ") does not convert to " +
-                                ScriptTypeName(L, type);
+void CastFailed(lua_State* L, int index, const std::type_info& type, const char* what)
+{
+    const std::string message = std::string("the result of '") + what + "' (" + DescribeValue(L, index) +
+                                ") does not convert to " + ScriptTypeName(L, type);
     if (castFailedCallback) {
         castFailedCallback(L, type, message);
     }

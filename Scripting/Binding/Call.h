@@ -63,7 +63,8 @@ lua_State* StateOf(const CRef& object, const char* method);
 // A script error runs the process-wide callbacks and throws CScriptError; a result that does
 // not convert runs the cast-failed callback and throws CCastError.
 template <class R = void, class... A>
-R Call(lua_State* L, const char* function, A&&... arguments) {
+R Call(lua_State* L, const char* function, A&&... arguments)
+{
     Detail::CProtectedCall call(L, &Detail::CallGlobalBody, 1 + static_cast<int>(sizeof...(A)));
     lua_pushstring(L, function);
     (Detail::Push(L, std::forward<A>(arguments)), ...);
@@ -76,7 +77,8 @@ R Call(lua_State* L, const char* function, A&&... arguments) {
 // Calls object:method(arguments...): the field `method` of the referenced value (a function,
 // or anything with "__call") with the value itself first. Failures as for Call.
 template <class R = void, class... A>
-R CallMethod(const CRef& object, const char* method, A&&... arguments) {
+R CallMethod(const CRef& object, const char* method, A&&... arguments)
+{
     lua_State* L = Detail::StateOf(object, method);
     Detail::CProtectedCall call(L, &Detail::CallMethodBody, 2 + static_cast<int>(sizeof...(A)));
     object.Push(L);
@@ -97,7 +99,8 @@ int SetGlobalBody(lua_State* L); // (name, value)
 }
 
 template <class T>
-void SetGlobal(lua_State* L, const char* name, T&& value) {
+void SetGlobal(lua_State* L, const char* name, T&& value)
+{
     Detail::CProtectedCall call(L, &Detail::SetGlobalBody, 2);
     lua_pushstring(L, name);
     Detail::Push(L, std::forward<T>(value));

@@ -7,7 +7,8 @@ namespace ZAV::Lua {
 
 namespace {
 
-SCatalogClass DescribeClass(lua_State* L, const Detail::CClassInfo& cls) {
+SCatalogClass DescribeClass(lua_State* L, const Detail::CClassInfo& cls)
+{
     SCatalogClass described;
     described.name = cls.Name();
     for (const Detail::CClassInfo* base : cls.Bases()) {
@@ -25,7 +26,8 @@ SCatalogClass DescribeClass(lua_State* L, const Detail::CClassInfo& cls) {
 
 } // namespace
 
-SCatalog DescribeRegistrations(lua_State* L) {
+SCatalog DescribeRegistrations(lua_State* L)
+{
     SCatalog catalog;
     const Detail::CStateData* state = Detail::CStateData::Find(L);
     if (!state) {

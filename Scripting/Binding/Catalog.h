@@ -30,7 +30,7 @@ struct SCatalogClass {
 };
 
 struct SCatalog {
-    std::vector<SCatalogClass> classes;     // by name
+    std::vector<SCatalogClass> classes;      // by name
     std::vector<SCatalogCallable> functions; // global functions, by name
 };
 

@@ -5,29 +5,33 @@
 
 namespace ZAV::Lua::Detail {
 
-CClassInfo& RegisterClass(lua_State* L, const std::type_info& type, const char* name,
-                          FLifeToken lifeToken) {
+CClassInfo& RegisterClass(lua_State* L, const std::type_info& type, const char* name, FLifeToken lifeToken)
+{
     return CStateData::Of(L).AddClass(L, type, name, lifeToken);
 }
 
-void RegisterBase(lua_State* L, CClassInfo& cls, const std::type_info& base, FCast up, FCast down) {
+void RegisterBase(lua_State* L, CClassInfo& cls, const std::type_info& base, FCast up, FCast down)
+{
     cls.AddBase(L, base, up, down);
 }
 
-void RegisterMethod(lua_State* L, CClassInfo& cls, const char* name, SOverload overload) {
+void RegisterMethod(lua_State* L, CClassInfo& cls, const char* name, SOverload overload)
+{
     cls.AddMethod(L, name, std::move(overload));
 }
 
-void RegisterProperty(lua_State* L, CClassInfo& cls, const char* name, SOverload getter,
-                      SOverload* setter) {
+void RegisterProperty(lua_State* L, CClassInfo& cls, const char* name, SOverload getter, SOverload* setter)
+{
     cls.AddProperty(L, name, std::move(getter), setter);
 }
 
-void RegisterConstructor(lua_State* L, CClassInfo& cls, SOverload overload) {
+void RegisterConstructor(lua_State* L, CClassInfo& cls, SOverload overload)
+{
     cls.AddConstructor(L, std::move(overload));
 }
 
-void RegisterFunction(lua_State* L, const char* name, SOverload overload) {
+void RegisterFunction(lua_State* L, const char* name, SOverload overload)
+{
     const auto describe = overload.describe;
     CStateData& state = CStateData::Of(L);
     state.Function(L, name).Add(L, std::move(overload));

@@ -11,23 +11,26 @@ namespace ZAV::Lua::Detail {
 namespace {
 
 // Metatable fields the layer itself relies on; a class cannot define them.
-const std::set<std::string>& ReservedNames() {
-    static const std::set<std::string> names = {"__index", "__newindex", "__gc", "__mode",
-                                                "__metatable"};
+const std::set<std::string>& ReservedNames()
+{
+    static const std::set<std::string> names = {"__index", "__newindex", "__gc", "__mode", "__metatable"};
     return names;
 }
 
-bool IsMetamethod(const std::string& name) {
+bool IsMetamethod(const std::string& name)
+{
     return name.size() > 2 && name.compare(0, 2, "__") == 0;
 }
 
-const char* KeyText(lua_State* L, int index) {
+const char* KeyText(lua_State* L, int index)
+{
     return lua_type(L, index) == LUA_TSTRING ? lua_tostring(L, index) : luaL_typename(L, index);
 }
 
 // "__index" of classes with properties: (handle, key); upvalue 1 is the members table, where a
 // property is a light userdata pointing at its SProperty.
-int IndexWithProperties(lua_State* L) {
+int IndexWithProperties(lua_State* L)
+{
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(1));
     if (!lua_islightuserdata(L, -1)) {
@@ -39,7 +42,8 @@ int IndexWithProperties(lua_State* L) {
 }
 
 // "__newindex": (handle, key, value); upvalues: members table, class.
-int NewIndex(lua_State* L) {
+int NewIndex(lua_State* L)
+{
     const auto* cls = static_cast<const CClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(1));
@@ -48,8 +52,7 @@ int NewIndex(lua_State* L) {
     }
     const auto* property = static_cast<const SProperty*>(lua_touserdata(L, -1));
     if (!property->setter) {
-        return luaL_error(L, "property '%s' of %s is read-only", KeyText(L, 2),
-                          cls->Name().c_str());
+        return luaL_error(L, "property '%s' of %s is read-only", KeyText(L, 2), cls->Name().c_str());
     }
     lua_settop(L, 3);
     lua_remove(L, 2);
@@ -57,7 +60,8 @@ int NewIndex(lua_State* L) {
 }
 
 // "__index" of the global class table: methods only, for calls like Vector.Dot(a, b).
-int ClassIndex(lua_State* L) {
+int ClassIndex(lua_State* L)
+{
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(1));
     if (lua_islightuserdata(L, -1)) {
@@ -67,7 +71,8 @@ int ClassIndex(lua_State* L) {
 }
 
 // "__call" of the global class table: (class table, arguments...).
-int Construct(lua_State* L) {
+int Construct(lua_State* L)
+{
     const auto* cls = static_cast<const CClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     if (cls->Constructors().IsEmpty()) {
         return luaL_error(L, "%s has no script constructor", cls->Name().c_str());
@@ -78,21 +83,23 @@ int Construct(lua_State* L) {
 
 // getmetatable answers false for the table on top: a script that reached a class's metatable
 // could call its "__gc" on a live handle and keep using the handle of the deleted object.
-void ProtectMetatable(lua_State* L) {
+void ProtectMetatable(lua_State* L)
+{
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
 }
 
-bool SameObject(const SInstance& left, const SInstance& right) {
+bool SameObject(const SInstance& left, const SInstance& right)
+{
     if (left.identity != right.identity || left.token != right.token) {
         return false;
     }
     // Without a complete-object address, a struct and its first member share an address.
-    return (left.exactIdentity && right.exactIdentity) || left.cls->IsA(*right.cls) ||
-           right.cls->IsA(*left.cls);
+    return (left.exactIdentity && right.exactIdentity) || left.cls->IsA(*right.cls) || right.cls->IsA(*left.cls);
 }
 
-int EqualHandles(lua_State* L) {
+int EqualHandles(lua_State* L)
+{
     const SInstance* left = ToInstance(L, 1);
     const SInstance* right = ToInstance(L, 2);
     if (!left || !right) {
@@ -111,7 +118,8 @@ int EqualHandles(lua_State* L) {
     return 1;
 }
 
-int HandleToString(lua_State* L) {
+int HandleToString(lua_State* L)
+{
     const SInstance* handle = ToInstance(L, 1);
     if (!handle) {
         lua_pushstring(L, luaL_typename(L, 1));
@@ -131,7 +139,8 @@ int HandleToString(lua_State* L) {
 
 } // namespace
 
-void InstallSharedMetamethods(lua_State* L) {
+void InstallSharedMetamethods(lua_State* L)
+{
     lua_pushlightuserdata(L, const_cast<char*>(&kEqualKey));
     lua_pushcfunction(L, &EqualHandles);
     lua_rawset(L, LUA_REGISTRYINDEX);
@@ -140,10 +149,14 @@ void InstallSharedMetamethods(lua_State* L) {
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-CClassInfo::CClassInfo(lua_State* L, CStateData& state, const std::type_info& type,
-                       std::string name, FLifeToken lifeToken)
-    : state_(state), type_(&type), name_(std::move(name)), lifeToken_(lifeToken),
-      constructors_(&state.NewOverloadSet(name_)) {
+CClassInfo::CClassInfo(lua_State* L, CStateData& state, const std::type_info& type, std::string name,
+                       FLifeToken lifeToken)
+    : state_(state),
+      type_(&type),
+      name_(std::move(name)),
+      lifeToken_(lifeToken),
+      constructors_(&state.NewOverloadSet(name_))
+{
     lua_newtable(L);
     membersRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
 
@@ -182,7 +195,8 @@ CClassInfo::CClassInfo(lua_State* L, CStateData& state, const std::type_info& ty
     lua_setfield(L, LUA_GLOBALSINDEX, name_.c_str());
 }
 
-std::vector<const CClassInfo*> CClassInfo::Bases() const {
+std::vector<const CClassInfo*> CClassInfo::Bases() const
+{
     std::vector<const CClassInfo*> bases;
     for (const SBase& base : bases_) {
         bases.push_back(base.cls);
@@ -190,7 +204,8 @@ std::vector<const CClassInfo*> CClassInfo::Bases() const {
     return bases;
 }
 
-std::vector<std::string> CClassInfo::OwnMethodNames() const {
+std::vector<std::string> CClassInfo::OwnMethodNames() const
+{
     std::vector<std::string> names;
     for (const auto& [name, member] : own_) {
         if (member.methods) {
@@ -200,7 +215,8 @@ std::vector<std::string> CClassInfo::OwnMethodNames() const {
     return names;
 }
 
-std::vector<std::string> CClassInfo::MethodSignatures(lua_State* L, const std::string& name) const {
+std::vector<std::string> CClassInfo::MethodSignatures(lua_State* L, const std::string& name) const
+{
     std::vector<std::string> signatures;
     if (const auto found = own_.find(name); found != own_.end()) {
         for (FDescribe describe : found->second.signatures) {
@@ -210,7 +226,8 @@ std::vector<std::string> CClassInfo::MethodSignatures(lua_State* L, const std::s
     return signatures;
 }
 
-std::vector<std::string> CClassInfo::ConstructorSignatures(lua_State* L) const {
+std::vector<std::string> CClassInfo::ConstructorSignatures(lua_State* L) const
+{
     std::vector<std::string> signatures;
     for (FDescribe describe : constructorSignatures_) {
         signatures.push_back(describe(L));
@@ -218,12 +235,14 @@ std::vector<std::string> CClassInfo::ConstructorSignatures(lua_State* L) const {
     return signatures;
 }
 
-const SProperty* CClassInfo::OwnProperty(const std::string& name) const {
+const SProperty* CClassInfo::OwnProperty(const std::string& name) const
+{
     const auto found = own_.find(name);
     return found != own_.end() ? found->second.property : nullptr;
 }
 
-std::vector<std::string> CClassInfo::OwnPropertyNames() const {
+std::vector<std::string> CClassInfo::OwnPropertyNames() const
+{
     std::vector<std::string> names;
     for (const auto& [name, member] : own_) {
         if (member.property) {
@@ -233,7 +252,8 @@ std::vector<std::string> CClassInfo::OwnPropertyNames() const {
     return names;
 }
 
-void CClassInfo::AddBase(lua_State* L, const std::type_info& base, FCast up, FCast down) {
+void CClassInfo::AddBase(lua_State* L, const std::type_info& base, FCast up, FCast down)
+{
     CClassInfo* baseClass = state_.FindClass(base);
     if (!baseClass) {
         throw CBindingError("the base of " + name_ + " must be registered before it");
@@ -255,7 +275,8 @@ void CClassInfo::AddBase(lua_State* L, const std::type_info& base, FCast up, FCa
     }
 }
 
-void CClassInfo::AddMethod(lua_State* L, const std::string& name, SOverload overload) {
+void CClassInfo::AddMethod(lua_State* L, const std::string& name, SOverload overload)
+{
     if (ReservedNames().count(name)) {
         throw CBindingError(name_ + ": '" + name + "' is reserved by the binding");
     }
@@ -272,8 +293,8 @@ void CClassInfo::AddMethod(lua_State* L, const std::string& name, SOverload over
     Publish(L, name);
 }
 
-void CClassInfo::AddProperty(lua_State* L, const std::string& name, SOverload getter,
-                             SOverload* setter) {
+void CClassInfo::AddProperty(lua_State* L, const std::string& name, SOverload getter, SOverload* setter)
+{
     if (IsMetamethod(name) || own_.count(name)) {
         throw CBindingError(name_ + ": '" + name + "' cannot become a property");
     }
@@ -290,13 +311,15 @@ void CClassInfo::AddProperty(lua_State* L, const std::string& name, SOverload ge
     Publish(L, name);
 }
 
-void CClassInfo::AddConstructor(lua_State* L, SOverload overload) {
+void CClassInfo::AddConstructor(lua_State* L, SOverload overload)
+{
     const FDescribe describe = overload.describe;
     constructors_->Add(L, std::move(overload));
     constructorSignatures_.push_back(describe);
 }
 
-const CClassInfo::SMember* CClassInfo::FindMember(const std::string& name) const {
+const CClassInfo::SMember* CClassInfo::FindMember(const std::string& name) const
+{
     if (const auto found = own_.find(name); found != own_.end()) {
         return &found->second;
     }
@@ -308,7 +331,8 @@ const CClassInfo::SMember* CClassInfo::FindMember(const std::string& name) const
     return nullptr;
 }
 
-void CClassInfo::CollectNames(std::set<std::string>& names) const {
+void CClassInfo::CollectNames(std::set<std::string>& names) const
+{
     for (const auto& [name, member] : own_) {
         names.insert(name);
     }
@@ -317,7 +341,8 @@ void CClassInfo::CollectNames(std::set<std::string>& names) const {
     }
 }
 
-void CClassInfo::Publish(lua_State* L, const std::string& name) {
+void CClassInfo::Publish(lua_State* L, const std::string& name)
+{
     const SMember* member = FindMember(name);
     if (!member) {
         return;
@@ -357,7 +382,8 @@ void CClassInfo::Publish(lua_State* L, const std::string& name) {
     }
 }
 
-bool CClassInfo::CastTo(void*& object, const std::type_info& target, int& steps) const {
+bool CClassInfo::CastTo(void*& object, const std::type_info& target, int& steps) const
+{
     if (*type_ == target) {
         steps = 0;
         return true;
@@ -380,7 +406,8 @@ bool CClassInfo::CastTo(void*& object, const std::type_info& target, int& steps)
     return true;
 }
 
-bool CClassInfo::IsA(const CClassInfo& other) const {
+bool CClassInfo::IsA(const CClassInfo& other) const
+{
     if (this == &other) {
         return true;
     }
@@ -392,7 +419,8 @@ bool CClassInfo::IsA(const CClassInfo& other) const {
     return false;
 }
 
-CClassInfo* CClassInfo::Deepest(void*& object) {
+CClassInfo* CClassInfo::Deepest(void*& object)
+{
     for (const SDerived& derived : derived_) {
         if (!derived.down) {
             continue;

@@ -24,27 +24,32 @@ namespace ZAV::Lua::Detail {
 constexpr int kExactScore = 0;
 constexpr int kAnyValueScore = 100;
 
-template <class T> struct SIsSharedPtr : std::false_type {};
-template <class T> struct SIsSharedPtr<std::shared_ptr<T>> : std::true_type {};
-template <class T> struct SIsUniquePtr : std::false_type {};
-template <class T> struct SIsUniquePtr<std::unique_ptr<T>> : std::true_type {};
-template <class T> struct SIsRefWrapper : std::false_type {};
-template <class T> struct SIsRefWrapper<std::reference_wrapper<T>> : std::true_type {};
+template <class T>
+struct SIsSharedPtr : std::false_type {};
+template <class T>
+struct SIsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+template <class T>
+struct SIsUniquePtr : std::false_type {};
+template <class T>
+struct SIsUniquePtr<std::unique_ptr<T>> : std::true_type {};
+template <class T>
+struct SIsRefWrapper : std::false_type {};
+template <class T>
+struct SIsRefWrapper<std::reference_wrapper<T>> : std::true_type {};
 
 template <class T>
-inline constexpr bool kIsNumber =
-    (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>;
+inline constexpr bool kIsNumber = (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>;
 template <class T>
 inline constexpr bool kIsString = std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>;
 // Everything else of class type is an object of a registered script class.
 template <class T>
 inline constexpr bool kIsObject = std::is_class_v<T> && !kIsString<T> && !std::is_same_v<T, CRef> &&
-                                  !SIsSharedPtr<T>::value && !SIsUniquePtr<T>::value &&
-                                  !SIsRefWrapper<T>::value;
+                                  !SIsSharedPtr<T>::value && !SIsUniquePtr<T>::value && !SIsRefWrapper<T>::value;
 
 // Numbers become integers through 64 bits, so a narrower integer wraps (0xFFFFFFFF gives -1 as
 // an int) instead of saturating; NaN gives 0 and out-of-range values the nearest limit.
-inline std::int64_t NumberToInt64(lua_Number number) {
+inline std::int64_t NumberToInt64(lua_Number number)
+{
     constexpr lua_Number kTwoPow63 = 9223372036854775808.0;
     if (number != number) {
         return 0;
@@ -58,7 +63,8 @@ inline std::int64_t NumberToInt64(lua_Number number) {
     return static_cast<std::int64_t>(number);
 }
 
-inline std::uint64_t NumberToUint64(lua_Number number) {
+inline std::uint64_t NumberToUint64(lua_Number number)
+{
     constexpr lua_Number kTwoPow63 = 9223372036854775808.0;
     constexpr lua_Number kTwoPow64 = 18446744073709551616.0;
     if (number >= kTwoPow64) {
@@ -70,7 +76,8 @@ inline std::uint64_t NumberToUint64(lua_Number number) {
     return static_cast<std::uint64_t>(NumberToInt64(number));
 }
 
-inline float NumberToFloat(lua_Number number) {
+inline float NumberToFloat(lua_Number number)
+{
     constexpr lua_Number kMax = std::numeric_limits<float>::max();
     if (number > kMax) {
         return std::numeric_limits<float>::infinity();
@@ -82,7 +89,8 @@ inline float NumberToFloat(lua_Number number) {
 }
 
 template <class T>
-T NumberTo(lua_Number number) {
+T NumberTo(lua_Number number)
+{
     if constexpr (std::is_enum_v<T>) {
         return static_cast<T>(NumberTo<std::underlying_type_t<T>>(number));
     } else if constexpr (std::is_same_v<T, float>) {
@@ -106,7 +114,8 @@ struct SArg;
 template <class P>
     requires std::is_same_v<std::remove_cvref_t<P>, bool>
 struct SArg<P> {
-    static int Match(lua_State* L, int index, EOnDestroyed) {
+    static int Match(lua_State* L, int index, EOnDestroyed)
+    {
         return lua_type(L, index) == LUA_TBOOLEAN ? kExactScore : kNoMatch;
     }
     static bool Get(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
@@ -117,7 +126,8 @@ template <class P>
     requires kIsNumber<std::remove_cvref_t<P>>
 struct SArg<P> {
     using Number = std::remove_cvref_t<P>;
-    static int Match(lua_State* L, int index, EOnDestroyed) {
+    static int Match(lua_State* L, int index, EOnDestroyed)
+    {
         return lua_type(L, index) == LUA_TNUMBER ? kExactScore : kNoMatch;
     }
     static Number Get(lua_State* L, int index) { return NumberTo<Number>(lua_tonumber(L, index)); }
@@ -129,10 +139,12 @@ template <class P>
     requires kIsString<std::remove_cvref_t<P>>
 struct SArg<P> {
     using String = std::remove_cvref_t<P>;
-    static int Match(lua_State* L, int index, EOnDestroyed) {
+    static int Match(lua_State* L, int index, EOnDestroyed)
+    {
         return lua_type(L, index) == LUA_TSTRING ? kExactScore : kNoMatch;
     }
-    static String Get(lua_State* L, int index) {
+    static String Get(lua_State* L, int index)
+    {
         std::size_t length = 0;
         const char* text = lua_tolstring(L, index, &length);
         return String(text, length);
@@ -142,7 +154,8 @@ struct SArg<P> {
 
 template <>
 struct SArg<const char*> {
-    static int Match(lua_State* L, int index, EOnDestroyed) {
+    static int Match(lua_State* L, int index, EOnDestroyed)
+    {
         return lua_type(L, index) == LUA_TSTRING ? kExactScore : kNoMatch;
     }
     static const char* Get(lua_State* L, int index) { return lua_tostring(L, index); }
@@ -162,10 +175,12 @@ template <class T>
     requires kIsObject<std::remove_cv_t<T>>
 struct SArg<T*> {
     using Class = std::remove_cv_t<T>;
-    static int Match(lua_State* L, int index, EOnDestroyed onDestroyed) {
+    static int Match(lua_State* L, int index, EOnDestroyed onDestroyed)
+    {
         return lua_isnil(L, index) ? kExactScore : MatchObject(L, index, typeid(Class), onDestroyed);
     }
-    static T* Get(lua_State* L, int index) {
+    static T* Get(lua_State* L, int index)
+    {
         return lua_isnil(L, index) ? nullptr : static_cast<T*>(GetObject(L, index, typeid(Class)));
     }
     static std::string Name(lua_State* L) { return ScriptTypeName(L, typeid(Class)) + " or nil"; }
@@ -177,10 +192,12 @@ template <class P>
 struct SArg<P> {
     using Class = std::remove_cvref_t<P>;
     using Object = std::remove_reference_t<P>;
-    static int Match(lua_State* L, int index, EOnDestroyed onDestroyed) {
+    static int Match(lua_State* L, int index, EOnDestroyed onDestroyed)
+    {
         return MatchObject(L, index, typeid(Class), onDestroyed);
     }
-    static Object& Get(lua_State* L, int index) {
+    static Object& Get(lua_State* L, int index)
+    {
         return *static_cast<Object*>(GetObject(L, index, typeid(Class)));
     }
     static std::string Name(lua_State* L) { return ScriptTypeName(L, typeid(Class)); }
@@ -191,10 +208,12 @@ template <class P>
 struct SArg<P> {
     using Holder = std::remove_cvref_t<P>;
     using Class = std::remove_cv_t<typename Holder::element_type>;
-    static int Match(lua_State* L, int index, EOnDestroyed onDestroyed) {
+    static int Match(lua_State* L, int index, EOnDestroyed onDestroyed)
+    {
         return MatchShared(L, index, typeid(Class), onDestroyed);
     }
-    static Holder Get(lua_State* L, int index) {
+    static Holder Get(lua_State* L, int index)
+    {
         if (lua_isnil(L, index)) {
             return Holder();
         }
@@ -206,7 +225,8 @@ struct SArg<P> {
 
 // Copies a value into a new script-owned handle.
 template <class V>
-void PushCopy(lua_State* L, V&& value) {
+void PushCopy(lua_State* L, V&& value)
+{
     using T = std::remove_cvref_t<V>;
     const SResolved resolved = Resolve(L, SObjectView{&typeid(T)});
     SInstance& handle = NewHandle(L, resolved, EOwnership::Value, sizeof(T), alignof(T));
@@ -220,7 +240,8 @@ void PushCopy(lua_State* L, V&& value) {
 
 // A heap object the script owns from now on; nil for null.
 template <class T>
-void PushHeapOwned(lua_State* L, std::unique_ptr<T> object) {
+void PushHeapOwned(lua_State* L, std::unique_ptr<T> object)
+{
     if (!object) {
         lua_pushnil(L);
         return;
@@ -244,7 +265,8 @@ void PushHeapOwned(lua_State* L, std::unique_ptr<T> object) {
 // An object the engine owns, handed to a script by pointer or reference: the script's handle
 // may outlive it, so a polymorphic class (an engine object, not a value) must track liveness.
 template <class T>
-void PushBorrowedObject(lua_State* L, T* object) {
+void PushBorrowedObject(lua_State* L, T* object)
+{
     using Class = std::remove_cv_t<T>;
     static_assert(!std::is_polymorphic_v<Class> || CanBeBorrowed<Class>,
                   "a polymorphic class handed to scripts by pointer must derive from "
@@ -253,7 +275,8 @@ void PushBorrowedObject(lua_State* L, T* object) {
 }
 
 template <class T>
-void PushShared(lua_State* L, const std::shared_ptr<T>& holder) {
+void PushShared(lua_State* L, const std::shared_ptr<T>& holder)
+{
     PushSharedHolder(L, ViewOf(holder.get()), std::shared_ptr<void>(holder, nullptr));
 }
 
@@ -261,7 +284,8 @@ void PushShared(lua_State* L, const std::shared_ptr<T>& holder) {
 // by pointer or std::reference_wrapper point at the engine's object; objects given by value
 // are copied into the script; unique_ptr hands the object to the script, shared_ptr shares it.
 template <class V>
-void Push(lua_State* L, V&& value) {
+void Push(lua_State* L, V&& value)
+{
     using T = std::remove_cvref_t<V>;
     using Decayed = std::decay_t<V>;
     if constexpr (std::is_same_v<Decayed, const char*> || std::is_same_v<Decayed, char*>) {
@@ -302,7 +326,8 @@ void Push(lua_State* L, V&& value) {
 // Pushes what a bound function returned: as Push, except that a non-const reference to an
 // object is the object itself (a method returning *this gives the script the same value).
 template <class R>
-void PushResult(lua_State* L, R&& value) {
+void PushResult(lua_State* L, R&& value)
+{
     using Object = std::remove_reference_t<R>;
     if constexpr (std::is_lvalue_reference_v<R> && !std::is_const_v<Object> &&
                   kIsObject<std::remove_cv_t<Object>>) {
@@ -315,16 +340,17 @@ void PushResult(lua_State* L, R&& value) {
 // Converts the value at index for the engine (a call's result, CRef::As). Results must own
 // their value: a char pointer or a string view would point into a popped Lua string.
 template <class R>
-    requires(!std::is_reference_v<R> && !std::is_same_v<R, const char*> &&
-             !std::is_same_v<R, std::string_view>)
-bool CanConvert(lua_State* L, int index) {
+    requires(!std::is_reference_v<R> && !std::is_same_v<R, const char*> && !std::is_same_v<R, std::string_view>)
+bool CanConvert(lua_State* L, int index)
+{
     return SArg<R>::Match(L, index, EOnDestroyed::NoMatch) != kNoMatch;
 }
 
 [[noreturn]] void CastFailed(lua_State* L, int index, const std::type_info& type, const char* what);
 
 template <class R>
-R ConvertAt(lua_State* L, int index, const char* what) {
+R ConvertAt(lua_State* L, int index, const char* what)
+{
     if (!CanConvert<R>(L, index)) {
         CastFailed(L, index, typeid(R), what);
     }
@@ -349,7 +375,8 @@ private:
 namespace ZAV::Lua {
 
 template <class T>
-T CRef::As() const {
+T CRef::As() const
+{
     lua_State* L = State();
     if (!L) {
         throw CBindingError("conversion of an empty script reference");
@@ -360,7 +387,8 @@ T CRef::As() const {
 }
 
 template <class T>
-bool CRef::Is() const {
+bool CRef::Is() const
+{
     lua_State* L = State();
     if (!L) {
         return false;
@@ -371,7 +399,8 @@ bool CRef::Is() const {
 }
 
 template <class T>
-void CRef::Set(const char* key, T&& value) const {
+void CRef::Set(const char* key, T&& value) const
+{
     lua_State* L = TableState();
     Detail::CStackGuard guard(L);
     Push(L);
@@ -381,7 +410,8 @@ void CRef::Set(const char* key, T&& value) const {
 }
 
 template <class T>
-void CRef::Set(int index, T&& value) const {
+void CRef::Set(int index, T&& value) const
+{
     lua_State* L = TableState();
     Detail::CStackGuard guard(L);
     Push(L);
@@ -391,7 +421,8 @@ void CRef::Set(int index, T&& value) const {
 
 // A reference to a C++ value pushed as Push does.
 template <class T>
-CRef MakeRef(lua_State* L, T&& value) {
+CRef MakeRef(lua_State* L, T&& value)
+{
     Detail::CStackGuard guard(L);
     Detail::Push(L, std::forward<T>(value));
     return CRef(L, -1);

@@ -12,21 +12,25 @@ namespace ZAV::Lua::Detail {
 
 namespace {
 
-int RaiseDestroyed(lua_State* L, const SInstance& handle) {
+int RaiseDestroyed(lua_State* L, const SInstance& handle)
+{
     return luaL_error(L, "%s has been destroyed", handle.cls->Name().c_str());
 }
 
-int AbsoluteIndex(lua_State* L, int index) {
+int AbsoluteIndex(lua_State* L, int index)
+{
     return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
 }
 
-void DestroySharedHolder(SInstance& handle) {
+void DestroySharedHolder(SInstance& handle)
+{
     static_cast<std::shared_ptr<void>*>(handle.storage)->~shared_ptr();
 }
 
 } // namespace
 
-SInstance* ToInstance(lua_State* L, int index) {
+SInstance* ToInstance(lua_State* L, int index)
+{
     if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) < sizeof(SInstance)) {
         return nullptr;
     }
@@ -34,11 +38,13 @@ SInstance* ToInstance(lua_State* L, int index) {
     return handle->magic == SInstance::kMagic ? handle : nullptr;
 }
 
-bool IsAlive(const SInstance& handle) {
+bool IsAlive(const SInstance& handle)
+{
     return !handle.token || handle.token->alive.load(std::memory_order_acquire);
 }
 
-int MatchObject(lua_State* L, int index, const std::type_info& type, EOnDestroyed onDestroyed) {
+int MatchObject(lua_State* L, int index, const std::type_info& type, EOnDestroyed onDestroyed)
+{
     SInstance* handle = ToInstance(L, index);
     if (!handle) {
         return kNoMatch;
@@ -57,7 +63,8 @@ int MatchObject(lua_State* L, int index, const std::type_info& type, EOnDestroye
     return handle->cls->CastTo(object, type, steps) ? steps : kNoMatch;
 }
 
-void* GetObject(lua_State* L, int index, const std::type_info& type) {
+void* GetObject(lua_State* L, int index, const std::type_info& type)
+{
     SInstance* handle = ToInstance(L, index);
     void* object = handle->object;
     if (handle->cls->Type() != type) {
@@ -67,7 +74,8 @@ void* GetObject(lua_State* L, int index, const std::type_info& type) {
     return object;
 }
 
-int MatchShared(lua_State* L, int index, const std::type_info& type, EOnDestroyed onDestroyed) {
+int MatchShared(lua_State* L, int index, const std::type_info& type, EOnDestroyed onDestroyed)
+{
     if (lua_isnil(L, index)) {
         return 0;
     }
@@ -78,13 +86,15 @@ int MatchShared(lua_State* L, int index, const std::type_info& type, EOnDestroye
     return score;
 }
 
-const std::shared_ptr<void>& SharedHolderOf(lua_State* L, int index) {
+const std::shared_ptr<void>& SharedHolderOf(lua_State* L, int index)
+{
     static const std::shared_ptr<void> empty;
     SInstance* handle = ToInstance(L, index);
     return handle ? *static_cast<std::shared_ptr<void>*>(handle->storage) : empty;
 }
 
-SResolved Resolve(lua_State* L, const SObjectView& view) {
+SResolved Resolve(lua_State* L, const SObjectView& view)
+{
     CStateData& state = CStateData::Of(L);
     if (view.dynamicType) {
         if (CClassInfo* exact = state.FindClass(*view.dynamicType)) {
@@ -105,15 +115,15 @@ SResolved Resolve(lua_State* L, const SObjectView& view) {
     return {cls, object, object, false};
 }
 
-bool PushCached(lua_State* L, const SResolved& resolved, EOwnership ownership) {
+bool PushCached(lua_State* L, const SResolved& resolved, EOwnership ownership)
+{
     PushRegistrySlot(L, kHandleCacheKey);
     lua_pushlightuserdata(L, resolved.identity);
     lua_rawget(L, -2);
     const SInstance* handle = ToInstance(L, -1);
     // An untracked object at the address of a dead one of the same class cannot be told from
     // it; a tracked one can: its token differs, and the dead handle's token is dead.
-    if (handle && handle->cls == resolved.cls && handle->object == resolved.object &&
-        IsAlive(*handle) &&
+    if (handle && handle->cls == resolved.cls && handle->object == resolved.object && IsAlive(*handle) &&
         (ownership == EOwnership::Borrowed || handle->ownership == ownership)) {
         lua_remove(L, -2);
         return true;
@@ -122,8 +132,9 @@ bool PushCached(lua_State* L, const SResolved& resolved, EOwnership ownership) {
     return false;
 }
 
-SInstance& NewHandle(lua_State* L, const SResolved& resolved, EOwnership ownership,
-                     std::size_t storageSize, std::size_t storageAlign) {
+SInstance& NewHandle(lua_State* L, const SResolved& resolved, EOwnership ownership, std::size_t storageSize,
+                     std::size_t storageAlign)
+{
     // Lua aligns a block for its largest basic type only; over-aligned storage gets padding.
     const std::size_t padding = storageAlign > alignof(SInstance) ? storageAlign - 1 : 0;
     void* block = lua_newuserdata(L, sizeof(SInstance) + storageSize + padding);
@@ -141,7 +152,8 @@ SInstance& NewHandle(lua_State* L, const SResolved& resolved, EOwnership ownersh
     return *handle;
 }
 
-void Seal(lua_State* L, SInstance& handle, SLifeToken* fallbackToken) {
+void Seal(lua_State* L, SInstance& handle, SLifeToken* fallbackToken)
+{
     SLifeToken* token = handle.cls->LifeTokenOf(handle.object);
     if (!token) {
         token = fallbackToken;
@@ -160,7 +172,8 @@ void Seal(lua_State* L, SInstance& handle, SLifeToken* fallbackToken) {
     lua_pop(L, 1);
 }
 
-void PushBorrowed(lua_State* L, const SObjectView& view) {
+void PushBorrowed(lua_State* L, const SObjectView& view)
+{
     if (!view.object) {
         lua_pushnil(L);
         return;
@@ -172,7 +185,8 @@ void PushBorrowed(lua_State* L, const SObjectView& view) {
     Seal(L, NewHandle(L, resolved, EOwnership::Borrowed, 0, 1));
 }
 
-void PushPart(lua_State* L, const SObjectView& view, int ownerIndex) {
+void PushPart(lua_State* L, const SObjectView& view, int ownerIndex)
+{
     ownerIndex = AbsoluteIndex(L, ownerIndex);
     if (!view.object) {
         lua_pushnil(L);
@@ -193,7 +207,8 @@ void PushPart(lua_State* L, const SObjectView& view, int ownerIndex) {
     lua_setfenv(L, -2);
 }
 
-void PushSharedHolder(lua_State* L, const SObjectView& view, std::shared_ptr<void> holder) {
+void PushSharedHolder(lua_State* L, const SObjectView& view, std::shared_ptr<void> holder)
+{
     if (!view.object) {
         lua_pushnil(L);
         return;
@@ -202,8 +217,8 @@ void PushSharedHolder(lua_State* L, const SObjectView& view, std::shared_ptr<voi
     if (PushCached(L, resolved, EOwnership::Shared)) {
         return;
     }
-    SInstance& handle = NewHandle(L, resolved, EOwnership::Shared, sizeof(std::shared_ptr<void>),
-                                  alignof(std::shared_ptr<void>));
+    SInstance& handle =
+        NewHandle(L, resolved, EOwnership::Shared, sizeof(std::shared_ptr<void>), alignof(std::shared_ptr<void>));
     new (handle.storage) std::shared_ptr<void>(std::move(holder));
     handle.destroy = &DestroySharedHolder;
     Seal(L, handle);
@@ -212,14 +227,16 @@ void PushSharedHolder(lua_State* L, const SObjectView& view, std::shared_ptr<voi
 namespace {
 
 // The object of the method being called (argument 1), when the taker is a method's object.
-const void* TakerIdentity(lua_State* L, int index) {
+const void* TakerIdentity(lua_State* L, int index)
+{
     const SInstance* self = index > 1 ? ToInstance(L, 1) : nullptr;
     return self && IsAlive(*self) ? self->identity : nullptr;
 }
 
 } // namespace
 
-void EnsureAdoptable(lua_State* L, int index) {
+void EnsureAdoptable(lua_State* L, int index)
+{
     const SInstance* handle = ToInstance(L, index);
     if (!handle) {
         return;
@@ -232,12 +249,13 @@ void EnsureAdoptable(lua_State* L, int index) {
     const SLifeToken* token = handle->token;
     if (token && IsAlive(*handle) && !token->owner.empty() &&
         (!token->ownerIdentity || token->ownerIdentity != TakerIdentity(L, index))) {
-        luaL_error(L, "this %s belongs to %s already; give each taker its own copy",
-                   handle->cls->Name().c_str(), token->owner.c_str());
+        luaL_error(L, "this %s belongs to %s already; give each taker its own copy", handle->cls->Name().c_str(),
+                   token->owner.c_str());
     }
 }
 
-void ReleaseOwnership(lua_State* L, int index) {
+void ReleaseOwnership(lua_State* L, int index)
+{
     SInstance* handle = ToInstance(L, index);
     if (!handle) {
         return;
@@ -261,7 +279,8 @@ void ReleaseOwnership(lua_State* L, int index) {
     }
 }
 
-void RefuseSecondOwner(lua_State* L, const SResolved& resolved) {
+void RefuseSecondOwner(lua_State* L, const SResolved& resolved)
+{
     PushRegistrySlot(L, kHandleCacheKey);
     lua_pushlightuserdata(L, resolved.identity);
     lua_rawget(L, -2);
@@ -274,7 +293,8 @@ void RefuseSecondOwner(lua_State* L, const SResolved& resolved) {
     }
 }
 
-int CollectHandle(lua_State* L) {
+int CollectHandle(lua_State* L)
+{
     SInstance* handle = ToInstance(L, 1);
     if (!handle) {
         return 0;

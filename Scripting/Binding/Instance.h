@@ -58,13 +58,13 @@ struct SObjectView {
 };
 
 template <class T>
-SObjectView ViewOf(T* object) {
+SObjectView ViewOf(T* object)
+{
     using Class = std::remove_cv_t<T>;
     auto* mutableObject = const_cast<Class*>(object);
     if constexpr (std::is_polymorphic_v<Class>) {
         if (mutableObject) {
-            return {&typeid(Class), mutableObject, &typeid(*mutableObject),
-                    dynamic_cast<void*>(mutableObject)};
+            return {&typeid(Class), mutableObject, &typeid(*mutableObject), dynamic_cast<void*>(mutableObject)};
         }
     }
     return {&typeid(Class), mutableObject, nullptr, mutableObject};
@@ -93,8 +93,8 @@ SResolved Resolve(lua_State* L, const SObjectView& view);
 // Pushes the live handle the object already has, if any; true when it did.
 bool PushCached(lua_State* L, const SResolved& resolved, EOwnership ownership);
 // Pushes a new handle without a metatable, with `storageSize` bytes of storage for the caller.
-SInstance& NewHandle(lua_State* L, const SResolved& resolved, EOwnership ownership,
-                     std::size_t storageSize, std::size_t storageAlign);
+SInstance& NewHandle(lua_State* L, const SResolved& resolved, EOwnership ownership, std::size_t storageSize,
+                     std::size_t storageAlign);
 // Finishes the handle on top of the stack: metatable, life token (the object's own, else
 // `fallbackToken`) and its entry in the handle cache.
 void Seal(lua_State* L, SInstance& handle, SLifeToken* fallbackToken = nullptr);
@@ -121,12 +121,14 @@ void RefuseSecondOwner(lua_State* L, const SResolved& resolved);
 int CollectHandle(lua_State* L);
 
 template <class T>
-void DestroyValue(SInstance& handle) {
+void DestroyValue(SInstance& handle)
+{
     static_cast<T*>(handle.storage)->~T();
 }
 
 template <class T>
-void DeleteHeapObject(SInstance& handle) {
+void DeleteHeapObject(SInstance& handle)
+{
     delete *static_cast<T**>(handle.storage);
 }
 

@@ -12,7 +12,8 @@ struct Negate {
     static constexpr bool kUnary = true;
     static constexpr const char* kName = "__unm";
     template <class A>
-    static auto Apply(const A& value) {
+    static auto Apply(const A& value)
+    {
         return -value;
     }
 };
@@ -21,7 +22,8 @@ struct Add {
     static constexpr bool kUnary = false;
     static constexpr const char* kName = "__add";
     template <class A, class B>
-    static auto Apply(const A& left, const B& right) {
+    static auto Apply(const A& left, const B& right)
+    {
         return left + right;
     }
 };
@@ -30,7 +32,8 @@ struct Subtract {
     static constexpr bool kUnary = false;
     static constexpr const char* kName = "__sub";
     template <class A, class B>
-    static auto Apply(const A& left, const B& right) {
+    static auto Apply(const A& left, const B& right)
+    {
         return left - right;
     }
 };
@@ -39,7 +42,8 @@ struct Multiply {
     static constexpr bool kUnary = false;
     static constexpr const char* kName = "__mul";
     template <class A, class B>
-    static auto Apply(const A& left, const B& right) {
+    static auto Apply(const A& left, const B& right)
+    {
         return left * right;
     }
 };
@@ -48,7 +52,8 @@ struct Divide {
     static constexpr bool kUnary = false;
     static constexpr const char* kName = "__div";
     template <class A, class B>
-    static auto Apply(const A& left, const B& right) {
+    static auto Apply(const A& left, const B& right)
+    {
         return left / right;
     }
 };
@@ -57,7 +62,8 @@ struct Equal {
     static constexpr bool kUnary = false;
     static constexpr const char* kName = "__eq";
     template <class A, class B>
-    static bool Apply(const A& left, const B& right) {
+    static bool Apply(const A& left, const B& right)
+    {
         return left == right;
     }
 };

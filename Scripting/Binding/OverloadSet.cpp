@@ -19,27 +19,32 @@ namespace ZAV::Lua::Detail {
 
 namespace {
 
-bool IsLuaErrorInFlight() {
+bool IsLuaErrorInFlight()
+{
     const std::type_info* current = abi::__cxa_current_exception_type();
     return current && *current == typeid(lua_longjmp*);
 }
 
-int DispatchThunk(lua_State* L) {
+int DispatchThunk(lua_State* L)
+{
     return static_cast<const COverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)))->Dispatch(L);
 }
 
-int UnaryThunk(lua_State* L) {
+int UnaryThunk(lua_State* L)
+{
     lua_settop(L, 1);
     return DispatchThunk(L);
 }
 
-std::string Signature(lua_State* L, const std::string& name, const SOverload& overload) {
+std::string Signature(lua_State* L, const std::string& name, const SOverload& overload)
+{
     return name + "(" + overload.describe(L) + ")";
 }
 
 } // namespace
 
-int GuardedCall(lua_State* L, const SOverload& overload) {
+int GuardedCall(lua_State* L, const SOverload& overload)
+{
     try {
         return overload.call(L, overload.callable.get());
     } catch (const std::exception& error) {
@@ -59,7 +64,8 @@ int GuardedCall(lua_State* L, const SOverload& overload) {
     return lua_error(L);
 }
 
-void COverloadSet::Add(lua_State* L, SOverload overload) {
+void COverloadSet::Add(lua_State* L, SOverload overload)
+{
     for (const SOverload& existing : overloads_) {
         if (*existing.parameters == *overload.parameters) {
             throw CBindingError("'" + Signature(L, name_, overload) +
@@ -69,7 +75,8 @@ void COverloadSet::Add(lua_State* L, SOverload overload) {
     overloads_.push_back(std::move(overload));
 }
 
-const SOverload* COverloadSet::Select(lua_State* L, bool raiseWhenNone) const {
+const SOverload* COverloadSet::Select(lua_State* L, bool raiseWhenNone) const
+{
     // Runs on every call from a script: no allocation unless the call fails.
     const SOverload* best = nullptr;
     int bestScore = INT_MAX;
@@ -104,12 +111,11 @@ const SOverload* COverloadSet::Select(lua_State* L, bool raiseWhenNone) const {
     return best;
 }
 
-int COverloadSet::RaiseNoMatch(lua_State* L, const std::vector<const SOverload*>& candidates,
-                               bool ambiguous) const {
+int COverloadSet::RaiseNoMatch(lua_State* L, const std::vector<const SOverload*>& candidates, bool ambiguous) const
+{
     {
         std::string message = (ambiguous ? "ambiguous call of '" : "no overload of '") + name_ +
-                              (ambiguous ? "' with " : "' takes ") + DescribeArguments(L) +
-                              "; candidates:";
+                              (ambiguous ? "' with " : "' takes ") + DescribeArguments(L) + "; candidates:";
         for (const SOverload* candidate : candidates) {
             message += "\n\t" + Signature(L, name_, *candidate);
         }
@@ -118,14 +124,16 @@ int COverloadSet::RaiseNoMatch(lua_State* L, const std::vector<const SOverload*>
     return luaL_error(L, "%s", lua_tostring(L, -1));
 }
 
-int COverloadSet::Call(lua_State* L, const SOverload& overload) const {
+int COverloadSet::Call(lua_State* L, const SOverload& overload) const
+{
     // A close of the state asked for meanwhile must not pull the state from under the script.
     CStateData::CBusy busy(state_);
     CStateData::CCalling calling(state_, *this);
     return GuardedCall(L, overload);
 }
 
-int COverloadSet::Dispatch(lua_State* L) const {
+int COverloadSet::Dispatch(lua_State* L) const
+{
     // Most names have one overload: it is called when it fits, with no ranking; the general
     // selection below is left to report the failure the same way.
     if (overloads_.size() == 1 && overloads_.front().match(L) != kNoMatch) {
@@ -134,17 +142,20 @@ int COverloadSet::Dispatch(lua_State* L) const {
     return Call(L, *Select(L, true));
 }
 
-int COverloadSet::TryDispatch(lua_State* L) const {
+int COverloadSet::TryDispatch(lua_State* L) const
+{
     const SOverload* overload = Select(L, false);
     return overload ? Call(L, *overload) : -1;
 }
 
-void COverloadSet::PushFunction(lua_State* L) const {
+void COverloadSet::PushFunction(lua_State* L) const
+{
     lua_pushlightuserdata(L, const_cast<COverloadSet*>(this));
     lua_pushcclosure(L, &DispatchThunk, 1);
 }
 
-void COverloadSet::PushUnaryFunction(lua_State* L) const {
+void COverloadSet::PushUnaryFunction(lua_State* L) const
+{
     lua_pushlightuserdata(L, const_cast<COverloadSet*>(this));
     lua_pushcclosure(L, &UnaryThunk, 1);
 }

@@ -48,8 +48,7 @@ public:
 
 private:
     const SOverload* Select(lua_State* L, bool raiseWhenNone) const;
-    int RaiseNoMatch(lua_State* L, const std::vector<const SOverload*>& candidates,
-                     bool ambiguous) const;
+    int RaiseNoMatch(lua_State* L, const std::vector<const SOverload*>& candidates, bool ambiguous) const;
     int Call(lua_State* L, const SOverload& overload) const;
 
     CStateData& state_;

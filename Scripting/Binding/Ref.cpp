@@ -10,25 +10,29 @@ namespace ZAV::Lua {
 
 namespace {
 
-int IndexBody(lua_State* L) { // (value, key)
+int IndexBody(lua_State* L)
+{ // (value, key)
     lua_gettable(L, 1);
     return 1;
 }
 
-int GlobalBody(lua_State* L) { // (name)
+int GlobalBody(lua_State* L)
+{ // (name)
     lua_getfield(L, LUA_GLOBALSINDEX, lua_tostring(L, 1));
     return 1;
 }
 
 } // namespace
 
-CRef::CRef(lua_State* L, int index) : state_(&Detail::CStateData::Of(L)) {
+CRef::CRef(lua_State* L, int index) : state_(&Detail::CStateData::Of(L))
+{
     lua_pushvalue(L, index);
     ref_ = luaL_ref(L, LUA_REGISTRYINDEX);
     state_->Hold();
 }
 
-CRef::CRef(const CRef& other) : state_(other.state_) {
+CRef::CRef(const CRef& other) : state_(other.state_)
+{
     if (state_) {
         lua_State* L = state_->Main();
         lua_rawgeti(L, LUA_REGISTRYINDEX, other.ref_);
@@ -38,9 +42,12 @@ CRef::CRef(const CRef& other) : state_(other.state_) {
 }
 
 CRef::CRef(CRef&& other) noexcept
-    : state_(std::exchange(other.state_, nullptr)), ref_(std::exchange(other.ref_, LUA_NOREF)) {}
+    : state_(std::exchange(other.state_, nullptr)), ref_(std::exchange(other.ref_, LUA_NOREF))
+{
+}
 
-CRef& CRef::operator=(const CRef& other) {
+CRef& CRef::operator=(const CRef& other)
+{
     if (this != &other) {
         CRef copy(other);
         *this = std::move(copy);
@@ -48,7 +55,8 @@ CRef& CRef::operator=(const CRef& other) {
     return *this;
 }
 
-CRef& CRef::operator=(CRef&& other) noexcept {
+CRef& CRef::operator=(CRef&& other) noexcept
+{
     if (this != &other) {
         Reset();
         state_ = std::exchange(other.state_, nullptr);
@@ -57,11 +65,13 @@ CRef& CRef::operator=(CRef&& other) noexcept {
     return *this;
 }
 
-CRef::~CRef() {
+CRef::~CRef()
+{
     Reset();
 }
 
-void CRef::Reset() noexcept {
+void CRef::Reset() noexcept
+{
     if (!state_) {
         return;
     }
@@ -71,7 +81,8 @@ void CRef::Reset() noexcept {
     state->Release();
 }
 
-bool CRef::IsTrue() const {
+bool CRef::IsTrue() const
+{
     if (!state_) {
         return false;
     }
@@ -82,7 +93,8 @@ bool CRef::IsTrue() const {
     return truth;
 }
 
-int CRef::Type() const {
+int CRef::Type() const
+{
     if (!state_) {
         return LUA_TNONE;
     }
@@ -93,11 +105,13 @@ int CRef::Type() const {
     return type;
 }
 
-lua_State* CRef::State() const noexcept {
+lua_State* CRef::State() const noexcept
+{
     return state_ ? state_->Main() : nullptr;
 }
 
-void CRef::Push(lua_State* L) const {
+void CRef::Push(lua_State* L) const
+{
     if (state_) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     } else {
@@ -105,7 +119,8 @@ void CRef::Push(lua_State* L) const {
     }
 }
 
-CRef CRef::operator[](const char* key) const {
+CRef CRef::operator[](const char* key) const
+{
     lua_State* L = Detail::StateOf(*this, key);
     Detail::CProtectedCall call(L, &IndexBody, 2);
     Push(L);
@@ -114,7 +129,8 @@ CRef CRef::operator[](const char* key) const {
     return CRef(L, -1);
 }
 
-CRef CRef::operator[](int index) const {
+CRef CRef::operator[](int index) const
+{
     lua_State* L = Detail::StateOf(*this, "[]");
     Detail::CProtectedCall call(L, &IndexBody, 2);
     Push(L);
@@ -123,21 +139,24 @@ CRef CRef::operator[](int index) const {
     return CRef(L, -1);
 }
 
-lua_State* CRef::TableState() const {
+lua_State* CRef::TableState() const
+{
     if (Type() != LUA_TTABLE) {
         throw CBindingError("setting a field of a script value that is not a table");
     }
     return state_->Main();
 }
 
-CRef Global(lua_State* L, const char* name) {
+CRef Global(lua_State* L, const char* name)
+{
     Detail::CProtectedCall call(L, &GlobalBody, 1);
     lua_pushstring(L, name);
     call.Run(1);
     return CRef(L, -1);
 }
 
-CRef NewTable(lua_State* L) {
+CRef NewTable(lua_State* L)
+{
     lua_newtable(L);
     CRef table(L, -1);
     lua_pop(L, 1);

@@ -4,11 +4,13 @@
 
 namespace ZAV::Lua {
 
-void Open(lua_State* L) {
+void Open(lua_State* L)
+{
     Detail::CStateData::Attach(L);
 }
 
-void Close(lua_State* L) {
+void Close(lua_State* L)
+{
     if (Detail::CStateData* state = Detail::CStateData::Find(L)) {
         state->RequestClose();
     } else {
@@ -16,12 +18,14 @@ void Close(lua_State* L) {
     }
 }
 
-int LiveReferenceCount(lua_State* L) {
+int LiveReferenceCount(lua_State* L)
+{
     const Detail::CStateData* state = Detail::CStateData::Find(L);
     return state ? state->References() : 0;
 }
 
-int PendingCloseCount() {
+int PendingCloseCount()
+{
     return Detail::CStateData::PendingCloses();
 }
 

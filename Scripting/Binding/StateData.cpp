@@ -17,19 +17,22 @@ int pendingCloses = 0;
 
 } // namespace
 
-void PushRegistrySlot(lua_State* L, const char& key) {
+void PushRegistrySlot(lua_State* L, const char& key)
+{
     lua_pushlightuserdata(L, const_cast<char*>(&key));
     lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
-CStateData* CStateData::Find(lua_State* L) {
+CStateData* CStateData::Find(lua_State* L)
+{
     PushRegistrySlot(L, kStateDataKey);
     auto* data = static_cast<CStateData*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     return data;
 }
 
-CStateData& CStateData::Of(lua_State* L) {
+CStateData& CStateData::Of(lua_State* L)
+{
     CStateData* data = Find(L);
     if (!data) {
         throw CBindingError("the script binding is not open on this state");
@@ -37,7 +40,8 @@ CStateData& CStateData::Of(lua_State* L) {
     return *data;
 }
 
-void CStateData::Attach(lua_State* main) {
+void CStateData::Attach(lua_State* main)
+{
     if (Find(main)) {
         throw CBindingError("the script binding is already open on this state");
     }
@@ -59,25 +63,31 @@ void CStateData::Attach(lua_State* main) {
     InstallSharedMetamethods(main);
 }
 
-int CStateData::PendingCloses() {
+int CStateData::PendingCloses()
+{
     return pendingCloses;
 }
 
-CStateData::CStateData(lua_State* main) : main_(main) {}
+CStateData::CStateData(lua_State* main) : main_(main)
+{
+}
 
 CStateData::~CStateData() = default;
 
-void CStateData::Release() {
+void CStateData::Release()
+{
     --references_;
     CloseIfDue();
 }
 
-void CStateData::LeaveCall() {
+void CStateData::LeaveCall()
+{
     --callsInFlight_;
     CloseIfDue();
 }
 
-void CStateData::RequestClose() {
+void CStateData::RequestClose()
+{
     if (closeRequested_) {
         return;
     }
@@ -92,27 +102,30 @@ void CStateData::RequestClose() {
     CloseIfDue();
 }
 
-void CStateData::CloseIfDue() {
+void CStateData::CloseIfDue()
+{
     if (closeRequested_ && references_ == 0 && callsInFlight_ == 0 && !collecting_ && !closing_) {
         --pendingCloses;
         CloseNow();
     }
 }
 
-void CStateData::CloseNow() {
+void CStateData::CloseNow()
+{
     closing_ = true;
     // The classes stay alive through lua_close: the finalizers of the handles still use them.
     lua_close(main_);
     delete this;
 }
 
-CClassInfo* CStateData::FindClass(const std::type_info& type) const {
+CClassInfo* CStateData::FindClass(const std::type_info& type) const
+{
     const auto found = classesByType_.find(std::type_index(type));
     return found == classesByType_.end() ? nullptr : found->second;
 }
 
-CClassInfo& CStateData::AddClass(lua_State* L, const std::type_info& type, const char* name,
-                                 FLifeToken lifeToken) {
+CClassInfo& CStateData::AddClass(lua_State* L, const std::type_info& type, const char* name, FLifeToken lifeToken)
+{
     if (CClassInfo* existing = FindClass(type)) {
         if (existing->Name() != name) {
             throw CBindingError("C++ type already registered as '" + existing->Name() +
@@ -130,17 +143,20 @@ CClassInfo& CStateData::AddClass(lua_State* L, const std::type_info& type, const
     return info;
 }
 
-COverloadSet& CStateData::NewOverloadSet(std::string name) {
+COverloadSet& CStateData::NewOverloadSet(std::string name)
+{
     overloadSets_.push_back(std::make_unique<COverloadSet>(*this, std::move(name)));
     return *overloadSets_.back();
 }
 
-SProperty& CStateData::NewProperty() {
+SProperty& CStateData::NewProperty()
+{
     properties_.push_back(std::make_unique<SProperty>());
     return *properties_.back();
 }
 
-COverloadSet& CStateData::Function(lua_State* L, const std::string& name) {
+COverloadSet& CStateData::Function(lua_State* L, const std::string& name)
+{
     if (const auto found = functions_.find(name); found != functions_.end()) {
         return *found->second;
     }
@@ -154,11 +170,13 @@ COverloadSet& CStateData::Function(lua_State* L, const std::string& name) {
     return set;
 }
 
-void CStateData::AddFunctionSignature(const std::string& name, std::string (*describe)(lua_State* L)) {
+void CStateData::AddFunctionSignature(const std::string& name, std::string (*describe)(lua_State* L))
+{
     functionSignatures_[name].push_back(describe);
 }
 
-std::map<std::string, std::vector<std::string>> CStateData::FunctionSignatures(lua_State* L) const {
+std::map<std::string, std::vector<std::string>> CStateData::FunctionSignatures(lua_State* L) const
+{
     std::map<std::string, std::vector<std::string>> signatures;
     for (const auto& [name, describers] : functionSignatures_) {
         for (const auto describe : describers) {

@@ -67,8 +67,8 @@ public:
     const COverloadSet* Calling() const { return calling_; }
     class CCalling {
     public:
-        CCalling(CStateData& state, const COverloadSet& set) noexcept
-            : state_(state), outer_(state.calling_) {
+        CCalling(CStateData& state, const COverloadSet& set) noexcept : state_(state), outer_(state.calling_)
+        {
             state_.calling_ = &set;
         }
         ~CCalling() { state_.calling_ = outer_; }
@@ -81,8 +81,7 @@ public:
     };
 
     CClassInfo* FindClass(const std::type_info& type) const;
-    CClassInfo& AddClass(lua_State* L, const std::type_info& type, const char* name,
-                         FLifeToken lifeToken);
+    CClassInfo& AddClass(lua_State* L, const std::type_info& type, const char* name, FLifeToken lifeToken);
 
     COverloadSet& NewOverloadSet(std::string name);
     SProperty& NewProperty();

@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kTemporarySuffix = ".tmp";
 constexpr int kFirstYearOfTm = 1900;
 
-zip_fileinfo CurrentFileInfo() {
+zip_fileinfo CurrentFileInfo()
+{
     zip_fileinfo info{};
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -30,7 +31,8 @@ zip_fileinfo CurrentFileInfo() {
     return info;
 }
 
-bool WriteEntry(zipFile zip, const SCrashReportEntry& entry) {
+bool WriteEntry(zipFile zip, const SCrashReportEntry& entry)
+{
     if (entry.content.size() > std::numeric_limits<unsigned>::max())
         return false;
     const zip_fileinfo info = CurrentFileInfo();
@@ -44,7 +46,8 @@ bool WriteEntry(zipFile zip, const SCrashReportEntry& entry) {
 
 } // namespace
 
-bool WriteCrashReportArchive(const boost::filesystem::path& path, const std::vector<SCrashReportEntry>& entries) {
+bool WriteCrashReportArchive(const boost::filesystem::path& path, const std::vector<SCrashReportEntry>& entries)
+{
     const boost::filesystem::path temporary = path.string() + kTemporarySuffix;
     zipFile zip = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
     if (zip == nullptr)

@@ -30,7 +30,8 @@ constexpr const char* kMemoryMapEntry = "maps.txt";
 constexpr const char* kDefaultLogEntry = "Log.log";
 constexpr uint32_t kMaxPathBytes = 64 * 1024;
 
-bool ReceiveExactly(int socket, void* data, size_t size) {
+bool ReceiveExactly(int socket, void* data, size_t size)
+{
     auto* bytes = static_cast<char*>(data);
     while (size > 0) {
         const ssize_t count = ::recv(socket, bytes, size, 0);
@@ -44,7 +45,8 @@ bool ReceiveExactly(int socket, void* data, size_t size) {
     return true;
 }
 
-bool SendExactly(int socket, const void* data, size_t size) {
+bool SendExactly(int socket, const void* data, size_t size)
+{
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t count = ::send(socket, bytes, size, MSG_NOSIGNAL);
@@ -58,16 +60,19 @@ bool SendExactly(int socket, const void* data, size_t size) {
     return true;
 }
 
-std::string ReadWholeFileOrEmpty(const boost::filesystem::path& path) {
+std::string ReadWholeFileOrEmpty(const boost::filesystem::path& path)
+{
     std::ifstream stream(path.string(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
-std::string DescribeCrash(const SCrashReportJob& job, pid_t crashedProcess) {
+std::string DescribeCrash(const SCrashReportJob& job, pid_t crashedProcess)
+{
     std::ostringstream text;
     text << "Application: " << job.applicationName << "\n"
          << "Process: " << crashedProcess << "\n"
-         << "Time: " << GetDateTimeString() << "\n"
+         << "Time: " << GetDateTimeString()
+         << "\n"
          // A screen capture would need the window system and the heap of a process that is
          // falling apart; the report does without one.
          << "Screen capture: not taken\n"
@@ -75,7 +80,8 @@ std::string DescribeCrash(const SCrashReportJob& job, pid_t crashedProcess) {
     return text.str();
 }
 
-void PackReport(const SCrashReportJob& job, const boost::filesystem::path& logFile, pid_t crashedProcess) {
+void PackReport(const SCrashReportJob& job, const boost::filesystem::path& logFile, pid_t crashedProcess)
+{
     std::vector<SCrashReportEntry> entries{
         {kInfoEntry, DescribeCrash(job, crashedProcess)},
         {kMemoryMapEntry, ReadWholeFileOrEmpty(job.memoryMapFile)},
@@ -89,7 +95,8 @@ void PackReport(const SCrashReportJob& job, const boost::filesystem::path& logFi
 
 // The watcher outlives nothing: it stops when the watched process closes the socket, whether
 // by a normal exit or by being killed. Terminal signals meant for the game are not its business.
-void RunWatcher(int socket, SCrashReportJob job, pid_t watchedProcess) {
+void RunWatcher(int socket, SCrashReportJob job, pid_t watchedProcess)
+{
     ::signal(SIGINT, SIG_IGN);
     ::signal(SIGQUIT, SIG_IGN);
     ::signal(SIGHUP, SIG_IGN);
@@ -121,7 +128,8 @@ void RunWatcher(int socket, SCrashReportJob job, pid_t watchedProcess) {
 
 } // namespace
 
-int StartCrashReportWatcher(const SCrashReportJob& job) {
+int StartCrashReportWatcher(const SCrashReportJob& job)
+{
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         return -1;
@@ -145,7 +153,8 @@ int StartCrashReportWatcher(const SCrashReportJob& job) {
     return sockets[0];
 }
 
-void SendCrashReportLogFile(int watcherSocket, const boost::filesystem::path& logFile) {
+void SendCrashReportLogFile(int watcherSocket, const boost::filesystem::path& logFile)
+{
     if (watcherSocket < 0)
         return;
     const std::string path = logFile.string();

@@ -28,22 +28,26 @@ struct SCrashReporterState {
     int watcherSocket = -1;
 };
 
-SCrashReporterState& State() {
+SCrashReporterState& State()
+{
     static SCrashReporterState state;
     return state;
 }
 
-int OpenForCrashHandler(const boost::filesystem::path& path) {
+int OpenForCrashHandler(const boost::filesystem::path& path)
+{
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
 }
 
 } // namespace
 
-std::string GetCrashReportPath(const std::string& prefix, int number) {
+std::string GetCrashReportPath(const std::string& prefix, int number)
+{
     return prefix + std::to_string(number) + kReportExtension;
 }
 
-void RotateCrashReports(const std::string& prefix) {
+void RotateCrashReports(const std::string& prefix)
+{
     if (!FS::Exists(GetCrashReportPath(prefix, 0)))
         return;
     for (int number = kKeptCrashReports - 2; number >= 0; --number) {
@@ -58,7 +62,8 @@ void RotateCrashReports(const std::string& prefix) {
     }
 }
 
-void SetupCrashReporter(const boost::filesystem::path& storageFolder, const std::string& applicationName) {
+void SetupCrashReporter(const boost::filesystem::path& storageFolder, const std::string& applicationName)
+{
     SCrashReporterState& state = State();
     if (state.setUp)
         return;
@@ -91,7 +96,8 @@ void SetupCrashReporter(const boost::filesystem::path& storageFolder, const std:
     InstallCrashHandlers(channel);
 }
 
-void SetCrashReportLogFile(const boost::filesystem::path& logFile) {
+void SetCrashReportLogFile(const boost::filesystem::path& logFile)
+{
     SCrashReporterState& state = State();
     state.logFile = logFile;
     SendCrashReportLogFile(state.watcherSocket, logFile);

@@ -38,7 +38,8 @@ std::atomic_flag gHandling = ATOMIC_FLAG_INIT;
 std::atomic<int> gPendingLogLines{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-void WriteAll(int fd, const char* data, size_t size) {
+void WriteAll(int fd, const char* data, size_t size)
+{
     while (size > 0 && fd >= 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
@@ -51,9 +52,13 @@ void WriteAll(int fd, const char* data, size_t size) {
     }
 }
 
-void WriteText(int fd, const char* text) { WriteAll(fd, text, std::strlen(text)); }
+void WriteText(int fd, const char* text)
+{
+    WriteAll(fd, text, std::strlen(text));
+}
 
-void WriteNumber(int fd, uintmax_t value, unsigned base) {
+void WriteNumber(int fd, uintmax_t value, unsigned base)
+{
     constexpr const char* kDigits = "0123456789abcdef";
     char buffer[64];
     size_t at = sizeof(buffer);
@@ -64,24 +69,20 @@ void WriteNumber(int fd, uintmax_t value, unsigned base) {
     WriteAll(fd, buffer + at, sizeof(buffer) - at);
 }
 
-const char* SignalName(int signal) {
+const char* SignalName(int signal)
+{
     switch (signal) {
-    case SIGSEGV:
-        return "SIGSEGV, invalid memory access";
-    case SIGBUS:
-        return "SIGBUS, bus error";
-    case SIGILL:
-        return "SIGILL, illegal instruction";
-    case SIGFPE:
-        return "SIGFPE, arithmetic error";
-    case SIGABRT:
-        return "SIGABRT, abort";
-    default:
-        return "unexpected signal";
+    case SIGSEGV: return "SIGSEGV, invalid memory access";
+    case SIGBUS: return "SIGBUS, bus error";
+    case SIGILL: return "SIGILL, illegal instruction";
+    case SIGFPE: return "SIGFPE, arithmetic error";
+    case SIGABRT: return "SIGABRT, abort";
+    default: return "unexpected signal";
     }
 }
 
-void CopyMemoryMap(int target) {
+void CopyMemoryMap(int target)
+{
     const int source = ::open(kMemoryMapPath, O_RDONLY | O_CLOEXEC);
     if (source < 0)
         return;
@@ -98,7 +99,8 @@ void CopyMemoryMap(int target) {
 }
 
 // The watcher answers with one byte once the archive is in place, or the socket closes.
-void AskWatcherToPack() {
+void AskWatcherToPack()
+{
     const int socket = gChannel.watcherSocket;
     if (socket < 0)
         return;
@@ -114,22 +116,25 @@ void AskWatcherToPack() {
 }
 
 // poll with no descriptors is the async-signal-safe sleep.
-void WaitForPendingLogLines() {
+void WaitForPendingLogLines()
+{
     for (int step = 0; step < kPendingLinesWaitSteps && gPendingLogLines.load() > 0; ++step)
         ::poll(nullptr, 0, kPendingLinesStepMilliseconds);
 }
 
 // The signal is blocked while its handler runs, so the raised one ends the process right after
 // the handler returns; a fault that repeats on return does the same.
-void ReraiseWithDefaultAction(int signal) {
-    struct sigaction action{};
+void ReraiseWithDefaultAction(int signal)
+{
+    struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
     ::raise(signal);
 }
 
-void OnCrashSignal(int signal, siginfo_t* info, void*) {
+void OnCrashSignal(int signal, siginfo_t* info, void*)
+{
     const int savedErrno = errno;
     // A second fault while the first is being reported must not report (or hang) again.
     if (gHandling.test_and_set()) {
@@ -164,7 +169,8 @@ void OnCrashSignal(int signal, siginfo_t* info, void*) {
 }
 
 // Not a signal context: the exception's text may be fetched normally before the abort reports.
-[[noreturn]] void OnTerminate() {
+[[noreturn]] void OnTerminate()
+{
     const int fd = gChannel.infoFile;
     WriteText(fd, "Terminate handler called");
     if (const std::exception_ptr current = std::current_exception()) {
@@ -184,13 +190,15 @@ void OnCrashSignal(int signal, siginfo_t* info, void*) {
 // The signal stack of a thread the engine started; the main thread uses gAlternateStack.
 class CThreadSignalStack {
 public:
-    CThreadSignalStack() : stack_(new char[kAlternateStackBytes]) {
+    CThreadSignalStack() : stack_(new char[kAlternateStackBytes])
+    {
         stack_t stack{};
         stack.ss_sp = stack_.get();
         stack.ss_size = kAlternateStackBytes;
         ::sigaltstack(&stack, nullptr);
     }
-    ~CThreadSignalStack() {
+    ~CThreadSignalStack()
+    {
         stack_t disabled{};
         disabled.ss_flags = SS_DISABLE;
         ::sigaltstack(&disabled, nullptr);
@@ -202,30 +210,40 @@ private:
     std::unique_ptr<char[]> stack_;
 };
 
-bool HasSignalStack() {
+bool HasSignalStack()
+{
     stack_t current{};
     return ::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0;
 }
 
 // The first backtrace loads the unwinder library, which allocates: do that now, not in a crash.
-void WarmUpBacktrace() {
+void WarmUpBacktrace()
+{
     void* frame[1];
     ::backtrace(frame, 1);
 }
 
 } // namespace
 
-void PrepareThreadForCrashReports() {
+void PrepareThreadForCrashReports()
+{
     if (HasSignalStack())
         return;
     static thread_local CThreadSignalStack stack;
 }
 
-void BeginPendingLogLines() { gPendingLogLines.fetch_add(1); }
+void BeginPendingLogLines()
+{
+    gPendingLogLines.fetch_add(1);
+}
 
-void EndPendingLogLines() { gPendingLogLines.fetch_sub(1); }
+void EndPendingLogLines()
+{
+    gPendingLogLines.fetch_sub(1);
+}
 
-void InstallCrashHandlers(const SCrashChannel& channel) {
+void InstallCrashHandlers(const SCrashChannel& channel)
+{
     gChannel = channel;
     WarmUpBacktrace();
 
@@ -234,7 +252,7 @@ void InstallCrashHandlers(const SCrashChannel& channel) {
     stack.ss_size = sizeof(gAlternateStack);
     ::sigaltstack(&stack, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = OnCrashSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

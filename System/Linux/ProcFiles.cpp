@@ -11,7 +11,8 @@ namespace {
 constexpr const char* kMemInfoPath = "/proc/meminfo";
 constexpr const char* kCpuInfoPath = "/proc/cpuinfo";
 
-uint64_t ParseKiB(const std::string& value) {
+uint64_t ParseKiB(const std::string& value)
+{
     try {
         return std::stoull(value);
     } catch (const std::exception&) {
@@ -19,7 +20,8 @@ uint64_t ParseKiB(const std::string& value) {
     }
 }
 
-std::string Unquote(const std::string& value) {
+std::string Unquote(const std::string& value)
+{
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         return value.substr(1, value.size() - 2);
     return value;
@@ -27,7 +29,8 @@ std::string Unquote(const std::string& value) {
 
 } // namespace
 
-std::optional<SMemoryInfo> ReadMemoryInfo() {
+std::optional<SMemoryInfo> ReadMemoryInfo()
+{
     std::ifstream file(kMemInfoPath);
     if (!file)
         return std::nullopt;
@@ -51,7 +54,8 @@ std::optional<SMemoryInfo> ReadMemoryInfo() {
     return info;
 }
 
-std::map<std::string, std::string> ReadFirstProcessorInfo() {
+std::map<std::string, std::string> ReadFirstProcessorInfo()
+{
     std::map<std::string, std::string> fields;
     std::ifstream file(kCpuInfoPath);
     std::string line;
@@ -70,7 +74,8 @@ std::map<std::string, std::string> ReadFirstProcessorInfo() {
     return fields;
 }
 
-std::map<std::string, std::string> ReadAssignments(const std::string& path) {
+std::map<std::string, std::string> ReadAssignments(const std::string& path)
+{
     std::map<std::string, std::string> values;
     std::ifstream file(path);
     std::string line;

@@ -34,9 +34,11 @@ SDL_Surface* LoadProgramImageSurface(int resourceId)
         ReportError(kModule, std::to_string(resourceId) + " - the program's picture does not decode.");
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixels.width, pixels.height, 32, SDL_PIXELFORMAT_BGRA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, pixels.width, pixels.height, 32, SDL_PIXELFORMAT_BGRA32);
     if (surface == nullptr) {
-        ReportError(kModule, std::to_string(resourceId) + " - no surface for the program's picture: " + SDL_GetError());
+        ReportError(kModule,
+                    std::to_string(resourceId) + " - no surface for the program's picture: " + SDL_GetError());
         return nullptr;
     }
     // The decoder's rows have no gaps; the surface's may.

@@ -16,7 +16,10 @@ struct SProgramImage {
     int hotY;
 };
 
-constexpr int GetAppIconId() { return 101; }
+constexpr int GetAppIconId()
+{
+    return 101;
+}
 
 std::span<const SProgramImage> ProgramImages();
 // Null for an id without a picture.

@@ -8,7 +8,8 @@
 
 namespace ZAV::System {
 
-CScopedSdlVideo::CScopedSdlVideo() {
+CScopedSdlVideo::CScopedSdlVideo()
+{
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         std::string failure;
         startedHere_ = nreStartWindowVideo(failure);
@@ -16,7 +17,8 @@ CScopedSdlVideo::CScopedSdlVideo() {
     ready_ = SDL_WasInit(SDL_INIT_VIDEO) != 0 && nreIsWindowVideoDriver(SDL_GetCurrentVideoDriver());
 }
 
-CScopedSdlVideo::~CScopedSdlVideo() {
+CScopedSdlVideo::~CScopedSdlVideo()
+{
     if (startedHere_)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -38,7 +38,8 @@ constexpr SXdgFolder kConfigHome{"XDG_CONFIG_HOME", ".config"};
 constexpr const char* kUserDirsFile = "user-dirs.dirs";
 constexpr const char* kDocumentsBelowHome = "Documents";
 
-std::optional<boost::filesystem::path> HomeFolder() {
+std::optional<boost::filesystem::path> HomeFolder()
+{
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home == '/')
         return boost::filesystem::path(home);
@@ -49,7 +50,8 @@ std::optional<boost::filesystem::path> HomeFolder() {
 }
 
 // The XDG base directory rules ignore relative values.
-std::optional<boost::filesystem::path> XdgFolder(const SXdgFolder& folder) {
+std::optional<boost::filesystem::path> XdgFolder(const SXdgFolder& folder)
+{
     const char* value = std::getenv(folder.variable);
     if (value != nullptr && *value == '/')
         return boost::filesystem::path(value);
@@ -61,7 +63,8 @@ std::optional<boost::filesystem::path> XdgFolder(const SXdgFolder& folder) {
 
 // The documents folder: XDG_DOCUMENTS_DIR of the environment when absolute, else as xdg-user-dirs
 // records it (an absolute path or one below "$HOME/"), else ~/Documents.
-std::optional<boost::filesystem::path> DocumentsFolder() {
+std::optional<boost::filesystem::path> DocumentsFolder()
+{
     const char* chosen = std::getenv(kDocumentsKey);
     if (chosen != nullptr && *chosen == '/')
         return boost::filesystem::path(chosen);
@@ -82,14 +85,12 @@ std::optional<boost::filesystem::path> DocumentsFolder() {
     return *home / kDocumentsBelowHome;
 }
 
-std::optional<boost::filesystem::path> SpecialFolderBase(ESpecialFolder folder) {
+std::optional<boost::filesystem::path> SpecialFolderBase(ESpecialFolder folder)
+{
     switch (folder) {
-    case ESpecialFolder::RoamingAppData:
-        return XdgFolder(kDataHome);
-    case ESpecialFolder::LocalAppData:
-        return XdgFolder(kStateHome);
-    case ESpecialFolder::Documents:
-        return DocumentsFolder();
+    case ESpecialFolder::RoamingAppData: return XdgFolder(kDataHome);
+    case ESpecialFolder::LocalAppData: return XdgFolder(kStateHome);
+    case ESpecialFolder::Documents: return DocumentsFolder();
     case ESpecialFolder::CommonAppData:
         // No folder that every user may write to exists on Linux.
         break;
@@ -99,7 +100,8 @@ std::optional<boost::filesystem::path> SpecialFolderBase(ESpecialFolder folder) 
 
 } // namespace
 
-boost::filesystem::path GetSpecialFolderSubPath(ESpecialFolder folder, const boost::filesystem::path& subPath) {
+boost::filesystem::path GetSpecialFolderSubPath(ESpecialFolder folder, const boost::filesystem::path& subPath)
+{
     const auto base = SpecialFolderBase(folder);
     if (!base)
         return {};
@@ -108,7 +110,8 @@ boost::filesystem::path GetSpecialFolderSubPath(ESpecialFolder folder, const boo
     return FS::NormalizePath(path);
 }
 
-boost::filesystem::path GetStoragePath(const boost::filesystem::path& subPath) {
+boost::filesystem::path GetStoragePath(const boost::filesystem::path& subPath)
+{
     // A folder that cannot be created counts as not writable: the next candidate is tried.
     for (const ESpecialFolder folder : {ESpecialFolder::RoamingAppData, ESpecialFolder::LocalAppData}) {
         boost::filesystem::path candidate;
@@ -130,17 +133,22 @@ boost::filesystem::path GetStoragePath(const boost::filesystem::path& subPath) {
     throw std::runtime_error(kNoStorageMessage);
 }
 
-boost::filesystem::path GetMyDocumentsPath() {
+boost::filesystem::path GetMyDocumentsPath()
+{
     const auto documents = DocumentsFolder();
     return documents ? FS::NormalizePath(*documents) : boost::filesystem::path();
 }
 
-boost::filesystem::path GetModuleFilePath() {
+boost::filesystem::path GetModuleFilePath()
+{
     boost::system::error_code error;
     const boost::filesystem::path program = boost::filesystem::read_symlink(kProgramLink, error);
     return error ? boost::filesystem::path() : FS::NormalizePath(program);
 }
 
-boost::filesystem::path GetModuleFolder() { return GetModuleFilePath().parent_path(); }
+boost::filesystem::path GetModuleFolder()
+{
+    return GetModuleFilePath().parent_path();
+}
 
 } // namespace ZAV::System

@@ -44,27 +44,23 @@ constexpr int kNiceBelowNormal = 10;
 constexpr int kNiceIdle = 19;
 constexpr int kNiceHigh = -10;
 
-std::optional<int> NiceValueFor(int level) {
+std::optional<int> NiceValueFor(int level)
+{
     switch (level) {
     case kNormalPriority:
-    case kBackgroundEnd:
-        return kNiceNormal;
-    case kAboveNormalPriority:
-        return kNiceAboveNormal;
-    case kBelowNormalPriority:
-        return kNiceBelowNormal;
+    case kBackgroundEnd: return kNiceNormal;
+    case kAboveNormalPriority: return kNiceAboveNormal;
+    case kBelowNormalPriority: return kNiceBelowNormal;
     case kIdlePriority:
-    case kBackgroundBegin:
-        return kNiceIdle;
-    case kHighPriority:
-        return kNiceHigh;
-    default:
-        return std::nullopt;
+    case kBackgroundBegin: return kNiceIdle;
+    case kHighPriority: return kNiceHigh;
+    default: return std::nullopt;
     }
 }
 
 // Linux keeps a nice value per thread, so every thread of the process is set.
-std::vector<pid_t> ThreadIds() {
+std::vector<pid_t> ThreadIds()
+{
     std::vector<pid_t> ids;
     boost::system::error_code error;
     for (boost::filesystem::directory_iterator entry(kThreadsFolder, error), end; !error && entry != end;
@@ -79,7 +75,8 @@ std::vector<pid_t> ThreadIds() {
     return ids;
 }
 
-int WaitForExit(pid_t child) {
+int WaitForExit(pid_t child)
+{
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR)
@@ -90,7 +87,8 @@ int WaitForExit(pid_t child) {
 
 } // namespace
 
-int StartProgram(const std::vector<std::string>& arguments) {
+int StartProgram(const std::vector<std::string>& arguments)
+{
     if (arguments.empty())
         return EINVAL;
     std::vector<char*> argv;
@@ -109,31 +107,35 @@ int StartProgram(const std::vector<std::string>& arguments) {
     return 0;
 }
 
-bool OpenLink(const std::string& link) {
+bool OpenLink(const std::string& link)
+{
     const std::string trimmed = TrimCopy(link);
     if (trimmed.empty())
         return false;
     const int error = StartProgram({kLinkOpener, trimmed});
     if (error != 0) {
-        CLog::GetInstance().Error(trimmed + " - link not opened: " + kLinkOpener + " cannot start: " +
-                                  std::strerror(error));
+        CLog::GetInstance().Error(trimmed + " - link not opened: " + kLinkOpener +
+                                  " cannot start: " + std::strerror(error));
         return false;
     }
     return true;
 }
 
-int RunCommandLine(const std::string& command) {
+int RunCommandLine(const std::string& command)
+{
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
     pid_t child = 0;
     const int error = ::posix_spawn(&child, kShell, nullptr, nullptr, const_cast<char* const*>(argv), environ);
     if (error != 0) {
-        CLog::GetInstance().Error(std::string("Command not run: ") + kShell + " cannot start: " + std::strerror(error));
+        CLog::GetInstance().Error(std::string("Command not run: ") + kShell +
+                                  " cannot start: " + std::strerror(error));
         return -1;
     }
     return WaitForExit(child);
 }
 
-bool SetProcessPriority(int level) {
+bool SetProcessPriority(int level)
+{
     const std::optional<int> nice = NiceValueFor(level);
     if (!nice)
         return false;
@@ -150,8 +152,14 @@ bool SetProcessPriority(int level) {
     return refusal == 0;
 }
 
-void SetLowPriority(bool on) { SetProcessPriority(on ? kBelowNormalPriority : kNormalPriority); }
+void SetLowPriority(bool on)
+{
+    SetProcessPriority(on ? kBelowNormalPriority : kNormalPriority);
+}
 
-void SetBackgroundMode(bool on) { SetProcessPriority(on ? kBackgroundBegin : kBackgroundEnd); }
+void SetBackgroundMode(bool on)
+{
+    SetProcessPriority(on ? kBackgroundBegin : kBackgroundEnd);
+}
 
 } // namespace ZAV::System

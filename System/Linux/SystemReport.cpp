@@ -13,9 +13,15 @@ namespace ZAV::System {
 
 namespace {
 
-std::string ModuleFilePathText() { return FS::ToString(GetModuleFilePath()); }
+std::string ModuleFilePathText()
+{
+    return FS::ToString(GetModuleFilePath());
+}
 
-std::string ModuleFolderText() { return FS::ToString(GetModuleFolder()); }
+std::string ModuleFolderText()
+{
+    return FS::ToString(GetModuleFolder());
+}
 
 constexpr SSystemReportTopic kTopics[] = {
     {"System time: ", &GetDateTimeString},
@@ -44,7 +50,8 @@ constexpr SSystemReportTopic kTopics[] = {
 };
 
 // The graphics driver's probe leaves the calling thread when its provider allows it.
-bool OnCallingThread(const SSystemReportTopic& topic) {
+bool OnCallingThread(const SSystemReportTopic& topic)
+{
     return topic.screen && (topic.text != &GetVideoText || !IsGraphicsAdapterInfoProviderThreadFree());
 }
 
@@ -55,7 +62,8 @@ struct SGatheredReport {
 
     explicit SGatheredReport(size_t count) : texts(count), failedAt(count) {}
 
-    void Gather(std::span<const SSystemReportTopic> topics, bool callingThread) {
+    void Gather(std::span<const SSystemReportTopic> topics, bool callingThread)
+    {
         for (size_t index = 0; index < topics.size() && index < failedAt; ++index) {
             if (OnCallingThread(topics[index]) != callingThread)
                 continue;
@@ -67,7 +75,8 @@ struct SGatheredReport {
         }
     }
 
-    std::vector<std::string> Lines() const {
+    std::vector<std::string> Lines() const
+    {
         std::vector<std::string> lines;
         for (size_t index = 0; index < failedAt && texts[index]; ++index)
             lines.push_back(*texts[index]);
@@ -77,9 +86,13 @@ struct SGatheredReport {
 
 } // namespace
 
-std::span<const SSystemReportTopic> GetSystemReportTopics() { return kTopics; }
+std::span<const SSystemReportTopic> GetSystemReportTopics()
+{
+    return kTopics;
+}
 
-void WriteSystemReport() {
+void WriteSystemReport()
+{
     // One connection to the display for all the screen topics, not one per topic.
     const CScopedSdlVideo video;
     CLog& log = CLog::GetInstance();
@@ -87,7 +100,8 @@ void WriteSystemReport() {
         log.WriteLine(topic.label + topic.text());
 }
 
-CSystemReportWriter::CSystemReportWriter(std::span<const SSystemReportTopic> topics) {
+CSystemReportWriter::CSystemReportWriter(std::span<const SSystemReportTopic> topics)
+{
     auto report = std::make_shared<SGatheredReport>(topics.size());
     {
         const CScopedSdlVideo video;
@@ -114,9 +128,13 @@ CSystemReportWriter::CSystemReportWriter(std::span<const SSystemReportTopic> top
     }
 }
 
-CSystemReportWriter::~CSystemReportWriter() { Wait(); }
+CSystemReportWriter::~CSystemReportWriter()
+{
+    Wait();
+}
 
-void CSystemReportWriter::Wait() {
+void CSystemReportWriter::Wait()
+{
     if (worker_.joinable())
         worker_.join();
 }

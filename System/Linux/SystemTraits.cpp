@@ -42,17 +42,21 @@ struct SVideoLibrary {
     std::string version = kUnknownText;
 };
 
-SVideoLibrary& VideoLibrary() {
+SVideoLibrary& VideoLibrary()
+{
     static SVideoLibrary library;
     return library;
 }
 
-std::string ValueOr(const std::map<std::string, std::string>& fields, const char* key, const std::string& fallback = {}) {
+std::string ValueOr(const std::map<std::string, std::string>& fields, const char* key,
+                    const std::string& fallback = {})
+{
     const auto found = fields.find(key);
     return found != fields.end() ? found->second : fallback;
 }
 
-bool HasWord(const std::string& words, const std::string& word) {
+bool HasWord(const std::string& words, const std::string& word)
+{
     std::istringstream stream(words);
     std::string each;
     while (stream >> each) {
@@ -63,11 +67,13 @@ bool HasWord(const std::string& words, const std::string& word) {
 }
 
 // "en_US.UTF-8@euro" gives "en_US".
-std::string LanguageOfLocaleName(const std::string& name) {
+std::string LanguageOfLocaleName(const std::string& name)
+{
     return name.substr(0, name.find_first_of(".@"));
 }
 
-int RemoteSessionMarker() {
+int RemoteSessionMarker()
+{
     return std::getenv("SSH_CONNECTION") != nullptr || std::getenv("SSH_CLIENT") != nullptr;
 }
 
@@ -78,11 +84,12 @@ struct SProcessorFeature {
 
 // SSE3 is called "pni" in /proc/cpuinfo.
 constexpr SProcessorFeature kProcessorFeatures[] = {
-    {"3D-Now: ", "3dnow"}, {"MMX: ", "mmx"},   {"SSE: ", "sse"},
+    {"3D-Now: ", "3dnow"}, {"MMX: ", "mmx"},  {"SSE: ", "sse"},
     {"SSE2: ", "sse2"},    {"SSE3: ", "pni"}, {"XSAVE and XRSTOR: ", "xsave"},
 };
 
-int CollectModule(dl_phdr_info* info, size_t, void* data) {
+int CollectModule(dl_phdr_info* info, size_t, void* data)
+{
     auto& names = *static_cast<std::vector<std::string>*>(data);
     if (names.size() >= kMaxListedModules)
         return 1;
@@ -96,24 +103,28 @@ int CollectModule(dl_phdr_info* info, size_t, void* data) {
 
 } // namespace
 
-void SetVideoLibraryVersion(const std::string& version) {
+void SetVideoLibraryVersion(const std::string& version)
+{
     std::lock_guard<std::mutex> lock(VideoLibrary().mutex);
     VideoLibrary().version = version;
 }
 
-std::string GetVideoLibraryText() {
+std::string GetVideoLibraryText()
+{
     std::lock_guard<std::mutex> lock(VideoLibrary().mutex);
     return VideoLibrary().version;
 }
 
-std::string GetComputerNameText() {
+std::string GetComputerNameText()
+{
     char name[HOST_NAME_MAX + 1] = {};
     if (::gethostname(name, sizeof(name) - 1) != 0)
         return kUnknownText;
     return name;
 }
 
-std::string GetUserInfoText() {
+std::string GetUserInfoText()
+{
     std::string text;
     if (const passwd* user = ::getpwuid(::geteuid()); user != nullptr && user->pw_name != nullptr)
         text = user->pw_name;
@@ -126,7 +137,8 @@ std::string GetUserInfoText() {
     return text;
 }
 
-std::string GetOperatingSystemText() {
+std::string GetOperatingSystemText()
+{
     std::string distribution;
     for (const char* path : kOsReleasePaths) {
         distribution = ValueOr(ReadAssignments(path), "PRETTY_NAME");
@@ -143,7 +155,8 @@ std::string GetOperatingSystemText() {
     return text;
 }
 
-bool GetOsVersion(int& major, int& minor) {
+bool GetOsVersion(int& major, int& minor)
+{
     major = 0;
     minor = 0;
     utsname system{};
@@ -152,7 +165,8 @@ bool GetOsVersion(int& major, int& minor) {
     return std::sscanf(system.release, "%d.%d", &major, &minor) == 2;
 }
 
-std::string GetSystemLanguageText() {
+std::string GetSystemLanguageText()
+{
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && *value != '\0')
@@ -161,7 +175,8 @@ std::string GetSystemLanguageText() {
     return kUnknownText;
 }
 
-std::string GetSystemLocaleText() {
+std::string GetSystemLocaleText()
+{
     try {
         return std::locale("").name();
     } catch (const std::exception&) {
@@ -169,18 +184,20 @@ std::string GetSystemLocaleText() {
     }
 }
 
-std::string GetEndiannessText() {
+std::string GetEndiannessText()
+{
     return std::endian::native == std::endian::little ? "Little endian" : "Big endian";
 }
 
-std::string GetProcessorText() {
+std::string GetProcessorText()
+{
     const auto cpu = ReadFirstProcessorInfo();
     if (cpu.empty())
         return kUnknownText;
     const std::string identifier = ValueOr(cpu, "cpu family").empty()
                                        ? std::string()
-                                       : "Family " + ValueOr(cpu, "cpu family") + " Model " + ValueOr(cpu, "model") +
-                                             " Stepping " + ValueOr(cpu, "stepping");
+                                       : "Family " + ValueOr(cpu, "cpu family") + " Model " +
+                                             ValueOr(cpu, "model") + " Stepping " + ValueOr(cpu, "stepping");
     long megahertz = 0;
     try {
         megahertz = std::lround(std::stod(ValueOr(cpu, "cpu MHz", "0")));
@@ -191,18 +208,21 @@ std::string GetProcessorText() {
            std::to_string(megahertz) + " Mhz; " + std::to_string(processors) + " Core(s)";
 }
 
-std::string GetProcessorFeaturesText() {
+std::string GetProcessorFeaturesText()
+{
     const auto cpu = ReadFirstProcessorInfo();
     const auto flags = cpu.find("flags");
     if (flags == cpu.end())
         return kUnknownText;
     std::string text;
     for (const auto& feature : kProcessorFeatures)
-        text += std::string(feature.label) + (HasWord(flags->second, feature.flag) ? "supported. " : "not supported. ");
+        text += std::string(feature.label) +
+                (HasWord(flags->second, feature.flag) ? "supported. " : "not supported. ");
     return text;
 }
 
-std::string GetMemoryText() {
+std::string GetMemoryText()
+{
     const auto memory = ReadMemoryInfo();
     if (!memory)
         return kUnknownText;
@@ -217,7 +237,8 @@ std::string GetMemoryText() {
 
 // The kernel lists input devices with their handlers; a pointing device has a "mouseN" one.
 // Button count, swapped buttons and the wheel are settings of the desktop, not of the kernel.
-std::string GetMouseText() {
+std::string GetMouseText()
+{
     std::ifstream devices(kInputDevicesPath);
     if (!devices)
         return kUnknownText;
@@ -233,7 +254,8 @@ std::string GetMouseText() {
            ". Vertical scroll wheel: unknown.";
 }
 
-std::string GetNetworkText() {
+std::string GetNetworkText()
+{
     ifaddrs* interfaces = nullptr;
     if (::getifaddrs(&interfaces) != 0)
         return kUnknownText;
@@ -244,7 +266,8 @@ std::string GetNetworkText() {
     return present ? "Network is present" : "Network is not present";
 }
 
-std::string GetLoadedModulesText() {
+std::string GetLoadedModulesText()
+{
     std::vector<std::string> names;
     ::dl_iterate_phdr(&CollectModule, &names);
     std::string text;

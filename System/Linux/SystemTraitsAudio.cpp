@@ -20,7 +20,8 @@ using SetThreadContextFunction = ALCboolean(ALC_APIENTRY*)(ALCcontext*);
 
 // The report may be gathered on a worker while the game's audio starts: a context current for
 // this thread only leaves the game's process-wide one alone.
-SetThreadContextFunction ThreadContextSetter() {
+SetThreadContextFunction ThreadContextSetter()
+{
     if (alcIsExtensionPresent(nullptr, kThreadContextExtension) != ALC_TRUE)
         return nullptr;
     return reinterpret_cast<SetThreadContextFunction>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
@@ -30,7 +31,8 @@ SetThreadContextFunction ThreadContextSetter() {
 // unless a context is current already; what it opened it closes.
 class CScopedAlContext {
 public:
-    CScopedAlContext() : setThreadContext_(ThreadContextSetter()) {
+    CScopedAlContext() : setThreadContext_(ThreadContextSetter())
+    {
         if (setThreadContext_ == nullptr && alcGetCurrentContext() != nullptr)
             return;
         device_ = alcOpenDevice(nullptr);
@@ -40,7 +42,8 @@ public:
         if (context_ != nullptr)
             MakeCurrent(context_);
     }
-    ~CScopedAlContext() {
+    ~CScopedAlContext()
+    {
         if (context_ != nullptr) {
             MakeCurrent(nullptr);
             alcDestroyContext(context_);
@@ -52,7 +55,8 @@ public:
     CScopedAlContext& operator=(const CScopedAlContext&) = delete;
 
 private:
-    void MakeCurrent(ALCcontext* context) {
+    void MakeCurrent(ALCcontext* context)
+    {
         if (setThreadContext_ != nullptr)
             setThreadContext_(context);
         else
@@ -65,7 +69,8 @@ private:
 };
 
 // OpenAL lists devices as strings one after another, ended by an empty one.
-std::vector<std::string> PlaybackDeviceNames() {
+std::vector<std::string> PlaybackDeviceNames()
+{
     const bool all = alcIsExtensionPresent(nullptr, kEnumerateAllExtension) == ALC_TRUE;
     const ALCchar* list = alcGetString(nullptr, all ? kAllDevicesSpecifier : ALC_DEVICE_SPECIFIER);
     std::vector<std::string> names;
@@ -74,7 +79,8 @@ std::vector<std::string> PlaybackDeviceNames() {
     return names;
 }
 
-void AppendAlString(std::string& text, ALenum name, const char* label, const char* ending) {
+void AppendAlString(std::string& text, ALenum name, const char* label, const char* ending)
+{
     if (const ALchar* value = alGetString(name))
         text += std::string(label) + value + ending;
 }
@@ -82,7 +88,8 @@ void AppendAlString(std::string& text, ALenum name, const char* label, const cha
 } // namespace
 
 // Linux has no auxiliary audio outputs of the kind the report once listed; that count is unknown.
-std::string GetAudioText() {
+std::string GetAudioText()
+{
     const std::vector<std::string> devices = PlaybackDeviceNames();
     if (devices.empty())
         return "The sound card is disabled or not installed.";
@@ -92,7 +99,8 @@ std::string GetAudioText() {
     return text + ". Auxiliary out device number: unknown. ";
 }
 
-std::string GetAudioLibraryText() {
+std::string GetAudioLibraryText()
+{
     const CScopedAlContext context;
     std::string text;
     AppendAlString(text, AL_VERSION, "Version: ", ". ");
@@ -101,7 +109,8 @@ std::string GetAudioLibraryText() {
     return text;
 }
 
-bool HasWaveOutDevice() {
+bool HasWaveOutDevice()
+{
     ALCdevice* device = alcOpenDevice(nullptr);
     if (device == nullptr)
         return false;

@@ -23,26 +23,30 @@ struct SGraphicsSource {
     bool anyThread = false;
 };
 
-SGraphicsSource& GraphicsSource() {
+SGraphicsSource& GraphicsSource()
+{
     static SGraphicsSource source;
     return source;
 }
 
 } // namespace
 
-void SetGraphicsAdapterInfoProvider(GraphicsAdapterInfoProvider provider, bool anyThread) {
+void SetGraphicsAdapterInfoProvider(GraphicsAdapterInfoProvider provider, bool anyThread)
+{
     std::lock_guard<std::mutex> lock(GraphicsSource().mutex);
     GraphicsSource().provider = std::move(provider);
     GraphicsSource().anyThread = anyThread;
 }
 
-bool IsGraphicsAdapterInfoProviderThreadFree() {
+bool IsGraphicsAdapterInfoProviderThreadFree()
+{
     std::lock_guard<std::mutex> lock(GraphicsSource().mutex);
     return !GraphicsSource().provider || GraphicsSource().anyThread;
 }
 
 // OpenGL 3.3 core guarantees textures of any size and shape, so the last two answers are fixed.
-std::string GetVideoText() {
+std::string GetVideoText()
+{
     GraphicsAdapterInfoProvider provider;
     {
         std::lock_guard<std::mutex> lock(GraphicsSource().mutex);
@@ -57,7 +61,8 @@ std::string GetVideoText() {
         .str();
 }
 
-std::string GetMonitorText() {
+std::string GetMonitorText()
+{
     const CScopedSdlVideo video;
     SDL_DisplayMode mode{};
     if (!video.IsReady() || SDL_GetDesktopDisplayMode(kPrimaryDisplay, &mode) != 0)
@@ -67,7 +72,8 @@ std::string GetMonitorText() {
         .str();
 }
 
-std::string GetWorkAreaText() {
+std::string GetWorkAreaText()
+{
     const CScopedSdlVideo video;
     SDL_Rect area{};
     if (!video.IsReady() || SDL_GetDisplayUsableBounds(kPrimaryDisplay, &area) != 0)
@@ -77,7 +83,8 @@ std::string GetWorkAreaText() {
         .str();
 }
 
-std::string GetResolutionsText() {
+std::string GetResolutionsText()
+{
     const CScopedSdlVideo video;
     const int count = video.IsReady() ? SDL_GetNumDisplayModes(kPrimaryDisplay) : -1;
     if (count < 0)
@@ -94,7 +101,8 @@ std::string GetResolutionsText() {
     return text;
 }
 
-std::string GetDpiText() {
+std::string GetDpiText()
+{
     const CScopedSdlVideo video;
     if (!video.IsReady())
         return kUnknownText;

@@ -107,8 +107,17 @@ void ReleaseCursorClip();
 // ids (ProgramImages.h); other ids, and any id while the video system is down, give null. The
 // caller frees the cursor (SDL_FreeCursor) while the video system is up.
 SDL_Cursor* LoadCursorResource(int cursorId);
-constexpr int GetArrowCursorId() { return 32512; }
-constexpr int GetHandCursorId() { return 32649; }
-constexpr int GetNoCursorId() { return 32648; }
+constexpr int GetArrowCursorId()
+{
+    return 32512;
+}
+constexpr int GetHandCursorId()
+{
+    return 32649;
+}
+constexpr int GetNoCursorId()
+{
+    return 32648;
+}
 
 } // namespace ZAV::System

@@ -19,26 +19,32 @@ constexpr std::string_view kModule = ZAV_LOG_MODULE("System/Linux/SystemUtilitie
 
 } // namespace
 
-SDL_Window* GetGameWindowHandle() {
-    return WithPlatform<SDL_Window*>(nullptr, [](NRE& nre) { return nre.System_GetStateHwnd(nreHwndState::Window); });
+SDL_Window* GetGameWindowHandle()
+{
+    return WithPlatform<SDL_Window*>(nullptr,
+                                     [](NRE& nre) { return nre.System_GetStateHwnd(nreHwndState::Window); });
 }
 
-bool IsGameWindowForeground() {
+bool IsGameWindowForeground()
+{
     SDL_Window* window = GetGameWindowHandle();
     return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
-void RestoreGameWindow() {
+void RestoreGameWindow()
+{
     if (SDL_Window* window = GetGameWindowHandle())
         SDL_RestoreWindow(window);
 }
 
-void MinimizeGameWindow() {
+void MinimizeGameWindow()
+{
     if (SDL_Window* window = GetGameWindowHandle())
         SDL_MinimizeWindow(window);
 }
 
-bool IsCursorInClientArea() {
+bool IsCursorInClientArea()
+{
     SDL_Window* window = GetGameWindowHandle();
     if (!ZAV_CHECK(kModule, window != nullptr))
         return false;
@@ -54,7 +60,8 @@ bool IsCursorInClientArea() {
     return x >= left && y >= top && x < left + width && y < top + height;
 }
 
-bool ClientToScreen(SIntPoint& point) {
+bool ClientToScreen(SIntPoint& point)
+{
     SDL_Window* window = GetGameWindowHandle();
     if (window == nullptr)
         return false;
@@ -66,12 +73,14 @@ bool ClientToScreen(SIntPoint& point) {
     return true;
 }
 
-void RepositionCursor() {
+void RepositionCursor()
+{
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         SDL_SetCursor(nullptr);
 }
 
-void ClipCursorToRect(const SIntRect& rect) {
+void ClipCursorToRect(const SIntRect& rect)
+{
     SDL_Window* window = GetGameWindowHandle();
     if (window == nullptr)
         return;
@@ -82,23 +91,21 @@ void ClipCursorToRect(const SIntRect& rect) {
     SDL_SetWindowMouseRect(window, &inWindow);
 }
 
-void ReleaseCursorClip() {
+void ReleaseCursorClip()
+{
     if (SDL_Window* window = GetGameWindowHandle())
         SDL_SetWindowMouseRect(window, nullptr);
 }
 
-SDL_Cursor* LoadCursorResource(int cursorId) {
+SDL_Cursor* LoadCursorResource(int cursorId)
+{
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return nullptr;
     switch (cursorId) {
-    case GetArrowCursorId():
-        return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    case GetHandCursorId():
-        return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-    case GetNoCursorId():
-        return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_NO);
-    default:
-        break;
+    case GetArrowCursorId(): return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    case GetHandCursorId(): return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    case GetNoCursorId(): return SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_NO);
+    default: break;
     }
     // The program's own cursors are colour cursors made from its compiled-in pictures.
     const SProgramImage* image = cursorId != GetAppIconId() ? FindProgramImage(cursorId) : nullptr;
@@ -110,19 +117,22 @@ SDL_Cursor* LoadCursorResource(int cursorId) {
     SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image->hotX, image->hotY);
     SDL_FreeSurface(surface);
     if (cursor == nullptr)
-        ReportError(kModule, std::to_string(cursorId) + " - the system refused the program's cursor: " + SDL_GetError());
+        ReportError(kModule,
+                    std::to_string(cursorId) + " - the system refused the program's cursor: " + SDL_GetError());
     return cursor;
 }
 
 // The clipboard belongs to a window of the running video system; without one it is not there,
 // as a clipboard that cannot be opened.
-void CopyTextToClipboard(const std::string& text) {
+void CopyTextToClipboard(const std::string& text)
+{
     if (text.empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return;
     SDL_SetClipboardText(text.c_str());
 }
 
-std::string GetClipboardText() {
+std::string GetClipboardText()
+{
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_HasClipboardText() != SDL_TRUE)
         return {};
     char* text = SDL_GetClipboardText();
@@ -131,15 +141,18 @@ std::string GetClipboardText() {
     return copy;
 }
 
-int ShowErrorMessage(const std::string& text, const std::string& caption) {
+int ShowErrorMessage(const std::string& text, const std::string& caption)
+{
     return ShowMessageBox(text, caption, EMessageBoxIcon::Error, true);
 }
 
-int ShowWarningMessage(const std::string& text, const std::string& caption) {
+int ShowWarningMessage(const std::string& text, const std::string& caption)
+{
     return ShowMessageBox(text, caption, EMessageBoxIcon::Warning, true);
 }
 
-int ShowInfoMessage(const std::string& text, const std::string& caption) {
+int ShowInfoMessage(const std::string& text, const std::string& caption)
+{
     return ShowMessageBox(text, caption, EMessageBoxIcon::Information, true);
 }
 

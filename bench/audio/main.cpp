@@ -99,9 +99,11 @@ int main(int argc, char** argv)
         const Clock::time_point loaded = Clock::now();
         const long residentLoaded = ResidentKilobytes();
         std::printf("loaded %d music tracks: %.3f ms each (CPU %.3f ms)\n", kTrackCount,
-                    Milliseconds(soundStart - musicStart) / kTrackCount, 1000.0 * (cpuSound - cpuMusic) / kTrackCount);
+                    Milliseconds(soundStart - musicStart) / kTrackCount,
+                    1000.0 * (cpuSound - cpuMusic) / kTrackCount);
         std::printf("loaded %d sounds: %.3f ms each (CPU %.3f ms)\n", kTrackCount,
-                    Milliseconds(loaded - soundStart) / kTrackCount, 1000.0 * (cpuLoaded - cpuSound) / kTrackCount);
+                    Milliseconds(loaded - soundStart) / kTrackCount,
+                    1000.0 * (cpuLoaded - cpuSound) / kTrackCount);
         std::printf("failed loads: %d\n", failures);
 
         am.SetMusicVolume(0.3f);
@@ -135,10 +137,12 @@ int main(int argc, char** argv)
         int playing = 0;
         for (int i = 0; i < kTrackCount; ++i)
             playing += am.FindMusicTrack(Name("m", i))->IsPlaying() ? 1 : 0;
-        std::printf("mixed %d tracks for %.2f s: CPU %.1f ms per second (%.1f%% of one core); %d playing at the end\n",
-                    kPlayingMusic, wall, 1000.0 * cpu / wall, 100.0 * cpu / wall, playing);
-        std::printf("resident memory: %ld KiB before loading, %ld KiB with %d tracks loaded, %ld KiB peak while mixing\n",
-                    residentBefore, residentLoaded, 2 * kTrackCount, residentPeak);
+        std::printf(
+            "mixed %d tracks for %.2f s: CPU %.1f ms per second (%.1f%% of one core); %d playing at the end\n",
+            kPlayingMusic, wall, 1000.0 * cpu / wall, 100.0 * cpu / wall, playing);
+        std::printf(
+            "resident memory: %ld KiB before loading, %ld KiB with %d tracks loaded, %ld KiB peak while mixing\n",
+            residentBefore, residentLoaded, 2 * kTrackCount, residentPeak);
     }
     fs::current_path(fs::temp_directory_path());
     boost::system::error_code error;

@@ -75,8 +75,9 @@ std::optional<SResult> DecodeWithClipPlayer(const std::string& file)
     SResult result;
     {
         clipplayer::Manager manager(1);
-        clipplayer::VideoClip* clip = manager.createVideoClip(
-            std::make_unique<ZAV::CVideoFileDataSource>(FS::ToPath(file)), clipplayer::OutputMode::Bgrx);
+        clipplayer::VideoClip* clip =
+            manager.createVideoClip(std::make_unique<ZAV::CVideoFileDataSource>(FS::ToPath(file)),
+                                    clipplayer::OutputMode::Bgrx);
         if (!clip) {
             std::fprintf(stderr, "bench_movie: %s\n", manager.getLastError().c_str());
             return std::nullopt;
@@ -130,8 +131,9 @@ int LastFrameCount(const std::string& progress)
 // `ffmpeg -threads 1 -i CLIP -f null -`, quiet, its progress report read for the frame count.
 std::optional<SResult> DecodeWithFfmpeg(const std::string& file)
 {
-    const char* argv[] = {"ffmpeg", "-nostdin", "-v", "error", "-nostats", "-progress", "pipe:1", "-threads", "1",
-                          "-i", file.c_str(), "-f", "null", "-", nullptr};
+    const char* argv[] = {"ffmpeg",     "-nostdin", "-v",       "error", "-nostats",
+                          "-progress",  "pipe:1",   "-threads", "1",     "-i",
+                          file.c_str(), "-f",       "null",     "-",     nullptr};
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return std::nullopt;
@@ -141,8 +143,7 @@ std::optional<SResult> DecodeWithFfmpeg(const std::string& file)
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     const auto start = Clock::now();
     pid_t child = 0;
-    const int spawned =
-        posix_spawnp(&child, "ffmpeg", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    const int spawned = posix_spawnp(&child, "ffmpeg", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (spawned != 0) {
@@ -223,8 +224,8 @@ int main(int argc, char** argv)
         std::printf("generated clip: %d x %d, %d frames at %d fps\n", spec.width, spec.height, spec.frames,
                     spec.fps);
     }
-    std::printf("%s; %s; medians of %d interleaved runs\n", file.c_str(), clipplayer::Manager::getVersion().c_str(),
-                runs);
+    std::printf("%s; %s; medians of %d interleaved runs\n", file.c_str(),
+                clipplayer::Manager::getVersion().c_str(), runs);
 
     const bool haveFfmpeg = OnPath("ffmpeg");
     std::vector<SResult> player;
@@ -261,7 +262,8 @@ int main(int argc, char** argv)
         return 0;
     }
     const SResult theirs = MedianOf(ffmpeg);
-    std::printf("ffmpeg: frames=%d cpu_s=%.3f wall_s=%.3f\n", theirs.frames, theirs.cpuSeconds, theirs.wallSeconds);
+    std::printf("ffmpeg: frames=%d cpu_s=%.3f wall_s=%.3f\n", theirs.frames, theirs.cpuSeconds,
+                theirs.wallSeconds);
     std::printf("clip player / ffmpeg: cpu=%.2f wall=%.2f\n", ours.cpuSeconds / theirs.cpuSeconds,
                 ours.wallSeconds / theirs.wallSeconds);
     return 0;

@@ -71,8 +71,8 @@ public:
 
     void Render() override
     {
-        animation_->RenderEx(GetScreenX(), GetScreenY(), GetScreenAngle() * kPi / 180.0f,
-                             GetScreenScaleX(), GetScreenScaleY());
+        animation_->RenderEx(GetScreenX(), GetScreenY(), GetScreenAngle() * kPi / 180.0f, GetScreenScaleX(),
+                             GetScreenScaleY());
     }
 
 private:
@@ -108,7 +108,9 @@ public:
 class CObjectScene : public InreListener {
 public:
     CObjectScene(NRE& nre, lua_State* L, CBenchEngine& engine, int count, int side)
-        : nre_(nre), L_(L), engine_(engine), count_(count), side_(side) {}
+        : nre_(nre), L_(L), engine_(engine), count_(count), side_(side)
+    {
+    }
 
     bool FrameFunc() override
     {
@@ -267,7 +269,8 @@ int main(int argc, char** argv)
     if (ok) {
         for (const auto& [side, batcher] : RunBatcherScenes(ProgramFolder(), count))
             if (batcher > 0.0 && rates.count(side) != 0)
-                batcherRatios += " S=" + std::to_string(side) + " x" + std::to_string(rates[side] / batcher).substr(0, 4);
+                batcherRatios +=
+                    " S=" + std::to_string(side) + " x" + std::to_string(rates[side] / batcher).substr(0, 4);
     }
     if (!batcherRatios.empty())
         std::printf("bench_objects / batcher:%s\n", batcherRatios.c_str());

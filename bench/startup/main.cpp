@@ -175,19 +175,17 @@ bool WriteText(const fs::path& path, const std::string& text)
 // A game that clears its window to violet and draws one rectangle, in a window of the demo's size.
 bool WriteMinimalLoveGame(const fs::path& folder)
 {
-    return WriteText(folder / "conf.lua",
-                     "function love.conf(t)\n"
-                     "    t.window.title = \"minimal\"\n"
-                     "    t.window.width = 1366\n"
-                     "    t.window.height = 768\n"
-                     "end\n") &&
-           WriteText(folder / "main.lua",
-                     "function love.load()\n"
-                     "    love.graphics.setBackgroundColor(0.35, 0.2, 0.55)\n"
-                     "end\n"
-                     "function love.draw()\n"
-                     "    love.graphics.rectangle(\"fill\", 583, 334, 200, 100)\n"
-                     "end\n");
+    return WriteText(folder / "conf.lua", "function love.conf(t)\n"
+                                          "    t.window.title = \"minimal\"\n"
+                                          "    t.window.width = 1366\n"
+                                          "    t.window.height = 768\n"
+                                          "end\n") &&
+           WriteText(folder / "main.lua", "function love.load()\n"
+                                          "    love.graphics.setBackgroundColor(0.35, 0.2, 0.55)\n"
+                                          "end\n"
+                                          "function love.draw()\n"
+                                          "    love.graphics.rectangle(\"fill\", 583, 334, 200, 100)\n"
+                                          "end\n");
 }
 
 void PrintMoment(const char* what, const SStats& stats, double& previous)
@@ -258,8 +256,9 @@ int main(int argc, char** argv)
     const fs::path home = fs::temp_directory_path() / ("zav_bench_startup_" + std::to_string(getpid()));
     const fs::path storage = home / "data" / kStorage;
     // Windowed, with the information lines logged: the script writes one as it starts.
-    WriteText(storage / "config.json",
-              R"({ "Layout": { "Width": 1366, "Height": 768, "Fullscreen": 0 }, "Configuration": { "LogLevel": 3 } })");
+    WriteText(
+        storage / "config.json",
+        R"({ "Layout": { "Width": 1366, "Height": 768, "Fullscreen": 0 }, "Configuration": { "LogLevel": 3 } })");
     std::vector<std::string> environment = QuietEnvironment(display);
     environment.push_back("HOME=" + home.string());
     environment.push_back("XDG_DATA_HOME=" + (home / "data").string());

@@ -267,20 +267,21 @@ int main(int argc, char** argv)
             scene.DropAnimations();
 
             std::printf("pictures=%d size=%dx%d\n", count, kSide, kSide);
-            std::printf("sequential decode (one thread, libpng): %.1f textures/s alone, %.1f beside the frame loop\n",
-                        sequential, besideDrawing);
+            std::printf(
+                "sequential decode (one thread, libpng): %.1f textures/s alone, %.1f beside the frame loop\n",
+                sequential, besideDrawing);
             std::printf("background loading with nothing drawn: %.1f textures/s (%.2fx sequential alone)\n",
                         loaderAlone, loaderAlone / sequential);
             if (loadingSeconds < 0) {
                 std::printf("background loading did not finish in %.0f s\n", kLoadingLimitSeconds);
                 status = 1;
             } else {
-                std::printf("background loading: all loaded in %.3f s, %.1f textures/s (%.2fx sequential beside the frame loop)\n",
-                            loadingSeconds, count / loadingSeconds,
-                            count / loadingSeconds / besideDrawing);
+                std::printf(
+                    "background loading: all loaded in %.3f s, %.1f textures/s (%.2fx sequential beside the frame loop)\n",
+                    loadingSeconds, count / loadingSeconds, count / loadingSeconds / besideDrawing);
             }
-            std::printf("longest frame: %.2f ms while loading, %.2f ms idle (%.2fx)\n",
-                        loadingLongest, idleLongest, loadingLongest / idleLongest);
+            std::printf("longest frame: %.2f ms while loading, %.2f ms idle (%.2fx)\n", loadingLongest,
+                        idleLongest, loadingLongest / idleLongest);
             std::fflush(stdout);
         }
         nre->Texture_Free(tex);

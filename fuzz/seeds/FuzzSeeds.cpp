@@ -183,13 +183,27 @@ void Particles()
         return bytes;
     };
     Write("particles", "fountain.psi",
-          file(200, {{8, -1.0f}, {12, 0.5f}, {16, 1.5f}, {24, 0.6f}, {32, 80.0f}, {36, 120.0f}, {40, 50.0f},
-                     {44, 90.0f}, {64, 1.0f}, {68, 0.2f}, {72, 0.5f}, {88, 1.0f}, {92, 0.8f}, {96, 0.2f},
-                     {100, 1.0f}, {104, 0.2f}, {108, 0.1f}, {112, 0.8f}, {116, 0.0f}, {120, 0.3f}, {124, 0.5f}}));
+          file(200, {{8, -1.0f},  {12, 0.5f},  {16, 1.5f},  {24, 0.6f},  {32, 80.0f}, {36, 120.0f}, {40, 50.0f},
+                     {44, 90.0f}, {64, 1.0f},  {68, 0.2f},  {72, 0.5f},  {88, 1.0f},  {92, 0.8f},   {96, 0.2f},
+                     {100, 1.0f}, {104, 0.2f}, {108, 0.1f}, {112, 0.8f}, {116, 0.0f}, {120, 0.3f},  {124, 0.5f}}));
     Write("particles", "burst-relative.psi",
-          file(1000, {{8, 0.2f}, {12, 0.1f}, {16, 0.3f}, {20, 3.1f}, {24, 6.28f}, {32, 10.0f}, {36, 300.0f},
-                      {48, -20.0f}, {52, 20.0f}, {56, -5.0f}, {60, 5.0f}, {76, 0.0f}, {80, 12.0f}, {84, 1.0f},
-                      {88, -1.0f}, {100, 1.0f}, {116, 0.0f}}));
+          file(1000, {{8, 0.2f},
+                      {12, 0.1f},
+                      {16, 0.3f},
+                      {20, 3.1f},
+                      {24, 6.28f},
+                      {32, 10.0f},
+                      {36, 300.0f},
+                      {48, -20.0f},
+                      {52, 20.0f},
+                      {56, -5.0f},
+                      {60, 5.0f},
+                      {76, 0.0f},
+                      {80, 12.0f},
+                      {84, 1.0f},
+                      {88, -1.0f},
+                      {100, 1.0f},
+                      {116, 0.0f}}));
 }
 
 void Texts()
@@ -210,8 +224,9 @@ void Texts()
     settings.put("Log.Level", 3);
     settings.put("Window.Mode", "windowed");
     Write("settings", "settings.json", ZAV::JsonToString(settings));
-    Write("settings", "nested.json",
-          "{\"Game\": {\"Volume\": \"100\", \"Profiles\": [\"a\", \"b\"], \"Escapes\": \"\\u00e9\\n\\\"\"}, \"Log\": {}}");
+    Write(
+        "settings", "nested.json",
+        "{\"Game\": {\"Volume\": \"100\", \"Profiles\": [\"a\", \"b\"], \"Escapes\": \"\\u00e9\\n\\\"\"}, \"Log\": {}}");
 
     Write("config_json", "config.json",
           "{\n  \"application_folder_name\": \"Seed Game\",\n  \"studio_folder_name\": \"Seed Studio\",\n"
@@ -231,8 +246,8 @@ void Texts()
 // A profile as the game writes it, one that fails its check, and one with a broken counter.
 void Profiles()
 {
-    const boost::filesystem::path scratch = boost::filesystem::temp_directory_path() /
-                                            boost::filesystem::unique_path("zav-seed-%%%%%%%%");
+    const boost::filesystem::path scratch =
+        boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("zav-seed-%%%%%%%%");
     boost::filesystem::create_directories(scratch);
     ZAV::CPlayer player("Ängel a/b", scratch / "player.save");
     player.AddState("door", "open", "Hall");

@@ -11,9 +11,11 @@ void CheckDecodedImage(const ImageData& image)
     if (!image.IsUsable())
         return;
     constexpr uint64_t kBytesPerPixel = 4;
-    const uint64_t expected = static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height) * kBytesPerPixel;
+    const uint64_t expected =
+        static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height) * kBytesPerPixel;
     if (image.width <= 0 || image.height <= 0 || image.size != expected) {
-        std::fprintf(stderr, "decoded image of %d x %d pixels has %u bytes\n", image.width, image.height, image.size);
+        std::fprintf(stderr, "decoded image of %d x %d pixels has %u bytes\n", image.width, image.height,
+                     image.size);
         std::abort();
     }
     volatile uint8_t sum = 0;

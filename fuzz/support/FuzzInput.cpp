@@ -17,8 +17,8 @@ struct SScratch {
     boost::filesystem::path folder;
     SScratch()
     {
-        folder = boost::filesystem::temp_directory_path() /
-                 ("zav-fuzz-" + std::to_string(static_cast<long>(getpid())));
+        folder =
+            boost::filesystem::temp_directory_path() / ("zav-fuzz-" + std::to_string(static_cast<long>(getpid())));
         boost::filesystem::create_directories(folder);
     }
     ~SScratch()

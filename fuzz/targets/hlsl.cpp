@@ -47,7 +47,8 @@ void Include(nreHlslIncluder& includer, const std::string& text, const std::stri
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const auto pieces = ZAV::Fuzz::SplitInput(data, size, std::string_view("\0", 1));
-    const std::string source = nreHlslSourceToUtf8(reinterpret_cast<const uint8_t*>(pieces[0].data()), pieces[0].size());
+    const std::string source =
+        nreHlslSourceToUtf8(reinterpret_cast<const uint8_t*>(pieces[0].data()), pieces[0].size());
     nreHlslIncluder includer([&pieces](const std::string& path) -> std::optional<std::string> {
         if (pieces.size() < 2)
             return std::nullopt;

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ZAV::CPlayer player("player", path, tree);
         ptree written;
         player.WriteToTree(written);
-        written.put(Profiles::kCrcKey, static_cast<int32_t>(Profiles::Crc32(Profiles::DataText(written, Profiles::kDataKey))));
+        written.put(Profiles::kCrcKey,
+                    static_cast<int32_t>(Profiles::Crc32(Profiles::DataText(written, Profiles::kDataKey))));
         ptree again;
         if (!ZAV::ParseJsonString(ZAV::JsonToString(written), again, ZAV::TreeLimits::kProfile))
             Fail("does not read");

@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZAV::CStringManager strings;
     for (size_t i = 0; i < tables.size() && i < 2; ++i) {
         const std::string_view table = tables[i];
-        strings.AddStringTableFile(ZAV::Fuzz::WriteScratchFile(
-            "strings" + std::to_string(i) + ".txt", reinterpret_cast<const uint8_t*>(table.data()), table.size()));
+        strings.AddStringTableFile(ZAV::Fuzz::WriteScratchFile("strings" + std::to_string(i) + ".txt",
+                                                               reinterpret_cast<const uint8_t*>(table.data()),
+                                                               table.size()));
     }
     try {
         strings.LoadStringTables();

@@ -4,7 +4,8 @@
 
 namespace ZAV {
 
-CGameApp::CGameApp(const std::string& commandLine, SEngineProcess process) : CEngine(commandLine, std::move(process))
+CGameApp::CGameApp(const std::string& commandLine, SEngineProcess process)
+    : CEngine(commandLine, std::move(process))
 {
 }
 

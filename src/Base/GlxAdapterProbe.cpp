@@ -58,9 +58,12 @@ std::optional<System::SGraphicsAdapterInfo> ProbeOn(Display* display)
         return std::nullopt;
     std::optional<System::SGraphicsAdapterInfo> info;
     if (count > 0) {
-        const int contextAttributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB, kGlMajorVersion,
-                                         GLX_CONTEXT_MINOR_VERSION_ARB, kGlMinorVersion,
-                                         GLX_CONTEXT_PROFILE_MASK_ARB,  GLX_CONTEXT_CORE_PROFILE_BIT_ARB,
+        const int contextAttributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB,
+                                         kGlMajorVersion,
+                                         GLX_CONTEXT_MINOR_VERSION_ARB,
+                                         kGlMinorVersion,
+                                         GLX_CONTEXT_PROFILE_MASK_ARB,
+                                         GLX_CONTEXT_CORE_PROFILE_BIT_ARB,
                                          None};
         const int surfaceAttributes[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
         GLXContext context = glXCreateContextAttribsARB(display, configs[0], nullptr, True, contextAttributes);

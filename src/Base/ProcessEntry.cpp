@@ -46,17 +46,12 @@ std::optional<int> AnswerCommandLine(const std::string& switches)
 {
     const SCommandLineRequest request = ReadCommandLine(switches);
     switch (request.kind) {
-    case SCommandLineRequest::EKind::Help:
-        std::cout << UsageText();
-        return kExitPlayed;
-    case SCommandLineRequest::EKind::Version:
-        std::cout << VersionText() << std::endl;
-        return kExitPlayed;
+    case SCommandLineRequest::EKind::Help: std::cout << UsageText(); return kExitPlayed;
+    case SCommandLineRequest::EKind::Version: std::cout << VersionText() << std::endl; return kExitPlayed;
     case SCommandLineRequest::EKind::Wrong:
         std::cerr << kProgramName << ": unknown switch \"" << request.wrongWord << "\"\n\n" << UsageText();
         return kExitWrongCommandLine;
-    case SCommandLineRequest::EKind::Play:
-        break;
+    case SCommandLineRequest::EKind::Play: break;
     }
     return std::nullopt;
 }

@@ -93,11 +93,10 @@ public:
     virtual bool Gfx_BeginScene(nreRenderTarget* target = nullptr) = 0;
     virtual void Gfx_EndScene() = 0;
     virtual void Gfx_Clear(uint32_t color, const nreQuad* background = nullptr) = 0;
-    virtual void Gfx_RenderQuadOutline(float x1, float y1, float x2, float y2, float x3, float y3,
-                                       float x4, float y4, uint32_t color, int blend) = 0;
+    virtual void Gfx_RenderQuadOutline(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                                       float y4, uint32_t color, int blend) = 0;
     virtual void Gfx_RenderRectOutline(float x1, float y1, float x2, float y2, uint32_t color, int blend) = 0;
-    virtual void Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color, int blend,
-                                float z) = 0;
+    virtual void Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color, int blend, float z) = 0;
     virtual void Gfx_RenderTriangle(const nreTriangle* triangle) = 0;
     virtual void Gfx_RenderQuad(const nreQuad* quad) = 0;
     // Opens a raw batch and returns where to write its vertices (null outside a scene).
@@ -106,8 +105,7 @@ public:
     // Virtual-screen pixels; a width of 0 selects the whole target.
     virtual void Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterbox = false) = 0;
     // All zero resets the transform.
-    virtual void Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale,
-                                  float vscale) = 0;
+    virtual void Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) = 0;
     virtual nreRect Gfx_GetViewportRect() = 0;
     virtual int Gfx_GetRenderedQuadCount() = 0;
     virtual bool Gfx_HasDevice() = 0;
@@ -128,8 +126,8 @@ public:
     virtual int Texture_GetHeight(nreTexture tex, bool imageSize = false) = 0;
     // Pixels are blue, green, red, alpha bytes; *pitch receives the row length in pixels. A
     // zero width or height locks the whole texture.
-    virtual uint32_t* Texture_Lock(nreTexture tex, bool readOnly = true, int left = 0, int top = 0,
-                                   int width = 0, int height = 0, int* pitch = nullptr) = 0;
+    virtual uint32_t* Texture_Lock(nreTexture tex, bool readOnly = true, int left = 0, int top = 0, int width = 0,
+                                   int height = 0, int* pitch = nullptr) = 0;
     virtual void Texture_Unlock(nreTexture tex) = 0;
 
     // Base paths without the ".hlsl" extension; never null, a stage that fails stays empty.

@@ -8,16 +8,20 @@
 
 #include <climits>
 
-NRE_ImplCommon::NRE_ImplCommon() : NRE_ImplCommon(ProgramFolder()) {}
+NRE_ImplCommon::NRE_ImplCommon() : NRE_ImplCommon(ProgramFolder())
+{
+}
 
-NRE_ImplCommon::NRE_ImplCommon(std::wstring programFolder) : programFolder_(std::move(programFolder)) {
+NRE_ImplCommon::NRE_ImplCommon(std::wstring programFolder) : programFolder_(std::move(programFolder))
+{
     Screen_UpdateAspect();
     Screen_UpdateScales();
 }
 
 NRE_ImplCommon::~NRE_ImplCommon() = default;
 
-std::wstring NRE_ImplCommon::ProgramFolder() {
+std::wstring NRE_ImplCommon::ProgramFolder()
+{
     char program[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
     FS::Path folder = length > 0 ? FS::Path(std::string(program, static_cast<size_t>(length))).parent_path()
@@ -29,7 +33,8 @@ std::wstring NRE_ImplCommon::ProgramFolder() {
     return ZAV::ToWideString(text);
 }
 
-bool NRE_ImplCommon::System_ToggleFullscreen() {
+bool NRE_ImplCommon::System_ToggleFullscreen()
+{
     if (listener_ != nullptr && !listener_->ToggleFullscreenRequestFunc()) {
         return false;
     }

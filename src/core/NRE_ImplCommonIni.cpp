@@ -13,10 +13,14 @@ namespace {
 
 using boost::property_tree::ptree;
 
-std::string ValuePath(const std::string& section, const std::string& key) { return section + "." + key; }
+std::string ValuePath(const std::string& section, const std::string& key)
+{
+    return section + "." + key;
+}
 
 // Every get reads the file: one line per file and reason, not one per value asked.
-void ReportUnreadable(const FS::Path& path, const std::string& fault) {
+void ReportUnreadable(const FS::Path& path, const std::string& fault)
+{
     static std::string reported;
     const std::string line = FS::ToString(path) + " - can't be read (" + fault + "); default settings used.";
     if (line != reported) {
@@ -29,7 +33,8 @@ void ReportUnreadable(const FS::Path& path, const std::string& fault) {
 // two setters in a row keep both values. The file is small and touched a few times per run.
 template <typename T>
 T ReadSetting(const std::wstring& iniFile, const std::string& section, const std::string& key,
-                     const T& defaultValue) {
+              const T& defaultValue)
+{
     if (iniFile.empty()) {
         return defaultValue;
     }
@@ -51,8 +56,8 @@ T ReadSetting(const std::wstring& iniFile, const std::string& section, const std
 }
 
 template <typename T>
-void WriteSetting(const std::wstring& iniFile, const std::string& section, const std::string& key,
-                         const T& value) {
+void WriteSetting(const std::wstring& iniFile, const std::string& section, const std::string& key, const T& value)
+{
     if (iniFile.empty()) {
         return;
     }
@@ -69,27 +74,33 @@ void WriteSetting(const std::wstring& iniFile, const std::string& section, const
 
 } // namespace
 
-void NRE_ImplCommon::Ini_SetInt(const std::string& section, const std::string& key, int value) {
+void NRE_ImplCommon::Ini_SetInt(const std::string& section, const std::string& key, int value)
+{
     WriteSetting(iniFile_, section, key, value);
 }
 
-int NRE_ImplCommon::Ini_GetInt(const std::string& section, const std::string& key, int defaultValue) {
+int NRE_ImplCommon::Ini_GetInt(const std::string& section, const std::string& key, int defaultValue)
+{
     return ReadSetting(iniFile_, section, key, defaultValue);
 }
 
-void NRE_ImplCommon::Ini_SetFloat(const std::string& section, const std::string& key, float value) {
+void NRE_ImplCommon::Ini_SetFloat(const std::string& section, const std::string& key, float value)
+{
     WriteSetting(iniFile_, section, key, value);
 }
 
-float NRE_ImplCommon::Ini_GetFloat(const std::string& section, const std::string& key, float defaultValue) {
+float NRE_ImplCommon::Ini_GetFloat(const std::string& section, const std::string& key, float defaultValue)
+{
     return ReadSetting(iniFile_, section, key, defaultValue);
 }
 
-void NRE_ImplCommon::Ini_SetString(const std::string& section, const std::string& key, const std::string& value) {
+void NRE_ImplCommon::Ini_SetString(const std::string& section, const std::string& key, const std::string& value)
+{
     WriteSetting(iniFile_, section, key, value);
 }
 
 std::string NRE_ImplCommon::Ini_GetString(const std::string& section, const std::string& key,
-                                          const std::string& defaultValue) {
+                                          const std::string& defaultValue)
+{
     return ReadSetting(iniFile_, section, key, defaultValue);
 }

@@ -7,13 +7,20 @@ namespace {
 
 // Absolute in the sense of the content: a drive path written on Windows is handed on unchanged
 // rather than glued to the program folder.
-bool IsAbsoluteName(const std::wstring& name) { return FS::IsAbsoluteOnAnySystem(ZAV::WideToUtf8(name)); }
+bool IsAbsoluteName(const std::wstring& name)
+{
+    return FS::IsAbsoluteOnAnySystem(ZAV::WideToUtf8(name));
+}
 
-FS::Path ToFsPath(const std::wstring& name) { return FS::ToPath(ZAV::WideToUtf8(name)); }
+FS::Path ToFsPath(const std::wstring& name)
+{
+    return FS::ToPath(ZAV::WideToUtf8(name));
+}
 
 } // namespace
 
-std::wstring NRE_ImplCommon::Resource_MakePath(const std::wstring& name) {
+std::wstring NRE_ImplCommon::Resource_MakePath(const std::wstring& name)
+{
     if (name.empty()) {
         return programFolder_;
     }
@@ -23,27 +30,32 @@ std::wstring NRE_ImplCommon::Resource_MakePath(const std::wstring& name) {
     return programFolder_ + name;
 }
 
-bool NRE_ImplCommon::Resource_AttachPack(const std::wstring& packPath, const std::string& password) {
+bool NRE_ImplCommon::Resource_AttachPack(const std::wstring& packPath, const std::string& password)
+{
     const std::lock_guard lock(resourceMutex_);
     return packs_.Attach(packPath, password);
 }
 
-void NRE_ImplCommon::Resource_RemovePack(const std::wstring& packPath) {
+void NRE_ImplCommon::Resource_RemovePack(const std::wstring& packPath)
+{
     const std::lock_guard lock(resourceMutex_);
     packs_.Remove(packPath);
 }
 
-void NRE_ImplCommon::Resource_RemoveAllPacks() {
+void NRE_ImplCommon::Resource_RemoveAllPacks()
+{
     const std::lock_guard lock(resourceMutex_);
     packs_.RemoveAll();
 }
 
-bool NRE_ImplCommon::Resource_ExistsInPack(const std::wstring& name) {
+bool NRE_ImplCommon::Resource_ExistsInPack(const std::wstring& name)
+{
     const std::lock_guard lock(resourceMutex_);
     return packs_.Contains(name);
 }
 
-uint8_t* NRE_ImplCommon::Resource_Load(const std::wstring& name, uint64_t* size) {
+uint8_t* NRE_ImplCommon::Resource_Load(const std::wstring& name, uint64_t* size)
+{
     // A loose file under the program folder wins over a packed one of the same path.
     if (!IsAbsoluteName(name) && !FS::Exists(ToFsPath(Resource_MakePath(name)))) {
         const std::lock_guard lock(resourceMutex_);
@@ -55,10 +67,8 @@ uint8_t* NRE_ImplCommon::Resource_Load(const std::wstring& name, uint64_t* size)
                 *size = packedSize;
             }
             return buffer;
-        case nrePackSet::ReadResult::Failed:
-            return nullptr;
-        case nrePackSet::ReadResult::NotInPacks:
-            break;
+        case nrePackSet::ReadResult::Failed: return nullptr;
+        case nrePackSet::ReadResult::NotInPacks: break;
         }
     }
     // The name as given, against the current folder (the engine makes it the program folder);
@@ -66,4 +76,7 @@ uint8_t* NRE_ImplCommon::Resource_Load(const std::wstring& name, uint64_t* size)
     return FS::ReadWholeFile(ToFsPath(name), size).release();
 }
 
-void NRE_ImplCommon::Resource_Free(uint8_t* buffer) { delete[] buffer; }
+void NRE_ImplCommon::Resource_Free(uint8_t* buffer)
+{
+    delete[] buffer;
+}

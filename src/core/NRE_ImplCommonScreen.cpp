@@ -8,19 +8,21 @@ constexpr float kAspectPrecision = 1000.0f;
 
 } // namespace
 
-void NRE_ImplCommon::Screen_UpdateAspect() {
+void NRE_ImplCommon::Screen_UpdateAspect()
+{
     // A size of zero or less has no shape: the quotient stays as it was.
     if (virtualWidth_ <= 0 || virtualHeight_ <= 0 || displayWidth_ <= 0 || displayHeight_ <= 0) {
         return;
     }
     const float virtualAspect = static_cast<float>(virtualWidth_) / static_cast<float>(virtualHeight_);
     const float displayAspect = static_cast<float>(displayWidth_) / static_cast<float>(displayHeight_);
-    aspectQuotient_ = static_cast<float>(static_cast<int>(virtualAspect / displayAspect * kAspectPrecision)) /
-                      kAspectPrecision;
+    aspectQuotient_ =
+        static_cast<float>(static_cast<int>(virtualAspect / displayAspect * kAspectPrecision)) / kAspectPrecision;
     aspectRatioDiffers_ = aspectQuotient_ != 1.0f;
 }
 
-void NRE_ImplCommon::Screen_UpdateScales() {
+void NRE_ImplCommon::Screen_UpdateScales()
+{
     const auto w = static_cast<float>(windowWidth_);
     const auto h = static_cast<float>(windowHeight_);
     const auto dw = static_cast<float>(displayWidth_);
@@ -54,17 +56,20 @@ void NRE_ImplCommon::Screen_UpdateScales() {
 
 namespace {
 
-int Truncate(float value) {
+int Truncate(float value)
+{
     return static_cast<int>(value);
 }
 
-void Scale(int& x, int& y, float factorX, float factorY) {
+void Scale(int& x, int& y, float factorX, float factorY)
+{
     x = Truncate(static_cast<float>(x) * factorX);
     y = Truncate(static_cast<float>(y) * factorY);
 }
 
 // Keeps a point on the last pixel of an axis of the given length.
-float ClampToAxis(float value, int length) {
+float ClampToAxis(float value, int length)
+{
     if (value < 0.0f) {
         return 0.0f;
     }
@@ -76,23 +81,28 @@ float ClampToAxis(float value, int length) {
 
 } // namespace
 
-void NRE_ImplCommon::Screen_WindowToVirtual(int& x, int& y) {
+void NRE_ImplCommon::Screen_WindowToVirtual(int& x, int& y)
+{
     Scale(x, y, windowToVirtualX_, windowToVirtualY_);
 }
 
-void NRE_ImplCommon::Screen_VirtualToWindow(int& x, int& y) {
+void NRE_ImplCommon::Screen_VirtualToWindow(int& x, int& y)
+{
     Scale(x, y, virtualToWindowX_, virtualToWindowY_);
 }
 
-void NRE_ImplCommon::Screen_DisplayToVirtual(int& x, int& y) {
+void NRE_ImplCommon::Screen_DisplayToVirtual(int& x, int& y)
+{
     Scale(x, y, displayToVirtualX_, displayToVirtualY_);
 }
 
-void NRE_ImplCommon::Screen_VirtualToDisplay(int& x, int& y) {
+void NRE_ImplCommon::Screen_VirtualToDisplay(int& x, int& y)
+{
     Scale(x, y, virtualToDisplayX_, virtualToDisplayY_);
 }
 
-void NRE_ImplCommon::Screen_ClientToVirtual(int& x, int& y) {
+void NRE_ImplCommon::Screen_ClientToVirtual(int& x, int& y)
+{
     if (windowed_) {
         Screen_WindowToVirtual(x, y);
     } else {
@@ -100,7 +110,8 @@ void NRE_ImplCommon::Screen_ClientToVirtual(int& x, int& y) {
     }
 }
 
-void NRE_ImplCommon::Screen_VirtualToClient(int& x, int& y) {
+void NRE_ImplCommon::Screen_VirtualToClient(int& x, int& y)
+{
     if (windowed_) {
         Screen_VirtualToWindow(x, y);
     } else {
@@ -108,7 +119,8 @@ void NRE_ImplCommon::Screen_VirtualToClient(int& x, int& y) {
     }
 }
 
-void NRE_ImplCommon::Screen_ClientToVirtualCorrected(int& x, int& y) {
+void NRE_ImplCommon::Screen_ClientToVirtualCorrected(int& x, int& y)
+{
     if (windowed_ || !aspectRatioCorrection_) {
         Screen_ClientToVirtual(x, y);
         return;
@@ -119,7 +131,8 @@ void NRE_ImplCommon::Screen_ClientToVirtualCorrected(int& x, int& y) {
     y = Truncate(ClampToAxis(vy, virtualHeight_));
 }
 
-void NRE_ImplCommon::Screen_VirtualToClientCorrected(int& x, int& y) {
+void NRE_ImplCommon::Screen_VirtualToClientCorrected(int& x, int& y)
+{
     if (windowed_ || !aspectRatioCorrection_) {
         Screen_VirtualToClient(x, y);
         return;

@@ -15,11 +15,13 @@ const std::wstring kNoWideString;
 
 // Reports an id the operation does not know, located at the caller; the caller then returns its
 // neutral result.
-void UnknownState(std::source_location where = std::source_location::current()) {
+void UnknownState(std::source_location where = std::source_location::current())
+{
     ZAV::ReportCheck(false, kModule, "success", where);
 }
 
-bool IsSizeState(nreIntState state) {
+bool IsSizeState(nreIntState state)
+{
     switch (state) {
     case nreIntState::WindowWidth:
     case nreIntState::WindowHeight:
@@ -33,7 +35,8 @@ bool IsSizeState(nreIntState state) {
 
 } // namespace
 
-void NRE_ImplCommon::System_SetStateBool(nreBoolState state, bool value) {
+void NRE_ImplCommon::System_SetStateBool(nreBoolState state, bool value)
+{
     switch (state) {
     case nreBoolState::Windowed: windowed_ = value; return;
     case nreBoolState::TextureFilter: textureFilter_ = value; return;
@@ -47,7 +50,8 @@ void NRE_ImplCommon::System_SetStateBool(nreBoolState state, bool value) {
     UnknownState();
 }
 
-bool NRE_ImplCommon::System_GetStateBool(nreBoolState state) {
+bool NRE_ImplCommon::System_GetStateBool(nreBoolState state)
+{
     switch (state) {
     case nreBoolState::Windowed: return windowed_;
     case nreBoolState::TextureFilter: return textureFilter_;
@@ -62,7 +66,8 @@ bool NRE_ImplCommon::System_GetStateBool(nreBoolState state) {
     return false;
 }
 
-void NRE_ImplCommon::System_SetStateListener(nreListenerState state, InreListener* listener) {
+void NRE_ImplCommon::System_SetStateListener(nreListenerState state, InreListener* listener)
+{
     if (state == nreListenerState::Listener) {
         listener_ = listener;
         return;
@@ -70,7 +75,8 @@ void NRE_ImplCommon::System_SetStateListener(nreListenerState state, InreListene
     UnknownState();
 }
 
-InreListener* NRE_ImplCommon::System_GetStateListener(nreListenerState state) {
+InreListener* NRE_ImplCommon::System_GetStateListener(nreListenerState state)
+{
     if (state == nreListenerState::Listener) {
         return listener_;
     }
@@ -78,10 +84,10 @@ InreListener* NRE_ImplCommon::System_GetStateListener(nreListenerState state) {
     return nullptr;
 }
 
-void NRE_ImplCommon::System_SetStateHwnd(nreHwndState state, nreWindowHandle window) {
+void NRE_ImplCommon::System_SetStateHwnd(nreHwndState state, nreWindowHandle window)
+{
     switch (state) {
-    case nreHwndState::Window:
-        break; // the window module owns the window: never set from outside
+    case nreHwndState::Window: break; // the window module owns the window: never set from outside
     case nreHwndState::ParentWindow:
         if (window_ == nullptr) {
             parentWindow_ = window;
@@ -91,7 +97,8 @@ void NRE_ImplCommon::System_SetStateHwnd(nreHwndState state, nreWindowHandle win
     UnknownState();
 }
 
-nreWindowHandle NRE_ImplCommon::System_GetStateHwnd(nreHwndState state) {
+nreWindowHandle NRE_ImplCommon::System_GetStateHwnd(nreHwndState state)
+{
     switch (state) {
     case nreHwndState::Window: return window_;
     case nreHwndState::ParentWindow: return parentWindow_;
@@ -100,7 +107,8 @@ nreWindowHandle NRE_ImplCommon::System_GetStateHwnd(nreHwndState state) {
     return nullptr;
 }
 
-void NRE_ImplCommon::System_SetStateInt(nreIntState state, int value) {
+void NRE_ImplCommon::System_SetStateInt(nreIntState state, int value)
+{
     // Sizes and colour depth are fixed once the device exists. A size of zero or less would
     // divide the coordinate mapping by zero: it is refused and the old size stays.
     const bool sizesOpen = !Gfx_HasDevice();
@@ -140,14 +148,13 @@ void NRE_ImplCommon::System_SetStateInt(nreIntState state, int value) {
         fps_ = value;
         frameDelay_ = value >= 1 ? kMillisecondsPerSecond / value : 0;
         return;
-    case nreIntState::TextureAddressMode:
-        textureAddressMode_ = value;
-        return;
+    case nreIntState::TextureAddressMode: textureAddressMode_ = value; return;
     }
     UnknownState();
 }
 
-int NRE_ImplCommon::System_GetStateInt(nreIntState state) {
+int NRE_ImplCommon::System_GetStateInt(nreIntState state)
+{
     switch (state) {
     case nreIntState::WindowWidth: return windowWidth_;
     case nreIntState::WindowHeight: return windowHeight_;
@@ -163,19 +170,17 @@ int NRE_ImplCommon::System_GetStateInt(nreIntState state) {
     return 0;
 }
 
-void NRE_ImplCommon::System_SetStateString(nreStringState state, const char* value) {
+void NRE_ImplCommon::System_SetStateString(nreStringState state, const char* value)
+{
     switch (state) {
-    case nreStringState::Icon:
-        icon_ = value;
-        return;
-    case nreStringState::Title:
-        title_ = value != nullptr ? value : "";
-        return;
+    case nreStringState::Icon: icon_ = value; return;
+    case nreStringState::Title: title_ = value != nullptr ? value : ""; return;
     }
     UnknownState();
 }
 
-const char* NRE_ImplCommon::System_GetStateString(nreStringState state) {
+const char* NRE_ImplCommon::System_GetStateString(nreStringState state)
+{
     switch (state) {
     case nreStringState::Icon: return icon_;
     case nreStringState::Title: return title_.c_str();
@@ -184,7 +189,8 @@ const char* NRE_ImplCommon::System_GetStateString(nreStringState state) {
     return nullptr;
 }
 
-void NRE_ImplCommon::System_SetStateWString(nreWStringState state, const std::wstring& value) {
+void NRE_ImplCommon::System_SetStateWString(nreWStringState state, const std::wstring& value)
+{
     if (state == nreWStringState::IniFile) {
         iniFile_ = value.empty() ? std::wstring() : Resource_MakePath(value);
         return;
@@ -192,7 +198,8 @@ void NRE_ImplCommon::System_SetStateWString(nreWStringState state, const std::ws
     UnknownState();
 }
 
-const std::wstring& NRE_ImplCommon::System_GetStateWString(nreWStringState state) {
+const std::wstring& NRE_ImplCommon::System_GetStateWString(nreWStringState state)
+{
     if (state == nreWStringState::IniFile) {
         return iniFile_;
     }

@@ -13,7 +13,8 @@ NRE_ImplFactory g_factory = nullptr;
 
 } // namespace
 
-NRE* NRE_Create() {
+NRE* NRE_Create()
+{
     if (!g_instance) {
         if (g_factory == nullptr) {
             ZAV::CLog::GetInstance().Error("NRE_Create: no platform implementation to create");
@@ -31,21 +32,30 @@ NRE* NRE_Create() {
     return g_instance.get();
 }
 
-NRE* NRE_GetInstance() { return g_instance.get(); }
+NRE* NRE_GetInstance()
+{
+    return g_instance.get();
+}
 
-int NRE_GetReferenceCount() { return g_referenceCount; }
+int NRE_GetReferenceCount()
+{
+    return g_referenceCount;
+}
 
-InreListener* NRE_GetListener() {
+InreListener* NRE_GetListener()
+{
     return g_instance ? g_instance->System_GetStateListener(nreListenerState::Listener) : nullptr;
 }
 
-NRE_ImplFactory NRE_SetImplFactory(NRE_ImplFactory factory) {
+NRE_ImplFactory NRE_SetImplFactory(NRE_ImplFactory factory)
+{
     const NRE_ImplFactory previous = g_factory;
     g_factory = factory;
     return previous;
 }
 
-void NRE_ImplCommon::System_Release() {
+void NRE_ImplCommon::System_Release()
+{
     if (this != g_instance.get()) {
         ZAV::CLog::GetInstance().Error("System_Release: not the platform instance of the process");
         return;

@@ -14,8 +14,7 @@ int CapacityOf(int primType)
 
 bool IsKnownType(int primType)
 {
-    return primType == NRE_PRIM_LINES || primType == NRE_PRIM_TRIANGLES ||
-           primType == NRE_PRIM_QUADS;
+    return primType == NRE_PRIM_LINES || primType == NRE_PRIM_TRIANGLES || primType == NRE_PRIM_QUADS;
 }
 
 } // namespace
@@ -114,8 +113,7 @@ void nreBatch::RenderTriangle(const nreTriangle& triangle)
     std::memcpy(Reserve(NRE_PRIM_TRIANGLES), triangle.v, sizeof(triangle.v));
 }
 
-void nreBatch::RenderLine(float x1, float y1, float x2, float y2, uint32_t colour, int blend,
-                          float z)
+void nreBatch::RenderLine(float x1, float y1, float x2, float y2, uint32_t colour, int blend, float z)
 {
     if (!open_)
         return;
@@ -137,8 +135,7 @@ void nreBatch::RenderLine(float x1, float y1, float x2, float y2, uint32_t colou
     v[1].y = y2;
 }
 
-void nreBatch::RenderRectOutline(float x1, float y1, float x2, float y2, uint32_t colour,
-                                 int blend)
+void nreBatch::RenderRectOutline(float x1, float y1, float x2, float y2, uint32_t colour, int blend)
 {
     RenderLine(x1, y1, x2, y1, colour, blend, LineZ);
     RenderLine(x2, y1, x2, y2, colour, blend, LineZ);
@@ -146,8 +143,8 @@ void nreBatch::RenderRectOutline(float x1, float y1, float x2, float y2, uint32_
     RenderLine(x1, y2, x1, y1, colour, blend, LineZ);
 }
 
-void nreBatch::RenderQuadOutline(float x1, float y1, float x2, float y2, float x3, float y3,
-                                 float x4, float y4, uint32_t colour, int blend)
+void nreBatch::RenderQuadOutline(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                                 uint32_t colour, int blend)
 {
     RenderLine(x1, y1, x2, y2, colour, blend, LineZ);
     RenderLine(x2, y2, x3, y3, colour, blend, LineZ);

@@ -52,8 +52,8 @@ public:
     void RenderTriangle(const nreTriangle& triangle);
     void RenderLine(float x1, float y1, float x2, float y2, uint32_t colour, int blend, float z);
     void RenderRectOutline(float x1, float y1, float x2, float y2, uint32_t colour, int blend);
-    void RenderQuadOutline(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                           float y4, uint32_t colour, int blend);
+    void RenderQuadOutline(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                           uint32_t colour, int blend);
 
     nreVertex* StartBatch(int primType, nreTexture tex, int blend, int* maxPrim);
     void FinishBatch(int count);

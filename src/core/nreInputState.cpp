@@ -17,9 +17,7 @@ void nreInputState::Record(const nreInputEvent& event)
         lastKey_ = event.keyCode;
         lastChar_ = event.charCode;
         break;
-    case nreEventType::KeyUp:
-        Mark(event.keyCode, kWentUp);
-        break;
+    case nreEventType::KeyUp: Mark(event.keyCode, kWentUp); break;
     case nreEventType::ButtonDown:
         // A double click counts as a press of its own.
         Mark(event.keyCode, kWentDown);
@@ -31,12 +29,8 @@ void nreInputState::Record(const nreInputEvent& event)
         Mark(event.keyCode, kWentUp);
         captured_ = false;
         break;
-    case nreEventType::MouseMove:
-        SetMousePosition(event.posX, event.posY);
-        break;
-    case nreEventType::Wheel:
-        wheelSum_ += event.wheelDelta;
-        break;
+    case nreEventType::MouseMove: SetMousePosition(event.posX, event.posY); break;
+    case nreEventType::Wheel: wheelSum_ += event.wheelDelta; break;
     }
     Enqueue(event);
 }
@@ -90,8 +84,8 @@ void nreInputState::Mark(int key, uint8_t bit)
 
 void nreInputState::Enqueue(const nreInputEvent& event)
 {
-    if (event.eventType == nreEventType::MouseMove && !queue_.empty()
-        && queue_.back().eventType == nreEventType::MouseMove) {
+    if (event.eventType == nreEventType::MouseMove && !queue_.empty() &&
+        queue_.back().eventType == nreEventType::MouseMove) {
         queue_.back() = event;
         return;
     }

@@ -46,18 +46,18 @@ inline constexpr int LControl = 0xA2;
 inline constexpr int RControl = 0xA3;
 inline constexpr int LMenu = 0xA4;
 inline constexpr int RMenu = 0xA5;
-inline constexpr int Oem1 = 0xBA;      // ;
-inline constexpr int OemPlus = 0xBB;   // =
+inline constexpr int Oem1 = 0xBA;    // ;
+inline constexpr int OemPlus = 0xBB; // =
 inline constexpr int OemComma = 0xBC;
 inline constexpr int OemMinus = 0xBD;
 inline constexpr int OemPeriod = 0xBE;
-inline constexpr int Oem2 = 0xBF;      // /
-inline constexpr int Oem3 = 0xC0;      // the key left of "1"
-inline constexpr int Oem4 = 0xDB;      // [
-inline constexpr int Oem5 = 0xDC;      // backslash
-inline constexpr int Oem6 = 0xDD;      // ]
-inline constexpr int Oem7 = 0xDE;      // '
-inline constexpr int Oem102 = 0xE2;    // the extra key beside the left Shift
+inline constexpr int Oem2 = 0xBF;   // /
+inline constexpr int Oem3 = 0xC0;   // the key left of "1"
+inline constexpr int Oem4 = 0xDB;   // [
+inline constexpr int Oem5 = 0xDC;   // backslash
+inline constexpr int Oem6 = 0xDD;   // ]
+inline constexpr int Oem7 = 0xDE;   // '
+inline constexpr int Oem102 = 0xE2; // the extra key beside the left Shift
 
 // Key codes index tables of this size; anything outside is no key.
 inline constexpr int Count = 256;

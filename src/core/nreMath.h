@@ -26,22 +26,26 @@ struct nreVector {
     // Scales to about length 1; a zero vector stays zero.
     nreVector& Normalize();
 
-    nreVector& operator+=(const nreVector& v) {
+    nreVector& operator+=(const nreVector& v)
+    {
         x += v.x;
         y += v.y;
         return *this;
     }
-    nreVector& operator-=(const nreVector& v) {
+    nreVector& operator-=(const nreVector& v)
+    {
         x -= v.x;
         y -= v.y;
         return *this;
     }
-    nreVector& operator*=(float f) {
+    nreVector& operator*=(float f)
+    {
         x *= f;
         y *= f;
         return *this;
     }
-    nreVector& operator/=(float f) {
+    nreVector& operator/=(float f)
+    {
         x /= f;
         y /= f;
         return *this;
@@ -90,7 +94,8 @@ struct nreColor {
     nreColor() = default;
     nreColor(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
 
-    nreColor& operator+=(const nreColor& c) {
+    nreColor& operator+=(const nreColor& c)
+    {
         r += c.r;
         g += c.g;
         b += c.b;

@@ -26,7 +26,8 @@ using Fault = nrePackEntryFault;
 
 // Sizes a damaged or forged directory could claim are refused before they size an allocation:
 // the stored bytes lie inside the pack, and the content is what they can inflate to.
-Fault CheckSizes(const unz_file_info64& info, bool encrypted, uint64_t packSize) {
+Fault CheckSizes(const unz_file_info64& info, bool encrypted, uint64_t packSize)
+{
     if (info.compressed_size > packSize) {
         return Fault::ImpossibleSize;
     }
@@ -42,7 +43,8 @@ Fault CheckSizes(const unz_file_info64& info, bool encrypted, uint64_t packSize)
 }
 
 // Reads the open entry whole; false on a read error or a short entry.
-bool ReadOpenEntry(unzFile archive, uint8_t* buffer, uint64_t size) {
+bool ReadOpenEntry(unzFile archive, uint8_t* buffer, uint64_t size)
+{
     uint64_t done = 0;
     while (done < size) {
         const auto step = static_cast<unsigned>(std::min(size - done, kReadStep));
@@ -57,11 +59,13 @@ bool ReadOpenEntry(unzFile archive, uint8_t* buffer, uint64_t size) {
 
 // The byte that an encrypted entry's header must end in: the high byte of the content's CRC,
 // or of the file time when the sizes follow the data.
-uint8_t PasswordCheckByte(const unz_file_info64& info) {
+uint8_t PasswordCheckByte(const unz_file_info64& info)
+{
     return static_cast<uint8_t>((info.flag & kDataDescriptorFlag) != 0 ? info.dosDate >> 8 : info.crc >> 24);
 }
 
-bool Inflate(const std::vector<uint8_t>& compressed, uint8_t* out, uint64_t size) {
+bool Inflate(const std::vector<uint8_t>& compressed, uint8_t* out, uint64_t size)
+{
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
         return false;
@@ -90,7 +94,9 @@ bool Inflate(const std::vector<uint8_t>& compressed, uint8_t* out, uint64_t size
 
 // An encrypted entry: minizip hands over the stored bytes, decryption, inflation and the
 // checksum test happen here.
-Fault ReadEncryptedEntry(unzFile archive, const unz_file_info64& info, const std::string& password, uint8_t* buffer) {
+Fault ReadEncryptedEntry(unzFile archive, const unz_file_info64& info, const std::string& password,
+                         uint8_t* buffer)
+{
     int method = 0;
     int level = 0;
     if (unzOpenCurrentFile2(archive, &method, &level, 1) != UNZ_OK) {
@@ -121,7 +127,8 @@ Fault ReadEncryptedEntry(unzFile archive, const unz_file_info64& info, const std
 }
 
 // A plain entry: minizip inflates it and tests the checksum when the entry is closed.
-Fault ReadPlainEntry(unzFile archive, const unz_file_info64& info, uint8_t* buffer) {
+Fault ReadPlainEntry(unzFile archive, const unz_file_info64& info, uint8_t* buffer)
+{
     if (unzOpenCurrentFile(archive) != UNZ_OK) {
         return Fault::Damaged;
     }
@@ -132,28 +139,23 @@ Fault ReadPlainEntry(unzFile archive, const unz_file_info64& info, uint8_t* buff
 
 } // namespace
 
-const char* NRE_DescribePackEntryFault(nrePackEntryFault fault) {
+const char* NRE_DescribePackEntryFault(nrePackEntryFault fault)
+{
     switch (fault) {
-    case Fault::None:
-        return "read";
-    case Fault::NeedsPassword:
-        return "the entry is encrypted and the pack was attached without a password";
-    case Fault::WrongPassword:
-        return "wrong pack password";
-    case Fault::Damaged:
-        return "damaged data";
-    case Fault::ImpossibleSize:
-        return "the directory gives a size the pack cannot hold";
-    case Fault::Unsupported:
-        return "unsupported compression method";
-    case Fault::OutOfMemory:
-        return "not enough memory";
+    case Fault::None: return "read";
+    case Fault::NeedsPassword: return "the entry is encrypted and the pack was attached without a password";
+    case Fault::WrongPassword: return "wrong pack password";
+    case Fault::Damaged: return "damaged data";
+    case Fault::ImpossibleSize: return "the directory gives a size the pack cannot hold";
+    case Fault::Unsupported: return "unsupported compression method";
+    case Fault::OutOfMemory: return "not enough memory";
     }
     return "unknown fault";
 }
 
 nrePackEntryFault NRE_ReadCurrentPackEntry(void* archive, const std::string& zipPassword, uint64_t packSize,
-                                           uint8_t*& buffer, uint64_t& size) {
+                                           uint8_t*& buffer, uint64_t& size)
+{
     const auto zip = static_cast<unzFile>(archive);
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
@@ -170,8 +172,8 @@ nrePackEntryFault NRE_ReadCurrentPackEntry(void* archive, const std::string& zip
     if (data == nullptr) {
         return Fault::OutOfMemory;
     }
-    const Fault fault = encrypted ? ReadEncryptedEntry(zip, info, zipPassword, data.get())
-                                  : ReadPlainEntry(zip, info, data.get());
+    const Fault fault =
+        encrypted ? ReadEncryptedEntry(zip, info, zipPassword, data.get()) : ReadPlainEntry(zip, info, data.get());
     if (fault != Fault::None) {
         return fault;
     }

@@ -8,7 +8,8 @@ namespace {
 // compiler command line and the text does not stand in the program as it is.
 constexpr std::string_view kPasswordHex = ZAV_PACK_PASSWORD_HEX;
 
-int HexDigit(char c) {
+int HexDigit(char c)
+{
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -20,7 +21,8 @@ int HexDigit(char c) {
 
 } // namespace
 
-std::string NRE_BuildPackPassword() {
+std::string NRE_BuildPackPassword()
+{
     std::string password;
     password.reserve(kPasswordHex.size() / 2);
     for (size_t i = 0; i + 1 < kPasswordHex.size(); i += 2) {

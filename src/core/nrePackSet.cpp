@@ -21,7 +21,8 @@ constexpr size_t kMaxEntryName = 2048;
 
 // Pack paths are equal when their elements are: "/" and "\" separate alike, repeated separators
 // count once, letter case counts.
-std::vector<std::wstring> PathElements(const std::wstring& path) {
+std::vector<std::wstring> PathElements(const std::wstring& path)
+{
     std::vector<std::wstring> elements;
     if (!path.empty() && (path.front() == L'/' || path.front() == L'\\')) {
         elements.emplace_back(L"/");
@@ -43,22 +44,26 @@ std::vector<std::wstring> PathElements(const std::wstring& path) {
     return elements;
 }
 
-bool SamePackPath(const std::wstring& a, const std::wstring& b) {
+bool SamePackPath(const std::wstring& a, const std::wstring& b)
+{
     return PathElements(a) == PathElements(b);
 }
 
-std::string DiskPathOf(const std::wstring& packPath) {
+std::string DiskPathOf(const std::wstring& packPath)
+{
     return FS::ToDiskPath(FS::ToPath(ZAV::WideToUtf8(packPath))).string();
 }
 
 // The text before the parenthesis is the line callers know; the parenthesis says
 // which pack and why, never with the password.
-void LogCantLoad(const std::wstring& name, const std::wstring& packPath, const char* reason) {
+void LogCantLoad(const std::wstring& name, const std::wstring& packPath, const char* reason)
+{
     ZAV::CLog::GetInstance().Error("Can't load resource: " + ZAV::WideToUtf8(name) + " (" +
                                    ZAV::WideToUtf8(packPath) + ": " + reason + ")");
 }
 
-std::string GenericEntryName(const char* name, size_t length) {
+std::string GenericEntryName(const char* name, size_t length)
+{
     std::string entryName(name, length);
     std::replace(entryName.begin(), entryName.end(), '\\', '/');
     return entryName;
@@ -66,7 +71,8 @@ std::string GenericEntryName(const char* name, size_t length) {
 
 // The name of the entry the archive is positioned on; false when the directory record is
 // unreadable. Names too long for the buffer are reported as such (no pack key is that long).
-bool CurrentEntryName(unzFile archive, std::string& entryName, bool& tooLong) {
+bool CurrentEntryName(unzFile archive, std::string& entryName, bool& tooLong)
+{
     unz_file_info64 info{};
     std::array<char, kMaxEntryName> name{};
     if (unzGetCurrentFileInfo64(archive, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK) {
@@ -77,7 +83,8 @@ bool CurrentEntryName(unzFile archive, std::string& entryName, bool& tooLong) {
     return true;
 }
 
-uint64_t SizeOnDisk(const std::string& diskPath) {
+uint64_t SizeOnDisk(const std::string& diskPath)
+{
     boost::system::error_code error;
     const uint64_t size = boost::filesystem::file_size(diskPath, error);
     return error ? 0 : size;
@@ -85,9 +92,13 @@ uint64_t SizeOnDisk(const std::string& diskPath) {
 
 } // namespace
 
-nrePackSet::~nrePackSet() { RemoveAll(); }
+nrePackSet::~nrePackSet()
+{
+    RemoveAll();
+}
 
-bool nrePackSet::Attach(const std::wstring& packPath, const std::string& password) {
+bool nrePackSet::Attach(const std::wstring& packPath, const std::string& password)
+{
     const auto same = [&](const Pack& pack) { return SamePackPath(pack.path, packPath); };
     if (std::any_of(packs_.begin(), packs_.end(), same)) {
         return false;
@@ -133,7 +144,8 @@ bool nrePackSet::Attach(const std::wstring& packPath, const std::string& passwor
     return true;
 }
 
-void nrePackSet::Close(Pack& pack) {
+void nrePackSet::Close(Pack& pack)
+{
     if (pack.archive != nullptr) {
         unzClose(static_cast<unzFile>(pack.archive));
         pack.archive = nullptr;
@@ -144,12 +156,15 @@ void nrePackSet::Close(Pack& pack) {
     }
 }
 
-nrePackSet::Pack* nrePackSet::FindPack(uint64_t serial) {
-    const auto found = std::find_if(packs_.begin(), packs_.end(), [&](const Pack& pack) { return pack.serial == serial; });
+nrePackSet::Pack* nrePackSet::FindPack(uint64_t serial)
+{
+    const auto found =
+        std::find_if(packs_.begin(), packs_.end(), [&](const Pack& pack) { return pack.serial == serial; });
     return found == packs_.end() ? nullptr : &*found;
 }
 
-void nrePackSet::Remove(const std::wstring& packPath) {
+void nrePackSet::Remove(const std::wstring& packPath)
+{
     const auto found = std::find_if(packs_.begin(), packs_.end(),
                                     [&](const Pack& pack) { return SamePackPath(pack.path, packPath); });
     if (found != packs_.end()) {
@@ -158,14 +173,16 @@ void nrePackSet::Remove(const std::wstring& packPath) {
     }
 }
 
-void nrePackSet::RemoveAll() {
+void nrePackSet::RemoveAll()
+{
     for (Pack& pack : packs_) {
         Close(pack);
     }
     packs_.clear();
 }
 
-const std::string& nrePackSet::KeyOf(const std::wstring& name) {
+const std::string& nrePackSet::KeyOf(const std::wstring& name)
+{
     const std::string normalized = NRE_NormalizePackName(ZAV::WideToUtf8(name));
     const auto cached = keyCache_.find(normalized);
     if (cached != keyCache_.end()) {
@@ -175,9 +192,13 @@ const std::string& nrePackSet::KeyOf(const std::wstring& name) {
     return keyCache_.emplace(normalized, std::move(key)).first->second;
 }
 
-bool nrePackSet::Contains(const std::wstring& name) { return index_.count(KeyOf(name)) != 0; }
+bool nrePackSet::Contains(const std::wstring& name)
+{
+    return index_.count(KeyOf(name)) != 0;
+}
 
-nrePackSet::ReadResult nrePackSet::Read(const std::wstring& name, uint8_t*& buffer, uint64_t& size) {
+nrePackSet::ReadResult nrePackSet::Read(const std::wstring& name, uint8_t*& buffer, uint64_t& size)
+{
     const std::string& key = KeyOf(name);
     const auto indexed = index_.find(key);
     if (indexed == index_.end() || indexed->second.empty()) {

@@ -19,9 +19,11 @@ constexpr uLong kEncryptedFlag = 1;
 constexpr uLong kVersionMadeBy = 0;
 
 // Raw deflate (no zlib wrapper), as ZIP entries store it; false when zlib fails.
-bool Deflate(const uint8_t* data, uint64_t size, std::vector<uint8_t>& out) {
+bool Deflate(const uint8_t* data, uint64_t size, std::vector<uint8_t>& out)
+{
     z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
         return false;
     }
     out.resize(compressBound(static_cast<uLong>(size)) + 64);
@@ -45,15 +47,22 @@ bool Deflate(const uint8_t* data, uint64_t size, std::vector<uint8_t>& out) {
 
 nrePackWriter::nrePackWriter(const boost::filesystem::path& packPath, const std::string& password)
     : zip_(zipOpen64(packPath.string().c_str(), APPEND_STATUS_CREATE)),
-      zipPassword_(password.empty() ? std::string() : NRE_MakePackKey(password)) {}
+      zipPassword_(password.empty() ? std::string() : NRE_MakePackKey(password))
+{
+}
 
-nrePackWriter::~nrePackWriter() { Close(); }
+nrePackWriter::~nrePackWriter()
+{
+    Close();
+}
 
-bool nrePackWriter::Add(const std::string& resourcePath, const void* data, uint64_t size) {
+bool nrePackWriter::Add(const std::string& resourcePath, const void* data, uint64_t size)
+{
     return AddEntry(NRE_MakePackKey(resourcePath), data, size);
 }
 
-bool nrePackWriter::AddEntry(const std::string& entryName, const void* data, uint64_t size) {
+bool nrePackWriter::AddEntry(const std::string& entryName, const void* data, uint64_t size)
+{
     if (zip_ == nullptr) {
         return false;
     }
@@ -73,8 +82,8 @@ bool nrePackWriter::AddEntry(const std::string& entryName, const void* data, uin
     const zipFile zip = static_cast<zipFile>(zip_);
     zip_fileinfo info{};
     if (zipOpenNewFileInZip4_64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                kVersionMadeBy, encrypted ? kEncryptedFlag : 0,
+                                Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                                0, kVersionMadeBy, encrypted ? kEncryptedFlag : 0,
                                 size >= kZip64Threshold ? 1 : 0) != ZIP_OK) {
         return false;
     }
@@ -87,7 +96,8 @@ bool nrePackWriter::AddEntry(const std::string& entryName, const void* data, uin
     return zipCloseFileInZipRaw64(zip, size, crc) == ZIP_OK && written;
 }
 
-bool nrePackWriter::Close() {
+bool nrePackWriter::Close()
+{
     if (zip_ == nullptr) {
         return false;
     }

@@ -19,7 +19,8 @@ public:
     bool IsOpen() const { return zip_ != nullptr; }
     // Stores the resource under the key of its path (UTF-8, "\" or "/" separators, any case).
     bool Add(const std::string& resourcePath, const void* data, uint64_t size);
-    bool Add(const std::string& resourcePath, const std::string& content) {
+    bool Add(const std::string& resourcePath, const std::string& content)
+    {
         return Add(resourcePath, content.data(), content.size());
     }
     // Stores bytes under the entry name exactly as given (for packs of another layout).

@@ -32,7 +32,8 @@ bool NRE_DecryptEntry(std::vector<uint8_t>& stored, std::string_view password, u
 
 // The stored bytes of an encrypted entry: a header of random bytes ending in the two high bytes
 // of the content's CRC-32, then the payload, all encrypted.
-std::vector<uint8_t> NRE_EncryptEntry(const std::vector<uint8_t>& payload, std::string_view password, uint32_t crc);
+std::vector<uint8_t> NRE_EncryptEntry(const std::vector<uint8_t>& payload, std::string_view password,
+                                      uint32_t crc);
 
 // The CRC-32 that ZIP entries carry, over any size (zlib takes 32-bit counts).
 uint32_t NRE_EntryCrc32(const uint8_t* data, uint64_t size);

@@ -5,7 +5,9 @@
 
 namespace ZAV {
 
-CByteFont::CByteFont(const std::wstring& descriptorPath) : nreByteFont(WideToUtf8(descriptorPath)) {}
+CByteFont::CByteFont(const std::wstring& descriptorPath) : nreByteFont(WideToUtf8(descriptorPath))
+{
+}
 
 std::vector<std::string> CByteFont::SplitTextToLines(const std::string& text, float maxWidth) const
 {

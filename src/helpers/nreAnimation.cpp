@@ -45,8 +45,7 @@ int64_t FramesFitting(float span, float frameWidth)
 
 } // namespace
 
-nreAnimation::nreAnimation(nreTexture texture, int frames, float fps, float x, float y, float width,
-                           float height)
+nreAnimation::nreAnimation(nreTexture texture, int frames, float fps, float x, float y, float width, float height)
     : nreSprite(texture, x, y, width, height)
 {
     if (texture != nullptr && Platform() != nullptr)
@@ -148,14 +147,9 @@ nreAnimation::SEndRules nreAnimation::RulesOf(int mode)
 void nreAnimation::Apply(EEndRule rule)
 {
     switch (rule) {
-    case EEndRule::Wrap:
-        break;
-    case EEndRule::Stop:
-        playing_ = false;
-        break;
-    case EEndRule::Reverse:
-        step_ = -step_;
-        break;
+    case EEndRule::Wrap: break;
+    case EEndRule::Stop: playing_ = false; break;
+    case EEndRule::Reverse: step_ = -step_; break;
     }
 }
 

@@ -17,8 +17,7 @@ public:
     static constexpr int DefaultMode = ModeLoop;
 
     // A frame count below 1 is reported and taken as 1.
-    nreAnimation(nreTexture texture, int frames, float fps, float x, float y, float width,
-                 float height);
+    nreAnimation(nreTexture texture, int frames, float fps, float x, float y, float width, float height);
     nreAnimation(const nreAnimation& other) = default;
     nreAnimation& operator=(const nreAnimation&) = delete;
 

@@ -90,7 +90,8 @@ void nreBMFont::LoadDescriptor(const std::string& text, const std::vector<nreTex
         for (const std::string& line : ExplodeTextBySeparator(text, "\n"))
             ReadLine(ExplodeTextBySeparator(line, " "), pageTextures);
     } catch (const CNotANumber& e) {
-        ReportError(kModule, DescriptorName(fontDescriptionFilePath_) + " - " + e.what() + "; the font is not loaded.");
+        ReportError(kModule,
+                    DescriptorName(fontDescriptionFilePath_) + " - " + e.what() + "; the font is not loaded.");
         Clear();
         return;
     }
@@ -157,8 +158,8 @@ void nreBMFont::AddPage(nreTexture texture, bool owned)
         height = platform_->Texture_GetHeight(texture, false);
     }
     pageTextures_.push_back(texture);
-    auto sprite = std::make_unique<nreSprite>(texture, 0.0f, 0.0f, static_cast<float>(width),
-                                              static_cast<float>(height));
+    auto sprite =
+        std::make_unique<nreSprite>(texture, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
     ApplyColorAndBlend(*sprite);
     pageSprites_.push_back(std::move(sprite));
     if (owned)

@@ -63,7 +63,8 @@ void nreBMFont::Render(float x, float y, int align, const std::string& text)
     RenderText(x, y, align, text, {});
 }
 
-void nreBMFont::RenderText(float x, float y, int align, const std::string& text, const nreJustificationPadding& padding)
+void nreBMFont::RenderText(float x, float y, int align, const std::string& text,
+                           const nreJustificationPadding& padding)
 {
     DrawText(x, y, align, text, padding, rotation_, incline_);
 }

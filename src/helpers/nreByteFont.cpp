@@ -32,7 +32,9 @@ bool ReadDescriptorFile(NRE* platform, const std::string& path, std::string& tex
 
 } // namespace
 
-nreByteFont::nreByteFont(const std::string& descriptorPath) : nreByteFont(descriptorPath, nullptr, 0, nullptr) {}
+nreByteFont::nreByteFont(const std::string& descriptorPath) : nreByteFont(descriptorPath, nullptr, 0, nullptr)
+{
+}
 
 nreByteFont::nreByteFont(const std::string& descriptorPath, const uint8_t* data, uint64_t size, nreTexture texture)
     : texture_(texture)

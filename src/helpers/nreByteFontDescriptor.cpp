@@ -133,7 +133,8 @@ void nreByteFont::ReadBitmapLine(const std::string& path, const std::string& lin
         return;
     ++position;
     SkipSpaces(line, position);
-    const size_t wordEnd = std::find_if(line.begin() + static_cast<ptrdiff_t>(position), line.end(), IsSpace) - line.begin();
+    const size_t wordEnd =
+        std::find_if(line.begin() + static_cast<ptrdiff_t>(position), line.end(), IsSpace) - line.begin();
     if (wordEnd == position)
         return;
     size_t folderEnd = path.rfind('\\');

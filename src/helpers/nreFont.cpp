@@ -69,12 +69,9 @@ float nreFont::TextHeight(const std::string& text, float lineHeight, float scale
 float nreFont::LineStart(int align, float x, float lineWidth)
 {
     switch (align & ALIGN_HORIZONTAL_MASK) {
-    case ALIGN_RIGHT:
-        return x - lineWidth;
-    case ALIGN_CENTER:
-        return x - kHalf * lineWidth;
-    default:
-        return x;
+    case ALIGN_RIGHT: return x - lineWidth;
+    case ALIGN_CENTER: return x - kHalf * lineWidth;
+    default: return x;
     }
 }
 
@@ -83,8 +80,8 @@ std::pair<float, float> nreFont::LinePads(const nreJustificationPadding& padding
     return line < padding.size() ? padding[line] : std::pair<float, float>{0.0f, 0.0f};
 }
 
-void nreFont::DrawText(float x, float y, int align, const std::string& whole, const nreJustificationPadding& padding,
-                       float rotation, float incline)
+void nreFont::DrawText(float x, float y, int align, const std::string& whole,
+                       const nreJustificationPadding& padding, float rotation, float incline)
 {
     const std::string_view text = DrawnText(whole);
     const int horizontal = align & ALIGN_HORIZONTAL_MASK;

@@ -66,17 +66,19 @@ nreParticleSystem::nreParticleSystem(const std::wstring& fileName, nreSprite* sp
         return;
     if (size < nreParticleSystemInfo::FileSize) {
         ReportError(kModule, WideToUtf8(fileName) + " - particle system file has " + std::to_string(size) +
-                                 " bytes, " + std::to_string(nreParticleSystemInfo::FileSize) +
-                                 " expected.");
+                                 " bytes, " + std::to_string(nreParticleSystemInfo::FileSize) + " expected.");
     } else if (info.ReadFile(bytes, static_cast<std::size_t>(size))) {
         info.sprite = sprite;
     } else {
-        ReportError(kModule, WideToUtf8(fileName) + " - particle system file has a life span that is not a number.");
+        ReportError(kModule,
+                    WideToUtf8(fileName) + " - particle system file has a life span that is not a number.");
     }
     platform_->Resource_Free(bytes);
 }
 
-nreParticleSystem::nreParticleSystem(const nreParticleSystemInfo& parameters) : info(parameters) {}
+nreParticleSystem::nreParticleSystem(const nreParticleSystemInfo& parameters) : info(parameters)
+{
+}
 
 float nreParticleSystem::RandomFloat(float a, float b)
 {
@@ -241,10 +243,11 @@ void nreParticleSystem::Draw(float opacity)
         const nreParticle& p = particles_[i];
         const int64_t alpha = Channel(p.color.a * kChannelScale * opacity);
         if (keepSpriteColor) {
-            sprite->SetColor((spriteColor & kRgbMask) | static_cast<uint32_t>(static_cast<uint64_t>(alpha) << kAlphaShift));
+            sprite->SetColor((spriteColor & kRgbMask) |
+                             static_cast<uint32_t>(static_cast<uint64_t>(alpha) << kAlphaShift));
         } else {
-            sprite->SetColor(PackColor(alpha, Channel(p.color.r * kChannelScale), Channel(p.color.g * kChannelScale),
-                                       Channel(p.color.b * kChannelScale)));
+            sprite->SetColor(PackColor(alpha, Channel(p.color.r * kChannelScale),
+                                       Channel(p.color.g * kChannelScale), Channel(p.color.b * kChannelScale)));
         }
         sprite->RenderEx(p.location.x * scale_ + offset_.x, p.location.y * scale_ + offset_.y, p.spin * p.age,
                          p.size * scale_, 0.0f);

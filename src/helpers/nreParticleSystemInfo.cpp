@@ -40,8 +40,8 @@ constexpr std::size_t kFloatSize = 4;
 uint32_t Word(const uint8_t* bytes, std::size_t offset)
 {
     const uint8_t* p = bytes + offset;
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
 }
 
 float Float(const uint8_t* bytes, std::size_t offset)
@@ -51,8 +51,8 @@ float Float(const uint8_t* bytes, std::size_t offset)
 
 nreColor Color(const uint8_t* bytes, std::size_t offset)
 {
-    return nreColor(Float(bytes, offset), Float(bytes, offset + kFloatSize),
-                    Float(bytes, offset + 2 * kFloatSize), Float(bytes, offset + 3 * kFloatSize));
+    return nreColor(Float(bytes, offset), Float(bytes, offset + kFloatSize), Float(bytes, offset + 2 * kFloatSize),
+                    Float(bytes, offset + 3 * kFloatSize));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ struct nreParticleSystemInfo {
     float particleLifeMin = 0.0f;
     float particleLifeMax = 0.0f;
     float direction = 0.0f;
-    float spread = 0.0f; // emission angles lie within +- spread / 2 of the direction
+    float spread = 0.0f;   // emission angles lie within +- spread / 2 of the direction
     bool relative = false; // direction counted from the emitter's movement
     float speedMin = 0.0f;
     float speedMax = 0.0f;

@@ -5,9 +5,13 @@
 
 namespace ZAV {
 
-nrePlatformReference::nrePlatformReference() : nre_(NRE_Create()) {}
+nrePlatformReference::nrePlatformReference() : nre_(NRE_Create())
+{
+}
 
-nrePlatformReference::nrePlatformReference(const nrePlatformReference&) : nre_(NRE_Create()) {}
+nrePlatformReference::nrePlatformReference(const nrePlatformReference&) : nre_(NRE_Create())
+{
+}
 
 nrePlatformReference::~nrePlatformReference()
 {

@@ -265,8 +265,8 @@ void nreSprite::GetBoundingBox(float x, float y, nreRect& rect)
     rect = nreRect(left, top, left + width_, top + height_);
 }
 
-void nreSprite::GetTransformedBoundingBox(float x, float y, float rotation, float hscale,
-                                          float vscale, nreRect& rect)
+void nreSprite::GetTransformedBoundingBox(float x, float y, float rotation, float hscale, float vscale,
+                                          nreRect& rect)
 {
     EnsureTextureLoaded();
     rect = nreRect();
@@ -330,8 +330,7 @@ void nreSprite::RenderEx(float x, float y, float rotation, float hscale, float v
     Submit(quad_);
 }
 
-void nreSprite::RenderMesh(float x, float y, float cosine, float sine, float hscale,
-                           float vscale) const
+void nreSprite::RenderMesh(float x, float y, float cosine, float sine, float hscale, float vscale) const
 {
     const nreDistortionMesh& mesh = *distortionMeshInfo_;
     const int rows = mesh.Rows();
@@ -370,8 +369,7 @@ void nreSprite::RenderStretched(float x1, float y1, float x2, float y2)
     RenderToCorners(x1, y1, x2, y1, x2, y2, x1, y2);
 }
 
-void nreSprite::RenderToCorners(float x0, float y0, float x1, float y1, float x2, float y2,
-                                float x3, float y3)
+void nreSprite::RenderToCorners(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3)
 {
     EnsureTextureLoaded();
     const float xs[CornerCount] = {x0, x1, x2, x3};

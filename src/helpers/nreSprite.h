@@ -69,8 +69,7 @@ public:
 
     void GetBoundingBox(float x, float y, nreRect& rect);
     // The box of the corners as RenderEx places them without a mesh (a vscale of 0 is 0 here).
-    void GetTransformedBoundingBox(float x, float y, float rotation, float hscale, float vscale,
-                                   nreRect& rect);
+    void GetTransformedBoundingBox(float x, float y, float rotation, float hscale, float vscale, nreRect& rect);
     // The quad with corners at (0, 0) and (width, height).
     void GetLocalQuad(nreQuad& quad);
     const nreQuad& GetQuad() const { return quad_; }
@@ -79,8 +78,7 @@ public:
     void RenderEx(float x, float y, float rotation, float hscale = 1.0f, float vscale = 0.0f);
     // The corners go exactly where given: no hot spot, no mesh.
     void RenderStretched(float x1, float y1, float x2, float y2);
-    void RenderToCorners(float x0, float y0, float x1, float y1, float x2, float y2, float x3,
-                         float y3);
+    void RenderToCorners(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
 
     // Sides of 2 to nreDistortionMesh::MaxNodesPerSide nodes; other sizes are reported and make
     // no mesh (an existing one stays).

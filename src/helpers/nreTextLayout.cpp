@@ -44,8 +44,8 @@ nreTextBlock BreakTextToWidth(std::string text, float width, bool justify, const
         if (!justify)
             return;
         if (widen)
-            block.padding.push_back(SpreadOverLine(text.substr(lineStart, lineEnd - lineStart), width, measure,
-                                                   countCharacters));
+            block.padding.push_back(
+                SpreadOverLine(text.substr(lineStart, lineEnd - lineStart), width, measure, countCharacters));
         else
             block.padding.emplace_back(0.0f, 0.0f);
     };

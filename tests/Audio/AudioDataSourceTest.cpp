@@ -27,12 +27,8 @@ TEST_F(AudioDataSource, MemorySourceStaysWithinItsBytes)
         sf::Int64 got;
     };
     const Case cases[] = {
-        {10, 9, 4, 1},  // the last byte, never past it
-        {9, 9, 4, 1},
-        {-5, 0, 4, 4},
-        {3, 3, 0, 0},
-        {3, 3, -2, 0},
-        {42, 9, 8, 1},
+        {10, 9, 4, 1}, // the last byte, never past it
+        {9, 9, 4, 1},  {-5, 0, 4, 4}, {3, 3, 0, 0}, {3, 3, -2, 0}, {42, 9, 8, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(source.seek(c.seekTo), c.position) << c.seekTo;

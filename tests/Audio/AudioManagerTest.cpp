@@ -69,7 +69,8 @@ TEST_F(AudioManagerTest, ChannelVolumesComeFromTheSettingsFile)
 {
     folder_.Write("Players/config.json",
                   R"({"Configuration":{"MusicVolume":"0.8","SoundVolume":"3","VoiceSoundVolume":"-1"}})");
-    nre_->System_SetStateWString(nreWStringState::IniFile, ToWideString((folder_ / "Players/config.json").string()));
+    nre_->System_SetStateWString(nreWStringState::IniFile,
+                                 ToWideString((folder_ / "Players/config.json").string()));
     Manager().LoadChannelVolumes();
     EXPECT_FLOAT_EQ(Manager().GetMusicVolume(), 0.8f);
     EXPECT_FLOAT_EQ(Manager().GetMusicTargetVolume(), 0.8f);

@@ -47,8 +47,8 @@ protected:
 
 } // namespace ZAV::Test
 
-#define ZAV_REQUIRE_AUDIO_DEVICE()                 \
-    do {                                           \
-        if (!HasDevice())                          \
-            GTEST_SKIP() << "no audio device";     \
+#define ZAV_REQUIRE_AUDIO_DEVICE() \
+    do { \
+        if (!HasDevice()) \
+            GTEST_SKIP() << "no audio device"; \
     } while (false)

@@ -27,13 +27,10 @@ TEST_F(TrackTest, GainIsChannelVolumeTimesRatioTimesTrackVolumeTimesFade)
         float gain;
     };
     const Case cases[] = {
-        {0.5f, 1.0f, 1.0f, 0.999f, 0.4995f},
-        {0.5f, 3.0f, 1.0f, 0.999f, 1.0f},  // clamped
-        {1.0f, 1.0f, 0.5f, 0.5f, 0.25f},
-        {1.0f, 0.25f, 2.0f, 0.999f, 0.4995f},
-        {0.5f, 1.0f, -1.0f, 0.999f, 0.0f},  // clamped
-        {0.0f, 1.0f, 1.0f, 0.999f, 0.0f},
-        {1.0f, 1.0f, 1.0f, 5.0f, 0.999f},  // the fade never reaches 1
+        {0.5f, 1.0f, 1.0f, 0.999f, 0.4995f}, {0.5f, 3.0f, 1.0f, 0.999f, 1.0f}, // clamped
+        {1.0f, 1.0f, 0.5f, 0.5f, 0.25f},     {1.0f, 0.25f, 2.0f, 0.999f, 0.4995f},
+        {0.5f, 1.0f, -1.0f, 0.999f, 0.0f},                                     // clamped
+        {0.0f, 1.0f, 1.0f, 0.999f, 0.0f},    {1.0f, 1.0f, 1.0f, 5.0f, 0.999f}, // the fade never reaches 1
     };
     for (const Case& c : cases) {
         Manager().SetMusicVolume(c.channelVolume);
@@ -41,7 +38,8 @@ TEST_F(TrackTest, GainIsChannelVolumeTimesRatioTimesTrackVolumeTimesFade)
         music_->SetVolume(c.trackVolume);
         music_->SetFadeLevel(c.fadeLevel);
         music_->ApplyVolume();
-        EXPECT_FLOAT_EQ(music_->GetLastGain(), c.gain) << c.channelVolume << " " << c.ratio << " " << c.trackVolume;
+        EXPECT_FLOAT_EQ(music_->GetLastGain(), c.gain)
+            << c.channelVolume << " " << c.ratio << " " << c.trackVolume;
         EXPECT_FLOAT_EQ(music_->GetStream().GetGain(), c.gain);
     }
 }
@@ -71,7 +69,7 @@ TEST_F(TrackTest, TurnVolumeToRemembersTheInitialVolume)
     music_->TurnVolumeTo(0.3f);
     EXPECT_FLOAT_EQ(music_->GetVolume(), 1.0f);
     EXPECT_FLOAT_EQ(music_->GetInitialVolume(), 1.0f);
-    music_->Update(1.0f);  // music fade rate 0.2
+    music_->Update(1.0f); // music fade rate 0.2
     EXPECT_FLOAT_EQ(music_->GetVolume(), 0.8f);
     music_->TurnVolumeToInitial();
     EXPECT_FLOAT_EQ(music_->GetTargetVolume(), 1.0f);
@@ -157,7 +155,7 @@ TEST_F(TrackTest, CyclicSoundRestartsAndOnlyANonFadingStopEndsIt)
     sound_->SetFading(true);
     sound_->Stop();
     sound_->Update(5.0f);
-    EXPECT_TRUE(sound_->IsFadingOut());  // fades stand still while cyclic
+    EXPECT_TRUE(sound_->IsFadingOut()); // fades stand still while cyclic
     EXPECT_TRUE(sound_->IsPlaying());
 
     sound_->SetFading(false);

@@ -285,7 +285,8 @@ TEST_F(ClipPlayerTest, StreamsThatCannotBeDecodedMakeNoClip)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(manager_.createVideoClip(Source(c.bytes, c.name), OutputMode::Bgrx), nullptr) << c.name;
-        EXPECT_NE(manager_.getLastError().find(c.reason), std::string::npos) << c.name << ": " << manager_.getLastError();
+        EXPECT_NE(manager_.getLastError().find(c.reason), std::string::npos)
+            << c.name << ": " << manager_.getLastError();
     }
 }
 
@@ -393,18 +394,21 @@ TEST_F(ClipPlayerTest, AlphaVideoAtAnOddOffsetTakesEachPixelsOwnColour)
     constexpr std::uint8_t kRedCr = 220;
     constexpr std::uint8_t kCyanCr = 36;
     const auto redSquare = [](int frameX, int frameY) { return (frameX / 16 + frameY / 16) % 2 == 0; };
-    const std::vector<std::uint8_t> bytes = MovieFixtures::EncodeClip(format, 1, [&](int, MovieFixtures::SPicture& picture) {
-        // Mid-grey colour, fully opaque alpha.
-        for (int row = 0; row < picture.height; ++row)
-            for (int column = 0; column < picture.width; ++column)
-                picture.y[static_cast<std::size_t>(row * picture.width + column)] = column < picture.width / 2 ? 128 : 235;
-        // A view's chroma sample j lies on the frame's chroma sample pictureX / 2 + j.
-        const int chromaWidth = picture.width / 2;
-        for (int row = 0; row < picture.height / 2; ++row)
-            for (int column = 0; column < chromaWidth; ++column)
-                picture.cr[static_cast<std::size_t>(row * chromaWidth + column)] =
-                    redSquare((format.pictureX / 2 + column) * 2, (format.pictureY / 2 + row) * 2) ? kRedCr : kCyanCr;
-    });
+    const std::vector<std::uint8_t> bytes =
+        MovieFixtures::EncodeClip(format, 1, [&](int, MovieFixtures::SPicture& picture) {
+            // Mid-grey colour, fully opaque alpha.
+            for (int row = 0; row < picture.height; ++row)
+                for (int column = 0; column < picture.width; ++column)
+                    picture.y[static_cast<std::size_t>(row * picture.width + column)] =
+                        column < picture.width / 2 ? 128 : 235;
+            // A view's chroma sample j lies on the frame's chroma sample pictureX / 2 + j.
+            const int chromaWidth = picture.width / 2;
+            for (int row = 0; row < picture.height / 2; ++row)
+                for (int column = 0; column < chromaWidth; ++column)
+                    picture.cr[static_cast<std::size_t>(row * chromaWidth + column)] =
+                        redSquare((format.pictureX / 2 + column) * 2, (format.pictureY / 2 + row) * 2) ? kRedCr
+                                                                                                       : kCyanCr;
+        });
     VideoClip* clip = manager_.createVideoClip(Source(bytes), OutputMode::Bgra);
     ASSERT_NE(clip, nullptr) << manager_.getLastError();
     EXPECT_EQ(clip->getWidth(), 60);
@@ -420,7 +424,8 @@ TEST_F(ClipPlayerTest, AlphaVideoAtAnOddOffsetTakesEachPixelsOwnColour)
     for (int y = 0; y < clip->getHeight() - 1; ++y)
         for (int x = 0; x < clip->getWidth(); ++x) {
             const std::uint8_t* pixel =
-                frame->getBuffer() + ((clip->getSubFrameY() + y) * clip->getStride() + clip->getSubFrameX() + x) * 4;
+                frame->getBuffer() +
+                ((clip->getSubFrameY() + y) * clip->getStride() + clip->getSubFrameX() + x) * 4;
             const bool red = pixel[2] > 128;
             if (red != redSquare(format.pictureX + x, format.pictureY + y))
                 ++wrong;

@@ -181,8 +181,8 @@ TEST(DemoContent, EveryFileTheScriptsNameIsThere)
     const std::set<std::string> paths = QuotedInScripts(&IsAssetPath);
     ASSERT_TRUE(paths.count("assets/Scripts/Screens/MainMenu.lua"));
     // The widgets' looks of the options and players screens.
-    for (const char* picture : {"slider_track", "slider_fill", "slider_thumb", "check_on", "check_off", "edit_frame",
-                                "list_frame", "list_select"})
+    for (const char* picture : {"slider_track", "slider_fill", "slider_thumb", "check_on", "check_off",
+                                "edit_frame", "list_frame", "list_select"})
         EXPECT_TRUE(paths.count(std::string("assets/Texture/Menu/") + picture + ".png")) << picture;
     for (const std::string& path : paths)
         EXPECT_TRUE(fs::is_regular_file(kDemo / path)) << path;
@@ -190,7 +190,8 @@ TEST(DemoContent, EveryFileTheScriptsNameIsThere)
 
 TEST(DemoContent, TheParticleFilesRead)
 {
-    for (const char* file : {"Particles/sparkles.psi", "Particles/burst.psi", "Particles/hint.psi", "Particles/find.psi"}) {
+    for (const char* file :
+         {"Particles/sparkles.psi", "Particles/burst.psi", "Particles/hint.psi", "Particles/find.psi"}) {
         const std::string bytes = ReadText(kAssets / file);
         ZAV::nreParticleSystemInfo info;
         ASSERT_TRUE(info.ReadFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << file;

@@ -85,8 +85,8 @@ void SaveScreenshot(const SWindowPixels& capture, const fs::path& file)
     std::vector<uint8_t> rgb;
     rgb.reserve(capture.pixels.size() * 3);
     for (const uint32_t pixel : capture.pixels)
-        rgb.insert(rgb.end(),
-                   {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel)});
+        rgb.insert(rgb.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                               static_cast<uint8_t>(pixel)});
     fs::create_directories(file.parent_path());
     EXPECT_TRUE(GfxWritePNG(file.string(), capture.width, capture.height, rgb)) << file.string();
 }
@@ -102,7 +102,8 @@ TEST(DemoEdges, CheatNameShowsTheDebugDisplayOnlyWithTheSwitch)
     EXPECT_TRUE(demo.HasLogged(kCheatModeOn)) << demo.LogText();
     EXPECT_EQ(demo.WaitForPicture([](const SWindowPixels& capture) {
         const int white = WhitePixels(capture);
-        return white > kDisplayShown ? "" : "the debug display's corner has " + std::to_string(white) + " white pixels";
+        return white > kDisplayShown ? ""
+                                     : "the debug display's corner has " + std::to_string(white) + " white pixels";
     }),
               "")
         << demo.LogText();
@@ -154,9 +155,11 @@ TEST(DemoEdges, OnAScreenOfTheWindowsSizeTheFullScreenNoticeComesOverTheMenu)
     if (!demo.Unavailable().empty())
         GTEST_SKIP() << demo.Unavailable();
     ASSERT_TRUE(demo.Start()) << demo.LogText();
-    ASSERT_TRUE(demo.WaitForLog("Script: Message kept for the menu", CDemoProcess::kStartPatience)) << demo.LogText();
-    ASSERT_TRUE(demo.WaitForLog("Opened screen MainMenu", CDemoProcess::kPatience, [&demo] { demo.PressKeys("space"); }))
+    ASSERT_TRUE(demo.WaitForLog("Script: Message kept for the menu", CDemoProcess::kStartPatience))
         << demo.LogText();
+    ASSERT_TRUE(demo.WaitForLog("Opened screen MainMenu", CDemoProcess::kPatience, [&demo] {
+        demo.PressKeys("space");
+    })) << demo.LogText();
     ASSERT_TRUE(demo.WaitForLog("Opened screen MessageBox")) << "the notice did not come over the menu:\n"
                                                              << demo.LogText();
     ASSERT_TRUE(demo.ClickUntilLogged(ZAV::Test::SPoint{kDemoWidth / 2, 520}, "Closed screen MessageBox"))
@@ -166,7 +169,8 @@ TEST(DemoEdges, OnAScreenOfTheWindowsSizeTheFullScreenNoticeComesOverTheMenu)
     // The full-screen check box, ticked: a click asks for a window, which the engine refuses.
     // The refusal's box opens while the click is handled, before the demo logs the box's state.
     ASSERT_TRUE(demo.ClickUntilLogged(ZAV::Test::SPoint{kDemoWidth / 2 - 282, 515}, "Opened screen MessageBox"))
-        << "no refusal:\n" << demo.LogText();
+        << "no refusal:\n"
+        << demo.LogText();
     EXPECT_TRUE(demo.WaitForLog("Full screen on")) << demo.LogText();
     EXPECT_FALSE(demo.HasLogged("Full screen off")) << demo.LogText();
     EXPECT_EQ(demo.Quit(), std::optional<int>(0)) << demo.LogText();
@@ -199,7 +203,8 @@ TEST(DemoEdges, PackWithAnotherPasswordIsNamedInTheLogAndTheGameEnds)
     fs::remove(passwordFile);
     fs::copy_file(fs::path(ZAV_TEST_SOURCE_DIR) / "demo" / "config.json", game / "config.json");
     fs::copy_file(program, game / "zavgame");
-    root.Write(std::string("home/data/") + ZAV::Test::kDemoStorage + "/config.json", ZAV::Test::kDemoWindowSettings);
+    root.Write(std::string("home/data/") + ZAV::Test::kDemoStorage + "/config.json",
+               ZAV::Test::kDemoWindowSettings);
 
     CGameProcess demo((game / "zavgame").string(), {}, ZAV::Test::DemoEnvironment(root / "home", display.Name()),
                       (root / "stderr.txt").string());

@@ -59,9 +59,18 @@ bool InTime(std::chrono::steady_clock::time_point deadline)
     return std::chrono::steady_clock::now() < deadline;
 }
 
-int Red(uint32_t pixel) { return static_cast<int>((pixel >> 16) & 0xFF); }
-int Green(uint32_t pixel) { return static_cast<int>((pixel >> 8) & 0xFF); }
-int Blue(uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
+int Red(uint32_t pixel)
+{
+    return static_cast<int>((pixel >> 16) & 0xFF);
+}
+int Green(uint32_t pixel)
+{
+    return static_cast<int>((pixel >> 8) & 0xFF);
+}
+int Blue(uint32_t pixel)
+{
+    return static_cast<int>(pixel & 0xFF);
+}
 
 } // namespace
 
@@ -122,7 +131,8 @@ int CountPixels(const SWindowPixels& capture, const SRegion& region, const Pixel
     return CountPixels(capture, region.x, region.y, region.width, region.height, test);
 }
 
-int CountChangedPixels(const SWindowPixels& before, const SWindowPixels& after, int x, int y, int width, int height)
+int CountChangedPixels(const SWindowPixels& before, const SWindowPixels& after, int x, int y, int width,
+                       int height)
 {
     constexpr int kNoise = 24;
     int count = 0;
@@ -138,18 +148,22 @@ int CountChangedPixels(const SWindowPixels& before, const SWindowPixels& after, 
     return count;
 }
 
-int CountCoveredPixels(const SWindowPixels& before, const SWindowPixels& after, const SRegion& region, uint32_t argb)
+int CountCoveredPixels(const SWindowPixels& before, const SWindowPixels& after, const SRegion& region,
+                       uint32_t argb)
 {
     // Rounding and the sky's twinkling stars.
     constexpr int kTolerance = 10;
     const int alpha = static_cast<int>(argb >> 24);
-    const auto over = [alpha](int colour, int under) { return (colour * alpha + under * (255 - alpha) + 127) / 255; };
+    const auto over = [alpha](int colour, int under) {
+        return (colour * alpha + under * (255 - alpha) + 127) / 255;
+    };
     int count = 0;
     for (int row = region.y; row < region.y + region.height; ++row)
         for (int col = region.x; col < region.x + region.width; ++col) {
             const uint32_t was = before.At(col, row);
             const uint32_t now = after.At(col, row);
-            const int expected[3] = {over(Red(argb), Red(was)), over(Green(argb), Green(was)), over(Blue(argb), Blue(was))};
+            const int expected[3] = {over(Red(argb), Red(was)), over(Green(argb), Green(was)),
+                                     over(Blue(argb), Blue(was))};
             const int wasRgb[3] = {Red(was), Green(was), Blue(was)};
             const int nowRgb[3] = {Red(now), Green(now), Blue(now)};
             bool shows = true;
@@ -248,9 +262,10 @@ bool CDemoProcess::Start(const std::vector<std::string>& arguments)
     log_ = std::make_unique<Tools::CLogFollower>(log.string());
     // The pointer stays off the buttons, so that none shows its mouse-over look.
     probe_->MovePointer(0, 0);
-    process_ = std::make_unique<Tools::CGameProcess>(program_.string(), arguments,
-                                                     DemoEnvironment(home_.Path(), display_->Name()),
-                                                     (home_ / ("stderr." + std::to_string(starts_) + ".txt")).string());
+    process_ =
+        std::make_unique<Tools::CGameProcess>(program_.string(), arguments,
+                                              DemoEnvironment(home_.Path(), display_->Name()),
+                                              (home_ / ("stderr." + std::to_string(starts_) + ".txt")).string());
     if (!process_->Running() || !WaitForLog("Script: StartApplication", kStartPatience))
         return false;
     return Window() != 0;
@@ -264,7 +279,8 @@ bool CDemoProcess::StartToMenu(const std::vector<std::string>& arguments)
     // come before the intro is there. (A click skips it too, but xdotool's press and release fall
     // into one frame, where a scripted screen hears only the press.)
     RestPointer();
-    if (!WaitForLog("Opened screen MainMenu", kPatience, [this] { PressKeys("space"); }, kSkipRepeat))
+    if (!WaitForLog(
+            "Opened screen MainMenu", kPatience, [this] { PressKeys("space"); }, kSkipRepeat))
         return false;
     return WaitForMenu().empty();
 }
@@ -373,8 +389,8 @@ bool CDemoProcess::TypeText(const std::string& text)
 void CDemoProcess::RestPointer()
 {
     if (probe_ && Window() != 0)
-        probe_->RunXdotool({"mousemove", "--window", std::to_string(Window()), std::to_string(kRestX),
-                            std::to_string(kRestY)});
+        probe_->RunXdotool(
+            {"mousemove", "--window", std::to_string(Window()), std::to_string(kRestX), std::to_string(kRestY)});
 }
 
 SWindowPixels CDemoProcess::Capture()
@@ -459,7 +475,9 @@ std::optional<int> CDemoProcess::QuitBy(const std::function<void()>& ask)
     bool asked = false;
     for (const auto deadline = std::chrono::steady_clock::now() + kPatience; InTime(deadline);) {
         if (!asked && std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(before), lines_.end(),
-                                  [](const std::string& line) { return line.find(kMessageBoxOpened) != std::string::npos; })) {
+                                  [](const std::string& line) {
+                                      return line.find(kMessageBoxOpened) != std::string::npos;
+                                  })) {
             asked = true;
             nextAction = std::chrono::steady_clock::now();
         }

@@ -47,9 +47,14 @@ struct SRegion {
 // boxes, no sound device, the test's own X display.
 inline std::vector<std::string> DemoEnvironment(const boost::filesystem::path& home, const std::string& display)
 {
-    return {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
-            "XDG_STATE_HOME=" + (home / "state").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-            "ZAV_NONINTERACTIVE=1", "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11",
+    return {"HOME=" + home.string(),
+            "XDG_DATA_HOME=" + (home / "data").string(),
+            "XDG_STATE_HOME=" + (home / "state").string(),
+            "XDG_CONFIG_HOME=" + (home / "config").string(),
+            "ZAV_NONINTERACTIVE=1",
+            "ALSOFT_DRIVERS=null",
+            "SDL_AUDIODRIVER=dummy",
+            "SDL_VIDEODRIVER=x11",
             "DISPLAY=" + display};
 }
 
@@ -67,12 +72,12 @@ int CountPixels(const Tools::SWindowPixels& capture, int x, int y, int width, in
 int CountPixels(const Tools::SWindowPixels& capture, const SRegion& region, const PixelTest& test);
 // The number of pixels of the rectangle that differ between the two captures by more than a
 // little in any channel.
-int CountChangedPixels(const Tools::SWindowPixels& before, const Tools::SWindowPixels& after, int x, int y, int width,
-                       int height);
+int CountChangedPixels(const Tools::SWindowPixels& before, const Tools::SWindowPixels& after, int x, int y,
+                       int width, int height);
 // The pixels of the region that show the ARGB colour laid over the earlier picture at its alpha
 // (a filled box drawn over what was there), where that differs clearly from the earlier picture.
-int CountCoveredPixels(const Tools::SWindowPixels& before, const Tools::SWindowPixels& after, const SRegion& region,
-                       uint32_t argb);
+int CountCoveredPixels(const Tools::SWindowPixels& before, const Tools::SWindowPixels& after,
+                       const SRegion& region, uint32_t argb);
 bool IsGold(int r, int g, int b);
 // The violet face of one of the demo's buttons centred at the point.
 bool ShowsButtonAt(const Tools::SWindowPixels& capture, SPoint button);
@@ -124,8 +129,7 @@ public:
     // once and again every `repeat` until the line comes (a click that came before its target
     // was there).
     bool WaitForLog(const std::string& text, std::chrono::milliseconds patience = kPatience,
-                    const std::function<void()>& action = {},
-                    std::chrono::milliseconds repeat = kRepeat);
+                    const std::function<void()>& action = {}, std::chrono::milliseconds repeat = kRepeat);
     // True when a line of this start's log read so far holds the text.
     bool HasLogged(const std::string& text) const;
     // The text of every log of the demo's starts so far, for failure messages.

@@ -39,8 +39,9 @@ struct SPixel {
 class CDecodedClip {
 public:
     CDecodedClip(const fs::path& path, OutputMode mode)
-        : clip_(manager_.createVideoClip(
-              std::make_unique<clipplayer::MemoryDataSource>(ReadBytes(path), path.filename().string()), mode))
+        : clip_(manager_.createVideoClip(std::make_unique<clipplayer::MemoryDataSource>(ReadBytes(path),
+                                                                                        path.filename().string()),
+                                         mode))
     {
     }
 
@@ -56,7 +57,8 @@ public:
             if (!clip_->isSeeking())
                 if (VideoFrame* shown = clip_->getNextFrame()) {
                     const std::uint8_t* buffer = shown->getBuffer();
-                    pixels_.assign(buffer, buffer + static_cast<size_t>(clip_->getStride()) * clip_->getBufferHeight() * 4);
+                    pixels_.assign(buffer, buffer + static_cast<size_t>(clip_->getStride()) *
+                                                        clip_->getBufferHeight() * 4);
                     clip_->popFrame();
                     return true;
                 }
@@ -67,7 +69,8 @@ public:
 
     SPixel At(int x, int y) const
     {
-        const size_t at = (static_cast<size_t>(clip_->getSubFrameY() + y) * clip_->getStride() + clip_->getSubFrameX() + x) * 4;
+        const size_t at =
+            (static_cast<size_t>(clip_->getSubFrameY() + y) * clip_->getStride() + clip_->getSubFrameX() + x) * 4;
         return {pixels_[at], pixels_[at + 1], pixels_[at + 2], pixels_[at + 3]};
     }
 
@@ -129,8 +132,8 @@ TEST(DemoMedia, TheCreditsTextsAreThereInBothLanguages)
     strings.AddStringTableFile(kAssets / "Text/CommonText/text_common.txt");
     strings.AddStringTableFile(kAssets / "Text/text_project.txt");
     strings.LoadStringTables();
-    const char* const shown[] = {"CREDITS_PRODUCER",      "CREDITS_PRODUCER_1",      "CREDITS_PROGRAMMING_3",
-                                 "CREDITS_ARTISTS_2",     "CREDITS_SPECIAL_THANKS_2", "CREDITS_FOOTER"};
+    const char* const shown[] = {"CREDITS_PRODUCER",  "CREDITS_PRODUCER_1",       "CREDITS_PROGRAMMING_3",
+                                 "CREDITS_ARTISTS_2", "CREDITS_SPECIAL_THANKS_2", "CREDITS_FOOTER"};
     for (const char* key : shown) {
         EXPECT_TRUE(strings.HasStringRaw(key)) << key;
         EXPECT_EQ(strings.GetString(key), strings.GetString(std::string("EN_") + key)) << key;

@@ -80,7 +80,8 @@ protected:
         int top = firstTop;
         const std::string rolled = demo.WaitForPicture([&top, firstTop](const SWindowPixels& capture) {
             top = RollTop(capture);
-            return top >= 0 && top <= firstTop - kRollRise ? std::string() : "the roll's top is at " + std::to_string(top);
+            return top >= 0 && top <= firstTop - kRollRise ? std::string()
+                                                           : "the roll's top is at " + std::to_string(top);
         });
         return rolled.empty() ? "" : "the roll did not move up from " + std::to_string(firstTop) + ": " + rolled;
     }

@@ -189,7 +189,8 @@ TEST_F(DemoOptions, MusicLanguageAndCursorApplyAtOnceAndAreKeptAfterARestart)
     EXPECT_EQ(profile.get<std::string>("GameData.Settings.CustomCursor", ""), "false");
 
     ASSERT_TRUE(demo.StartToMenu()) << "the second start did not reach the menu; the log:\n" << demo.LogText();
-    EXPECT_EQ(demo.WaitForPicture(MenuShows("RU", false)), "") << "the second start forgot the language or the cursor";
+    EXPECT_EQ(demo.WaitForPicture(MenuShows("RU", false)), "")
+        << "the second start forgot the language or the cursor";
     ASSERT_TRUE(OpenOptions()) << demo.LogText();
     EXPECT_EQ(demo.WaitForPicture(OptionsShow(changed)), "") << "the second start forgot the options";
     EXPECT_EQ(demo.Quit(), 0) << demo.LogText();

@@ -43,8 +43,9 @@ std::string Covered(const SWindowPixels& before, const SWindowPixels& after, con
     if (after.width != before.width || after.height != before.height)
         return "the window's size changed";
     const int covered = CountCoveredPixels(before, after, region, argb);
-    return covered >= least ? "" : std::to_string(covered) + " pixels of the box's colour, at least " +
-                                       std::to_string(least) + " expected";
+    return covered >= least ? ""
+                            : std::to_string(covered) + " pixels of the box's colour, at least " +
+                                  std::to_string(least) + " expected";
 }
 
 TEST(DemoPanels, ATooltipLiesOnItsDarkBox)

@@ -56,8 +56,8 @@ std::string ListRows(const SWindowPixels& capture)
         const bool named = ZAV::Test::CountPixels(capture, kListLeft + 40, RowTop(row) + 6, kListWidth - 80,
                                                   kRowHeight - 12, IsLightText) > 40;
         // The bar's left end, where no name reaches.
-        const bool chosen =
-            ZAV::Test::CountPixels(capture, kListLeft + 26, RowTop(row) + 8, 20, kRowHeight - 16, IsSelectionBar) > 200;
+        const bool chosen = ZAV::Test::CountPixels(capture, kListLeft + 26, RowTop(row) + 8, 20, kRowHeight - 16,
+                                                   IsSelectionBar) > 200;
         rows += chosen ? (named ? 'C' : 'c') : (named ? 'X' : '.');
     }
     return rows;
@@ -143,13 +143,13 @@ TEST_F(DemoPlayers, ANewPlayerIsListedKeptCurrentAfterARestartAndDeletedAfterThe
     demo.RestPointer();
     const std::string sameList = demo.WaitForPicture([&listed](const SWindowPixels& capture) {
         std::string problems = PlayersScreenProblems(capture);
-        const int listChanges = ZAV::Test::CountChangedPixels(listed, capture, kListLeft, kFirstRowTop,
-                                                              kListWidth, kRows * kRowHeight);
-        const int lineChanges = ZAV::Test::CountChangedPixels(listed, capture, kListLeft, kCurrentLineTop, kListWidth,
-                                                              kCurrentLineHeight);
+        const int listChanges = ZAV::Test::CountChangedPixels(listed, capture, kListLeft, kFirstRowTop, kListWidth,
+                                                              kRows * kRowHeight);
+        const int lineChanges = ZAV::Test::CountChangedPixels(listed, capture, kListLeft, kCurrentLineTop,
+                                                              kListWidth, kCurrentLineHeight);
         if (listChanges > 20 || lineChanges > 20)
-            problems += "the list differs in " + std::to_string(listChanges) + " pixels and the current player's line in " +
-                        std::to_string(lineChanges) + "; ";
+            problems += "the list differs in " + std::to_string(listChanges) +
+                        " pixels and the current player's line in " + std::to_string(lineChanges) + "; ";
         return problems;
     });
     EXPECT_EQ(sameList, "") << "the Players screen differs from the one before the restart";

@@ -119,7 +119,8 @@ int ChangedPixels(const SWindowPixels& before, const SWindowPixels& after, const
             const uint32_t b = after.At(col, row);
             int difference = 0;
             for (int shift : {0, 8, 16})
-                difference += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+                difference +=
+                    std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
             count += difference > 60 ? 1 : 0;
         }
     return count;
@@ -150,7 +151,8 @@ protected:
         ASSERT_TRUE(demo.Start()) << "the demo did not start; its log:\n" << demo.LogText();
         ASSERT_TRUE(demo.WaitForLog("Restored " + restored + " found objects in Room", kRoomTimeout,
                                     [this] { demo.ClickAt(kPlay.x, kPlay.y); }))
-            << "the room did not load with " << restored << " objects found; the log:\n" << demo.LogText();
+            << "the room did not load with " << restored << " objects found; the log:\n"
+            << demo.LogText();
         ASSERT_TRUE(demo.WaitForLog("Opened Room", kStepTimeout)) << "the room did not open; the log:\n"
                                                                   << demo.LogText();
         // The pointer leaves the room's objects and buttons, so that nothing shows its mouse-over look.
@@ -189,7 +191,8 @@ TEST_F(DemoScenePlay, TheRoomPlaysToTheEndAndComesBackFinishedOnTheNextStart)
 
     const SWindowPixels opened = KeptCapture("room_opened.png", RoomRegions());
     ASSERT_FALSE(opened.pixels.empty());
-    EXPECT_GT(PanelBarPixels(opened), kPanelBar.width * kPanelBar.height * 9 / 10) << "the room shows no task panel";
+    EXPECT_GT(PanelBarPixels(opened), kPanelBar.width * kPanelBar.height * 9 / 10)
+        << "the room shows no task panel";
     // Eleven names in three lines of cream letters.
     const int names = TaskNamePixels(opened);
     EXPECT_GT(names, 1500) << "the panel shows no task names";
@@ -199,10 +202,12 @@ TEST_F(DemoScenePlay, TheRoomPlaysToTheEndAndComesBackFinishedOnTheNextStart)
     for (const SClick& click : clicks) {
         ASSERT_TRUE(demo.WaitForLog(std::string("Found ") + click.name + " in Room", kStepTimeout,
                                     [&] { demo.ClickAt(click.x, click.y); }))
-            << click.name << " was not found; the log:\n" << demo.LogText();
+            << click.name << " was not found; the log:\n"
+            << demo.LogText();
         // One find at a time: the next click waits until this find's animation is over.
         ASSERT_TRUE(demo.WaitForLog(std::string("Faded ") + click.name + " in Room", kStepTimeout))
-            << click.name << " did not fade; the log:\n" << demo.LogText();
+            << click.name << " did not fade; the log:\n"
+            << demo.LogText();
     }
     // The last find's animation ends the room at once.
     ASSERT_TRUE(demo.WaitForLog("Completed Room", kStepTimeout)) << "the room did not complete; the log:\n"
@@ -229,7 +234,8 @@ TEST_F(DemoScenePlay, TheRoomPlaysToTheEndAndComesBackFinishedOnTheNextStart)
         problems << "the panel's bar has " << bar << " dark violet pixels; ";
     const int struck = TaskNamePixels(finished);
     if (struck > names / 10)
-        problems << "the struck-out names have " << struck << " cream pixels, against " << names << " at the start; ";
+        problems << "the struck-out names have " << struck << " cream pixels, against " << names
+                 << " at the start; ";
     EXPECT_EQ(problems.str(), "") << "the finished room is not on screen; the log:\n" << demo.LogText();
     ASSERT_NO_FATAL_FAILURE(Quit());
 
@@ -239,10 +245,12 @@ TEST_F(DemoScenePlay, TheRoomPlaysToTheEndAndComesBackFinishedOnTheNextStart)
     const SWindowPixels restored = KeptCapture("room_restored.png", RoomRegions());
     ASSERT_FALSE(restored.pixels.empty());
     for (const SClick& click : kRoomClicks)
-        EXPECT_GT(ChangedPixels(opened, restored, click), 32) << click.name << " is still in its place after the restart";
+        EXPECT_GT(ChangedPixels(opened, restored, click), 32)
+            << click.name << " is still in its place after the restart";
     const int restoredNames = TaskNamePixels(restored);
     EXPECT_LT(restoredNames, names / 10) << "the names are not struck out after the restart";
-    EXPECT_GT(CountPixels(restored, kTaskNames, [](int r, int g, int b) { return r > 90 && g > 80 && b > 70; }), 500)
+    EXPECT_GT(CountPixels(restored, kTaskNames, [](int r, int g, int b) { return r > 90 && g > 80 && b > 70; }),
+              500)
         << "the struck-out names are gone from the panel after the restart";
     EXPECT_FALSE(demo.WaitForLog("Completed Room", 1s)) << "the finished room completed again";
     ASSERT_NO_FATAL_FAILURE(Quit());
@@ -259,9 +267,11 @@ TEST_F(DemoScenePlay, TheDrawersPurseGoesIntoTheRoomsMoneyBox)
     for (const SClick& click : kCloseUpClicks) {
         ASSERT_TRUE(demo.WaitForLog(std::string("Found ") + click.name + " in CloseUp", kStepTimeout,
                                     [&] { demo.ClickAt(click.x, click.y); }))
-            << click.name << " was not found in the close-up; the log:\n" << demo.LogText();
+            << click.name << " was not found in the close-up; the log:\n"
+            << demo.LogText();
         ASSERT_TRUE(demo.WaitForLog(std::string("Faded ") + click.name + " in CloseUp", kStepTimeout))
-            << click.name << " did not fade; the log:\n" << demo.LogText();
+            << click.name << " did not fade; the log:\n"
+            << demo.LogText();
     }
     ASSERT_TRUE(demo.WaitForLog("Given purse", kStepTimeout)) << demo.LogText();
     ASSERT_TRUE(demo.WaitForLog("Opened screen SceneComplete", kStepTimeout)) << demo.LogText();
@@ -287,8 +297,10 @@ TEST_F(DemoScenePlay, TheDrawersPurseGoesIntoTheRoomsMoneyBox)
     ASSERT_NO_FATAL_FAILURE(StartToRoom("0 of 12"));
     const SWindowPixels restored = KeptCapture("room_moneybox_restored.png", {kMoneyBoxLid});
     ASSERT_FALSE(restored.pixels.empty());
-    EXPECT_GT(CountPixels(restored, kMoneyBoxLid, ZAV::Test::IsGold), before + 150) << "the filled box was not kept";
-    EXPECT_NE(demo.ReadPlayerFile("Player.save").find("used"), std::string::npos) << "the purse is not kept as used";
+    EXPECT_GT(CountPixels(restored, kMoneyBoxLid, ZAV::Test::IsGold), before + 150)
+        << "the filled box was not kept";
+    EXPECT_NE(demo.ReadPlayerFile("Player.save").find("used"), std::string::npos)
+        << "the purse is not kept as used";
     ASSERT_NO_FATAL_FAILURE(Quit());
 }
 

@@ -39,9 +39,9 @@ struct SClick {
     float y;
 };
 const std::vector<SClick> kRoomClicks = {
-    {"book", 600, 460}, {"cup", 676, 404},    {"candle", 380, 196}, {"apple", 820, 426},
+    {"book", 600, 460},    {"cup", 676, 404},   {"candle", 380, 196}, {"apple", 820, 426},
     {"feather", 520, 596}, {"coin1", 250, 606}, {"coin2", 1180, 590}, {"bottle", 1230, 470},
-    {"ring", 960, 285},    {"clock", 260, 200},  {"bell", 900, 596},
+    {"ring", 960, 285},    {"clock", 260, 200}, {"bell", 900, 596},
 };
 // The hole of the ring: transparent, with nothing below.
 constexpr float kRingHoleX = 960;
@@ -68,7 +68,8 @@ std::vector<SParticles> LiveParticles()
     std::vector<SParticles> found;
     ZAV::CObject::ForEachLive([&found](ZAV::CObject& object) {
         if (auto* system = dynamic_cast<ZAV::CParticleSystemObject*>(&object); system && !system->IsDestroyed())
-            found.push_back({system->GetScreenX(), system->GetScreenY(), system->GetParticleSystem()->GetParticlesAlive()});
+            found.push_back(
+                {system->GetScreenX(), system->GetScreenY(), system->GetParticleSystem()->GetParticlesAlive()});
     });
     return found;
 }
@@ -145,7 +146,8 @@ protected:
     {
         for (const SClick& click : kCloseUpClicks) {
             Find(click.x, click.y);
-            EXPECT_TRUE(Lua(std::string("HoScenes.completed.CloseUp or Screens.Current().found.") + click.name + " == true"))
+            EXPECT_TRUE(Lua(std::string("HoScenes.completed.CloseUp or Screens.Current().found.") + click.name +
+                            " == true"))
                 << click.name;
         }
         rig.Frames(1.0f);
@@ -167,16 +169,17 @@ protected:
     {
         const ZAV::CSceneScreen* scene = nullptr;
         ZAV::CObject::ForEachLive([&](ZAV::CObject& object) {
-            if (auto* live = dynamic_cast<ZAV::CSceneScreen*>(&object); live && !live->IsDestroyed() &&
-                                                                        live->GetName() == sceneName)
+            if (auto* live = dynamic_cast<ZAV::CSceneScreen*>(&object);
+                live && !live->IsDestroyed() && live->GetName() == sceneName)
                 scene = live;
         });
         ASSERT_NE(scene, nullptr) << sceneName;
         ASSERT_NE(scene->GetPanel(), nullptr) << sceneName;
         EXPECT_EQ(scene->GetPanel()->GetHoTaskRepresentations().size(), tasks) << sceneName;
         for (const auto& [task, representation] : scene->GetPanel()->GetHoTaskRepresentations()) {
-            const ZAV::CObject* shown = representation.image.Get() ? static_cast<const ZAV::CObject*>(representation.image.Get())
-                                                                   : representation.text.Get();
+            const ZAV::CObject* shown = representation.image.Get()
+                                            ? static_cast<const ZAV::CObject*>(representation.image.Get())
+                                            : representation.text.Get();
             ASSERT_NE(shown, nullptr) << task;
             EXPECT_GT(shown->GetScreenX(), 100.0f) << task;
             EXPECT_LT(shown->GetScreenX(), 1366.0f - 100.0f) << task;
@@ -185,10 +188,7 @@ protected:
         }
     }
 
-    void TearDown() override
-    {
-        EXPECT_EQ(ZAV::Test::ErrorLineCount(rig.log.Text()), 0u) << rig.log.Text();
-    }
+    void TearDown() override { EXPECT_EQ(ZAV::Test::ErrorLineCount(rig.log.Text()), 0u) << rig.log.Text(); }
 
     SClipPlayer clipPlayer;
     CSceneRig rig;
@@ -210,7 +210,8 @@ TEST_F(DemoScene, TheRoomPlaysToTheEndAndIsKeptInTheProfile)
     for (const SClick& click : kRoomClicks) {
         EXPECT_FALSE(Lua("allFound > 0")) << "before " << click.name;
         Find(click.x, click.y);
-        EXPECT_TRUE(Lua(std::string("HoScenes.completed.Room or Screens.Current().found.") + click.name + " == true"))
+        EXPECT_TRUE(
+            Lua(std::string("HoScenes.completed.Room or Screens.Current().found.") + click.name + " == true"))
             << click.name;
     }
     rig.Frames(1.0f);
@@ -221,7 +222,8 @@ TEST_F(DemoScene, TheRoomPlaysToTheEndAndIsKeptInTheProfile)
     // The next run of the game finds every object of the room in the player's profile.
     rig.RestartGameManager();
     for (const SClick& click : kRoomClicks)
-        EXPECT_TRUE(Lua(std::string("GM:GetCurrPlayerGameState():HasState('") + click.name + "', 'Room')")) << click.name;
+        EXPECT_TRUE(Lua(std::string("GM:GetCurrPlayerGameState():HasState('") + click.name + "', 'Room')"))
+            << click.name;
 
     // Opened again, the room comes back finished: nothing left to find, every task struck out
     // on the panel, and no second completion.

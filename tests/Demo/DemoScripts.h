@@ -13,7 +13,8 @@ namespace ZAV::Test {
 // BaseScreen. standIns: more stand-ins for engine globals the test's screens read, run first.
 inline void RunDemoBaseScripts(CSceneRig& rig, const std::string& standIns = "")
 {
-    Lua::Function(rig.L(), "GetStringOfTest", [&rig](const std::string& key) { return rig.strings.GetString(key); });
+    Lua::Function(rig.L(), "GetStringOfTest",
+                  [&rig](const std::string& key) { return rig.strings.GetString(key); });
     rig.Run("GetString = GetStringOfTest\n"
             "SCR_W = 1366\n"
             "SCR_H = 768\n"

@@ -99,7 +99,8 @@ TEST(DemoQuit, AsksFirstAndQuitsOnYesOnly)
     // Yes is clicked again while the demo runs: a click that a busy program takes as press and
     // release in one frame does nothing.
     EXPECT_EQ(demo.QuitBy([&demo] { demo.ClickAt(kQuestionYes.x, kQuestionYes.y); }), 0)
-        << "Yes did not end the demo cleanly; the log:\n" << demo.LogText();
+        << "Yes did not end the demo cleanly; the log:\n"
+        << demo.LogText();
 }
 
 } // namespace

@@ -78,8 +78,11 @@ TEST_P(FirstGame, StartsAndItsQuitButtonEndsItWithoutAnError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FirstGame,
-                         testing::Values(SLayoutCase{"Folder", ELayout::Folder}, SLayoutCase{"Pack", ELayout::Pack}),
-                         [](const testing::TestParamInfo<SLayoutCase>& info) { return std::string(info.param.name); });
+                         testing::Values(SLayoutCase{"Folder", ELayout::Folder},
+                                         SLayoutCase{"Pack", ELayout::Pack}),
+                         [](const testing::TestParamInfo<SLayoutCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace ZAV

@@ -107,8 +107,9 @@ void CGameProcess::Start(const std::vector<std::string>& arguments, const std::v
     std::vector<std::string> environment{"XDG_DATA_HOME=" + (root_ / "data").string(), "ZAV_NONINTERACTIVE=1",
                                          "SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS=null"};
     environment.insert(environment.end(), overrides.begin(), overrides.end());
-    process_ = std::make_unique<Tools::CGameProcess>((GameFolder() / "zavgame").string(), arguments, environment,
-                                                     (root_ / "stderr.txt").string(), (root_ / "stdout.txt").string());
+    process_ =
+        std::make_unique<Tools::CGameProcess>((GameFolder() / "zavgame").string(), arguments, environment,
+                                              (root_ / "stderr.txt").string(), (root_ / "stdout.txt").string());
     window_ = 0;
 }
 

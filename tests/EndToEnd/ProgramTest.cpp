@@ -127,7 +127,7 @@ TEST_F(Program, StartsDrawsAnswersAClickAndQuitsLeavingItsWindowSettings)
     for (size_t i = 0; i < std::size(reportLabels); ++i)
         EXPECT_TRUE(lines[i].starts_with(reportLabels[i])) << lines[i];
     EXPECT_THAT(Game().LogText(), HasSubstr(std::string("Info:    Application name: Fixture Harbour (version: ") +
-                                             BuildVersion() + ", built " + BuildDate() + ")"));
+                                            BuildVersion() + ", built " + BuildDate() + ")"));
 
     // The pointer is over the window for the keys.
     ASSERT_TRUE(Game().ClickAt(683, 600));

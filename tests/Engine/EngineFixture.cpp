@@ -63,8 +63,9 @@ lua_State* CTestableEngine::L() const
 
 CEngineFixture::CEngineFixture() : dataHome_("XDG_DATA_HOME", (root_ / "storage").string())
 {
-    root_.Write("game/assets/Text/CommonText/text_common.txt",
-                std::string("[ZAV_STRINGS]\nGAME_TITLE=") + kGameTitle + "\nVARNHOLT_EDITION=Collector's Edition\n");
+    root_.Write("game/assets/Text/CommonText/text_common.txt", std::string("[ZAV_STRINGS]\nGAME_TITLE=") +
+                                                                   kGameTitle +
+                                                                   "\nVARNHOLT_EDITION=Collector's Edition\n");
     WriteProjectStrings("");
     WriteConfig(R"({"studio_folder_name": "Quayside", "application_folder_name": "Harbour"})");
     platform_ = std::make_unique<CStartablePlatform>(Program());

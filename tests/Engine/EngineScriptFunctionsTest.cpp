@@ -98,8 +98,8 @@ TEST_F(EngineMethods, KeyQueriesOutsideTheKeyRangeAreNeverPressed)
 {
     for (const char* key : {"-1", "256", "100000", "-2147483648"}) {
         SCOPED_TRACE(key);
-        EXPECT_EQ(Run(std::string("result = tostring(ENGINE:IsKeyPressedDown(") + key + ")) .. tostring(ENGINE:IsKeyDown(" +
-                      key + ")) .. tostring(ENGINE:IsKeyUp(" + key + "))"),
+        EXPECT_EQ(Run(std::string("result = tostring(ENGINE:IsKeyPressedDown(") + key +
+                      ")) .. tostring(ENGINE:IsKeyDown(" + key + ")) .. tostring(ENGINE:IsKeyUp(" + key + "))"),
                   "falsefalsefalse");
     }
 }
@@ -144,8 +144,9 @@ TEST_F(EngineMethods, StreamingSettingsAreNilOutsideStreamingMode)
 {
     EXPECT_EQ(Run("result = tostring(ENGINE:GetStreamingModeSettings())"), "nil");
     Destroy();
-    WriteProgramFile("streaming_config.xml.model", "<StreamingServiceConfiguration><SplashScreens><Screen>first</Screen>"
-                                                   "<Screen>second</Screen></SplashScreens></StreamingServiceConfiguration>");
+    WriteProgramFile("streaming_config.xml.model",
+                     "<StreamingServiceConfiguration><SplashScreens><Screen>first</Screen>"
+                     "<Screen>second</Screen></SplashScreens></StreamingServiceConfiguration>");
     Construct("-streaming");
     Engine().InitScripts();
     EXPECT_EQ(Run(R"(
@@ -170,7 +171,10 @@ TEST_F(EngineMethods, ATiledBackgroundRepeatsThePatternAtItsOwnSize)
     ASSERT_NE(quad, nullptr);
     EXPECT_FLOAT_EQ(quad->v[2].tx, 5.3359375f);
     EXPECT_FLOAT_EQ(quad->v[2].ty, 3.0f);
-    const float expected[4][4] = {{0, 0, 0, 0}, {1366, 0, 5.3359375f, 0}, {1366, 768, 5.3359375f, 3}, {0, 768, 0, 3}};
+    const float expected[4][4] = {{0, 0, 0, 0},
+                                  {1366, 0, 5.3359375f, 0},
+                                  {1366, 768, 5.3359375f, 3},
+                                  {0, 768, 0, 3}};
     for (int index = 0; index < 4; ++index) {
         EXPECT_FLOAT_EQ(quad->v[index].x, expected[index][0]);
         EXPECT_FLOAT_EQ(quad->v[index].y, expected[index][1]);

@@ -120,11 +120,11 @@ function Nothing() end
 const std::set<std::string>& Skipped()
 {
     static const std::set<std::string> skipped = {
-        "SetSystemWallpaper",          // the desktop's wallpaper
+        "SetSystemWallpaper",             // the desktop's wallpaper
         "SaveResourceIntoDocumetsFolder", // the user's documents
-        "CEngine:OpenUrlFromFile",     // the browser
-        "CEngine:RunFile",             // other programs
-        "CEngine:SetTestMode",         // the process's priority
+        "CEngine:OpenUrlFromFile",        // the browser
+        "CEngine:RunFile",                // other programs
+        "CEngine:SetTestMode",            // the process's priority
     };
     return skipped;
 }
@@ -150,8 +150,9 @@ protected:
     {
         WriteProgramFile("assets/Scripts/ApplicationManager.lua", kQuietGame);
         WriteProgramFile("assets/Shaders/ShadersConfig.json", R"({"shaders_folder_paths": []})");
-        WriteProgramFile("pics/tile.png", ::ImageFixtures::AsString(::ImageFixtures::EncodeArgbPNG(
-                                              8, 8, std::vector<uint32_t>(64, 0xFF336699))));
+        WriteProgramFile("pics/tile.png",
+                         ::ImageFixtures::AsString(
+                             ::ImageFixtures::EncodeArgbPNG(8, 8, std::vector<uint32_t>(64, 0xFF336699))));
         Platform().initiates_ = true;
         CLog::GetInstance().level_ = CLog::kInitialLevel;
     }

@@ -55,10 +55,18 @@ TEST_F(EngineScript, BitOperationsAreDefinedForEveryInput)
         int expected;
     };
     const Case cases[] = {
-        {6, "&", 3, 2},           {6, "|", 3, 7},          {6, "^", 3, 5},
-        {-8, ">>", 1, -4},        {-1, ">>", 31, -1},      {1, "<<", 31, INT_MIN},
-        {5, "<<", 32, 5},         {5, "<<", 33, 10},       {1, "<<", -1, INT_MIN},
-        {INT_MIN, ">>", 33, INT_MIN / 2}, {0x40000000, "<<", 1, INT_MIN}, {-1, "<<", 4, -16},
+        {6, "&", 3, 2},
+        {6, "|", 3, 7},
+        {6, "^", 3, 5},
+        {-8, ">>", 1, -4},
+        {-1, ">>", 31, -1},
+        {1, "<<", 31, INT_MIN},
+        {5, "<<", 32, 5},
+        {5, "<<", 33, 10},
+        {1, "<<", -1, INT_MIN},
+        {INT_MIN, ">>", 33, INT_MIN / 2},
+        {0x40000000, "<<", 1, INT_MIN},
+        {-1, "<<", 4, -16},
     };
     for (const Case& c : cases) {
         const std::string call = "result = PerformBinaryBitwiseOperation(" + std::to_string(c.a) + ", '" +
@@ -97,7 +105,8 @@ TEST_F(EngineScript, ListsAreIndexedFromZeroAndRefuseIndicesOutsideThem)
         const char* message;
     };
     const Case cases[] = {
-        {"local l = vector_string() l:push_back('a') l:get(1)", "vector_string: index 1 is outside the list of 1 elements."},
+        {"local l = vector_string() l:push_back('a') l:get(1)",
+         "vector_string: index 1 is outside the list of 1 elements."},
         {"local l = vector_double() l:erase(0)", "vector_double: index 0 is outside the list of 0 elements."},
         {"local l = vector_vector() l:push_back(Vector(1, 2)) l:get(-1)", "vector_vector: index 4294967295"},
         {"local l = vector_double() l:push_back(2.5) l:clear() l:get(0)", "index 0 is outside the list of 0"},
@@ -179,10 +188,12 @@ TEST_F(EngineScript, StringTablesThroughTheEnginesManager)
 TEST_F(EngineScript, PreCachingTexturesNeedsTheResourceManager)
 {
     EXPECT_EQ(Run("result = PreCacheTexture('pics/none.png')"), "false");
-    EXPECT_THAT(LogText(), HasSubstr("pics/none.png - textures cannot be cached before the resource manager exists."));
+    EXPECT_THAT(LogText(),
+                HasSubstr("pics/none.png - textures cannot be cached before the resource manager exists."));
     Engine().MakeResourceManager();
-    WriteProgramFile("pics/red.png", ::ImageFixtures::AsString(::ImageFixtures::EncodeArgbPNG(
-                                         2, 2, std::vector<uint32_t>(4, 0xFFFF0000))));
+    WriteProgramFile("pics/red.png",
+                     ::ImageFixtures::AsString(
+                         ::ImageFixtures::EncodeArgbPNG(2, 2, std::vector<uint32_t>(4, 0xFFFF0000))));
     EXPECT_EQ(Run("result = PreCacheTexture('pics/red.png')"), "true");
     EXPECT_TRUE(Engine().GetResourceManager()->IsTextureCached(FS::ToPath("pics/red.png")));
     // A path that names no file still gives a texture object: the answer is true.

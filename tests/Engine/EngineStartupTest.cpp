@@ -120,7 +120,9 @@ TEST_F(EngineStartup, TheApplicationIsCalledInOrderAndThenEveryFrame)
     ASSERT_NE(engine.GetGameManager(), nullptr);
     EXPECT_NE(engine.GetObjectManager(), nullptr);
     EXPECT_EQ(GetMovieClipManager(), engine.GetVideoManager());
-    ZAV::Test::RunScript(engine.L(), "globals = tostring(GM ~= nil and AM ~= nil and MouseWrapper ~= nil) .. ' ' .. SCR_W .. 'x' .. SCR_H");
+    ZAV::Test::RunScript(
+        engine.L(),
+        "globals = tostring(GM ~= nil and AM ~= nil and MouseWrapper ~= nil) .. ' ' .. SCR_W .. 'x' .. SCR_H");
     EXPECT_EQ(ZAV::Test::GlobalText(engine.L(), "globals"), "true 1366x768");
     const std::string version = std::string(BuildVersion()) + ", built " + BuildDate();
     EXPECT_THAT(LogText(), HasSubstr("Application name: Harbour Lights (version: " + version + ")"));

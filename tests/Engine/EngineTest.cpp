@@ -86,9 +86,10 @@ TEST_F(EngineConstruction, SwitchesAreFoundAnywhereInTheCommandLine)
         {"x-streamingy -cheats_enabled", true, true},
         {"-stream", false, false},
     };
-    WriteProgramFile("streaming_config.xml.model",
-                     "<StreamingServiceConfiguration><SplashScreens/><FPS>30</FPS><Logs><LoggingEnabled>1</LoggingEnabled>"
-                     "<LogFilePath>logs</LogFilePath></Logs></StreamingServiceConfiguration>");
+    WriteProgramFile(
+        "streaming_config.xml.model",
+        "<StreamingServiceConfiguration><SplashScreens/><FPS>30</FPS><Logs><LoggingEnabled>1</LoggingEnabled>"
+        "<LogFilePath>logs</LogFilePath></Logs></StreamingServiceConfiguration>");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
         CEngine& engine = Construct(c.commandLine);
@@ -132,8 +133,9 @@ TEST_F(EngineConstruction, OpensTheLogWithTheSystemReportFirst)
 
 TEST_F(EngineConstruction, StreamingWithLoggingOffWritesNoLog)
 {
-    WriteProgramFile("streaming_config.xml",
-                     "<StreamingServiceConfiguration><SplashScreens/><Logs><LoggingEnabled>0</LoggingEnabled></Logs></StreamingServiceConfiguration>");
+    WriteProgramFile(
+        "streaming_config.xml",
+        "<StreamingServiceConfiguration><SplashScreens/><Logs><LoggingEnabled>0</LoggingEnabled></Logs></StreamingServiceConfiguration>");
     Construct("-streaming");
     EXPECT_FALSE(CLog::GetInstance().IsOpen());
     EXPECT_EQ(LogText(), "");
@@ -143,9 +145,10 @@ TEST_F(EngineConstruction, StreamingLogsIntoTheConfiguredFolder)
 {
     const FS::Path logs = StorageRoot() / "streaming-logs";
     FS::CreateDirectories(logs);
-    WriteProgramFile("streaming_config.xml",
-                     "<StreamingServiceConfiguration><SplashScreens/><FPS>25</FPS><Logs><LoggingEnabled>1</LoggingEnabled><LogFilePath>" +
-                         logs.string() + "</LogFilePath></Logs></StreamingServiceConfiguration>");
+    WriteProgramFile(
+        "streaming_config.xml",
+        "<StreamingServiceConfiguration><SplashScreens/><FPS>25</FPS><Logs><LoggingEnabled>1</LoggingEnabled><LogFilePath>" +
+            logs.string() + "</LogFilePath></Logs></StreamingServiceConfiguration>");
     CEngine& engine = Construct("-streaming");
     EXPECT_EQ(engine.GetFPS(), 25);
     EXPECT_TRUE(FS::Exists(logs / "Harbour.log"));
@@ -187,7 +190,8 @@ TEST_F(EngineConstruction, AttachesOnlyPackFilesDirectlyInTheAssetsFolder)
 TEST_F(EngineConstruction, ConfigurationAndStringTablesMayComeFromAPack)
 {
     boost::filesystem::remove(Program() / "assets/Text/text_project.txt");
-    WritePack(Program() / "assets/game.pak", "assets/Text/text_project.txt", "[ZAV_STRINGS]\nGAME_TITLE=Packed Title\n");
+    WritePack(Program() / "assets/game.pak", "assets/Text/text_project.txt",
+              "[ZAV_STRINGS]\nGAME_TITLE=Packed Title\n");
     EXPECT_EQ(Construct().GetApplicationName(), "Packed Title");
 }
 

@@ -26,7 +26,8 @@ using boost::property_tree::ptree;
 
 const std::string kPassword = "pack password";
 
-size_t Count(const std::string& text, const std::string& part) {
+size_t Count(const std::string& text, const std::string& part)
+{
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         ++count;
@@ -38,7 +39,8 @@ size_t Count(const std::string& text, const std::string& part) {
 // it with one pack attached.
 class FileUtils : public ::testing::Test {
 protected:
-    FileUtils() : previousFolder_(FS::GetCurrentPath()) {
+    FileUtils() : previousFolder_(FS::GetCurrentPath())
+    {
         FS::SetCurrentPath(folder_.Path());
         {
             nrePackWriter writer(folder_ / "data.pak", kPassword);
@@ -50,7 +52,8 @@ protected:
         nre_ = NRE_Create();
         nre_->Resource_AttachPack(ToWideString((folder_ / "data.pak").string()), kPassword);
     }
-    ~FileUtils() override {
+    ~FileUtils() override
+    {
         nre_->System_Release();
         FS::SetCurrentPath(previousFolder_);
     }
@@ -63,14 +66,16 @@ protected:
     NRE* nre_ = nullptr;
 };
 
-TEST_F(FileUtils, DiskCopyWinsAndThePackedOneAppearsWhenItIsGone) {
+TEST_F(FileUtils, DiskCopyWinsAndThePackedOneAppearsWhenItIsGone)
+{
     folder_.Write("textures/wood.txt", "loose wood");
     EXPECT_EQ(Load("textures/wood.txt"), "loose wood");
     FS::RemoveFile(folder_ / "textures/wood.txt");
     EXPECT_EQ(Load("textures/wood.txt"), "packed wood");
 }
 
-TEST_F(FileUtils, MissingFileGivesNullAndAnErrorWithoutTouchingTheSize) {
+TEST_F(FileUtils, MissingFileGivesNullAndAnErrorWithoutTouchingTheSize)
+{
     CLogCapture log;
     uint64_t size = 77;
     EXPECT_EQ(LoadFileToMemory(FS::Path("nowhere.txt"), &size), nullptr);
@@ -79,7 +84,8 @@ TEST_F(FileUtils, MissingFileGivesNullAndAnErrorWithoutTouchingTheSize) {
     EXPECT_TRUE(log.Contains("Error:   Error. nowhere.txt file doesn't exists."));
 }
 
-TEST_F(FileUtils, UnreadablePackedFileGivesNullAndAnError) {
+TEST_F(FileUtils, UnreadablePackedFileGivesNullAndAnError)
+{
     nre_->Resource_RemoveAllPacks();
     nre_->Resource_AttachPack(ToWideString((folder_ / "data.pak").string()), "not the password");
     CLogCapture log;
@@ -87,15 +93,23 @@ TEST_F(FileUtils, UnreadablePackedFileGivesNullAndAnError) {
     EXPECT_TRUE(log.Contains("Error. Can't open file from pack for reading packed/only.txt"));
 }
 
-TEST_F(FileUtils, DetachedPackIsAFailedReadNotAnException) {
+TEST_F(FileUtils, DetachedPackIsAFailedReadNotAnException)
+{
     nre_->Resource_RemoveAllPacks();
     EXPECT_EQ(LoadFileToMemory(FS::Path("packed/only.txt"), nullptr), nullptr);
 }
 
-TEST_F(FileUtils, ExistenceTestsTellDiskFromPack) {
-    struct Case { const char* path; bool raw; bool anywhere; };
+TEST_F(FileUtils, ExistenceTestsTellDiskFromPack)
+{
+    struct Case {
+        const char* path;
+        bool raw;
+        bool anywhere;
+    };
     folder_.Write("loose.txt", "x");
-    for (const Case& c : {Case{"packed/only.txt", false, true}, {"loose.txt", true, true}, {"nowhere.txt", false, false},
+    for (const Case& c : {Case{"packed/only.txt", false, true},
+                          {"loose.txt", true, true},
+                          {"nowhere.txt", false, false},
                           {"PACKED\\ONLY.TXT", false, true}}) {
         EXPECT_EQ(IsFileExistsRaw(c.path), c.raw) << c.path;
         EXPECT_EQ(FS::IsFileExists(c.path), c.anywhere) << c.path;
@@ -103,7 +117,8 @@ TEST_F(FileUtils, ExistenceTestsTellDiskFromPack) {
     }
 }
 
-TEST_F(FileUtils, CopyResourceFileCopiesFromDiskOrPack) {
+TEST_F(FileUtils, CopyResourceFileCopiesFromDiskOrPack)
+{
     folder_.Write("loose.txt", "loose");
     EXPECT_TRUE(CopyResourceFile(FS::Path("loose.txt"), folder_ / "copy1.txt"));
     EXPECT_TRUE(CopyResourceFile(FS::Path("packed/only.txt"), folder_ / "copy2.txt"));
@@ -119,15 +134,23 @@ TEST_F(FileUtils, CopyResourceFileCopiesFromDiskOrPack) {
 
 // An export whose target cannot be written is an error line and a false answer, as a missing
 // source is: never an exception into the script that exported.
-TEST_F(FileUtils, CopyResourceFileToATargetThatCannotBeWrittenIsAnErrorLine) {
+TEST_F(FileUtils, CopyResourceFileToATargetThatCannotBeWrittenIsAnErrorLine)
+{
     folder_.Write("loose.txt", "loose");
     folder_.Write("Exports/kept.txt", "kept");
-    struct Case { const char* name; std::string from; FS::Path to; std::string line; };
+    struct Case {
+        const char* name;
+        std::string from;
+        FS::Path to;
+        std::string line;
+    };
     const Case cases[] = {
-        {"loose file onto a folder", "loose.txt", folder_ / "Exports", "the target " + FS::ToString(folder_ / "Exports") + " is a folder."},
+        {"loose file onto a folder", "loose.txt", folder_ / "Exports",
+         "the target " + FS::ToString(folder_ / "Exports") + " is a folder."},
         {"packed file onto a folder", "packed/only.txt", folder_ / "Exports", "is a folder."},
         {"into a folder that is a file", "loose.txt", folder_ / "loose.txt" / "copy.txt", "not copied to"},
-        {"packed into a folder that is a file", "packed/only.txt", folder_ / "loose.txt" / "copy.txt", "not copied to"},
+        {"packed into a folder that is a file", "packed/only.txt", folder_ / "loose.txt" / "copy.txt",
+         "not copied to"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,13 +164,23 @@ TEST_F(FileUtils, CopyResourceFileToATargetThatCannotBeWrittenIsAnErrorLine) {
     EXPECT_EQ(folder_.Read("loose.txt"), "loose");
 }
 
-TEST_F(FileUtils, ValidateResourcePathReportsEachFaultOnce) {
+TEST_F(FileUtils, ValidateResourcePathReportsEachFaultOnce)
+{
     folder_.Write("Textures/wood.png", "pixels");
-    struct Case { std::string path; size_t absolute; size_t spaces; size_t caseFaults; };
-    for (const Case& c : {Case{"/opt/my game/a.png", 1, 1, 0}, {"C:\\data\\x.png", 1, 0, 0},
-                          {"Textures/wood.png", 0, 0, 0}, {"Textures/Wood.png", 0, 0, 1},
-                          {"textures/wood.png", 0, 0, 0}, {"Textures\\WOOD.png", 0, 0, 1},
-                          {"packed/only.txt", 0, 0, 0}, {"my textures/a.png", 0, 1, 0}}) {
+    struct Case {
+        std::string path;
+        size_t absolute;
+        size_t spaces;
+        size_t caseFaults;
+    };
+    for (const Case& c : {Case{"/opt/my game/a.png", 1, 1, 0},
+                          {"C:\\data\\x.png", 1, 0, 0},
+                          {"Textures/wood.png", 0, 0, 0},
+                          {"Textures/Wood.png", 0, 0, 1},
+                          {"textures/wood.png", 0, 0, 0},
+                          {"Textures\\WOOD.png", 0, 0, 1},
+                          {"packed/only.txt", 0, 0, 0},
+                          {"my textures/a.png", 0, 1, 0}}) {
         CLogCapture log;
         ValidateResourcePath(FS::Path(c.path), true);
         const std::string text = log.Text();
@@ -157,26 +190,30 @@ TEST_F(FileUtils, ValidateResourcePathReportsEachFaultOnce) {
     }
 }
 
-TEST_F(FileUtils, CaseCheckIsSkippedWhenNotAsked) {
+TEST_F(FileUtils, CaseCheckIsSkippedWhenNotAsked)
+{
     folder_.Write("Textures/wood.png", "pixels");
     CLogCapture log;
     ValidateResourcePath(FS::Path("Textures/WOOD.png"), false);
     EXPECT_FALSE(log.Contains("not case sensitive"));
 }
 
-TEST_F(FileUtils, EnsureFolderExistsCreatesEveryLevel) {
+TEST_F(FileUtils, EnsureFolderExistsCreatesEveryLevel)
+{
     EXPECT_EQ(EnsureFolderExists(folder_ / "a/b/c"), folder_ / "a/b/c");
     EXPECT_TRUE(boost::filesystem::is_directory(folder_ / "a/b/c"));
 }
 
-TEST_F(FileUtils, WritableFolderProbeLeavesNothingBehind) {
+TEST_F(FileUtils, WritableFolderProbeLeavesNothingBehind)
+{
     boost::filesystem::create_directory(folder_ / "probe");
     EXPECT_TRUE(IsFolderWritable(folder_ / "probe"));
     EXPECT_TRUE(boost::filesystem::is_empty(folder_ / "probe"));
     EXPECT_FALSE(IsFolderWritable(folder_ / "missing"));
 }
 
-TEST_F(FileUtils, ReadOnlyFolderIsNotWritable) {
+TEST_F(FileUtils, ReadOnlyFolderIsNotWritable)
+{
     if (geteuid() == 0) {
         GTEST_SKIP() << "the superuser writes into read-only folders";
     }
@@ -187,7 +224,8 @@ TEST_F(FileUtils, ReadOnlyFolderIsNotWritable) {
     EXPECT_TRUE(boost::filesystem::is_empty(folder_ / "locked"));
 }
 
-TEST_F(FileUtils, RunFileRunsTheProgramOfTheStemInTheCurrentFolder) {
+TEST_F(FileUtils, RunFileRunsTheProgramOfTheStemInTheCurrentFolder)
+{
     folder_.Write("setup", "#!/bin/sh\nprintf '%s|' \"$@\" > ran.txt\n");
     chmod((folder_ / "setup").c_str(), S_IRWXU);
     folder_.Write("installer/setup.exe", "not what runs");
@@ -195,12 +233,14 @@ TEST_F(FileUtils, RunFileRunsTheProgramOfTheStemInTheCurrentFolder) {
     EXPECT_EQ(folder_.Read("ran.txt"), "one|two words|;rm|");
 }
 
-TEST_F(FileUtils, RunFileRunsAPackedProgramFromACopy) {
+TEST_F(FileUtils, RunFileRunsAPackedProgramFromACopy)
+{
     RunFile(FS::Path("tools/helper"), "--quiet");
     EXPECT_EQ(folder_.Read("helper-ran.txt"), "--quiet\n");
 }
 
-TEST_F(FileUtils, RunFileOfAMissingFileReportsOrThrows) {
+TEST_F(FileUtils, RunFileOfAMissingFileReportsOrThrows)
+{
     CLogCapture log;
     RunFile(FS::Path("missing.exe"), "");
     EXPECT_TRUE(log.Contains("): missing.exe - file doesn't exists."));
@@ -211,9 +251,11 @@ constexpr const STreeLimits& kLimits = TreeLimits::kSettings;
 
 class JsonFiles : public ::testing::Test {
 protected:
-    static ptree Sample() {
+    static ptree Sample()
+    {
         ptree tree;
-        tree.put("Player.Name", "Ren\xC3\xA9" "e \"the brave\"");
+        tree.put("Player.Name", "Ren\xC3\xA9"
+                                "e \"the brave\"");
         tree.put("Player.Level", 12);
         tree.put("Options.Volume", 0.75f);
         tree.put("Options.Path", "C:\\Games\\save/slot");
@@ -222,7 +264,8 @@ protected:
     CTempFolder folder_;
 };
 
-TEST_F(JsonFiles, SaveAndLoadKeepEveryValue) {
+TEST_F(JsonFiles, SaveAndLoadKeepEveryValue)
+{
     for (const bool pretty : {true, false}) {
         const FS::Path path = folder_ / (pretty ? "pretty.json" : "compact.json");
         ASSERT_TRUE(SaveJsonFile(path, Sample(), pretty, kLimits));
@@ -232,13 +275,15 @@ TEST_F(JsonFiles, SaveAndLoadKeepEveryValue) {
     }
 }
 
-TEST_F(JsonFiles, CompactFileIsExactlyJsonToString) {
+TEST_F(JsonFiles, CompactFileIsExactlyJsonToString)
+{
     ASSERT_TRUE(SaveJsonFile(folder_ / "compact.json", Sample(), false, kLimits));
     EXPECT_EQ(folder_.Read("compact.json"), JsonToString(Sample()));
     EXPECT_EQ(folder_.Read("compact.json").find("\r"), std::string::npos);
 }
 
-TEST_F(JsonFiles, SavingCreatesFoldersAndLeavesNoTemporaryFile) {
+TEST_F(JsonFiles, SavingCreatesFoldersAndLeavesNoTemporaryFile)
+{
     const FS::Path path = folder_ / "Players/profile.save";
     ASSERT_TRUE(SaveJsonFile(path, Sample(), false, kLimits));
     ASSERT_TRUE(SaveJsonFile(path, Sample(), false, kLimits));
@@ -246,7 +291,8 @@ TEST_F(JsonFiles, SavingCreatesFoldersAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(folder_.Has("Players/profile.save.tmp"));
 }
 
-TEST_F(JsonFiles, TornFileLoadsFromItsTemporaryCopy) {
+TEST_F(JsonFiles, TornFileLoadsFromItsTemporaryCopy)
+{
     ASSERT_TRUE(SaveJsonFile(folder_ / "a.json", Sample(), true, kLimits));
     folder_.Write("a.json.tmp", folder_.Read("a.json"));
     folder_.Write("a.json", folder_.Read("a.json").substr(0, 20));
@@ -255,7 +301,8 @@ TEST_F(JsonFiles, TornFileLoadsFromItsTemporaryCopy) {
     EXPECT_EQ(loaded, Sample());
 }
 
-TEST_F(JsonFiles, FailedLoadsLeaveTheTreeAlone) {
+TEST_F(JsonFiles, FailedLoadsLeaveTheTreeAlone)
+{
     ptree tree = Sample();
     EXPECT_FALSE(LoadJsonFile(folder_ / "none.json", tree, kLimits));
     folder_.Write("bad.json", "{ not json");
@@ -264,7 +311,8 @@ TEST_F(JsonFiles, FailedLoadsLeaveTheTreeAlone) {
     EXPECT_EQ(tree, Sample());
 }
 
-TEST_F(JsonFiles, SavingOverAnUnreadableFileKeepsItAside) {
+TEST_F(JsonFiles, SavingOverAnUnreadableFileKeepsItAside)
+{
     folder_.Write("s.json", "garbage that is not json");
     ASSERT_TRUE(SaveJsonFile(folder_ / "s.json", Sample(), false, kLimits));
     EXPECT_EQ(folder_.Read("s.json.bad"), "garbage that is not json");
@@ -273,13 +321,15 @@ TEST_F(JsonFiles, SavingOverAnUnreadableFileKeepsItAside) {
     EXPECT_EQ(loaded, Sample());
 }
 
-TEST_F(JsonFiles, ParseJsonStringReadsWhatJsonToStringWrote) {
+TEST_F(JsonFiles, ParseJsonStringReadsWhatJsonToStringWrote)
+{
     ptree parsed;
     ASSERT_TRUE(ParseJsonString(JsonToString(Sample()), parsed));
     EXPECT_EQ(parsed, Sample());
 }
 
-TEST_F(JsonFiles, SaveFailureIsAResultNotAnException) {
+TEST_F(JsonFiles, SaveFailureIsAResultNotAnException)
+{
     folder_.Write("blocker", "a file where a folder should be");
     EXPECT_FALSE(SaveJsonFile(folder_ / "blocker/inside.json", Sample(), false, kLimits));
 }

@@ -18,7 +18,8 @@ using boost::property_tree::ptree;
 
 constexpr const STreeLimits& kLimits = TreeLimits::kProfile;
 
-std::string Repeated(const std::string& piece, std::size_t count) {
+std::string Repeated(const std::string& piece, std::size_t count)
+{
     std::string text;
     for (std::size_t i = 0; i < count; ++i)
         text += piece;
@@ -26,22 +27,24 @@ std::string Repeated(const std::string& piece, std::size_t count) {
 }
 
 // {"a":{"a":...{"a":"x"}...}} with `depth` objects.
-std::string NestedObjects(std::size_t depth) {
+std::string NestedObjects(std::size_t depth)
+{
     return Repeated("{\"a\":", depth - 1) + "{\"a\":\"x\"}" + Repeated("}", depth - 1);
 }
 
 // Texts that scripts can store: every byte value alone, and the sequences the escaping must tell
 // apart from its own marks.
-std::vector<std::string> StoredTexts() {
+std::vector<std::string> StoredTexts()
+{
     std::vector<std::string> texts;
     for (int byte = 0; byte < 256; ++byte)
         texts.push_back(std::string("<") + static_cast<char>(byte) + ">");
     texts.push_back("\xFF\xFE");
-    texts.push_back("\xE6\x9D");            // cut short
-    texts.push_back("\xE6\x9D\x8E");        // whole
-    texts.push_back("\xC0\x80");            // over-long
-    texts.push_back("\xED\xA0\x80");        // an encoded surrogate
-    texts.push_back("\xF4\x90\x80\x80");    // above U+10FFFF
+    texts.push_back("\xE6\x9D");             // cut short
+    texts.push_back("\xE6\x9D\x8E");         // whole
+    texts.push_back("\xC0\x80");             // over-long
+    texts.push_back("\xED\xA0\x80");         // an encoded surrogate
+    texts.push_back("\xF4\x90\x80\x80");     // above U+10FFFF
     texts.push_back(std::string("\0FF", 3)); // a zero byte before hexadecimal digits
     texts.push_back("\\uDCFF");              // the text of an escape
     texts.push_back("");
@@ -50,7 +53,8 @@ std::vector<std::string> StoredTexts() {
 
 // The writer must never write what a JSON reader refuses, and the engine must read back every
 // byte a script stored, in keys and in values.
-TEST(JsonText, EveryByteComesBackFromAFileInKeysAndValues) {
+TEST(JsonText, EveryByteComesBackFromAFileInKeysAndValues)
+{
     CTempFolder folder;
     ptree tree;
     for (const std::string& text : StoredTexts())
@@ -69,7 +73,8 @@ TEST(JsonText, EveryByteComesBackFromAFileInKeysAndValues) {
 }
 
 // Files written before the escaping read as they always did; what was refused stays refused.
-TEST(JsonText, EarlierFilesReadAsBefore) {
+TEST(JsonText, EarlierFilesReadAsBefore)
+{
     struct Case {
         std::string json;
         bool reads;
@@ -97,7 +102,8 @@ TEST(JsonText, EarlierFilesReadAsBefore) {
     }
 }
 
-TEST(JsonText, NestingIsCheckedBeforeTheReaderRecurses) {
+TEST(JsonText, NestingIsCheckedBeforeTheReaderRecurses)
+{
     struct Case {
         std::string json;
         bool tooDeep;
@@ -124,7 +130,8 @@ TEST(JsonText, NestingIsCheckedBeforeTheReaderRecurses) {
     }
 }
 
-TEST(JsonText, XmlNestingCountsElementsOnly) {
+TEST(JsonText, XmlNestingCountsElementsOnly)
+{
     struct Case {
         std::string xml;
         bool within;
@@ -147,7 +154,8 @@ TEST(JsonText, XmlNestingCountsElementsOnly) {
         EXPECT_EQ(XmlDepthFault(c.xml, TreeLimits::kConfiguration).empty(), c.within) << c.xml.substr(0, 80);
 }
 
-TEST(JsonText, AFileOverItsSizeIsRefusedByItsSizeOnDiskWithoutBeingRead) {
+TEST(JsonText, AFileOverItsSizeIsRefusedByItsSizeOnDiskWithoutBeingRead)
+{
     CTempFolder folder;
     const FS::Path path = folder.Write("huge.save", "{}");
     // Sparse: a reader that read it would need 64 GiB.
@@ -166,7 +174,8 @@ TEST(JsonText, AFileOverItsSizeIsRefusedByItsSizeOnDiskWithoutBeingRead) {
     EXPECT_NE(fault.find("over the 4.0 MiB limit of a profile"), std::string::npos) << fault;
 }
 
-TEST(JsonText, TextOverTheLimitIsNotWrittenAndThePreviousFileStays) {
+TEST(JsonText, TextOverTheLimitIsNotWrittenAndThePreviousFileStays)
+{
     CTempFolder folder;
     CLogCapture log;
     const FS::Path path = folder / "s.json";
@@ -176,7 +185,8 @@ TEST(JsonText, TextOverTheLimitIsNotWrittenAndThePreviousFileStays) {
     ptree large;
     large.put("a", std::string(TreeLimits::kSettings.maxBytes, 'x'));
     EXPECT_FALSE(SaveJsonFile(path, large, false, TreeLimits::kSettings));
-    EXPECT_TRUE(log.Contains("s.json - can't save: 1.0 MiB (1048585 bytes) is over the 1.0 MiB limit of a settings file"))
+    EXPECT_TRUE(
+        log.Contains("s.json - can't save: 1.0 MiB (1048585 bytes) is over the 1.0 MiB limit of a settings file"))
         << log.Text();
     ptree read;
     ASSERT_TRUE(LoadJsonFile(path, read, TreeLimits::kSettings));
@@ -185,7 +195,8 @@ TEST(JsonText, TextOverTheLimitIsNotWrittenAndThePreviousFileStays) {
 
 // A good previous copy is replaced without being read again, and never moved aside; a file that
 // was not read or written in this run is looked at once, and kept aside when damaged.
-TEST(JsonText, SavingLooksAtThePreviousFileOnlyWhenItWasNeverRead) {
+TEST(JsonText, SavingLooksAtThePreviousFileOnlyWhenItWasNeverRead)
+{
     CTempFolder folder;
     ptree tree;
     for (const std::string& text : StoredTexts())

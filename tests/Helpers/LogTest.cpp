@@ -22,7 +22,8 @@ using ::testing::MatchesRegex;
 constexpr const char* kStamp = "[0-2][0-9]:[0-5][0-9]:[0-6][0-9]: ";
 const std::string kSlashes(74, '/');
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> Lines(const std::string& text)
+{
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -32,7 +33,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The text after the time stamp, or the whole line when it has none.
-std::vector<std::string> Texts(const std::string& text) {
+std::vector<std::string> Texts(const std::string& text)
+{
     static const std::regex stamp(kStamp);
     std::vector<std::string> texts;
     for (const std::string& line : Lines(text)) {
@@ -42,16 +44,17 @@ std::vector<std::string> Texts(const std::string& text) {
     return texts;
 }
 
-std::string Records(int count) {
+std::string Records(int count)
+{
     std::string text;
     for (int i = 0; i < count; ++i) {
-        text += std::string(CLog::kRecordMarker) + "\n12:00:00: Info:    run " +
-                std::to_string(i) + "\n";
+        text += std::string(CLog::kRecordMarker) + "\n12:00:00: Info:    run " + std::to_string(i) + "\n";
     }
     return text;
 }
 
-int CountMarkers(const std::string& text) {
+int CountMarkers(const std::string& text)
+{
     int count = 0;
     for (std::size_t at = text.find(CLog::kRecordMarker); at != std::string::npos;
          at = text.find(CLog::kRecordMarker, at + 1)) {
@@ -60,7 +63,8 @@ int CountMarkers(const std::string& text) {
     return count;
 }
 
-TEST(Log, LevelDecidesWhichTaggedLinesAreWritten) {
+TEST(Log, LevelDecidesWhichTaggedLinesAreWritten)
+{
     struct Case {
         int level;
         std::vector<std::string> written;
@@ -93,7 +97,8 @@ TEST(Log, LevelDecidesWhichTaggedLinesAreWritten) {
     }
 }
 
-TEST(Log, LinesAreTimeStampedAndRecordMarkerIsNot) {
+TEST(Log, LinesAreTimeStampedAndRecordMarkerIsNot)
+{
     CTempFolder folder;
     CLog log;
     log.Open(folder / "Log.log");
@@ -106,7 +111,8 @@ TEST(Log, LinesAreTimeStampedAndRecordMarkerIsNot) {
 
 // A player's name or a file's text could otherwise forge a log line of its own or drive the
 // terminal the log is read in.
-TEST(Log, ControlBytesInLinesAndThrownMessagesAreEscaped) {
+TEST(Log, ControlBytesInLinesAndThrownMessagesAreEscaped)
+{
     struct Case {
         std::string text;
         std::string written;
@@ -142,7 +148,8 @@ TEST(Log, ControlBytesInLinesAndThrownMessagesAreEscaped) {
     EXPECT_EQ(std::regex_replace(folder.Read("Log.log"), stamp, "00:00:00: "), expected);
 }
 
-TEST(Log, ClosingWritesTheInfoLineOnlyFromLevelThreeAndAlwaysTheSlashes) {
+TEST(Log, ClosingWritesTheInfoLineOnlyFromLevelThreeAndAlwaysTheSlashes)
+{
     for (const int level : {0, 2, 3}) {
         SCOPED_TRACE(level);
         CTempFolder folder;
@@ -161,7 +168,8 @@ TEST(Log, ClosingWritesTheInfoLineOnlyFromLevelThreeAndAlwaysTheSlashes) {
     }
 }
 
-TEST(Log, OpeningCutsTheFileBackToItsLastFourteenRecords) {
+TEST(Log, OpeningCutsTheFileBackToItsLastFourteenRecords)
+{
     struct Case {
         int before;
         int after;
@@ -186,7 +194,8 @@ TEST(Log, OpeningCutsTheFileBackToItsLastFourteenRecords) {
     }
 }
 
-TEST(Log, MarkerTextInsideAMessageCountsAsARecordStart) {
+TEST(Log, MarkerTextInsideAMessageCountsAsARecordStart)
+{
     CTempFolder folder;
     folder.Write("Log.log", Records(13));
     {
@@ -201,7 +210,8 @@ TEST(Log, MarkerTextInsideAMessageCountsAsARecordStart) {
     EXPECT_THAT(folder.Read("Log.log"), ::testing::Not(HasSubstr("run 0\n")));
 }
 
-TEST(Log, LinesOutsideAnOpenLogAreDropped) {
+TEST(Log, LinesOutsideAnOpenLogAreDropped)
+{
     CTempFolder folder;
     CLog log;
     log.Error("before");
@@ -213,7 +223,8 @@ TEST(Log, LinesOutsideAnOpenLogAreDropped) {
     EXPECT_THAT(folder.Read("Log.log"), ::testing::Not(HasSubstr("after")));
 }
 
-TEST(Log, ReopeningEndsTheFirstRecordNormally) {
+TEST(Log, ReopeningEndsTheFirstRecordNormally)
+{
     CTempFolder folder;
     CLog log;
     log.Open(folder / "first.log");
@@ -223,7 +234,8 @@ TEST(Log, ReopeningEndsTheFirstRecordNormally) {
     EXPECT_EQ(Texts(folder.Read("second.log")), std::vector<std::string>{CLog::kRecordMarker});
 }
 
-TEST(Log, UnreadableFileMakesOpenThrowAndLeavesTheLogClosed) {
+TEST(Log, UnreadableFileMakesOpenThrowAndLeavesTheLogClosed)
+{
     CTempFolder folder;
     folder.Write("Log.log/inside", "a folder where the file should be");
     CLog log;
@@ -231,7 +243,8 @@ TEST(Log, UnreadableFileMakesOpenThrowAndLeavesTheLogClosed) {
     EXPECT_FALSE(log.IsOpen());
 }
 
-TEST(Log, LinesFromSeveralThreadsNeverInterleave) {
+TEST(Log, LinesFromSeveralThreadsNeverInterleave)
+{
     constexpr int kLinesPerThread = 200;
     CTempFolder folder;
     CLog log;
@@ -259,13 +272,15 @@ TEST(Log, LinesFromSeveralThreadsNeverInterleave) {
 
 class LocatedReports : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         CLog& log = CLog::GetInstance();
         log.level_ = CLog::kInitialLevel;
         log.Open(folder_ / "Log.log");
         log.errorHook_ = [this] { ++hookCalls_; };
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         CLog::GetInstance().errorHook_ = nullptr;
         CLog::GetInstance().Close();
     }
@@ -275,7 +290,8 @@ protected:
     int hookCalls_ = 0;
 };
 
-TEST_F(LocatedReports, ErrorsAndFailedChecksCarryTheirLocationAndCallTheHook) {
+TEST_F(LocatedReports, ErrorsAndFailedChecksCarryTheirLocationAndCallTheHook)
+{
     constexpr std::string_view kModule = "..\\..\\Engine\\Console\\Console";
     const int line = __LINE__ + 1;
     ReportError(kModule, "Console - font is missing.");
@@ -286,21 +302,22 @@ TEST_F(LocatedReports, ErrorsAndFailedChecksCarryTheirLocationAndCallTheHook) {
 
     EXPECT_EQ(hookCalls_, 2);
     EXPECT_THAT(Texts(), ElementsAre(CLog::kRecordMarker,
-                                     "Error:   ..\\..\\Engine\\Console\\Console(" +
-                                         std::to_string(line) + "): Console - font is missing.",
-                                     "Error:   ..\\..\\Engine\\Console\\Console(" +
-                                         std::to_string(checkLine) +
+                                     "Error:   ..\\..\\Engine\\Console\\Console(" + std::to_string(line) +
+                                         "): Console - font is missing.",
+                                     "Error:   ..\\..\\Engine\\Console\\Console(" + std::to_string(checkLine) +
                                          "): Assertion failed: (value == 3) "));
 }
 
-TEST_F(LocatedReports, HookIsCalledEvenWhenTheLevelHidesTheLine) {
+TEST_F(LocatedReports, HookIsCalledEvenWhenTheLevelHidesTheLine)
+{
     CLog::GetInstance().level_ = 0;
     ReportError("module", "quiet");
     EXPECT_EQ(hookCalls_, 1);
     EXPECT_EQ(Texts(), std::vector<std::string>{CLog::kRecordMarker});
 }
 
-TEST_F(LocatedReports, ThrownLocatedErrorsUseTheSameForm) {
+TEST_F(LocatedReports, ThrownLocatedErrorsUseTheSameForm)
+{
     try {
         ThrowLocated("..\\..\\src\\FileSystem", "Error. x file doesn't exists.");
         FAIL();
@@ -315,7 +332,8 @@ TEST_F(LocatedReports, ThrownLocatedErrorsUseTheSameForm) {
 // An error reported every frame takes one line per cause; how often it came again is written
 // when the log closes, and a new record starts counting afresh. Ordinary reports of the same
 // text are all written.
-TEST_F(LocatedReports, TheSameCauseAgainIsCountedNotRepeated) {
+TEST_F(LocatedReports, TheSameCauseAgainIsCountedNotRepeated)
+{
     constexpr std::string_view kModule = "..\\..\\Engine\\Cursor\\Cursor";
     const std::string located = "..\\..\\Engine\\Cursor\\Cursor(";
     int checkLine = 0;
@@ -343,16 +361,17 @@ TEST_F(LocatedReports, TheSameCauseAgainIsCountedNotRepeated) {
     const std::vector<std::string> texts = Texts();
     ASSERT_GE(texts.size(), 11u);
     const std::vector<std::string> closing(texts.begin() + 6, texts.begin() + 10);
-    EXPECT_THAT(closing, ElementsAre("Info:    The error \"" + check + "\" came 999 more times.",
-                                     "Info:    The error \"" + even + "\" came 499 more times.",
-                                     "Info:    The error \"" + odd + "\" came 499 more times.",
-                                     "Info:    Log is closed."));
+    EXPECT_THAT(closing,
+                ElementsAre("Info:    The error \"" + check + "\" came 999 more times.",
+                            "Info:    The error \"" + even + "\" came 499 more times.",
+                            "Info:    The error \"" + odd + "\" came 499 more times.", "Info:    Log is closed."));
     EXPECT_THAT(texts.back(), HasSubstr("): again"));
 }
 
 // A cause hidden by the log level, or reported while no log is open, is not counted: its first
 // line is written once it can be.
-TEST_F(LocatedReports, ACauseNotWrittenIsNotCounted) {
+TEST_F(LocatedReports, ACauseNotWrittenIsNotCounted)
+{
     CLog& log = CLog::GetInstance();
     for (int level : {0, CLog::kInitialLevel}) {
         log.level_ = level;
@@ -362,8 +381,12 @@ TEST_F(LocatedReports, ACauseNotWrittenIsNotCounted) {
     EXPECT_THAT(Texts()[1], HasSubstr("): hidden"));
 }
 
-TEST(LogSourceLocations, AreTakenOutOfWhatUsersAreShown) {
-    struct Case { std::string text; std::string shown; };
+TEST(LogSourceLocations, AreTakenOutOfWhatUsersAreShown)
+{
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
     const Case cases[] = {
         {"..\\..\\src\\FileSystem(140): Error. Can't open file for reading config.json",
          "Error. Can't open file for reading config.json"},
@@ -377,7 +400,8 @@ TEST(LogSourceLocations, AreTakenOutOfWhatUsersAreShown) {
     }
 }
 
-TEST(LogDebugOutput, GoesToStandardErrorOnlyWhenSwitchedOn) {
+TEST(LogDebugOutput, GoesToStandardErrorOnlyWhenSwitchedOn)
+{
     for (const char* value : {"0", "1"}) {
         ::setenv("ZAV_LOG_STDERR", value, 1);
         ::testing::internal::CaptureStderr();
@@ -388,7 +412,8 @@ TEST(LogDebugOutput, GoesToStandardErrorOnlyWhenSwitchedOn) {
     ::unsetenv("ZAV_LOG_STDERR");
 }
 
-TEST(LogErrorHook, EmptyHookIsSkipped) {
+TEST(LogErrorHook, EmptyHookIsSkipped)
+{
     CLog log;
     EXPECT_NO_THROW(log.CallErrorHook());
 }

@@ -8,14 +8,16 @@ namespace {
 
 using namespace ZAV;
 
-TEST(Random, GeneratorIsTheStandardMersenneTwister) {
+TEST(Random, GeneratorIsTheStandardMersenneTwister)
+{
     // The published check value: the 10000th draw after the default seed.
     ReseedRandomGenerator(5489);
     RandomGenerator().discard(9999);
     EXPECT_EQ(RandomGenerator()(), 4123659995u);
 }
 
-TEST(Random, ReseedingRepeatsTheSequence) {
+TEST(Random, ReseedingRepeatsTheSequence)
+{
     ReseedRandomGenerator(42);
     const int first = RandomInt(0, 1000000);
     const float second = RandomFloat(0, 1);
@@ -24,7 +26,8 @@ TEST(Random, ReseedingRepeatsTheSequence) {
     EXPECT_EQ(RandomFloat(0, 1), second);
 }
 
-TEST(Random, IntegersCoverBothBoundsInEitherOrder) {
+TEST(Random, IntegersCoverBothBoundsInEitherOrder)
+{
     ReseedRandomGenerator(7);
     std::set<int> seen;
     for (int i = 0; i < 1000; ++i) {
@@ -34,7 +37,8 @@ TEST(Random, IntegersCoverBothBoundsInEitherOrder) {
     EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
 }
 
-TEST(Random, FloatsUseTheSmallerBoundAsTheBase) {
+TEST(Random, FloatsUseTheSmallerBoundAsTheBase)
+{
     for (const auto& [a, b] : {std::pair{2.0f, 5.0f}, std::pair{5.0f, 2.0f}, std::pair{-1.0f, -1.0f}}) {
         ReseedRandomGenerator(99);
         const float expected = 2.0f + static_cast<float>(RandomGenerator()()) / 4294967296.0f * 3.0f;

@@ -11,22 +11,22 @@ using namespace ZAV;
 using Strings = std::vector<std::string>;
 
 // Ideographs, kana and punctuation of the test texts, in UTF-8.
-#define ONE "\xE4\xB8\x80"                    // U+4E00
-#define TWO "\xE4\xBA\x8C"                    // U+4E8C
-#define THREE "\xE4\xB8\x89"                  // U+4E09
-#define FULL_STOP "\xE3\x80\x82"              // U+3002
-#define COMMA "\xE3\x80\x81"                  // U+3001
-#define OPEN_CORNER "\xE3\x80\x8C"            // U+300C
-#define CLOSE_CORNER "\xE3\x80\x8D"           // U+300D
-#define SMALL_A "\xE3\x81\x81"                // U+3041
-#define IDEOGRAPHIC_SPACE "\xE3\x80\x80"      // U+3000
-#define FULLWIDTH_A "\xEF\xBC\xA1"            // U+FF21
-#define EMOJI "\xF0\x9F\x98\x80"              // U+1F600
-#define FULLWIDTH_COMMA "\xEF\xBC\x8C"        // U+FF0C
-#define FULLWIDTH_EXCLAMATION "\xEF\xBC\x81"  // U+FF01
-#define FULLWIDTH_QUESTION "\xEF\xBC\x9F"     // U+FF1F
-#define FULLWIDTH_CLOSE_PAREN "\xEF\xBC\x89"  // U+FF09
-#define FULLWIDTH_OPEN_PAREN "\xEF\xBC\x88"   // U+FF08
+#define ONE "\xE4\xB8\x80"                   // U+4E00
+#define TWO "\xE4\xBA\x8C"                   // U+4E8C
+#define THREE "\xE4\xB8\x89"                 // U+4E09
+#define FULL_STOP "\xE3\x80\x82"             // U+3002
+#define COMMA "\xE3\x80\x81"                 // U+3001
+#define OPEN_CORNER "\xE3\x80\x8C"           // U+300C
+#define CLOSE_CORNER "\xE3\x80\x8D"          // U+300D
+#define SMALL_A "\xE3\x81\x81"               // U+3041
+#define IDEOGRAPHIC_SPACE "\xE3\x80\x80"     // U+3000
+#define FULLWIDTH_A "\xEF\xBC\xA1"           // U+FF21
+#define EMOJI "\xF0\x9F\x98\x80"             // U+1F600
+#define FULLWIDTH_COMMA "\xEF\xBC\x8C"       // U+FF0C
+#define FULLWIDTH_EXCLAMATION "\xEF\xBC\x81" // U+FF01
+#define FULLWIDTH_QUESTION "\xEF\xBC\x9F"    // U+FF1F
+#define FULLWIDTH_CLOSE_PAREN "\xEF\xBC\x89" // U+FF09
+#define FULLWIDTH_OPEN_PAREN "\xEF\xBC\x88"  // U+FF08
 
 TEST(LineSplitting, TextIsCutIntoWrapUnits)
 {
@@ -39,25 +39,35 @@ TEST(LineSplitting, TextIsCutIntoWrapUnits)
         {"empty text", "", {}},
         {"spaces and line feeds are units of their own", "ab  cd\nef", {"ab", " ", " ", "cd", "\n", "ef"}},
         {"leading and trailing spaces", " a ", {" ", "a", " "}},
-        {"each ideograph alone, a full stop with the one before it", ONE TWO THREE FULL_STOP,
+        {"each ideograph alone, a full stop with the one before it",
+         ONE TWO THREE FULL_STOP,
          {ONE, TWO, THREE FULL_STOP}},
         {"an opening bracket stays with what follows, a closing one with what precedes",
-         ONE OPEN_CORNER TWO CLOSE_CORNER THREE, {ONE, OPEN_CORNER TWO CLOSE_CORNER, THREE}},
+         ONE OPEN_CORNER TWO CLOSE_CORNER THREE,
+         {ONE, OPEN_CORNER TWO CLOSE_CORNER, THREE}},
         {"small kana never starts a unit", ONE SMALL_A TWO, {ONE SMALL_A, TWO}},
         {"a Latin word and a following ideograph are two units", "ab" ONE, {"ab", ONE}},
         {"a Latin word keeps the ideographic comma after it", "ab" COMMA "cd", {"ab" COMMA, "cd"}},
         {"a Latin word after an ideograph joins no ideograph", ONE "ab", {ONE, "ab"}},
-        {"ASCII punctuation stays with the ideograph before it", ONE "." TWO "?!" THREE ")," ONE,
-         {ONE ".", TWO "?!", THREE ")," , ONE}},
+        {"ASCII punctuation stays with the ideograph before it",
+         ONE "." TWO "?!" THREE ")," ONE,
+         {ONE ".", TWO "?!", THREE "),", ONE}},
         {"fullwidth punctuation stays with the ideograph before it",
          ONE FULLWIDTH_COMMA TWO FULLWIDTH_EXCLAMATION THREE FULLWIDTH_QUESTION ONE FULLWIDTH_CLOSE_PAREN,
          {ONE FULLWIDTH_COMMA, TWO FULLWIDTH_EXCLAMATION, THREE FULLWIDTH_QUESTION, ONE FULLWIDTH_CLOSE_PAREN}},
-        {"opening brackets stay with the ideograph after them", ONE FULLWIDTH_OPEN_PAREN TWO "(" THREE,
+        {"opening brackets stay with the ideograph after them",
+         ONE FULLWIDTH_OPEN_PAREN TWO "(" THREE,
          {ONE, FULLWIDTH_OPEN_PAREN TWO, "(" THREE}},
-        {"the ideographic space and fullwidth letters are CJK", IDEOGRAPHIC_SPACE FULLWIDTH_A,
+        {"the ideographic space and fullwidth letters are CJK",
+         IDEOGRAPHIC_SPACE FULLWIDTH_A,
          {IDEOGRAPHIC_SPACE, FULLWIDTH_A}},
         {"surrogate pairs stay whole", "a" EMOJI "b" ONE EMOJI, {"a" EMOJI "b", ONE, EMOJI}},
-        {"invalid bytes stay bytes", "a\xFF" "b \xE4\xB8 " ONE "\x85", {"a\xFF" "b", " ", "\xE4\xB8", " ", ONE, "\x85"}},
+        {"invalid bytes stay bytes",
+         "a\xFF"
+         "b \xE4\xB8 " ONE "\x85",
+         {"a\xFF"
+          "b",
+          " ", "\xE4\xB8", " ", ONE, "\x85"}},
     };
     for (const Case& c : cases) {
         const Strings units = SplitTextToWords(c.text);
@@ -86,8 +96,8 @@ TEST(LineSplitting, CjkRangesIncludeTheirBounds)
 
 TEST(LineSplitting, ClassesTellClosingFromOpeningMarks)
 {
-    for (char16_t closing : {u')', u']', u'\u3002', u'\u3001', u'\u300D', u'\u30FC', u'\u3041', u'\u31FF', u'?', u'!',
-                             u'\uFF09', u'\uFF0C', u'\uFF01', u'\uFF1F', u'\uFF1A', u'\uFF1B'}) {
+    for (char16_t closing : {u')', u']', u'\u3002', u'\u3001', u'\u300D', u'\u30FC', u'\u3041', u'\u31FF', u'?',
+                             u'!', u'\uFF09', u'\uFF0C', u'\uFF01', u'\uFF1F', u'\uFF1A', u'\uFF1B'}) {
         EXPECT_FALSE(CanStartLine(closing)) << std::hex << static_cast<int>(closing);
         EXPECT_TRUE(CanEndLine(closing)) << std::hex << static_cast<int>(closing);
     }

@@ -23,7 +23,8 @@ struct STables {
     CTempFolder folder;
     CStringManager manager;
 
-    explicit STables(const std::vector<std::string>& contents, bool hideBranding = false) {
+    explicit STables(const std::vector<std::string>& contents, bool hideBranding = false)
+    {
         for (size_t index = 0; index < contents.size(); ++index)
             manager.AddStringTableFile(folder.Write("table" + std::to_string(index) + ".txt", contents[index]));
         manager.SetHideVeBranding(hideBranding);
@@ -59,11 +60,7 @@ const std::vector<SLoadCase> kLoadCases = {
      {},
      {}},
     {"CrLfLinesEndValues", {kHeader + "A=1\r\nB=2\r\n"}, {{"A", "1"}, {"B", "2"}}, {}, {}},
-    {"EscapedCarriageReturnStaysInTheValue",
-     {kHeader + "C=a\\\r\nD=d\r\n"},
-     {{"C", "a\r"}, {"D", "d"}},
-     {},
-     {}},
+    {"EscapedCarriageReturnStaysInTheValue", {kHeader + "C=a\\\r\nD=d\r\n"}, {{"C", "a\r"}, {"D", "d"}}, {}, {}},
     {"BackslashAtEndOfFileIsDropped", {kHeader + "A=x\\"}, {{"A", "x"}}, {}, {}},
     {"LastValueWithoutLineEnd", {kHeader + "A=x"}, {{"A", "x"}}, {}, {}},
     {"EmptyKeyIsAllowed", {kHeader + "=v\n"}, {{"", "v"}}, {}, {}},
@@ -73,17 +70,9 @@ const std::vector<SLoadCase> kLoadCases = {
      {{"A", "xzy"}, {"B", "z"}, {"D", "z"}},
      {},
      {}},
-    {"SeveralReferencesInOneValue",
-     {kHeader + "A=$(B)-$(C)-$(B)\nB=b\nC=c\n"},
-     {{"A", "b-c-b"}},
-     {},
-     {}},
+    {"SeveralReferencesInOneValue", {kHeader + "A=$(B)-$(C)-$(B)\nB=b\nC=c\n"}, {{"A", "b-c-b"}}, {}, {}},
     {"UnknownReferenceStaysLiteral", {kHeader + "A=$(MISSING)\n"}, {{"A", "$(MISSING)"}}, {}, {}},
-    {"ReferenceNameMayHoldAParenthesis",
-     {kHeader + "B)E=v\nA=$(B)E)\n"},
-     {{"A", "v"}},
-     {},
-     {}},
+    {"ReferenceNameMayHoldAParenthesis", {kHeader + "B)E=v\nA=$(B)E)\n"}, {{"A", "v"}}, {}, {}},
     {"EscapedDollarIsNoReference", {kHeader + "A=\\$(B)\nB=v\n"}, {{"A", "$(B)"}}, {}, {}},
     {"ReferenceSeesValuesOfLaterTables",
      {kHeader + "A=[$(B)]\nB=old\n", kHeader + "B=new\n"},
@@ -91,11 +80,7 @@ const std::vector<SLoadCase> kLoadCases = {
      {},
      {}},
     {"LaterTableReplacesEarlierValue", {kHeader + "A=1\n", kHeader + "A=2\n"}, {{"A", "2"}}, {}, {}},
-    {"ReferenceFallsBackToVoiceOverKey",
-     {kHeader + "A=<$(LINE)>\nLINE_VO=spoken\n"},
-     {{"A", "<spoken>"}},
-     {},
-     {}},
+    {"ReferenceFallsBackToVoiceOverKey", {kHeader + "A=<$(LINE)>\nLINE_VO=spoken\n"}, {{"A", "<spoken>"}}, {}, {}},
     {"SpaceBeforeEqualsIsKeptAndReported",
      {kHeader + "OK=1\nKEY =v\n"},
      {{"KEY ", "v"}},
@@ -113,8 +98,9 @@ const std::vector<SLoadCase> kLoadCases = {
      {"near string \"K\""}},
     {"TableTextReplacesBuiltInText",
      {kHeader + "WARNING=Achtung\n"},
-     {{"WARNING", "Achtung"}, {"SOUND_CARD_NOT_DETECTED",
-                               "The sound card is disabled or not installed. The game will continue without sound."}},
+     {{"WARNING", "Achtung"},
+      {"SOUND_CARD_NOT_DETECTED",
+       "The sound card is disabled or not installed. The game will continue without sound."}},
      {},
      {}},
     {"BuiltInTextsFillGaps",
@@ -128,7 +114,8 @@ const std::vector<SLoadCase> kLoadCases = {
      {}},
 };
 
-TEST(StringManagerTest, LoadsTablesAsWritten) {
+TEST(StringManagerTest, LoadsTablesAsWritten)
+{
     for (const auto& testCase : kLoadCases) {
         SCOPED_TRACE(testCase.name);
         const CLogCapture log;
@@ -168,7 +155,8 @@ const std::vector<SCycleCase> kCycleCases = {
      {{"A", "1$(B)"}, {"B", "2$(C)"}, {"C", "3$(A)"}}},
 };
 
-TEST(StringManagerTest, ReferenceCycleLeavesTheValuesAsWrittenAndIsReportedOnce) {
+TEST(StringManagerTest, ReferenceCycleLeavesTheValuesAsWrittenAndIsReportedOnce)
+{
     for (const auto& testCase : kCycleCases) {
         SCOPED_TRACE(testCase.name);
         const CLogCapture log;
@@ -186,7 +174,8 @@ TEST(StringManagerTest, ReferenceCycleLeavesTheValuesAsWrittenAndIsReportedOnce)
     }
 }
 
-TEST(StringManagerTest, AMalformedTableReportsAFewLinesAndCountsTheRest) {
+TEST(StringManagerTest, AMalformedTableReportsAFewLinesAndCountsTheRest)
+{
     struct SCase {
         const char* name;
         std::string table;
@@ -200,7 +189,8 @@ TEST(StringManagerTest, AMalformedTableReportsAFewLinesAndCountsTheRest) {
         selfReferences += "K" + std::to_string(i) + "=$(K" + std::to_string(i) + ")\n";
     }
     const std::vector<SCase> cases = {
-        {"BadKeys", kHeader + spacedKeys, "Bad string table format", "480 more reports of bad string table format"},
+        {"BadKeys", kHeader + spacedKeys, "Bad string table format",
+         "480 more reports of bad string table format"},
         {"Cycles", kHeader + selfReferences, "string references form a cycle", "480 more values with references"},
     };
     for (const auto& testCase : cases) {
@@ -210,7 +200,8 @@ TEST(StringManagerTest, AMalformedTableReportsAFewLinesAndCountsTheRest) {
         tables.manager.LoadStringTables();
         const std::string text = log.Text();
         size_t reports = 0;
-        for (size_t at = text.find(testCase.report); at != std::string::npos; at = text.find(testCase.report, at + 1))
+        for (size_t at = text.find(testCase.report); at != std::string::npos;
+             at = text.find(testCase.report, at + 1))
             ++reports;
         EXPECT_EQ(reports, 20u);
         EXPECT_TRUE(log.Contains(testCase.leftOut)) << text;
@@ -228,13 +219,15 @@ struct SBadFileCase {
 };
 
 const std::vector<SBadFileCase> kBadFileCases = {
-    {"ByteOrderMarkBeforeHeader", "\xEF\xBB\xBF" + kHeader + "A=1\n", " - string table file header is not recognized."},
+    {"ByteOrderMarkBeforeHeader", "\xEF\xBB\xBF" + kHeader + "A=1\n",
+     " - string table file header is not recognized."},
     {"HeaderInLowerCase", "[zav_strings]\nA=1\n", " - string table file header is not recognized."},
     {"EmptyFile", "", " - string table file header is not recognized."},
     {"InvalidUtf8", kHeader + "A=1\nB=\xC0\x80\n", " - file has not valid UTF-8 encoding."},
 };
 
-TEST(StringManagerTest, BadFileThrowsWithoutStoringItsEntries) {
+TEST(StringManagerTest, BadFileThrowsWithoutStoringItsEntries)
+{
     for (const auto& testCase : kBadFileCases) {
         SCOPED_TRACE(testCase.name);
         const CLogCapture log;
@@ -254,7 +247,8 @@ TEST(StringManagerTest, BadFileThrowsWithoutStoringItsEntries) {
     }
 }
 
-TEST(StringManagerTest, MissingFileIsRejectedAsBadHeader) {
+TEST(StringManagerTest, MissingFileIsRejectedAsBadHeader)
+{
     const CLogCapture log;
     CStringManager manager;
     CTempFolder folder;
@@ -263,7 +257,8 @@ TEST(StringManagerTest, MissingFileIsRejectedAsBadHeader) {
     EXPECT_TRUE(log.Contains(" - string table file header is not recognized.")) << log.Text();
 }
 
-TEST(StringManagerTest, VoiceOverKeyStandsInForGetStringOnly) {
+TEST(StringManagerTest, VoiceOverKeyStandsInForGetStringOnly)
+{
     STables tables({kHeader + "K_VO=spoken\n"});
     tables.manager.LoadStringTables();
     EXPECT_EQ(tables.manager.GetString("K"), "spoken");
@@ -276,7 +271,8 @@ TEST(StringManagerTest, VoiceOverKeyStandsInForGetStringOnly) {
     EXPECT_STREQ(tables.manager.FindString("K_VO"), "spoken");
 }
 
-TEST(StringManagerTest, WithoutTableFilesEveryKeyIsNotFoundWithoutItsName) {
+TEST(StringManagerTest, WithoutTableFilesEveryKeyIsNotFoundWithoutItsName)
+{
     const CLogCapture log;
     CStringManager manager;
     manager.SetReportMissingKeys(true);
@@ -286,7 +282,8 @@ TEST(StringManagerTest, WithoutTableFilesEveryKeyIsNotFoundWithoutItsName) {
     EXPECT_FALSE(log.Contains("Error:"));
 }
 
-TEST(StringManagerTest, LoadingWithoutTableFilesReportsTheFailedCheck) {
+TEST(StringManagerTest, LoadingWithoutTableFilesReportsTheFailedCheck)
+{
     const CLogCapture log;
     CStringManager manager;
     manager.LoadStringTables();
@@ -294,7 +291,8 @@ TEST(StringManagerTest, LoadingWithoutTableFilesReportsTheFailedCheck) {
     EXPECT_EQ(manager.GetStringRaw("WARNING"), "STRING NOT FOUND => ");
 }
 
-TEST(StringManagerTest, MissingKeyIsReportedOnlyInTestMode) {
+TEST(StringManagerTest, MissingKeyIsReportedOnlyInTestMode)
+{
     STables tables({kHeader + "A=1\n"});
     tables.manager.LoadStringTables();
     {
@@ -308,7 +306,8 @@ TEST(StringManagerTest, MissingKeyIsReportedOnlyInTestMode) {
     EXPECT_TRUE(log.Contains("): GONE - key is not present in String Table")) << log.Text();
 }
 
-TEST(StringManagerTest, HiddenBrandingExpandsToNothing) {
+TEST(StringManagerTest, HiddenBrandingExpandsToNothing)
+{
     const std::string table = kHeader + "VARNHOLT_EDITION=Deluxe\nTITLE=Game $(VARNHOLT_EDITION)!\n";
     STables shown({table});
     shown.manager.LoadStringTables();
@@ -320,14 +319,16 @@ TEST(StringManagerTest, HiddenBrandingExpandsToNothing) {
     EXPECT_EQ(hidden.manager.GetString("VARNHOLT_EDITION"), "");
 }
 
-TEST(StringManagerTest, ValueIsHandedOutUpToItsFirstZeroByte) {
+TEST(StringManagerTest, ValueIsHandedOutUpToItsFirstZeroByte)
+{
     STables tables({kHeader + std::string("A=ab\\\0cd\n", 10)});
     tables.manager.LoadStringTables();
     EXPECT_EQ(tables.manager.GetString("A"), "ab");
     EXPECT_EQ(tables.manager.GetStringRaw("A"), "ab");
 }
 
-TEST(StringManagerTest, ReloadReadsEveryListedFileAgain) {
+TEST(StringManagerTest, ReloadReadsEveryListedFileAgain)
+{
     CTempFolder folder;
     CStringManager manager;
     const auto path = folder.Write("text.txt", kHeader + "A=1\nOLD=x\n");
@@ -340,7 +341,8 @@ TEST(StringManagerTest, ReloadReadsEveryListedFileAgain) {
     EXPECT_FALSE(manager.HasStringRaw("OLD"));
 }
 
-TEST(StringManagerTest, RemovedTableFileIsNoLongerRead) {
+TEST(StringManagerTest, RemovedTableFileIsNoLongerRead)
+{
     STables tables({kHeader + "A=1\n", kHeader + "A=2\n"});
     tables.manager.RemoveStringTableFile(tables.folder / "table1.txt");
     tables.manager.RemoveStringTableFile(tables.folder / "never-listed.txt");

@@ -20,7 +20,8 @@ namespace fs = boost::filesystem;
 // Sets an environment variable for the life of the object, then restores it.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
         if (const char* old = std::getenv(name))
             old_ = old;
         if (value)
@@ -28,7 +29,8 @@ public:
         else
             unsetenv(name);
     }
-    ~ScopedEnv() {
+    ~ScopedEnv()
+    {
         if (old_)
             setenv(name_.c_str(), old_->c_str(), 1);
         else
@@ -42,10 +44,12 @@ private:
 
 class TempFolder {
 public:
-    TempFolder() : path_(fs::temp_directory_path() / fs::unique_path("zav-test-%%%%-%%%%")) {
+    TempFolder() : path_(fs::temp_directory_path() / fs::unique_path("zav-test-%%%%-%%%%"))
+    {
         fs::create_directories(path_);
     }
-    ~TempFolder() {
+    ~TempFolder()
+    {
         boost::system::error_code ignored;
         fs::remove_all(path_, ignored);
     }
@@ -55,14 +59,16 @@ private:
     fs::path path_;
 };
 
-std::string ReadFile(const fs::path& path) {
+std::string ReadFile(const fs::path& path)
+{
     std::ifstream file(path.string(), std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
 }
 
-TEST(StringUtilsSystem, NonInteractiveFollowsTheSwitchAndTheDisplay) {
+TEST(StringUtilsSystem, NonInteractiveFollowsTheSwitchAndTheDisplay)
+{
     struct Case {
         const char* flag;
         const char* display;
@@ -70,9 +76,9 @@ TEST(StringUtilsSystem, NonInteractiveFollowsTheSwitchAndTheDisplay) {
         bool nonInteractive;
     };
     const Case cases[] = {
-        {"1", ":0", nullptr, true},      {"yes", ":0", nullptr, true}, {"0", ":0", nullptr, false},
-        {"", ":0", nullptr, false},      {nullptr, nullptr, "wayland-0", false},
-        {nullptr, nullptr, nullptr, true}, {"0", "", "", true},
+        {"1", ":0", nullptr, true}, {"yes", ":0", nullptr, true},           {"0", ":0", nullptr, false},
+        {"", ":0", nullptr, false}, {nullptr, nullptr, "wayland-0", false}, {nullptr, nullptr, nullptr, true},
+        {"0", "", "", true},
     };
     for (const Case& c : cases) {
         ScopedEnv flag("ZAV_NONINTERACTIVE", c.flag);
@@ -83,7 +89,8 @@ TEST(StringUtilsSystem, NonInteractiveFollowsTheSwitchAndTheDisplay) {
     }
 }
 
-TEST(StringUtilsSystem, HeadlessMessageBoxGoesToStandardErrorAndTheLog) {
+TEST(StringUtilsSystem, HeadlessMessageBoxGoesToStandardErrorAndTheLog)
+{
     ScopedEnv flag("ZAV_NONINTERACTIVE", "1");
     std::vector<std::string> logged;
     SetMessageBoxLogSink([&](const std::string& line) { logged.push_back(line); });
@@ -103,7 +110,8 @@ TEST(StringUtilsSystem, HeadlessMessageBoxGoesToStandardErrorAndTheLog) {
     EXPECT_EQ(err, expected[0] + "\n" + expected[1] + "\n" + expected[2] + "\n");
 }
 
-TEST(StringUtilsSystem, LocaleKeepsTheFullStopForNumbersWhateverTheUserLocale) {
+TEST(StringUtilsSystem, LocaleKeepsTheFullStopForNumbersWhateverTheUserLocale)
+{
     for (const char* userLocale : {"de_DE.UTF-8", "xx_NOT.INSTALLED", "C.UTF-8"}) {
         ScopedEnv all("LC_ALL", userLocale);
         EXPECT_NO_THROW(SetupLocale()) << userLocale;
@@ -121,7 +129,8 @@ TEST(StringUtilsSystem, LocaleKeepsTheFullStopForNumbersWhateverTheUserLocale) {
     std::setlocale(LC_ALL, "C");
 }
 
-TEST(StringUtilsSystem, CommandTextRunsFromAPrivateFileThatIsRemovedAfterwards) {
+TEST(StringUtilsSystem, CommandTextRunsFromAPrivateFileThatIsRemovedAfterwards)
+{
     TempFolder temp;
     TempFolder output;
     ScopedEnv tmpdir("TMPDIR", temp.path().c_str());
@@ -132,7 +141,8 @@ TEST(StringUtilsSystem, CommandTextRunsFromAPrivateFileThatIsRemovedAfterwards) 
     EXPECT_TRUE(fs::is_empty(temp.path())) << "the temporary command file was left behind";
 }
 
-TEST(StringUtilsSystem, CommandTextKeepsAGivenFile) {
+TEST(StringUtilsSystem, CommandTextKeepsAGivenFile)
+{
     TempFolder temp;
     const fs::path script = temp.path() / "job.sh";
     const fs::path result = temp.path() / "out.txt";
@@ -143,7 +153,8 @@ TEST(StringUtilsSystem, CommandTextKeepsAGivenFile) {
     EXPECT_EQ(ReadFile(script), command);
 }
 
-TEST(StringUtilsSystem, CommandTextWithAnUnwritablePathRunsNothing) {
+TEST(StringUtilsSystem, CommandTextWithAnUnwritablePathRunsNothing)
+{
     TempFolder temp;
     const fs::path script = temp.path() / "missing-folder" / "job.sh";
     testing::internal::CaptureStderr();

@@ -7,7 +7,8 @@ namespace {
 using namespace ZAV;
 using Strings = std::vector<std::string>;
 
-TEST(StringUtils, WideConversionsReplaceInvalidInput) {
+TEST(StringUtils, WideConversionsReplaceInvalidInput)
+{
     EXPECT_EQ(ToWideString("caf\xC3\xA9 \xF0\x9F\x98\x80"), L"caf\u00E9 \U0001F600");
     EXPECT_EQ(ToWideString("a\xC3("), L"a\uFFFD(");
     EXPECT_EQ(WideToUtf8(L"caf\u00E9 \U0001F600"), "caf\xC3\xA9 \xF0\x9F\x98\x80");
@@ -17,17 +18,20 @@ TEST(StringUtils, WideConversionsReplaceInvalidInput) {
     EXPECT_EQ(WideToAnsi(L"\u00E4"), "\xC3\xA4");
 }
 
-TEST(StringUtils, LowerCasesTheCommandLineByCodePoint) {
+TEST(StringUtils, LowerCasesTheCommandLineByCodePoint)
+{
     EXPECT_EQ(ToLowerUtf8("-STREAMING -Cheats_Enabled \xC4\xB0\xC3\x84"), "-streaming -cheats_enabled i\xC3\xA4");
 }
 
-TEST(StringUtils, HexTextHasTenCharacters) {
+TEST(StringUtils, HexTextHasTenCharacters)
+{
     EXPECT_EQ(IntToHexString(255), "0x000000FF");
     EXPECT_EQ(IntToHexString(0), "0x00000000");
     EXPECT_EQ(IntToHexString(0xDEADBEEF), "0xDEADBEEF");
 }
 
-TEST(StringUtils, HexParsingTakesAnyByteAsADigit) {
+TEST(StringUtils, HexParsingTakesAnyByteAsADigit)
+{
     struct Case {
         const char* text;
         int32_t value;
@@ -47,7 +51,8 @@ TEST(StringUtils, HexParsingTakesAnyByteAsADigit) {
         EXPECT_EQ(HexStringToInt(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(StringUtils, TrimmingRemovesAsciiWhiteSpaceOnly) {
+TEST(StringUtils, TrimmingRemovesAsciiWhiteSpaceOnly)
+{
     EXPECT_EQ(TrimCopy(" \t\r\n item \v\f\n"), "item");
     EXPECT_EQ(TrimCopy("   "), "");
     // A no-break space is not trimmed and its bytes are never cut apart.
@@ -55,7 +60,8 @@ TEST(StringUtils, TrimmingRemovesAsciiWhiteSpaceOnly) {
     EXPECT_EQ(TrimNewLines("\n\n a\nb \n"), " a\nb ");
 }
 
-TEST(StringUtils, SearchAndReplaceWrappers) {
+TEST(StringUtils, SearchAndReplaceWrappers)
+{
     EXPECT_EQ(ReplaceAll("aaaa", "aa", "b"), "bb");
     EXPECT_EQ(ReplaceAll("aaa", "aa", "b"), "ba");
     EXPECT_EQ(EraseAll("a-b-c", "-"), "abc");
@@ -73,12 +79,14 @@ TEST(StringUtils, SearchAndReplaceWrappers) {
     EXPECT_EQ(EscapeNewLines("a\nb\n"), "a\\nb\\n");
 }
 
-TEST(StringUtils, RegexEscapingCoversEverySpecialCharacter) {
+TEST(StringUtils, RegexEscapingCoversEverySpecialCharacter)
+{
     EXPECT_EQ(EscapeRegexString("$()*+-.?[]^{|}\\"), "\\$\\(\\)\\*\\+\\-\\.\\?\\[\\]\\^\\{\\|\\}\\\\");
     EXPECT_EQ(EscapeRegexString("plain text, #1"), "plain text, #1");
 }
 
-TEST(StringUtils, ByteCaseMappingLeavesUtf8Alone) {
+TEST(StringUtils, ByteCaseMappingLeavesUtf8Alone)
+{
     EXPECT_EQ(ToUpperCopy("abc \xC3\xA4"), "ABC \xC3\xA4");
     EXPECT_EQ(ToLowerCopy("ABC \xC3\x84"), "abc \xC3\x84");
     EXPECT_TRUE(IsAscii(127));
@@ -86,7 +94,8 @@ TEST(StringUtils, ByteCaseMappingLeavesUtf8Alone) {
     EXPECT_FALSE(IsAscii(0xFFFFFFFF));
 }
 
-TEST(StringUtils, ExplodeBySeparatorCharactersDropsEmptyPieces) {
+TEST(StringUtils, ExplodeBySeparatorCharactersDropsEmptyPieces)
+{
     struct Case {
         std::string text;
         std::string separators;
@@ -102,13 +111,18 @@ TEST(StringUtils, ExplodeBySeparatorCharactersDropsEmptyPieces) {
         {"\xC3\xA4\xE2\x80\xA2\xC3\xB6", "\xE2\x80\xA2", {"\xC3\xA4", "\xC3\xB6"}},
         // A separator outside the basic plane does not split another such character.
         {"\xF0\x9F\x98\x80x\xF0\x9F\x98\x81", "\xF0\x9F\x98\x81", {"\xF0\x9F\x98\x80x"}},
-        {"a\xFF" "b", ",", {"a\xEF\xBF\xBD" "b"}},
+        {"a\xFF"
+         "b",
+         ",",
+         {"a\xEF\xBF\xBD"
+          "b"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExplodeTextBySeparator(c.text, c.separators), c.pieces) << c.text;
 }
 
-TEST(StringUtils, ExplodeBySeparatorsKeepsTheSeparatorsInThePieces) {
+TEST(StringUtils, ExplodeBySeparatorsKeepsTheSeparatorsInThePieces)
+{
     struct Case {
         std::string text;
         Strings separators;
@@ -131,13 +145,15 @@ TEST(StringUtils, ExplodeBySeparatorsKeepsTheSeparatorsInThePieces) {
         EXPECT_EQ(ExplodeTextBySeparators(c.text, c.separators), c.pieces) << c.text;
 }
 
-TEST(StringUtils, JoinPutsSeparatorsBetweenElementsOnly) {
+TEST(StringUtils, JoinPutsSeparatorsBetweenElementsOnly)
+{
     EXPECT_EQ(JoinStrings({}, ", "), "");
     EXPECT_EQ(JoinStrings({"one"}, ", "), "one");
     EXPECT_EQ(JoinStrings({"one", "", "three"}, ", "), "one, , three");
 }
 
-TEST(StringUtils, LineCountIsNewLinesPlusOne) {
+TEST(StringUtils, LineCountIsNewLinesPlusOne)
+{
     EXPECT_EQ(GetLinesCount(""), 1);
     EXPECT_EQ(GetLinesCount("one line"), 1);
     EXPECT_EQ(GetLinesCount("ends with\n"), 2);

@@ -26,23 +26,22 @@ using ::testing::MatchesRegex;
 namespace fs = boost::filesystem;
 
 struct SEntry {
-    std::string name;  // a name ending in "/" is a folder entry
+    std::string name; // a name ending in "/" is a folder entry
     std::string content;
 };
 
 // Writes a ZIP archive with minizip's writer; `stored` keeps the entries uncompressed.
-fs::path MakeZip(const fs::path& path, const std::vector<SEntry>& entries, bool stored = false) {
+fs::path MakeZip(const fs::path& path, const std::vector<SEntry>& entries, bool stored = false)
+{
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     EXPECT_NE(zip, nullptr);
     for (const SEntry& entry : entries) {
         zip_fileinfo info{};
-        EXPECT_EQ(zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0,
-                                        nullptr, stored ? 0 : Z_DEFLATED,
-                                        stored ? 0 : Z_DEFAULT_COMPRESSION, 0),
+        EXPECT_EQ(zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                        stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, 0),
                   ZIP_OK);
         if (!entry.content.empty()) {
-            EXPECT_EQ(zipWriteInFileInZip(zip, entry.content.data(),
-                                          static_cast<unsigned>(entry.content.size())),
+            EXPECT_EQ(zipWriteInFileInZip(zip, entry.content.data(), static_cast<unsigned>(entry.content.size())),
                       ZIP_OK);
         }
         zipCloseFileInZip(zip);
@@ -53,7 +52,8 @@ fs::path MakeZip(const fs::path& path, const std::vector<SEntry>& entries, bool 
 
 // One entry as an archiver on Unix writes it: "made by" Unix, the file mode in the high half of
 // the external attributes.
-fs::path MakeUnixZip(const fs::path& path, const std::string& name, const std::string& content, uint32_t mode) {
+fs::path MakeUnixZip(const fs::path& path, const std::string& name, const std::string& content, uint32_t mode)
+{
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     EXPECT_NE(zip, nullptr);
     zip_fileinfo info{};
@@ -69,13 +69,15 @@ fs::path MakeUnixZip(const fs::path& path, const std::string& name, const std::s
     return path;
 }
 
-uint32_t ModeOf(const fs::path& path) {
+uint32_t ModeOf(const fs::path& path)
+{
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
 
-std::string ThrownMessage(const fs::path& archive, const fs::path& destination) {
+std::string ThrownMessage(const fs::path& archive, const fs::path& destination)
+{
     try {
         ExtractArchive(archive, destination, false);
     } catch (const ZAV::ZAVException& error) {
@@ -84,19 +86,21 @@ std::string ThrownMessage(const fs::path& archive, const fs::path& destination) 
     return "(nothing thrown)";
 }
 
-std::string Located(const std::string& text) {
+std::string Located(const std::string& text)
+{
     return "\\.\\.\\\\\\.\\.\\\\src\\\\ArchiveHelpers\\([0-9]+\\): " + text;
 }
 
-TEST(ArchiveHelpers, ExtractsFilesAndFoldersKeepingTheirNames) {
+TEST(ArchiveHelpers, ExtractsFilesAndFoldersKeepingTheirNames)
+{
     CTempFolder folder;
     const fs::path zip = MakeZip(folder / "tools.zip", {
-        {"tools/", ""},
-        {"tools/setup.exe", "MZ program"},
-        {"docs/manual.txt", "no folder entry before me"},
-        {"windows\\style.txt", "backslash"},
-        {"empty.txt", ""},
-    });
+                                                           {"tools/", ""},
+                                                           {"tools/setup.exe", "MZ program"},
+                                                           {"docs/manual.txt", "no folder entry before me"},
+                                                           {"windows\\style.txt", "backslash"},
+                                                           {"empty.txt", ""},
+                                                       });
     ExtractArchive(zip, folder / "out/deeper", false);
     EXPECT_EQ(folder.Read("out/deeper/tools/setup.exe"), "MZ program");
     EXPECT_EQ(folder.Read("out/deeper/docs/manual.txt"), "no folder entry before me");
@@ -105,22 +109,24 @@ TEST(ArchiveHelpers, ExtractsFilesAndFoldersKeepingTheirNames) {
     EXPECT_EQ(fs::file_size(folder / "out/deeper/empty.txt"), 0u);
 }
 
-TEST(ArchiveHelpers, NamedAfterTheArchiveTheLastEntryOfAnExtensionWins) {
+TEST(ArchiveHelpers, NamedAfterTheArchiveTheLastEntryOfAnExtensionWins)
+{
     CTempFolder folder;
     const fs::path zip = MakeZip(folder / "photo.zip", {
-        {"sunset.jpg", "first"},
-        {"sunrise.jpg", "second"},
-        {"notes.txt", "text"},
-    });
+                                                           {"sunset.jpg", "first"},
+                                                           {"sunrise.jpg", "second"},
+                                                           {"notes.txt", "text"},
+                                                       });
     ExtractArchive(zip, folder / "wallpaper", true);
     EXPECT_EQ(folder.Read("wallpaper/photo.jpg"), "second");
     EXPECT_EQ(folder.Read("wallpaper/photo.txt"), "text");
     EXPECT_FALSE(folder.Has("wallpaper/sunset.jpg"));
 }
 
-TEST(ArchiveHelpers, RefusesEntriesThatLeaveTheDestination) {
-    for (const char* name : {"../evil.txt", "safe/../../evil.txt", "..\\evil.txt", "/evil.txt",
-                             "C:/evil.txt", "c:evil.txt", ".."}) {
+TEST(ArchiveHelpers, RefusesEntriesThatLeaveTheDestination)
+{
+    for (const char* name :
+         {"../evil.txt", "safe/../../evil.txt", "..\\evil.txt", "/evil.txt", "C:/evil.txt", "c:evil.txt", ".."}) {
         SCOPED_TRACE(name);
         CTempFolder folder;
         const fs::path zip = MakeZip(folder / "bad.zip", {{"fine.txt", "ok"}, {name, "payload"}});
@@ -132,19 +138,20 @@ TEST(ArchiveHelpers, RefusesEntriesThatLeaveTheDestination) {
     }
 }
 
-TEST(ArchiveHelpers, MissingOrDamagedArchiveCreatesNothing) {
+TEST(ArchiveHelpers, MissingOrDamagedArchiveCreatesNothing)
+{
     CTempFolder folder;
     folder.Write("junk.zip", "this is not a zip archive at all");
     for (const char* archive : {"missing.zip", "junk.zip"}) {
         SCOPED_TRACE(archive);
         EXPECT_THAT(ThrownMessage(folder / archive, folder / "out"),
-                    MatchesRegex(Located(".*" + std::string(archive) +
-                                         " - can't open archive\\.")));
+                    MatchesRegex(Located(".*" + std::string(archive) + " - can't open archive\\.")));
         EXPECT_FALSE(folder.Has("out"));
     }
 }
 
-TEST(ArchiveHelpers, DamagedEntryDataIsReported) {
+TEST(ArchiveHelpers, DamagedEntryDataIsReported)
+{
     CTempFolder folder;
     const std::string content = "CONTENT-THAT-WILL-BE-DAMAGED";
     const fs::path zip = MakeZip(folder / "damaged.zip", {{"data.bin", content}}, true);
@@ -157,14 +164,16 @@ TEST(ArchiveHelpers, DamagedEntryDataIsReported) {
                 MatchesRegex(Located("data\\.bin - can't read archived file\\.")));
 }
 
-TEST(ArchiveHelpers, UnwritableTargetPassesTheWriteErrorThrough) {
+TEST(ArchiveHelpers, UnwritableTargetPassesTheWriteErrorThrough)
+{
     CTempFolder folder;
     folder.Write("out/blocked/keep.txt", "a folder stands where the file goes");
     const fs::path zip = MakeZip(folder / "a.zip", {{"blocked", "file"}});
     EXPECT_THAT(ThrownMessage(zip, folder / "out"), HasSubstr("Can't open file for writing"));
 }
 
-TEST(ArchiveHelpers, FolderThatAnEarlierFileStandsInIsTheEnginesError) {
+TEST(ArchiveHelpers, FolderThatAnEarlierFileStandsInIsTheEnginesError)
+{
     // Found by fuzzing: the file "data" first, then entries inside a folder of that name.
     for (const char* inside : {"data/", "data/inner/values.bin"}) {
         SCOPED_TRACE(inside);
@@ -176,7 +185,8 @@ TEST(ArchiveHelpers, FolderThatAnEarlierFileStandsInIsTheEnginesError) {
     }
 }
 
-TEST(ArchiveHelpers, ADamagedCentralDirectoryCreatesNothing) {
+TEST(ArchiveHelpers, ADamagedCentralDirectoryCreatesNothing)
+{
     CTempFolder folder;
     MakeZip(folder / "a.zip", {{"first.txt", "1"}, {"second.txt", "2"}});
     std::string bytes = folder.Read("a.zip");
@@ -184,24 +194,28 @@ TEST(ArchiveHelpers, ADamagedCentralDirectoryCreatesNothing) {
     ASSERT_NE(second, std::string::npos);
     bytes[second + 3] = 'X';
     folder.Write("a.zip", bytes);
-    EXPECT_THAT(ThrownMessage(folder / "a.zip", folder / "out"), MatchesRegex(Located(".*a\\.zip - can't open archive\\.")));
+    EXPECT_THAT(ThrownMessage(folder / "a.zip", folder / "out"),
+                MatchesRegex(Located(".*a\\.zip - can't open archive\\.")));
     EXPECT_FALSE(folder.Has("out"));
 }
 
 // minizip cuts such names to its buffer; the cut name must be neither read past nor written.
-TEST(ArchiveHelpers, EntryNamesTooLongForTheBufferAreRefused) {
+TEST(ArchiveHelpers, EntryNamesTooLongForTheBufferAreRefused)
+{
     for (const std::size_t length : {std::size_t{2048}, std::size_t{5000}}) {
         SCOPED_TRACE(length);
         CTempFolder folder;
         const fs::path zip = MakeZip(folder / "long.zip", {{"fine.txt", "ok"}, {std::string(length, 'n'), "x"}});
-        EXPECT_THAT(ThrownMessage(zip, folder / "out"), MatchesRegex(Located("n{1,2048} - can't extract file\\.")));
+        EXPECT_THAT(ThrownMessage(zip, folder / "out"),
+                    MatchesRegex(Located("n{1,2048} - can't extract file\\.")));
         EXPECT_EQ(folder.Read("out/fine.txt"), "ok");
         EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), fs::directory_iterator()), 1);
     }
 }
 
 // minizip's writer takes C names, so the NUL is patched into the written archive's name fields.
-TEST(ArchiveHelpers, AnEntryNameHoldingNulIsRefusedWithTheWholeNameInTheMessage) {
+TEST(ArchiveHelpers, AnEntryNameHoldingNulIsRefusedWithTheWholeNameInTheMessage)
+{
     CTempFolder folder;
     const fs::path zip = MakeZip(folder / "nul.zip", {{"fine.txt", "ok"}, {"cut@rest.txt", "x"}}, true);
     std::string bytes = folder.Read("nul.zip");
@@ -214,7 +228,8 @@ TEST(ArchiveHelpers, AnEntryNameHoldingNulIsRefusedWithTheWholeNameInTheMessage)
     EXPECT_FALSE(folder.Has("out/cut"));
 }
 
-TEST(ArchiveHelpers, SymbolicLinkEntriesAreRefused) {
+TEST(ArchiveHelpers, SymbolicLinkEntriesAreRefused)
+{
     CTempFolder folder;
     const fs::path zip = MakeUnixZip(folder / "link.zip", "escape", "/etc", 0120777);
     EXPECT_THAT(ThrownMessage(zip, folder / "out"),
@@ -232,13 +247,15 @@ TEST(ArchiveHelpers, SymbolicLinkEntriesAreRefused) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "out2/passwd")));
 }
 
-TEST(ArchiveHelpers, FileModesOfArchivesMadeOnUnixAreKept) {
+TEST(ArchiveHelpers, FileModesOfArchivesMadeOnUnixAreKept)
+{
     struct Case {
         const char* name;
         uint32_t stored;
         uint32_t extracted;
     };
-    for (const Case& c : {Case{"program", 0100755, 0755}, {"private.txt", 0100600, 0600},
+    for (const Case& c : {Case{"program", 0100755, 0755},
+                          {"private.txt", 0100600, 0600},
                           // Set-id bits and writing by others are never unpacked.
                           {"risky", 0106777, 0755}}) {
         SCOPED_TRACE(c.name);

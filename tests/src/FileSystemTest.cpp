@@ -22,12 +22,14 @@ using ::testing::MatchesRegex;
 namespace fs = boost::filesystem;
 
 // The located form: module, line in parentheses, ": ", then the text.
-std::string Located(const std::string& text) {
+std::string Located(const std::string& text)
+{
     return "\\.\\.\\\\\\.\\.\\\\src\\\\FileSystem\\([0-9]+\\): " + text;
 }
 
 template <typename Action>
-std::string ThrownMessage(Action action) {
+std::string ThrownMessage(Action action)
+{
     try {
         action();
     } catch (const ZAV::ZAVException& error) {
@@ -36,7 +38,8 @@ std::string ThrownMessage(Action action) {
     return "(nothing thrown)";
 }
 
-std::vector<std::string> Names(const std::vector<FS::Path>& paths) {
+std::vector<std::string> Names(const std::vector<FS::Path>& paths)
+{
     std::vector<std::string> names;
     for (const FS::Path& path : paths) {
         names.push_back(path.string());
@@ -44,7 +47,8 @@ std::vector<std::string> Names(const std::vector<FS::Path>& paths) {
     return names;
 }
 
-TEST(FileSystemPaths, NormalizePathFollowsTheEngineTextRules) {
+TEST(FileSystemPaths, NormalizePathFollowsTheEngineTextRules)
+{
     struct Case {
         const char* in;
         const char* out;
@@ -67,7 +71,8 @@ TEST(FileSystemPaths, NormalizePathFollowsTheEngineTextRules) {
     }
 }
 
-TEST(FileSystemPaths, PiecesTreatBackslashAsSeparator) {
+TEST(FileSystemPaths, PiecesTreatBackslashAsSeparator)
+{
     for (const char* path : {"textures/wood.floor.png", "textures\\wood.floor.png"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(FS::GetStem(path).string(), "wood.floor");
@@ -83,27 +88,37 @@ TEST(FileSystemPaths, PiecesTreatBackslashAsSeparator) {
 
 // One rule for every place that must know whether content names a place of its own: resource
 // paths, the platform's resource names and archive entries.
-TEST(FileSystemPaths, AbsoluteOnAnySystemCoversRootsAndDrives) {
+TEST(FileSystemPaths, AbsoluteOnAnySystemCoversRootsAndDrives)
+{
     struct Case {
         const char* text;
         bool absolute;
     };
-    for (const Case& c : {Case{"/usr/share/x.png", true}, {"\\data\\x.png", true}, {"C:\\data\\x.png", true},
-                          {"c:/data/x.png", true}, {"C:evil.txt", true}, {"textures/a.png", false},
-                          {"textures\\C:\\a.png", false}, {"1:/a.png", false}, {"", false}, {"a", false},
+    for (const Case& c : {Case{"/usr/share/x.png", true},
+                          {"\\data\\x.png", true},
+                          {"C:\\data\\x.png", true},
+                          {"c:/data/x.png", true},
+                          {"C:evil.txt", true},
+                          {"textures/a.png", false},
+                          {"textures\\C:\\a.png", false},
+                          {"1:/a.png", false},
+                          {"", false},
+                          {"a", false},
                           {"..\\up.png", false}}) {
         EXPECT_EQ(FS::IsAbsoluteOnAnySystem(c.text), c.absolute) << c.text;
     }
 }
 
-TEST(FileSystemPaths, TextAfterAndFromTheFirstOccurrence) {
+TEST(FileSystemPaths, TextAfterAndFromTheFirstOccurrence)
+{
     EXPECT_EQ(FS::GetPathAfter("/game/assets/x/assets/y.png", "assets/").string(), "x/assets/y.png");
     EXPECT_EQ(FS::GetPathFrom("/game/assets/x.png", "assets").string(), "assets/x.png");
     EXPECT_TRUE(FS::GetPathAfter("/game/x.png", "assets").empty());
     EXPECT_TRUE(FS::GetPathFrom("/game/x.png", "assets").empty());
 }
 
-TEST(FileSystemQueries, AnswerForWindowsWrittenPaths) {
+TEST(FileSystemQueries, AnswerForWindowsWrittenPaths)
+{
     CTempFolder folder;
     folder.Write("Data/Level1.txt", "12345");
     const std::string asked = folder.Path().string() + "\\data\\LEVEL1.TXT";
@@ -115,7 +130,8 @@ TEST(FileSystemQueries, AnswerForWindowsWrittenPaths) {
     EXPECT_FALSE(FS::Exists(folder.Path().string() + "/data/level2.txt"));
 }
 
-TEST(FileSystemQueries, IsDirectoryFollowsSymbolicLinks) {
+TEST(FileSystemQueries, IsDirectoryFollowsSymbolicLinks)
+{
     CTempFolder folder;
     folder.Write("real/file.txt", "x");
     fs::create_directory_symlink(folder / "real", folder / "toFolder");
@@ -126,7 +142,8 @@ TEST(FileSystemQueries, IsDirectoryFollowsSymbolicLinks) {
     EXPECT_FALSE(FS::IsDirectory(folder / "dangling"));
 }
 
-TEST(FileSystemQueries, ADanglingLinkIsNoFile) {
+TEST(FileSystemQueries, ADanglingLinkIsNoFile)
+{
     CTempFolder folder;
     fs::create_symlink(folder / "gone.txt", folder / "dangling.txt");
     folder.Write("Real.txt", "x");
@@ -138,7 +155,8 @@ TEST(FileSystemQueries, ADanglingLinkIsNoFile) {
     EXPECT_TRUE(FS::Exists(folder.Path().string() + "/LINK.txt"));
 }
 
-TEST(FileSystemFiles, ReadAndWriteKeepBytesUnchanged) {
+TEST(FileSystemFiles, ReadAndWriteKeepBytesUnchanged)
+{
     CTempFolder folder;
     const std::string bytes("line\r\nnul\0end\xFF", 15);
     FS::WriteStringToFile(folder / "bin.dat", bytes);
@@ -150,7 +168,8 @@ TEST(FileSystemFiles, ReadAndWriteKeepBytesUnchanged) {
     EXPECT_TRUE(FS::IsEmpty(folder / "empty.dat"));
 }
 
-TEST(FileSystemFiles, FailuresThrowLocatedMessages) {
+TEST(FileSystemFiles, FailuresThrowLocatedMessages)
+{
     CTempFolder folder;
     folder.Write("sub/file.txt", "x");
     const std::string missing = (folder / "missing.txt").string();
@@ -165,7 +184,9 @@ TEST(FileSystemFiles, FailuresThrowLocatedMessages) {
                 MatchesRegex(Located("Error\\. Can't open file for writing .*folder\\.txt")));
     EXPECT_THAT(ThrownMessage([&] { FS::FileContainsWideStrings(missing, {"a"}, false); }),
                 MatchesRegex(Located("Error\\. .*missing\\.txt file doesn't exists\\.")));
-    EXPECT_THAT(ThrownMessage([&] { FS::ReplaceWideStringsInFile(missing, {{"a", "b"}}); }),
+    EXPECT_THAT(ThrownMessage([&] {
+                    FS::ReplaceWideStringsInFile(missing, {{"a", "b"}});
+                }),
                 MatchesRegex(Located("Error\\. .*missing\\.txt file doesn't exists\\.")));
     EXPECT_THAT(ThrownMessage([&] { FS::CopyDirectory(missing, folder / "copy", false); }),
                 MatchesRegex(Located("Source directory \".*missing\\.txt\" does not exist or "
@@ -174,7 +195,8 @@ TEST(FileSystemFiles, FailuresThrowLocatedMessages) {
                 HasSubstr("is not a directory."));
 }
 
-TEST(FileSystemFiles, CopyFileReplacesOnlyWhenAsked) {
+TEST(FileSystemFiles, CopyFileReplacesOnlyWhenAsked)
+{
     CTempFolder folder;
     folder.Write("from.txt", "new");
     folder.Write("to.txt", "old");
@@ -184,7 +206,8 @@ TEST(FileSystemFiles, CopyFileReplacesOnlyWhenAsked) {
     EXPECT_EQ(folder.Read("to.txt"), "new");
 }
 
-TEST(FileSystemFiles, MoveFileReplacesTheTargetAndNamesTheRenameOnFailure) {
+TEST(FileSystemFiles, MoveFileReplacesTheTargetAndNamesTheRenameOnFailure)
+{
     CTempFolder folder;
     folder.Write("a.txt", "a");
     folder.Write("b.txt", "b");
@@ -199,9 +222,11 @@ TEST(FileSystemFiles, MoveFileReplacesTheTargetAndNamesTheRenameOnFailure) {
     }
 }
 
-TEST(FileSystemFiles, MoveFileCopiesAcrossFileSystems) {
+TEST(FileSystemFiles, MoveFileCopiesAcrossFileSystems)
+{
     const fs::path other = "/dev/shm";
-    struct stat here {}, there {};
+    struct stat here {
+    }, there{};
     CTempFolder folder;
     if (::stat(folder.Path().c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 ||
         here.st_dev == there.st_dev) {
@@ -216,7 +241,8 @@ TEST(FileSystemFiles, MoveFileCopiesAcrossFileSystems) {
     fs::remove(target);
 }
 
-TEST(FileSystemFiles, TemporaryNamesCountUpInTheSameFolder) {
+TEST(FileSystemFiles, TemporaryNamesCountUpInTheSameFolder)
+{
     const std::string first = FS::MakeTemporaryName().string();
     ASSERT_THAT(first, MatchesRegex("28BB051D0D49_[0-9]+"));
     const int number = std::stoi(first.substr(first.find('_') + 1));
@@ -230,7 +256,8 @@ TEST(FileSystemFiles, TemporaryNamesCountUpInTheSameFolder) {
     EXPECT_FALSE(folder.Has("Data/old.txt"));
 }
 
-TEST(FileSystemFiles, RemoveFreesTheNameAndLeavesNothingBehind) {
+TEST(FileSystemFiles, RemoveFreesTheNameAndLeavesNothingBehind)
+{
     CTempFolder folder;
     folder.Write("Saves/slot.json", "kept open");
     fs::ifstream stillOpen(folder / "Saves/slot.json");
@@ -250,16 +277,17 @@ TEST(FileSystemFiles, RemoveFreesTheNameAndLeavesNothingBehind) {
     EXPECT_TRUE(FS::ListDirectory(folder.Path()) == std::vector<FS::Path>{"Saves"});
 }
 
-TEST(FileSystemFolders, ListingHoldsSortedNamesOnly) {
+TEST(FileSystemFolders, ListingHoldsSortedNamesOnly)
+{
     CTempFolder folder;
     for (const char* name : {"b.txt", "A.txt", "c/x.txt", "a.txt"}) {
         folder.Write(name, "");
     }
-    EXPECT_EQ(Names(FS::ListDirectory(folder.Path())),
-              (std::vector<std::string>{"A.txt", "a.txt", "b.txt", "c"}));
+    EXPECT_EQ(Names(FS::ListDirectory(folder.Path())), (std::vector<std::string>{"A.txt", "a.txt", "b.txt", "c"}));
 }
 
-TEST(FileSystemFolders, CreateAndEnsureReportWhatTheyCreated) {
+TEST(FileSystemFolders, CreateAndEnsureReportWhatTheyCreated)
+{
     CTempFolder folder;
     EXPECT_TRUE(FS::CreateDirectories(folder / "one/two"));
     EXPECT_FALSE(FS::CreateDirectories(folder / "ONE/TWO"));
@@ -271,7 +299,8 @@ TEST(FileSystemFolders, CreateAndEnsureReportWhatTheyCreated) {
     EXPECT_TRUE(FS::EnsureParentFolderExists(folder / "x/y/file.txt"));
 }
 
-TEST(FileSystemFolders, CopyDirectoryReportsAFailedEntryAndCopiesTheRest) {
+TEST(FileSystemFolders, CopyDirectoryReportsAFailedEntryAndCopiesTheRest)
+{
     CTempFolder folder;
     folder.Write("src/a.txt", "new a");
     folder.Write("src/deep/b.txt", "new b");
@@ -288,7 +317,8 @@ TEST(FileSystemFolders, CopyDirectoryReportsAFailedEntryAndCopiesTheRest) {
     EXPECT_EQ(folder.Read("dst/a.txt"), "new a");
 }
 
-TEST(FileSystemFolders, PrivateTemporaryFolderIsOwnerOnly) {
+TEST(FileSystemFolders, PrivateTemporaryFolderIsOwnerOnly)
+{
     const FS::Path created = FS::CreatePrivateTemporaryFolder();
     struct stat info {};
     ASSERT_EQ(::stat(created.c_str(), &info), 0);
@@ -296,7 +326,8 @@ TEST(FileSystemFolders, PrivateTemporaryFolderIsOwnerOnly) {
     fs::remove(created);
 }
 
-std::string Utf16(const std::u16string& text) {
+std::string Utf16(const std::u16string& text)
+{
     std::string bytes;
     for (const char16_t unit : text) {
         bytes.push_back(static_cast<char>(unit & 0xFF));
@@ -305,17 +336,19 @@ std::string Utf16(const std::u16string& text) {
     return bytes;
 }
 
-TEST(FileSystemWideStrings, ReplaceInPlaceAtAnyByteOffsetUpToTheEnd) {
+TEST(FileSystemWideStrings, ReplaceInPlaceAtAnyByteOffsetUpToTheEnd)
+{
     CTempFolder folder;
     // An odd prefix puts the strings at odd byte offsets; "End" closes the file.
     folder.Write("game.exe", "\x01" + Utf16(u"Hello World") + "\x02" + Utf16(u"End"));
-    const bool applied = FS::ReplaceWideStringsInFile(
-        folder / "game.exe", {{"Hello", "Hi"}, {"World", "Everybody"}, {"End", "Fin"}});
+    const bool applied = FS::ReplaceWideStringsInFile(folder / "game.exe",
+                                                      {{"Hello", "Hi"}, {"World", "Everybody"}, {"End", "Fin"}});
     EXPECT_FALSE(applied);
     EXPECT_EQ(folder.Read("game.exe"), "\x01" + Utf16(u"Hi    World") + "\x02" + Utf16(u"Fin"));
 }
 
-TEST(FileSystemWideStrings, PatchingReplacesTheFileWholeAndKeepsItsMode) {
+TEST(FileSystemWideStrings, PatchingReplacesTheFileWholeAndKeepsItsMode)
+{
     CTempFolder folder;
     folder.Write("game", "\x01" + Utf16(u"Hello"));
     ::chmod((folder / "game").c_str(), 0751);
@@ -331,7 +364,8 @@ TEST(FileSystemWideStrings, PatchingReplacesTheFileWholeAndKeepsItsMode) {
     EXPECT_FALSE(folder.Has("game.tmp"));
 }
 
-TEST(FileSystemWideStrings, ContainsCountsEachTextOnce) {
+TEST(FileSystemWideStrings, ContainsCountsEachTextOnce)
+{
     CTempFolder folder;
     folder.Write("data.bin", "\x07" + Utf16(u"alpha beta alpha"));
     struct Case {
@@ -347,12 +381,12 @@ TEST(FileSystemWideStrings, ContainsCountsEachTextOnce) {
         {{}, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FS::FileContainsWideStrings(folder / "data.bin", c.texts, c.allRequired),
-                  c.expected);
+        EXPECT_EQ(FS::FileContainsWideStrings(folder / "data.bin", c.texts, c.allRequired), c.expected);
     }
 }
 
-TEST(FileSystemSaving, SaveReplacesWholeAndLeavesNoTemporaryFile) {
+TEST(FileSystemSaving, SaveReplacesWholeAndLeavesNoTemporaryFile)
+{
     CTempFolder folder;
     FS::SaveStringToFile(folder / "settings.json", "first");
     FS::SaveStringToFile(folder / "settings.json", "second");
@@ -361,7 +395,8 @@ TEST(FileSystemSaving, SaveReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(FS::ReadSavedFile(folder / "settings.json"), "second");
 }
 
-TEST(FileSystemSaving, ReaderFallsBackToTheTemporaryCopy) {
+TEST(FileSystemSaving, ReaderFallsBackToTheTemporaryCopy)
+{
     CTempFolder folder;
     folder.Write("profile.save.tmp", "complete copy");
     EXPECT_EQ(FS::ReadSavedFile(folder / "profile.save"), "complete copy");
@@ -370,7 +405,8 @@ TEST(FileSystemSaving, ReaderFallsBackToTheTemporaryCopy) {
                 HasSubstr("file doesn't exists."));
 }
 
-TEST(FileSystemSaving, UnreadableFileIsMovedAsideNotOverwritten) {
+TEST(FileSystemSaving, UnreadableFileIsMovedAsideNotOverwritten)
+{
     CTempFolder folder;
     folder.Write("state.json", "{ broken");
     EXPECT_EQ(FS::MoveAsideUnreadable(folder / "state.json"), folder / "state.json.bad");
@@ -379,7 +415,8 @@ TEST(FileSystemSaving, UnreadableFileIsMovedAsideNotOverwritten) {
     EXPECT_TRUE(FS::MoveAsideUnreadable(folder / "state.json").empty());
 }
 
-TEST(FileSystemSaving, OlderUnreadableCopiesAreKeptAndTheNextIsNumbered) {
+TEST(FileSystemSaving, OlderUnreadableCopiesAreKeptAndTheNextIsNumbered)
+{
     CTempFolder folder;
     folder.Write("state.json.bad", "oldest");
     folder.Write("state.json.bad.1", "older");
@@ -390,13 +427,15 @@ TEST(FileSystemSaving, OlderUnreadableCopiesAreKeptAndTheNextIsNumbered) {
     EXPECT_EQ(folder.Read("state.json.bad.2"), "{ newest");
 }
 
-TEST(FileSystemSaving, SaveIntoAMissingFolderThrowsAndKeepsNothing) {
+TEST(FileSystemSaving, SaveIntoAMissingFolderThrowsAndKeepsNothing)
+{
     CTempFolder folder;
     EXPECT_THAT(ThrownMessage([&] { FS::SaveStringToFile(folder / "no/file.json", "{}"); }),
                 MatchesRegex(Located("Error\\. Can't open file for writing .*file\\.json\\.tmp")));
 }
 
-TEST(FileSystemTime, TextsHaveTheirFixedShapes) {
+TEST(FileSystemTime, TextsHaveTheirFixedShapes)
+{
     EXPECT_THAT(ZAV::GetTimeString(), MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9]"));
     EXPECT_THAT(ZAV::GetDateString(), MatchesRegex("[0-3][0-9]\\.[01][0-9]\\.[0-9]{4}"));
     EXPECT_THAT(ZAV::GetDateTimeString(), MatchesRegex("[0-9.]{10} [0-9:]{8}"));
@@ -404,13 +443,15 @@ TEST(FileSystemTime, TextsHaveTheirFixedShapes) {
 }
 
 // A program shipped as a ".zip" made on Windows: its entries carry no file mode at all.
-void WriteProgramArchive(const fs::path& archive, const std::string& program, const std::string& script) {
+void WriteProgramArchive(const fs::path& archive, const std::string& program, const std::string& script)
+{
     nrePackWriter writer(archive, "");
     ASSERT_TRUE(writer.AddEntry(program, script.data(), script.size()));
     ASSERT_TRUE(writer.Close());
 }
 
-TEST(FileSystemRun, AProgramShippedAsAZipRunsAndItsResultReachesTheCaller) {
+TEST(FileSystemRun, AProgramShippedAsAZipRunsAndItsResultReachesTheCaller)
+{
     CTempFolder folder;
     const std::string ran = (folder / "ran.txt").string();
     WriteProgramArchive(folder / "setup.zip", "setup", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$1\"\n");
@@ -424,9 +465,13 @@ TEST(FileSystemRun, AProgramShippedAsAZipRunsAndItsResultReachesTheCaller) {
         const char* script;
         const char* logged;
     };
-    for (const Case& c : {Case{"ProgramMissingFromTheArchive", "other.zip", "unrelated", "#!/bin/sh\n", " - can't run: "},
-                          {"ProgramFails", "failing.zip", "failing", "#!/bin/sh\nexit 3\n", " - ended with status 3"},
-                          {"ProgramIsNoProgram", "garbage.zip", "garbage", "\x7f" "ELF garbage", " - can't run: "}}) {
+    for (const Case& c :
+         {Case{"ProgramMissingFromTheArchive", "other.zip", "unrelated", "#!/bin/sh\n", " - can't run: "},
+          {"ProgramFails", "failing.zip", "failing", "#!/bin/sh\nexit 3\n", " - ended with status 3"},
+          {"ProgramIsNoProgram", "garbage.zip", "garbage",
+           "\x7f"
+           "ELF garbage",
+           " - can't run: "}}) {
         SCOPED_TRACE(c.name);
         WriteProgramArchive(folder / c.archive, c.program, c.script);
         const ZAV::Test::CLogCapture log;

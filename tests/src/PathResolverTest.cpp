@@ -16,27 +16,30 @@ namespace fs = boost::filesystem;
 
 class PathResolver : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         CPathResolver::GetInstance().ForgetAll();
-        for (const char* file : {"Textures/wood.png", "Textures/Stone.PNG", "Scripts/Main.lua",
-                                 "exact/File.txt", "exact/file.txt", "dup/Readme.txt",
-                                 "dup/README.txt", "dup/readme.txt"}) {
+        for (const char* file : {"Textures/wood.png", "Textures/Stone.PNG", "Scripts/Main.lua", "exact/File.txt",
+                                 "exact/file.txt", "dup/Readme.txt", "dup/README.txt", "dup/readme.txt"}) {
             folder_.Write(file, file);
         }
     }
 
-    SResolvedPath Resolve(const std::string& relative) {
+    SResolvedPath Resolve(const std::string& relative)
+    {
         return CPathResolver::GetInstance().Resolve(folder_.Path().string() + "/" + relative);
     }
 
-    std::string Relative(const SResolvedPath& resolved) {
+    std::string Relative(const SResolvedPath& resolved)
+    {
         return resolved.path.lexically_relative(folder_.Path()).string();
     }
 
     CTempFolder folder_;
 };
 
-TEST_F(PathResolver, FindsWindowsWrittenPathsAndTellsHowTheyMatched) {
+TEST_F(PathResolver, FindsWindowsWrittenPathsAndTellsHowTheyMatched)
+{
     struct Case {
         const char* asked;
         const char* found;
@@ -61,12 +64,12 @@ TEST_F(PathResolver, FindsWindowsWrittenPathsAndTellsHowTheyMatched) {
         SCOPED_TRACE(c.asked);
         const SResolvedPath resolved = Resolve(c.asked);
         EXPECT_EQ(resolved.match, c.match);
-        EXPECT_EQ(resolved.path.lexically_normal().lexically_relative(folder_.Path()).string(),
-                  c.found);
+        EXPECT_EQ(resolved.path.lexically_normal().lexically_relative(folder_.Path()).string(), c.found);
     }
 }
 
-TEST_F(PathResolver, ResolvesRelativePathsAgainstTheCurrentFolder) {
+TEST_F(PathResolver, ResolvesRelativePathsAgainstTheCurrentFolder)
+{
     const fs::path previous = fs::current_path();
     fs::current_path(folder_.Path());
     const SResolvedPath resolved = CPathResolver::GetInstance().Resolve("textures\\Wood.png");
@@ -75,7 +78,8 @@ TEST_F(PathResolver, ResolvesRelativePathsAgainstTheCurrentFolder) {
     EXPECT_EQ(resolved.path, fs::path("Textures/wood.png"));
 }
 
-TEST_F(PathResolver, WarnsOnceWhenSeveralNamesMatch) {
+TEST_F(PathResolver, WarnsOnceWhenSeveralNamesMatch)
+{
     CTempFolder logFolder;
     CLog& log = CLog::GetInstance();
     log.Open(logFolder / "Log.log");
@@ -90,7 +94,8 @@ TEST_F(PathResolver, WarnsOnceWhenSeveralNamesMatch) {
     EXPECT_EQ(text.find("several entries", first + warning.size()), std::string::npos) << text;
 }
 
-TEST_F(PathResolver, SeesWhatTheEngineCreatesRenamesAndRemoves) {
+TEST_F(PathResolver, SeesWhatTheEngineCreatesRenamesAndRemoves)
+{
     // Fill the cache first, so every step below must get past a cached listing.
     EXPECT_FALSE(Resolve("textures/NEW.png").Found());
 
@@ -108,7 +113,8 @@ TEST_F(PathResolver, SeesWhatTheEngineCreatesRenamesAndRemoves) {
     EXPECT_EQ(Relative(Resolve("textures/sub/DEEPER")), "Textures/Sub/Deeper");
 }
 
-TEST_F(PathResolver, SeesOutsideChangesOnceTheFolderStampMoves) {
+TEST_F(PathResolver, SeesOutsideChangesOnceTheFolderStampMoves)
+{
     EXPECT_FALSE(Resolve("scripts/Other.lua").Found());
     const fs::path scripts = folder_ / "Scripts";
     const std::time_t stamp = fs::last_write_time(scripts);
@@ -117,13 +123,15 @@ TEST_F(PathResolver, SeesOutsideChangesOnceTheFolderStampMoves) {
     EXPECT_EQ(Relative(Resolve("scripts/Other.lua")), "Scripts/other.lua");
 }
 
-TEST(PathResolverOrder, ListsNamesThatDifferInCaseTogetherUpperCaseFirst) {
+TEST(PathResolverOrder, ListsNamesThatDifferInCaseTogetherUpperCaseFirst)
+{
     std::vector<std::string> names = {"b.txt", "a.txt", "C.txt", "A.txt", "B.txt"};
     std::sort(names.begin(), names.end(), CPathResolver::ListingOrder);
     EXPECT_EQ(names, (std::vector<std::string>{"A.txt", "a.txt", "B.txt", "b.txt", "C.txt"}));
 }
 
-TEST(PathResolverOrder, FoldsLettersBeyondAscii) {
+TEST(PathResolverOrder, FoldsLettersBeyondAscii)
+{
     EXPECT_EQ(CPathResolver::FoldCase("\xC3\x89t\xC3\xA9.PNG"), "\xC3\xA9t\xC3\xA9.png");
 }
 

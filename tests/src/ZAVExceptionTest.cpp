@@ -6,14 +6,16 @@ namespace {
 
 using namespace ZAV;
 
-TEST(ZAVException, EveryKindKeepsItsMessageByteForByte) {
+TEST(ZAVException, EveryKindKeepsItsMessageByteForByte)
+{
     const std::string message = "C:\\path\\file (12): caf\xC3\xA9 \xFF - file doesn't exist.";
     EXPECT_EQ(ZAVException(message).what(), message);
     EXPECT_EQ(CZAVException(message).what(), message);
     EXPECT_EQ(BadFormatException(message).what(), message);
 }
 
-TEST(ZAVException, BadFormatIsNotARuntimeError) {
+TEST(ZAVException, BadFormatIsNotARuntimeError)
+{
     bool caughtAsRuntime = false;
     bool caughtAsException = false;
     try {

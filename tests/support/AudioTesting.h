@@ -39,7 +39,7 @@ bool WaitUntil(const std::function<bool()>& condition,
 struct SWaveSamples {
     int channels = 0;
     int sampleRate = 0;
-    std::vector<float> left;  // the first channel, in [-1, 1]
+    std::vector<float> left; // the first channel, in [-1, 1]
 };
 SWaveSamples ReadWaveFile(const std::string& path);
 

@@ -34,15 +34,21 @@ std::string BoxFontDescriptor(const std::string& pageFile)
         ++count;
     }
     return "info face=\"Boxes\" size=16 bold=0 italic=0\n"
-           "common lineHeight=" + std::to_string(kBoxLineHeight) + " base=16 scaleW=32 scaleH=32 pages=1 packed=0\n"
-           "page id=0 file=\"" + pageFile + "\"\n"
-           "chars count=" + std::to_string(count) + "\n" + chars;
+           "common lineHeight=" +
+           std::to_string(kBoxLineHeight) +
+           " base=16 scaleW=32 scaleH=32 pages=1 packed=0\n"
+           "page id=0 file=\"" +
+           pageFile +
+           "\"\n"
+           "chars count=" +
+           std::to_string(count) + "\n" + chars;
 }
 
 std::string SolidPicture(int width, int height, uint32_t argb)
 {
-    return ImageFixtures::AsString(ImageFixtures::EncodeArgbPNG(
-        width, height, std::vector<uint32_t>(static_cast<std::size_t>(width * height), argb)));
+    return ImageFixtures::AsString(
+        ImageFixtures::EncodeArgbPNG(width, height,
+                                     std::vector<uint32_t>(static_cast<std::size_t>(width * height), argb)));
 }
 
 std::string HalfPicture(int width, int height, uint32_t argb)

@@ -6,7 +6,8 @@ namespace ZAV::Test {
 
 namespace {
 
-constexpr const char* kFallbackLine = "char id=63 x=30 y=0 width=6 height=12 xoffset=0 yoffset=2 xadvance=6 page=0 chnl=15\n";
+constexpr const char* kFallbackLine =
+    "char id=63 x=30 y=0 width=6 height=12 xoffset=0 yoffset=2 xadvance=6 page=0 chnl=15\n";
 
 } // namespace
 
@@ -14,7 +15,9 @@ std::string BMFontFixture(const std::string& pageFile)
 {
     return "info face=\"Fixture\" size=16 bold=0 italic=0\n"
            "common lineHeight=20 base=16 scaleW=256 scaleH=128 pages=1 packed=0\n"
-           "page id=0 file=\"" + pageFile + "\"\n"
+           "page id=0 file=\"" +
+           pageFile +
+           "\"\n"
            "chars count=10\n"
            "char id=65 x=0 y=0 width=10 height=12 xoffset=1 yoffset=2 xadvance=10 page=0 chnl=15\n"
            "char id=66 x=10 y=0 width=8 height=12 xoffset=0 yoffset=2 xadvance=8 page=0 chnl=15\n"

@@ -71,10 +71,10 @@ nreQuad RigQuad(float x1, float y1, float x2, float y2, uint32_t argb, nreTextur
 
 } // namespace ZAV::Test
 
-#define SKIP_WITHOUT_GL_PLATFORM(rig)                                      \
-    do {                                                                   \
-        if ((rig).DisplayRefused())                                        \
-            FAIL() << "the X display refused SDL: " << (rig).Failure();    \
-        if (!(rig).Failure().empty())                                      \
-            GTEST_SKIP() << "no GL 3.3 platform: " << (rig).Failure();     \
+#define SKIP_WITHOUT_GL_PLATFORM(rig) \
+    do { \
+        if ((rig).DisplayRefused()) \
+            FAIL() << "the X display refused SDL: " << (rig).Failure(); \
+        if (!(rig).Failure().empty()) \
+            GTEST_SKIP() << "no GL 3.3 platform: " << (rig).Failure(); \
     } while (0)

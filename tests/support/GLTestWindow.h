@@ -43,10 +43,10 @@ private:
 
 // Skips the current test when no window with a GL 3.3 context can be made; fails it when the
 // display is there but unreachable.
-#define SKIP_WITHOUT_GL(window)                                                  \
-    do {                                                                         \
-        if ((window).DisplayRefused())                                           \
-            FAIL() << "the X display refused SDL: " << (window).Failure();       \
-        if (!(window).Failure().empty())                                         \
-            GTEST_SKIP() << "no GL 3.3 context: " << (window).Failure();         \
+#define SKIP_WITHOUT_GL(window) \
+    do { \
+        if ((window).DisplayRefused()) \
+            FAIL() << "the X display refused SDL: " << (window).Failure(); \
+        if (!(window).Failure().empty()) \
+            GTEST_SKIP() << "no GL 3.3 context: " << (window).Failure(); \
     } while (0)

@@ -35,8 +35,8 @@ Bytes EncodePNG(const PngSpec& spec)
     }
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
     png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (!spec.palette.empty()) {
         std::vector<png_color> colours;
         for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
@@ -45,8 +45,7 @@ Bytes EncodePNG(const PngSpec& spec)
     }
     if (!spec.transparency.empty()) {
         if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
-            png_set_tRNS(png, info, spec.transparency.data(),
-                         static_cast<int>(spec.transparency.size()), nullptr);
+            png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()), nullptr);
         } else {
             auto word = [&](size_t i) {
                 return static_cast<png_uint_16>(spec.transparency[i] << 8 | spec.transparency[i + 1]);
@@ -96,8 +95,8 @@ Bytes EncodeJPEG(int width, int height, const Bytes& samples, int components)
     }
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(samples.data()) +
-                       static_cast<size_t>(c.next_scanline) * width * components;
+        JSAMPROW row =
+            const_cast<JSAMPROW>(samples.data()) + static_cast<size_t>(c.next_scanline) * width * components;
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);
@@ -166,10 +165,10 @@ Bytes ForgedWebP(int width, int height)
     PutLittle32(file, FrameBytes);
     // Key frame, version 0, shown, then the first partition's size.
     const uint32_t tag = (1u << 4) | (PartitionBytes << 5);
-    file.insert(file.end(), {static_cast<uint8_t>(tag), static_cast<uint8_t>(tag >> 8),
-                             static_cast<uint8_t>(tag >> 16), 0x9D, 0x01, 0x2A,
-                             static_cast<uint8_t>(width), static_cast<uint8_t>((width >> 8) & 0x3F),
-                             static_cast<uint8_t>(height), static_cast<uint8_t>((height >> 8) & 0x3F)});
+    file.insert(file.end(),
+                {static_cast<uint8_t>(tag), static_cast<uint8_t>(tag >> 8), static_cast<uint8_t>(tag >> 16), 0x9D,
+                 0x01, 0x2A, static_cast<uint8_t>(width), static_cast<uint8_t>((width >> 8) & 0x3F),
+                 static_cast<uint8_t>(height), static_cast<uint8_t>((height >> 8) & 0x3F)});
     file.resize(file.size() + PartitionBytes, 0);
     return file;
 }

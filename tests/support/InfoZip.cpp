@@ -16,10 +16,14 @@ constexpr const char* kZipProgram = "";
 
 } // namespace
 
-bool InfoZipAvailable() { return ::access(kZipProgram, X_OK) == 0; }
+bool InfoZipAvailable()
+{
+    return ::access(kZipProgram, X_OK) == 0;
+}
 
 bool MakeInfoZipArchive(const boost::filesystem::path& folder, const boost::filesystem::path& archive,
-                        const std::vector<std::string>& names, const std::vector<std::string>& options) {
+                        const std::vector<std::string>& names, const std::vector<std::string>& options)
+{
     std::vector<std::string> words = {kZip, "-q", "-X"};
     words.insert(words.end(), options.begin(), options.end());
     words.push_back(archive.string());

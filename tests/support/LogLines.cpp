@@ -7,7 +7,8 @@
 
 namespace ZAV::Test {
 
-std::vector<std::string> LogLines(const std::string& text) {
+std::vector<std::string> LogLines(const std::string& text)
+{
     static const std::regex timeOfDay("^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]: ");
     std::istringstream in(text);
     std::vector<std::string> lines;
@@ -20,7 +21,8 @@ std::vector<std::string> LogLines(const std::string& text) {
     return lines;
 }
 
-std::size_t ErrorLineCount(const std::string& text) {
+std::size_t ErrorLineCount(const std::string& text)
+{
     std::size_t count = 0;
     for (const std::string& line : LogLines(text))
         count += line.find("Error:") != std::string::npos;

@@ -24,8 +24,7 @@ std::unique_ptr<NRE_ImplCommon> MakePixelTextureNRE()
 
 } // namespace
 
-CPixelTextureNRE::CPixelTextureNRE(std::wstring programFolder)
-    : CHeadlessNRE(std::move(programFolder))
+CPixelTextureNRE::CPixelTextureNRE(std::wstring programFolder) : CHeadlessNRE(std::move(programFolder))
 {
 }
 
@@ -52,8 +51,7 @@ nreTexture CPixelTextureNRE::LoadArgb(int width, int height, const std::vector<u
     return Texture_LoadFromMemory(png.data(), png.size(), false);
 }
 
-nreTexture CPixelTextureNRE::Texture_LoadFromMemory(const uint8_t* data, uint64_t size,
-                                                    bool mipmaps)
+nreTexture CPixelTextureNRE::Texture_LoadFromMemory(const uint8_t* data, uint64_t size, bool mipmaps)
 {
     return textures_.LoadFromMemory(data, size, mipmaps);
 }
@@ -75,8 +73,8 @@ int CPixelTextureNRE::Texture_GetHeight(nreTexture tex, bool imageSize)
     return textures_.GetHeight(tex, imageSize);
 }
 
-uint32_t* CPixelTextureNRE::Texture_Lock(nreTexture tex, bool readOnly, int left, int top,
-                                         int width, int height, int* pitch)
+uint32_t* CPixelTextureNRE::Texture_Lock(nreTexture tex, bool readOnly, int left, int top, int width, int height,
+                                         int* pitch)
 {
     return textures_.Lock(tex, readOnly, left, top, width, height, pitch);
 }

@@ -13,7 +13,10 @@ namespace {
 
 std::wstring g_programFolder;
 
-std::unique_ptr<NRE_ImplCommon> MakeRecording() { return std::make_unique<CQuadRecordingNRE>(g_programFolder); }
+std::unique_ptr<NRE_ImplCommon> MakeRecording()
+{
+    return std::make_unique<CQuadRecordingNRE>(g_programFolder);
+}
 
 // Handles are never dereferenced; they only have to differ from null and from each other.
 constexpr uintptr_t kHandleStride = 16;

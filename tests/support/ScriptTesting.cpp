@@ -6,7 +6,8 @@
 
 namespace ZAV::Test {
 
-void RunScript(lua_State* state, const std::string& text) {
+void RunScript(lua_State* state, const std::string& text)
+{
     const int top = lua_gettop(state);
     if (luaL_loadbuffer(state, text.data(), text.size(), "test") != 0 || lua_pcall(state, 0, 0, 0) != 0) {
         const char* message = lua_tostring(state, -1);
@@ -15,7 +16,8 @@ void RunScript(lua_State* state, const std::string& text) {
     lua_settop(state, top);
 }
 
-std::string GlobalText(lua_State* state, const char* name) {
+std::string GlobalText(lua_State* state, const char* name)
+{
     const int top = lua_gettop(state);
     lua_getfield(state, LUA_GLOBALSINDEX, "tostring");
     lua_getfield(state, LUA_GLOBALSINDEX, name);

@@ -11,7 +11,8 @@ namespace ZAV::Test {
 
 namespace fs = boost::filesystem;
 
-CTempFolder::CTempFolder() {
+CTempFolder::CTempFolder()
+{
     std::string pattern = (fs::temp_directory_path() / "zav-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary folder");
@@ -19,13 +20,15 @@ CTempFolder::CTempFolder() {
     path_ = pattern;
 }
 
-CTempFolder::~CTempFolder() {
+CTempFolder::~CTempFolder()
+{
     boost::system::error_code error;
     fs::permissions(path_, fs::owner_all | fs::add_perms, error);
     fs::remove_all(path_, error);
 }
 
-fs::path CTempFolder::Write(const std::string& relative, const std::string& bytes) const {
+fs::path CTempFolder::Write(const std::string& relative, const std::string& bytes) const
+{
     const fs::path file = path_ / relative;
     fs::create_directories(file.parent_path());
     fs::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -33,14 +36,16 @@ fs::path CTempFolder::Write(const std::string& relative, const std::string& byte
     return file;
 }
 
-std::string CTempFolder::Read(const std::string& relative) const {
+std::string CTempFolder::Read(const std::string& relative) const
+{
     fs::ifstream in(path_ / relative, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
 }
 
-bool CTempFolder::Has(const std::string& relative) const {
+bool CTempFolder::Has(const std::string& relative) const
+{
     return fs::exists(path_ / relative);
 }
 

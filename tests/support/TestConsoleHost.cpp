@@ -6,7 +6,9 @@
 
 namespace ZAV::Test {
 
-CTestConsoleHost::CTestConsoleHost() : previous_(SetConsoleHost(this)) {}
+CTestConsoleHost::CTestConsoleHost() : previous_(SetConsoleHost(this))
+{
+}
 
 CTestConsoleHost::~CTestConsoleHost()
 {

@@ -31,16 +31,16 @@ const std::string& KeepVideoForTheWholeProgram();
 
 // Tests that need a display: skipped without one (a plain ctest outside Xvfb), failed when the
 // display stays unreachable.
-#define ZAV_REQUIRE_DISPLAY()                                                                      \
-    do {                                                                                           \
-        if (!::ZAV::Test::HasDisplay())                                                            \
-            GTEST_SKIP() << "no X display";                                                        \
+#define ZAV_REQUIRE_DISPLAY() \
+    do { \
+        if (!::ZAV::Test::HasDisplay()) \
+            GTEST_SKIP() << "no X display"; \
     } while (false)
 
 // As above, and SDL's video stands for the rest of the program.
-#define ZAV_REQUIRE_VIDEO()                                                                        \
-    do {                                                                                           \
-        ZAV_REQUIRE_DISPLAY();                                                                     \
-        const std::string& zavVideoFailure = ::ZAV::Test::KeepVideoForTheWholeProgram();           \
-        ASSERT_TRUE(zavVideoFailure.empty()) << "the X display refused SDL: " << zavVideoFailure;  \
+#define ZAV_REQUIRE_VIDEO() \
+    do { \
+        ZAV_REQUIRE_DISPLAY(); \
+        const std::string& zavVideoFailure = ::ZAV::Test::KeepVideoForTheWholeProgram(); \
+        ASSERT_TRUE(zavVideoFailure.empty()) << "the X display refused SDL: " << zavVideoFailure; \
     } while (false)

@@ -2,7 +2,9 @@
 
 namespace ZAV::Test {
 
-CTestEngine::CTestEngine() : previous_(SetEngineServices(this)) {}
+CTestEngine::CTestEngine() : previous_(SetEngineServices(this))
+{
+}
 
 CTestEngine::~CTestEngine()
 {

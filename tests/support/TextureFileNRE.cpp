@@ -13,7 +13,10 @@ namespace {
 
 std::wstring g_programFolder;
 
-std::unique_ptr<NRE_ImplCommon> MakeTextureFileNRE() { return std::make_unique<CTextureFileNRE>(g_programFolder); }
+std::unique_ptr<NRE_ImplCommon> MakeTextureFileNRE()
+{
+    return std::make_unique<CTextureFileNRE>(g_programFolder);
+}
 
 } // namespace
 

@@ -37,7 +37,8 @@ bool RenderGlyph(const std::string& tool, FT_Face face, uint32_t code, SGlyph& g
     glyph.coverage.resize(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height));
     for (int row = 0; row < glyph.height; ++row) {
         const uint8_t* source = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-        std::copy(source, source + glyph.width, glyph.coverage.begin() + static_cast<ptrdiff_t>(row) * glyph.width);
+        std::copy(source, source + glyph.width,
+                  glyph.coverage.begin() + static_cast<ptrdiff_t>(row) * glyph.width);
     }
     return true;
 }
@@ -84,7 +85,8 @@ bool PackGlyphs(std::vector<SGlyph>& glyphs, const SFontPage& page)
     std::vector<SGlyph*> order;
     for (SGlyph& glyph : glyphs)
         order.push_back(&glyph);
-    std::stable_sort(order.begin(), order.end(), [](const SGlyph* a, const SGlyph* b) { return a->height > b->height; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const SGlyph* a, const SGlyph* b) { return a->height > b->height; });
     const int overlap = page.sharedBorders ? page.border : 0;
     int x = 0;
     int y = 0;

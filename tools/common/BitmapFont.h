@@ -27,11 +27,11 @@ struct SGlyph {
 };
 
 struct SFontPage {
-    std::string face;     // the descriptor's face name
+    std::string face; // the descriptor's face name
     int pixelSize = 0;
     int lineHeight = 0;
-    int base = 0;         // from the top of a line to the baseline
-    int border = 1;       // transparent pixels around every glyph
+    int base = 0;   // from the top of a line to the baseline
+    int border = 1; // transparent pixels around every glyph
     // Neighbours share their border pixels: fine for text drawn at whole pixels and its own size;
     // text that is scaled or placed between pixels needs borders of its own, or filtering picks
     // up the neighbour's edge.

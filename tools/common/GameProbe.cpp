@@ -69,8 +69,8 @@ constexpr std::chrono::milliseconds kToolRetryPause{200};
 
 std::optional<std::string> RunXTool(const std::vector<std::string>& arguments, const std::string& display)
 {
-    std::vector<std::string> entries =
-        EnvironmentWith(display.empty() ? std::vector<std::string>{} : std::vector<std::string>{"DISPLAY=" + display});
+    std::vector<std::string> entries = EnvironmentWith(
+        display.empty() ? std::vector<std::string>{} : std::vector<std::string>{"DISPLAY=" + display});
     std::vector<char*> envp = Pointers(entries);
     std::vector<std::string> argumentCopies = arguments;
     std::vector<char*> argv = Pointers(argumentCopies);
@@ -123,10 +123,11 @@ CGameProcess::CGameProcess(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!errorOutput.empty())
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorOutput.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!output.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     start_ = std::chrono::steady_clock::now();
     started_ = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
     if (!started_)
@@ -191,7 +192,8 @@ CPrivateDisplay::CPrivateDisplay(const std::string& screen)
         return;
     // The server writes its display number into the pipe once it accepts connections.
     const std::string writeEnd = std::to_string(fds[1]);
-    std::vector<std::string> arguments = {"Xvfb", "-displayfd", writeEnd, "-screen", "0", screen, "-nolisten", "tcp"};
+    std::vector<std::string> arguments = {"Xvfb", "-displayfd", writeEnd,    "-screen",
+                                          "0",    screen,       "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -260,7 +262,8 @@ unsigned long CWindowProbe::FindWindowOf(pid_t pid)
         unsigned long after = 0;
         unsigned char* data = nullptr;
         if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &after, &data) != Success || data == nullptr)
+                               &after, &data) != Success ||
+            data == nullptr)
             continue;
         const bool own = items == 1 && format == 32 && static_cast<pid_t>(*reinterpret_cast<long*>(data)) == pid;
         XFree(data);

@@ -34,9 +34,8 @@ constexpr const char* kPageName = "ConsoleFont_0.png";
 // currency and symbols that texts and logs commonly use, and the replacement character that
 // stands for invalid UTF-8.
 const std::vector<ZAV::Tools::SCodeRange> kCharacters = {
-    {0x0020, 0x007E}, {0x00A0, 0x00FF}, {0x0400, 0x045F}, {0x0490, 0x0491},
-    {0x2013, 0x2014}, {0x2018, 0x201A}, {0x201C, 0x201E}, {0x2020, 0x2022},
-    {0x2026, 0x2026}, {0x2030, 0x2030}, {0x2039, 0x203A}, {0x20AC, 0x20AC},
+    {0x0020, 0x007E}, {0x00A0, 0x00FF}, {0x0400, 0x045F}, {0x0490, 0x0491}, {0x2013, 0x2014}, {0x2018, 0x201A},
+    {0x201C, 0x201E}, {0x2020, 0x2022}, {0x2026, 0x2026}, {0x2030, 0x2030}, {0x2039, 0x203A}, {0x20AC, 0x20AC},
     {0x2116, 0x2116}, {0x2122, 0x2122}, {0x2212, 0x2212}, {0xFFFD, 0xFFFD},
 };
 constexpr size_t kExpectedCharacterCount = 309;
@@ -90,7 +89,8 @@ int main(int argc, char** argv)
         std::cerr << "console_font: the glyphs do not fit one " << kPageSize << " x " << kPageSize << " page\n";
         return 1;
     }
-    const std::vector<uint8_t> png = ZAV::Tools::EncodeRgbaPng(ZAV::Tools::PagePixels(glyphs, page), kPageSize, kPageSize);
+    const std::vector<uint8_t> png =
+        ZAV::Tools::EncodeRgbaPng(ZAV::Tools::PagePixels(glyphs, page), kPageSize, kPageSize);
     if (png.empty()) {
         std::cerr << "console_font: PNG encoding failed\n";
         return 1;
@@ -99,13 +99,15 @@ int main(int argc, char** argv)
 
     const bool written =
         WriteFile(outputFolder + "/ConsoleFontPage.cpp",
-                  ByteArraySource("The page \"" + std::string(kPageName) + "\" as a PNG file.", "const uint8_t kPage",
-                                  png.data(), png.size(),
+                  ByteArraySource("The page \"" + std::string(kPageName) + "\" as a PNG file.",
+                                  "const uint8_t kPage", png.data(), png.size(),
                                   "std::span<const uint8_t> ConsoleFontPage()\n{\n    return kPage;\n}")) &&
-        WriteFile(outputFolder + "/ConsoleFontDescriptor.cpp",
-                  ByteArraySource("The BMFont text descriptor.", "const char kDescriptor",
-                                  reinterpret_cast<const uint8_t*>(descriptor.data()), descriptor.size(),
-                                  "std::string_view ConsoleFontDescriptor()\n{\n    return {kDescriptor, sizeof(kDescriptor)};\n}")) &&
+        WriteFile(
+            outputFolder + "/ConsoleFontDescriptor.cpp",
+            ByteArraySource(
+                "The BMFont text descriptor.", "const char kDescriptor",
+                reinterpret_cast<const uint8_t*>(descriptor.data()), descriptor.size(),
+                "std::string_view ConsoleFontDescriptor()\n{\n    return {kDescriptor, sizeof(kDescriptor)};\n}")) &&
         ZAV::Tools::CopyFile("console_font", licenseFile, outputFolder + "/ConsoleFontLicense.txt");
     if (!written)
         return 1;

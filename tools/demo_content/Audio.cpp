@@ -77,7 +77,8 @@ std::vector<float> Theme()
         for (int n = 0; n < 3; ++n)
             AddNote(out, start, barLength * 0.9f, Frequency(chord[n]), 0.16f, 0.6f, 0.5f, pad, true);
         AddNote(out, start, barLength * 0.5f, Frequency(chord[0] - 12), 0.35f, 0.02f, 0.4f, bass, true);
-        AddNote(out, start + barLength * 0.5f, barLength * 0.4f, Frequency(chord[0] - 12), 0.25f, 0.02f, 0.3f, bass, true);
+        AddNote(out, start + barLength * 0.5f, barLength * 0.4f, Frequency(chord[0] - 12), 0.25f, 0.02f, 0.3f,
+                bass, true);
         const int octave = bar < 4 ? 12 : 24;
         const int pattern[] = {0, 1, 2, 1, 0, 2, 1, 2};
         for (int step = 0; step < 8; ++step) {

@@ -103,7 +103,8 @@ void CCanvas::Glow(float cx, float cy, float radius, const SColor& colour)
     const int y1 = std::min(height_ - 1, static_cast<int>(cy + radius));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
-            const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) / radius;
+            const float d =
+                std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) / radius;
             if (d >= 1.0f)
                 continue;
             SColor c = colour;

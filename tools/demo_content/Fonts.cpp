@@ -59,7 +59,8 @@ bool WriteFont(const std::string& folder, const SFontSpec& spec)
         std::cerr << "demo_content: the glyphs of " << spec.name << " do not fit a page\n";
         return false;
     }
-    const std::vector<uint8_t> png = Tools::EncodeRgbaPng(Tools::PagePixels(glyphs, page), page.width, page.height);
+    const std::vector<uint8_t> png =
+        Tools::EncodeRgbaPng(Tools::PagePixels(glyphs, page), page.width, page.height);
     return !png.empty() && WriteContentFile(folder + page.fileName, std::string(png.begin(), png.end())) &&
            WriteContentFile(folder + spec.name + ".fnt", Tools::Descriptor(glyphs, page));
 }

@@ -90,39 +90,113 @@ std::string Bytes(const SParticleFile& f)
 
 bool WriteParticles(const std::string& assets)
 {
-    const SParticleFile sparkles{
-        .emission = 36, .lifetime = -1.0f, .particleLifeMin = 0.8f, .particleLifeMax = 1.6f,
-        .direction = 0.0f, .spread = kPi / 2.0f, .relative = false,
-        .speedMin = 20.0f, .speedMax = 60.0f, .gravityMin = -20.0f, .gravityMax = -5.0f,
-        .radialAccelMin = 5.0f, .radialAccelMax = 15.0f, .tangentialAccelMin = -20.0f, .tangentialAccelMax = 20.0f,
-        .sizeStart = 0.9f, .sizeEnd = 0.15f, .sizeVar = 0.3f, .spinStart = 0.0f, .spinEnd = 2.0f, .spinVar = 0.5f,
-        .colorStart = {1.0f, 0.92f, 0.55f, 1.0f}, .colorEnd = {1.0f, 0.55f, 0.25f, 0.0f}, .colorVar = 0.2f, .alphaVar = 0.1f};
-    const SParticleFile burst{
-        .emission = 600, .lifetime = 0.12f, .particleLifeMin = 0.5f, .particleLifeMax = 1.1f,
-        .direction = 0.0f, .spread = 2.0f * kPi, .relative = false,
-        .speedMin = 120.0f, .speedMax = 280.0f, .gravityMin = 180.0f, .gravityMax = 260.0f,
-        .radialAccelMin = -40.0f, .radialAccelMax = 0.0f, .tangentialAccelMin = 0.0f, .tangentialAccelMax = 0.0f,
-        .sizeStart = 1.0f, .sizeEnd = 0.1f, .sizeVar = 0.4f, .spinStart = 0.0f, .spinEnd = 0.0f, .spinVar = 0.0f,
-        .colorStart = {0.75f, 0.95f, 1.0f, 1.0f}, .colorEnd = {1.0f, 0.5f, 0.95f, 0.0f}, .colorVar = 0.3f, .alphaVar = 0.0f};
+    const SParticleFile sparkles{.emission = 36,
+                                 .lifetime = -1.0f,
+                                 .particleLifeMin = 0.8f,
+                                 .particleLifeMax = 1.6f,
+                                 .direction = 0.0f,
+                                 .spread = kPi / 2.0f,
+                                 .relative = false,
+                                 .speedMin = 20.0f,
+                                 .speedMax = 60.0f,
+                                 .gravityMin = -20.0f,
+                                 .gravityMax = -5.0f,
+                                 .radialAccelMin = 5.0f,
+                                 .radialAccelMax = 15.0f,
+                                 .tangentialAccelMin = -20.0f,
+                                 .tangentialAccelMax = 20.0f,
+                                 .sizeStart = 0.9f,
+                                 .sizeEnd = 0.15f,
+                                 .sizeVar = 0.3f,
+                                 .spinStart = 0.0f,
+                                 .spinEnd = 2.0f,
+                                 .spinVar = 0.5f,
+                                 .colorStart = {1.0f, 0.92f, 0.55f, 1.0f},
+                                 .colorEnd = {1.0f, 0.55f, 0.25f, 0.0f},
+                                 .colorVar = 0.2f,
+                                 .alphaVar = 0.1f};
+    const SParticleFile burst{.emission = 600,
+                              .lifetime = 0.12f,
+                              .particleLifeMin = 0.5f,
+                              .particleLifeMax = 1.1f,
+                              .direction = 0.0f,
+                              .spread = 2.0f * kPi,
+                              .relative = false,
+                              .speedMin = 120.0f,
+                              .speedMax = 280.0f,
+                              .gravityMin = 180.0f,
+                              .gravityMax = 260.0f,
+                              .radialAccelMin = -40.0f,
+                              .radialAccelMax = 0.0f,
+                              .tangentialAccelMin = 0.0f,
+                              .tangentialAccelMax = 0.0f,
+                              .sizeStart = 1.0f,
+                              .sizeEnd = 0.1f,
+                              .sizeVar = 0.4f,
+                              .spinStart = 0.0f,
+                              .spinEnd = 0.0f,
+                              .spinVar = 0.0f,
+                              .colorStart = {0.75f, 0.95f, 1.0f, 1.0f},
+                              .colorEnd = {1.0f, 0.5f, 0.95f, 0.0f},
+                              .colorVar = 0.3f,
+                              .alphaVar = 0.0f};
     // Emits as long as the lamp's light lives; the particles stay where they were thrown, so the
     // light leaves a trail along its flight.
-    const SParticleFile hint{
-        .emission = 160, .lifetime = -1.0f, .particleLifeMin = 0.6f, .particleLifeMax = 1.4f,
-        .direction = 0.0f, .spread = 2.0f * kPi, .relative = false,
-        .speedMin = 10.0f, .speedMax = 45.0f, .gravityMin = -15.0f, .gravityMax = 10.0f,
-        .radialAccelMin = 0.0f, .radialAccelMax = 10.0f, .tangentialAccelMin = -30.0f, .tangentialAccelMax = 30.0f,
-        .sizeStart = 1.2f, .sizeEnd = 0.2f, .sizeVar = 0.4f, .spinStart = 0.0f, .spinEnd = 3.0f, .spinVar = 0.5f,
-        .colorStart = {1.0f, 0.97f, 0.78f, 1.0f}, .colorEnd = {1.0f, 0.72f, 0.3f, 0.0f}, .colorVar = 0.15f, .alphaVar = 0.2f};
-    const SParticleFile find{
-        .emission = 450, .lifetime = 0.15f, .particleLifeMin = 0.4f, .particleLifeMax = 0.9f,
-        .direction = 0.0f, .spread = 2.0f * kPi, .relative = false,
-        .speedMin = 60.0f, .speedMax = 170.0f, .gravityMin = 40.0f, .gravityMax = 90.0f,
-        .radialAccelMin = -30.0f, .radialAccelMax = 0.0f, .tangentialAccelMin = -10.0f, .tangentialAccelMax = 10.0f,
-        .sizeStart = 0.9f, .sizeEnd = 0.1f, .sizeVar = 0.3f, .spinStart = 0.0f, .spinEnd = 1.0f, .spinVar = 0.3f,
-        .colorStart = {1.0f, 0.93f, 0.6f, 1.0f}, .colorEnd = {1.0f, 0.6f, 0.2f, 0.0f}, .colorVar = 0.1f, .alphaVar = 0.0f};
+    const SParticleFile hint{.emission = 160,
+                             .lifetime = -1.0f,
+                             .particleLifeMin = 0.6f,
+                             .particleLifeMax = 1.4f,
+                             .direction = 0.0f,
+                             .spread = 2.0f * kPi,
+                             .relative = false,
+                             .speedMin = 10.0f,
+                             .speedMax = 45.0f,
+                             .gravityMin = -15.0f,
+                             .gravityMax = 10.0f,
+                             .radialAccelMin = 0.0f,
+                             .radialAccelMax = 10.0f,
+                             .tangentialAccelMin = -30.0f,
+                             .tangentialAccelMax = 30.0f,
+                             .sizeStart = 1.2f,
+                             .sizeEnd = 0.2f,
+                             .sizeVar = 0.4f,
+                             .spinStart = 0.0f,
+                             .spinEnd = 3.0f,
+                             .spinVar = 0.5f,
+                             .colorStart = {1.0f, 0.97f, 0.78f, 1.0f},
+                             .colorEnd = {1.0f, 0.72f, 0.3f, 0.0f},
+                             .colorVar = 0.15f,
+                             .alphaVar = 0.2f};
+    const SParticleFile find{.emission = 450,
+                             .lifetime = 0.15f,
+                             .particleLifeMin = 0.4f,
+                             .particleLifeMax = 0.9f,
+                             .direction = 0.0f,
+                             .spread = 2.0f * kPi,
+                             .relative = false,
+                             .speedMin = 60.0f,
+                             .speedMax = 170.0f,
+                             .gravityMin = 40.0f,
+                             .gravityMax = 90.0f,
+                             .radialAccelMin = -30.0f,
+                             .radialAccelMax = 0.0f,
+                             .tangentialAccelMin = -10.0f,
+                             .tangentialAccelMax = 10.0f,
+                             .sizeStart = 0.9f,
+                             .sizeEnd = 0.1f,
+                             .sizeVar = 0.3f,
+                             .spinStart = 0.0f,
+                             .spinEnd = 1.0f,
+                             .spinVar = 0.3f,
+                             .colorStart = {1.0f, 0.93f, 0.6f, 1.0f},
+                             .colorEnd = {1.0f, 0.6f, 0.2f, 0.0f},
+                             .colorVar = 0.1f,
+                             .alphaVar = 0.0f};
     const std::string folder = assets + "/Particles/";
-    return WriteContentFile(folder + "sparkles.psi", Bytes(sparkles)) && WriteContentFile(folder + "burst.psi", Bytes(burst)) &&
-           WriteContentFile(folder + "hint.psi", Bytes(hint)) && WriteContentFile(folder + "find.psi", Bytes(find));
+    return WriteContentFile(folder + "sparkles.psi", Bytes(sparkles)) &&
+           WriteContentFile(folder + "burst.psi", Bytes(burst)) &&
+           WriteContentFile(folder + "hint.psi", Bytes(hint)) &&
+           WriteContentFile(folder + "find.psi", Bytes(find));
 }
 
 } // namespace ZAV::DemoContent

@@ -47,7 +47,9 @@ CCanvas Backdrop(const SColor& top, const SColor& middle, const SColor& bottom, 
     canvas.Paint([&](float x, float y) { return ridge(x, 1.3f, kScreenHeight - 170.0f) - y; },
                  [&](float, float) { return far; });
     canvas.Paint([&](float x, float y) { return ridge(x, 4.1f, kScreenHeight - 95.0f) - y; },
-                 [&](float, float y) { return Mix(hills, Hex(0x000000), (y - (kScreenHeight - 140.0f)) / 200.0f); });
+                 [&](float, float y) {
+                     return Mix(hills, Hex(0x000000), (y - (kScreenHeight - 140.0f)) / 200.0f);
+                 });
     return canvas;
 }
 
@@ -61,8 +63,11 @@ CCanvas ButtonFace(const SColor& upper, const SColor& lower, const SColor& rim, 
     const float cy = kHeight / 2.0f + pressedOffset;
     const float halfWidth = kWidth / 2.0f - 4.0f;
     const float halfHeight = kHeight / 2.0f - 6.0f;
-    canvas.Paint([&](float x, float y) { return RoundedBoxDistance(x, y, cx, cy + 3.0f, halfWidth, halfHeight, 20.0f); },
-                 [](float, float) { return SColor{0, 0, 0, 0.35f}; });
+    canvas.Paint([&](float x,
+                     float y) { return RoundedBoxDistance(x, y, cx, cy + 3.0f, halfWidth, halfHeight, 20.0f); },
+                 [](float, float) {
+                     return SColor{0, 0, 0, 0.35f};
+                 });
     canvas.Paint([&](float x, float y) { return RoundedBoxDistance(x, y, cx, cy, halfWidth, halfHeight, 20.0f); },
                  [&](float, float y) { return Mix(upper, lower, (y - (cy - halfHeight)) / (2.0f * halfHeight)); });
     canvas.Paint(
@@ -70,8 +75,13 @@ CCanvas ButtonFace(const SColor& upper, const SColor& lower, const SColor& rim, 
             return std::fabs(RoundedBoxDistance(x, y, cx, cy, halfWidth - 1.5f, halfHeight - 1.5f, 18.5f)) - 1.5f;
         },
         [&](float, float) { return rim; });
-    canvas.Paint([&](float x, float y) { return RoundedBoxDistance(x, y, cx, cy - halfHeight * 0.55f, halfWidth - 16.0f, 3.0f, 3.0f); },
-                 [](float, float) { return SColor{1, 1, 1, 0.18f}; });
+    canvas.Paint(
+        [&](float x, float y) {
+            return RoundedBoxDistance(x, y, cx, cy - halfHeight * 0.55f, halfWidth - 16.0f, 3.0f, 3.0f);
+        },
+        [](float, float) {
+            return SColor{1, 1, 1, 0.18f};
+        });
     return canvas;
 }
 
@@ -81,7 +91,8 @@ CCanvas Panel()
     constexpr int kHeight = 420;
     CCanvas canvas(kWidth, kHeight);
     const auto box = [](float x, float y, float inset) {
-        return RoundedBoxDistance(x, y, kWidth / 2.0f, kHeight / 2.0f, kWidth / 2.0f - inset, kHeight / 2.0f - inset, 28.0f);
+        return RoundedBoxDistance(x, y, kWidth / 2.0f, kHeight / 2.0f, kWidth / 2.0f - inset,
+                                  kHeight / 2.0f - inset, 28.0f);
     };
     // Opaque: what lies under a dialog (the menu's subtitle under the players' name field) must
     // not show through its face.
@@ -101,7 +112,8 @@ CCanvas SliderBar(const SColor& left, const SColor& right, const SColor& rim)
 {
     CCanvas canvas(kSliderWidth, kSliderHeight);
     const auto bar = [](float x, float y) {
-        return RoundedBoxDistance(x, y, kSliderWidth / 2.0f, kSliderHeight / 2.0f, kSliderWidth / 2.0f - 2.0f, 6.0f, 6.0f);
+        return RoundedBoxDistance(x, y, kSliderWidth / 2.0f, kSliderHeight / 2.0f, kSliderWidth / 2.0f - 2.0f,
+                                  6.0f, 6.0f);
     };
     canvas.Paint(bar, [&](float x, float) { return Mix(left, right, x / kSliderWidth); });
     canvas.Paint([&](float x, float y) { return std::fabs(bar(x, y) + 0.75f) - 0.75f; },
@@ -114,7 +126,9 @@ CCanvas SliderThumb()
     CCanvas canvas(kSliderHeight, kSliderHeight);
     const float c = kSliderHeight / 2.0f;
     canvas.Paint([&](float x, float y) { return CircleDistance(x, y, c, c + 1.5f, c - 2.0f); },
-                 [](float, float) { return SColor{0, 0, 0, 0.4f}; });
+                 [](float, float) {
+                     return SColor{0, 0, 0, 0.4f};
+                 });
     canvas.Paint([&](float x, float y) { return CircleDistance(x, y, c, c, c - 3.0f); },
                  [&](float, float y) { return Mix(Hex(0xfff2b0), Hex(0xd9a030), y / kSliderHeight); });
     canvas.Paint([&](float x, float y) { return std::fabs(CircleDistance(x, y, c, c, c - 3.5f)) - 1.0f; },
@@ -128,7 +142,8 @@ CCanvas CheckBox(bool on)
     constexpr int kSide = 36;
     CCanvas canvas(kSide, kSide);
     const auto box = [](float x, float y) {
-        return RoundedBoxDistance(x, y, kSide / 2.0f, kSide / 2.0f, kSide / 2.0f - 3.0f, kSide / 2.0f - 3.0f, 7.0f);
+        return RoundedBoxDistance(x, y, kSide / 2.0f, kSide / 2.0f, kSide / 2.0f - 3.0f, kSide / 2.0f - 3.0f,
+                                  7.0f);
     };
     canvas.Paint(box, [](float, float y) { return Mix(Hex(0x2e1a5c), Hex(0x160c30), y / kSide); });
     canvas.Paint([&](float x, float y) { return std::fabs(box(x, y) + 1.0f) - 1.25f; },
@@ -146,7 +161,8 @@ CCanvas Frame(int width, int height)
 {
     CCanvas canvas(width, height);
     const auto box = [=](float x, float y, float inset) {
-        return RoundedBoxDistance(x, y, width / 2.0f, height / 2.0f, width / 2.0f - inset, height / 2.0f - inset, 12.0f);
+        return RoundedBoxDistance(x, y, width / 2.0f, height / 2.0f, width / 2.0f - inset, height / 2.0f - inset,
+                                  12.0f);
     };
     canvas.Paint([&](float x, float y) { return box(x, y, 2.0f); },
                  [](float, float) { return Hex(0x05030f, 0.7f); });
@@ -166,11 +182,12 @@ CCanvas ProgressFrame()
 {
     CCanvas canvas(kProgressWidth, kProgressHeight);
     const auto box = [](float x, float y, float inset, float radius) {
-        return RoundedBoxDistance(x, y, kProgressWidth / 2.0f, kProgressHeight / 2.0f, kProgressWidth / 2.0f - inset,
-                                  kProgressHeight / 2.0f - inset, radius);
+        return RoundedBoxDistance(x, y, kProgressWidth / 2.0f, kProgressHeight / 2.0f,
+                                  kProgressWidth / 2.0f - inset, kProgressHeight / 2.0f - inset, radius);
     };
     // The band between the rim and the window, dark; the window stays clear.
-    canvas.Paint([&](float x, float y) { return std::max(box(x, y, 1.0f, 16.0f), -box(x, y, kProgressInset, 8.0f)); },
+    canvas.Paint([&](float x,
+                     float y) { return std::max(box(x, y, 1.0f, 16.0f), -box(x, y, kProgressInset, 8.0f)); },
                  [](float, float y) { return Mix(Hex(0x2e1a5c), Hex(0x140b2e), y / kProgressHeight); });
     canvas.Paint([&](float x, float y) { return std::fabs(box(x, y, 2.0f, 16.0f)) - 1.0f; },
                  [](float, float) { return Hex(0xd9b45a); });
@@ -187,7 +204,8 @@ CCanvas ProgressFill()
     canvas.Fill([](float, float y) {
         const float t = y / kHeight;
         // A bright line along the top, then the lantern's gold darkening to amber.
-        return t < 0.2f ? Mix(Hex(0xfff6c8), Hex(0xffd98a), t / 0.2f) : Mix(Hex(0xffd98a), Hex(0xc87a1c), (t - 0.2f) / 0.8f);
+        return t < 0.2f ? Mix(Hex(0xfff6c8), Hex(0xffd98a), t / 0.2f)
+                        : Mix(Hex(0xffd98a), Hex(0xc87a1c), (t - 0.2f) / 0.8f);
     });
     return canvas;
 }
@@ -199,7 +217,10 @@ CCanvas ListSelection()
     constexpr int kHeight = 40;
     CCanvas canvas(kWidth, kHeight);
     canvas.Paint(
-        [](float x, float y) { return RoundedBoxDistance(x, y, kWidth / 2.0f, kHeight / 2.0f, kWidth / 2.0f - 4.0f, kHeight / 2.0f - 3.0f, 10.0f); },
+        [](float x, float y) {
+            return RoundedBoxDistance(x, y, kWidth / 2.0f, kHeight / 2.0f, kWidth / 2.0f - 4.0f,
+                                      kHeight / 2.0f - 3.0f, 10.0f);
+        },
         [](float x, float) {
             const float edge = std::fabs(x - kWidth / 2.0f) / (kWidth / 2.0f);
             return Hex(0x8a5ad0, 0.75f - 0.45f * edge * edge);
@@ -278,7 +299,9 @@ CCanvas Orb()
                      return Mix(Hex(0xffd1f4), Hex(0x8a1c7c), d);
                  });
     canvas.Paint([](float x, float y) { return CircleDistance(x, y, 50, 46, 12); },
-                 [](float, float) { return SColor{1, 1, 1, 0.55f}; });
+                 [](float, float) {
+                     return SColor{1, 1, 1, 0.55f};
+                 });
     return canvas;
 }
 
@@ -335,8 +358,8 @@ bool WritePictures(const std::string& assets)
         std::string path;
         CCanvas canvas;
     } pictures[] = {
-        {"Menu/background.png", Backdrop(Hex(0x140b2e), Hex(0x3b1f63), Hex(0x0b2546), Hex(0xff9ad8, 0.5f),
-                                         Hex(0x0a0b1f), 14, kSeed)},
+        {"Menu/background.png",
+         Backdrop(Hex(0x140b2e), Hex(0x3b1f63), Hex(0x0b2546), Hex(0xff9ad8, 0.5f), Hex(0x0a0b1f), 14, kSeed)},
         {"Garden/background.png", Backdrop(Hex(0x06172a), Hex(0x11415a), Hex(0x0d2a24), Hex(0x8affc8, 0.45f),
                                            Hex(0x04120e), 10, kSeed + 1)},
         {"Menu/button_default.png", ButtonFace(Hex(0x5a3a9a), Hex(0x2e1a5c), Hex(0xd9b45a), 0.0f)},
@@ -365,7 +388,8 @@ bool WritePictures(const std::string& assets)
         {"CommonTexture/NotCached/empty.png", CCanvas(4, 4)},
     };
     for (const auto& picture : pictures)
-        if (!Tools::MakeFolderOf("demo_content", texture + picture.path) || !WritePng(picture.canvas, texture + picture.path))
+        if (!Tools::MakeFolderOf("demo_content", texture + picture.path) ||
+            !WritePng(picture.canvas, texture + picture.path))
             return false;
     return true;
 }

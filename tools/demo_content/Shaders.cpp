@@ -75,7 +75,8 @@ bool WriteShaders(const std::string& assets)
            WriteContentFile(folder + "default/shader.json", "{ \"uniforms\": { \"color_is_add\": \"int\" } }\n") &&
            WriteContentFile(folder + "default/vertex.hlsl", kVertex) &&
            WriteContentFile(folder + "default/fragment.hlsl", kDefaultPixel) &&
-           WriteContentFile(folder + "wave/shader.json", "{ \"uniforms\": { \"time\": \"float\", \"strength\": \"float\" } }\n") &&
+           WriteContentFile(folder + "wave/shader.json",
+                            "{ \"uniforms\": { \"time\": \"float\", \"strength\": \"float\" } }\n") &&
            WriteContentFile(folder + "wave/vertex.hlsl", kVertex) &&
            WriteContentFile(folder + "wave/fragment.hlsl", kWavePixel);
 }

@@ -19,7 +19,8 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
         std::cerr << "demo_media: nothing was made for " << path << "\n";
         return false;
     }
-    return Tools::MakeFolderOf("demo_media", path) && Tools::WriteFile("demo_media", path, std::string(bytes.begin(), bytes.end()));
+    return Tools::MakeFolderOf("demo_media", path) &&
+           Tools::WriteFile("demo_media", path, std::string(bytes.begin(), bytes.end()));
 }
 
 // BT.601 in video range (luma 16-235, chroma 16-240), the clip player's conversion; chroma is the

@@ -27,7 +27,8 @@ std::vector<SFirefly> Fireflies()
     std::vector<SFirefly> flies;
     for (int i = 0; i < 9; ++i)
         flies.push_back({40.0f + 80.0f * uniform(), 40.0f + 80.0f * uniform(), 10.0f + 20.0f * uniform(),
-                         8.0f + 16.0f * uniform(), kTwoPi * uniform(), i % 3 == 0 ? 2.0f : 1.0f, 6.0f + 6.0f * uniform()});
+                         8.0f + 16.0f * uniform(), kTwoPi * uniform(), i % 3 == 0 ? 2.0f : 1.0f,
+                         6.0f + 6.0f * uniform()});
     return flies;
 }
 
@@ -42,21 +43,22 @@ bool WriteFireflies(const std::string& assets)
     format.fps = kFps;
     format.keyFrameInterval = 16;
     format.quality = 44;
-    const std::vector<uint8_t> clip = MovieFixtures::EncodeClip(format, kFrames, [&](int frame, MovieFixtures::SPicture& picture) {
-        // Whole turns over the clip's length, so the loop has no seam.
-        const float loop = static_cast<float>(frame) / kFrames;
-        CCanvas canvas(kSize, kSize);
-        for (const SFirefly& fly : flies) {
-            const float a = fly.phase + kTwoPi * fly.turns * loop;
-            const float pulse = 0.6f + 0.4f * std::sin(a * 3.0f);
-            const float x = fly.cx + fly.radiusX * std::cos(a);
-            const float y = fly.cy + fly.radiusY * std::sin(2.0f * a) / 2.0f;
-            canvas.Glow(x, y, fly.size * 2.5f, DemoContent::Hex(0xc8ff6a, 0.7f * pulse));
-            canvas.Glow(x, y, fly.size * 0.7f, DemoContent::Hex(0xfbffd8, pulse));
-        }
-        PutCanvas(canvas, picture, 0, false);
-        PutCanvas(canvas, picture, kSize, true);
-    });
+    const std::vector<uint8_t> clip =
+        MovieFixtures::EncodeClip(format, kFrames, [&](int frame, MovieFixtures::SPicture& picture) {
+            // Whole turns over the clip's length, so the loop has no seam.
+            const float loop = static_cast<float>(frame) / kFrames;
+            CCanvas canvas(kSize, kSize);
+            for (const SFirefly& fly : flies) {
+                const float a = fly.phase + kTwoPi * fly.turns * loop;
+                const float pulse = 0.6f + 0.4f * std::sin(a * 3.0f);
+                const float x = fly.cx + fly.radiusX * std::cos(a);
+                const float y = fly.cy + fly.radiusY * std::sin(2.0f * a) / 2.0f;
+                canvas.Glow(x, y, fly.size * 2.5f, DemoContent::Hex(0xc8ff6a, 0.7f * pulse));
+                canvas.Glow(x, y, fly.size * 0.7f, DemoContent::Hex(0xfbffd8, pulse));
+            }
+            PutCanvas(canvas, picture, 0, false);
+            PutCanvas(canvas, picture, kSize, true);
+        });
     return WriteBytes(assets + "/Movies/fireflies.ogv", clip);
 }
 

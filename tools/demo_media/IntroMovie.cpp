@@ -90,14 +90,16 @@ std::vector<float> Sound()
         const float swell = SmoothStep(0.0f, 1.2f, t) * (1.0f - SmoothStep(3.0f, length, t));
         float value = 0.0f;
         for (int note : chord)
-            value += 0.12f * std::sin(2.0f * kPi * Frequency(note) * t) + 0.04f * std::sin(4.0f * kPi * Frequency(note) * 1.003f * t);
+            value += 0.12f * std::sin(2.0f * kPi * Frequency(note) * t) +
+                     0.04f * std::sin(4.0f * kPi * Frequency(note) * 1.003f * t);
         value *= swell;
         for (const auto& bell : bells) {
             const float age = t - bell.at;
             if (age < 0.0f)
                 continue;
             const float f = Frequency(bell.note);
-            value += 0.3f * std::exp(-age * 2.5f) * (std::sin(2.0f * kPi * f * age) + 0.3f * std::sin(2.0f * kPi * f * 2.76f * age));
+            value += 0.3f * std::exp(-age * 2.5f) *
+                     (std::sin(2.0f * kPi * f * age) + 0.3f * std::sin(2.0f * kPi * f * 2.76f * age));
         }
         out[i] = 0.7f * std::tanh(value);
     }
@@ -115,11 +117,12 @@ bool WriteIntro(const std::string& assets)
     format.fps = kFps;
     format.keyFrameInterval = 32;
     format.quality = 44;
-    const std::vector<uint8_t> clip = MovieFixtures::EncodeClip(format, kFrames, [&](int frame, MovieFixtures::SPicture& picture) {
-        CCanvas canvas(kWidth, kHeight);
-        DrawFrame(canvas, static_cast<float>(frame) / kFps, sparks);
-        PutCanvas(canvas, picture, 0, false);
-    });
+    const std::vector<uint8_t> clip =
+        MovieFixtures::EncodeClip(format, kFrames, [&](int frame, MovieFixtures::SPicture& picture) {
+            CCanvas canvas(kWidth, kHeight);
+            DrawFrame(canvas, static_cast<float>(frame) / kFps, sparks);
+            PutCanvas(canvas, picture, 0, false);
+        });
     const std::string sound = assets + "/Movies/intro.ogg";
     return WriteBytes(assets + "/Movies/intro.ogv", clip) && Tools::MakeFolderOf("demo_media", sound) &&
            Tools::WriteOggVorbis(sound, Sound(), 1, kSampleRate, 0.3f);

@@ -50,37 +50,52 @@ void PaintLantern(CCanvas& canvas, float cx, float top, float size, float light,
     if (light > 0.0f)
         canvas.Glow(cx, top + 56.0f * s, 60.0f * s, Faded(Hex(0xffc860, 0.55f * light), opacity));
     // The handle: a ring above the cap.
-    canvas.Paint([&](float x, float y) { return std::fabs(CircleDistance(x, y, cx, top + 8.0f * s, 7.0f * s)) - 1.8f * s; },
+    canvas.Paint([&](float x,
+                     float y) { return std::fabs(CircleDistance(x, y, cx, top + 8.0f * s, 7.0f * s)) - 1.8f * s; },
                  [&](float, float) { return rim; });
-    const std::vector<SPoint> cap = Placed({{0.3f, 0.0f}, {0.7f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}, cx - 26.0f * s,
-                                           top + 15.0f * s, 52.0f * s, 14.0f * s);
-    canvas.Paint([&](float x, float y) { return PolygonDistance(x, y, cap); }, [&](float, float) { return metal; });
+    const std::vector<SPoint> cap = Placed({{0.3f, 0.0f}, {0.7f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}},
+                                           cx - 26.0f * s, top + 15.0f * s, 52.0f * s, 14.0f * s);
+    canvas.Paint([&](float x, float y) { return PolygonDistance(x, y, cap); },
+                 [&](float, float) { return metal; });
     canvas.Paint([&](float x, float y) { return std::fabs(PolygonDistance(x, y, cap)) - 1.2f * s; },
                  [&](float, float) { return rim; });
     // The glass body with its frame.
     const float bodyY = top + 56.0f * s;
-    canvas.Paint([&](float x, float y) { return RoundedBoxDistance(x, y, cx, bodyY, 22.0f * s, 26.0f * s, 5.0f * s); },
+    canvas.Paint([&](float x,
+                     float y) { return RoundedBoxDistance(x, y, cx, bodyY, 22.0f * s, 26.0f * s, 5.0f * s); },
                  [&](float x, float y) {
                      const float d = std::hypot(x - cx, (y - bodyY) * 0.8f) / (26.0f * s);
-                     return Mix(glass, Faded(Hex(0x2a1a3a), opacity), std::clamp(d * (1.2f - light * 0.6f), 0.0f, 1.0f));
+                     return Mix(glass, Faded(Hex(0x2a1a3a), opacity),
+                                std::clamp(d * (1.2f - light * 0.6f), 0.0f, 1.0f));
                  });
-    canvas.Paint([&](float x, float y) {
-        return std::fabs(RoundedBoxDistance(x, y, cx, bodyY, 22.0f * s, 26.0f * s, 5.0f * s)) - 2.2f * s;
-    }, [&](float, float) { return rim; });
-    canvas.Paint([&](float x, float y) { return RoundedBoxDistance(x, y, cx, bodyY, 1.2f * s, 26.0f * s, 0.5f * s); },
+    canvas.Paint(
+        [&](float x, float y) {
+            return std::fabs(RoundedBoxDistance(x, y, cx, bodyY, 22.0f * s, 26.0f * s, 5.0f * s)) - 2.2f * s;
+        },
+        [&](float, float) { return rim; });
+    canvas.Paint([&](float x,
+                     float y) { return RoundedBoxDistance(x, y, cx, bodyY, 1.2f * s, 26.0f * s, 0.5f * s); },
                  [&](float, float) { return Faded(rim, 0.7f); });
     // The flame: a drop shape, a circle under a triangle.
-    const std::vector<SPoint> tip = Placed({{0.0f, 1.0f}, {0.5f, 0.0f}, {1.0f, 1.0f}}, cx - 6.5f * s, bodyY - 14.0f * s,
-                                           13.0f * s, 14.0f * s);
-    canvas.Paint([&](float x, float y) {
-        return std::min(CircleDistance(x, y, cx, bodyY + 3.0f * s, 7.0f * s), PolygonDistance(x, y, tip));
-    }, [&](float, float) { return flame; });
+    const std::vector<SPoint> tip =
+        Placed({{0.0f, 1.0f}, {0.5f, 0.0f}, {1.0f, 1.0f}}, cx - 6.5f * s, bodyY - 14.0f * s, 13.0f * s, 14.0f * s);
+    canvas.Paint(
+        [&](float x, float y) {
+            return std::min(CircleDistance(x, y, cx, bodyY + 3.0f * s, 7.0f * s), PolygonDistance(x, y, tip));
+        },
+        [&](float, float) { return flame; });
     // The base.
-    canvas.Paint([&](float x, float y) { return RoundedBoxDistance(x, y, cx, top + 88.0f * s, 28.0f * s, 5.0f * s, 3.0f * s); },
-                 [&](float, float) { return metal; });
-    canvas.Paint([&](float x, float y) {
-        return std::fabs(RoundedBoxDistance(x, y, cx, top + 88.0f * s, 28.0f * s, 5.0f * s, 3.0f * s)) - 1.2f * s;
-    }, [&](float, float) { return rim; });
+    canvas.Paint(
+        [&](float x, float y) {
+            return RoundedBoxDistance(x, y, cx, top + 88.0f * s, 28.0f * s, 5.0f * s, 3.0f * s);
+        },
+        [&](float, float) { return metal; });
+    canvas.Paint(
+        [&](float x, float y) {
+            return std::fabs(RoundedBoxDistance(x, y, cx, top + 88.0f * s, 28.0f * s, 5.0f * s, 3.0f * s)) -
+                   1.2f * s;
+        },
+        [&](float, float) { return rim; });
 }
 
 void PaintStar(CCanvas& canvas, float cx, float cy, float radius, float angle, const SColor& colour)
@@ -92,7 +107,8 @@ void PaintStar(CCanvas& canvas, float cx, float cy, float radius, float angle, c
         star.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
     canvas.Glow(cx, cy, radius * 1.8f, SColor{colour.r, colour.g, colour.b, colour.a * 0.4f});
-    canvas.Paint([&](float x, float y) { return PolygonDistance(x, y, star); }, [&](float, float) { return colour; });
+    canvas.Paint([&](float x, float y) { return PolygonDistance(x, y, star); },
+                 [&](float, float) { return colour; });
 }
 
 void PaintName(CCanvas& canvas, float cx, float cy, float height, const SColor& colour)
@@ -103,18 +119,31 @@ void PaintName(CCanvas& canvas, float cx, float cy, float height, const SColor& 
     const float left = cx - (3.0f * width + 2.0f * gap) / 2.0f;
     const float topY = cy - height / 2.0f;
     const std::vector<std::vector<SPoint>> letters = {
-        Placed({{0, 0}, {1, 0}, {1, 0.2f}, {0.34f, 0.8f}, {1, 0.8f}, {1, 1}, {0, 1}, {0, 0.8f}, {0.66f, 0.2f}, {0, 0.2f}},
+        Placed({{0, 0},
+                {1, 0},
+                {1, 0.2f},
+                {0.34f, 0.8f},
+                {1, 0.8f},
+                {1, 1},
+                {0, 1},
+                {0, 0.8f},
+                {0.66f, 0.2f},
+                {0, 0.2f}},
                left, topY, width, height),
-        Placed({{0, 1}, {0.38f, 0}, {0.62f, 0}, {1, 1}, {0.76f, 1}, {0.5f, 0.3f}, {0.24f, 1}}, left + width + gap, topY,
-               width, height),
-        Placed({{0, 0}, {0.24f, 0}, {0.5f, 0.7f}, {0.76f, 0}, {1, 0}, {0.62f, 1}, {0.38f, 1}}, left + 2.0f * (width + gap),
+        Placed({{0, 1}, {0.38f, 0}, {0.62f, 0}, {1, 1}, {0.76f, 1}, {0.5f, 0.3f}, {0.24f, 1}}, left + width + gap,
                topY, width, height),
+        Placed({{0, 0}, {0.24f, 0}, {0.5f, 0.7f}, {0.76f, 0}, {1, 0}, {0.62f, 1}, {0.38f, 1}},
+               left + 2.0f * (width + gap), topY, width, height),
     };
     const float barX = left + width + gap + width / 2.0f;
     for (const auto& letter : letters)
-        canvas.Paint([&](float x, float y) { return PolygonDistance(x, y, letter); }, [&](float, float) { return colour; });
-    canvas.Paint([&](float x, float y) { return RoundedBoxDistance(x, y, barX, topY + height * 0.7f, width * 0.3f, height * 0.07f, 1.0f); },
-                 [&](float, float) { return colour; });
+        canvas.Paint([&](float x, float y) { return PolygonDistance(x, y, letter); },
+                     [&](float, float) { return colour; });
+    canvas.Paint(
+        [&](float x, float y) {
+            return RoundedBoxDistance(x, y, barX, topY + height * 0.7f, width * 0.3f, height * 0.07f, 1.0f);
+        },
+        [&](float, float) { return colour; });
 }
 
 } // namespace ZAV::DemoMedia

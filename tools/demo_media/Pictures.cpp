@@ -44,11 +44,16 @@ CCanvas Glow()
 CCanvas CompanyLogo()
 {
     CCanvas canvas(360, 150);
-    canvas.Paint([](float x, float y) { return DemoContent::RoundedBoxDistance(x, y, 180.0f, 75.0f, 170.0f, 66.0f, 18.0f); },
-                 [](float, float y) { return DemoContent::Mix(Hex(0x2a1a4a), Hex(0x140c28), y / 150.0f); });
-    canvas.Paint([](float x, float y) {
-        return std::fabs(DemoContent::RoundedBoxDistance(x, y, 180.0f, 75.0f, 170.0f, 66.0f, 18.0f)) - 2.5f;
-    }, [](float, float) { return Hex(0xc89a4a); });
+    canvas.Paint(
+        [](float x, float y) {
+            return DemoContent::RoundedBoxDistance(x, y, 180.0f, 75.0f, 170.0f, 66.0f, 18.0f);
+        },
+        [](float, float y) { return DemoContent::Mix(Hex(0x2a1a4a), Hex(0x140c28), y / 150.0f); });
+    canvas.Paint(
+        [](float x, float y) {
+            return std::fabs(DemoContent::RoundedBoxDistance(x, y, 180.0f, 75.0f, 170.0f, 66.0f, 18.0f)) - 2.5f;
+        },
+        [](float, float) { return Hex(0xc89a4a); });
     PaintName(canvas, 180.0f, 75.0f, 70.0f, Hex(0xffd98a));
     return canvas;
 }
@@ -80,7 +85,8 @@ std::vector<uint8_t> Png(const CCanvas& canvas)
 
 // A plain ZIP (no password) of the wallpaper and the two logos with a note, as the credits'
 // export unpacks it into the player's documents.
-bool WriteBonusArchive(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
+bool WriteBonusArchive(const std::string& path,
+                       const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
 {
     if (!Tools::MakeFolderOf("demo_media", path))
         return false;
@@ -110,8 +116,9 @@ bool WritePictures(const std::string& assets)
            WriteBytes(assets + "/Texture/Credits/company_logo.png", companyLogo) &&
            WriteBytes(assets + "/Texture/Credits/game_logo.png", gameLogo) &&
            WriteBytes(assets + "/Bonus/wallpaper.png", wallpaper) &&
-           WriteBonusArchive(assets + "/Bonus/LanternGarden.zip",
-                             {{"wallpaper.png", wallpaper}, {"company_logo.png", companyLogo}, {"game_logo.png", gameLogo}});
+           WriteBonusArchive(assets + "/Bonus/LanternGarden.zip", {{"wallpaper.png", wallpaper},
+                                                                   {"company_logo.png", companyLogo},
+                                                                   {"game_logo.png", gameLogo}});
 }
 
 } // namespace ZAV::DemoMedia

@@ -33,7 +33,8 @@ CCanvas Room()
     CCanvas c(kScreenWidth, kScreenHeight);
     c.Fill([](float x, float y) {
         if (y > 560.0f) {
-            const float board = std::fmod(x + (static_cast<int>(y / 40.0f) % 2) * 90.0f, 180.0f) < 3.0f ? 0.7f : 1.0f;
+            const float board =
+                std::fmod(x + (static_cast<int>(y / 40.0f) % 2) * 90.0f, 180.0f) < 3.0f ? 0.7f : 1.0f;
             SColor wood = Mix(Hex(0x7a4a26), Hex(0x3a2010), (y - 560.0f) / 208.0f);
             wood.r *= board;
             wood.g *= board;
@@ -41,7 +42,8 @@ CCanvas Room()
             return std::fmod(y - 560.0f, 40.0f) < 2.0f ? Hex(0x2a160a) : wood;
         }
         if (y > 430.0f)
-            return std::fmod(x, 120.0f) < 4.0f ? Hex(0x4a2c16) : Mix(Hex(0x8a5a32), Hex(0x5e3a1e), (y - 430.0f) / 130.0f);
+            return std::fmod(x, 120.0f) < 4.0f ? Hex(0x4a2c16)
+                                               : Mix(Hex(0x8a5a32), Hex(0x5e3a1e), (y - 430.0f) / 130.0f);
         const float stripe = std::fmod(x, 60.0f) < 30.0f ? 1.0f : 0.93f;
         SColor paper = Mix(Hex(0x9a6e8e), Hex(0x5a3a5e), y / 430.0f);
         paper.r *= stripe;
@@ -55,19 +57,30 @@ CCanvas Room()
     c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 1040, 200, 134, 114, 2); },
             [](float, float y) { return Mix(Hex(0x0b1030), Hex(0x2a3a78), (y - 86.0f) / 228.0f); });
     c.Glow(1100, 150, 60, Hex(0xdfe8ff, 0.5f));
-    c.Paint([](float x, float y) { return CircleDistance(x, y, 1100, 150, 26); }, [](float, float) { return Hex(0xfdfbea); });
-    c.Paint([](float x, float y) { return std::min(RoundedBoxDistance(x, y, 1040, 200, 4, 114, 0), RoundedBoxDistance(x, y, 1040, 200, 134, 4, 0)); },
-            [](float, float) { return Hex(0x5a3a1e); });
+    c.Paint([](float x, float y) { return CircleDistance(x, y, 1100, 150, 26); },
+            [](float, float) { return Hex(0xfdfbea); });
+    c.Paint(
+        [](float x, float y) {
+            return std::min(RoundedBoxDistance(x, y, 1040, 200, 4, 114, 0),
+                            RoundedBoxDistance(x, y, 1040, 200, 134, 4, 0));
+        },
+        [](float, float) { return Hex(0x5a3a1e); });
     // The shelf on the left and the table in the middle.
-    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 260, 250, 200, 10, 3); }, [](float, float) { return Hex(0x6e4422); });
-    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 260, 262, 196, 4, 2); }, [](float, float) { return Hex(0x3a2010, 0.6f); });
-    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 640, 470, 260, 14, 4); }, [](float, float) { return Hex(0x8a5a2c); });
-    c.Paint([](float x, float y) { return std::min(RoundedBoxDistance(x, y, 410, 580, 12, 100, 3), RoundedBoxDistance(x, y, 870, 580, 12, 100, 3)); },
-            [](float, float) { return Hex(0x5e3a1e); });
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 260, 250, 200, 10, 3); },
+            [](float, float) { return Hex(0x6e4422); });
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 260, 262, 196, 4, 2); },
+            [](float, float) { return Hex(0x3a2010, 0.6f); });
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 640, 470, 260, 14, 4); },
+            [](float, float) { return Hex(0x8a5a2c); });
+    c.Paint(
+        [](float x, float y) {
+            return std::min(RoundedBoxDistance(x, y, 410, 580, 12, 100, 3),
+                            RoundedBoxDistance(x, y, 870, 580, 12, 100, 3));
+        },
+        [](float, float) { return Hex(0x5e3a1e); });
     // The rug.
-    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 640, 700, 340, 46, 20); }, [](float x, float) {
-        return std::fmod(x, 40.0f) < 20.0f ? Hex(0x7a2a3a) : Hex(0x6a2232);
-    });
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 640, 700, 340, 46, 20); },
+            [](float x, float) { return std::fmod(x, 40.0f) < 20.0f ? Hex(0x7a2a3a) : Hex(0x6a2232); });
     std::mt19937 random(kSceneSeed);
     for (int i = 0; i < 400; ++i) {
         const float x = Uniform(random) * kScreenWidth;
@@ -104,10 +117,19 @@ CCanvas PanelBar(uint32_t top, uint32_t bottom)
 {
     constexpr int kHeight = 128;
     CCanvas c(kScreenWidth, kHeight);
-    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, kScreenWidth / 2.0f, kHeight / 2.0f + 8.0f, kScreenWidth / 2.0f - 6.0f, kHeight / 2.0f - 4.0f, 18); },
-            [=](float, float y) { return Mix(Hex(top, 0.94f), Hex(bottom, 0.97f), y / kHeight); });
-    c.Paint([](float x, float y) { return std::fabs(RoundedBoxDistance(x, y, kScreenWidth / 2.0f, kHeight / 2.0f + 8.0f, kScreenWidth / 2.0f - 12.0f, kHeight / 2.0f - 10.0f, 14)) - 1.2f; },
-            [](float, float) { return Hex(0xe0b060, 0.8f); });
+    c.Paint(
+        [](float x, float y) {
+            return RoundedBoxDistance(x, y, kScreenWidth / 2.0f, kHeight / 2.0f + 8.0f, kScreenWidth / 2.0f - 6.0f,
+                                      kHeight / 2.0f - 4.0f, 18);
+        },
+        [=](float, float y) { return Mix(Hex(top, 0.94f), Hex(bottom, 0.97f), y / kHeight); });
+    c.Paint(
+        [](float x, float y) {
+            return std::fabs(RoundedBoxDistance(x, y, kScreenWidth / 2.0f, kHeight / 2.0f + 8.0f,
+                                                kScreenWidth / 2.0f - 12.0f, kHeight / 2.0f - 10.0f, 14)) -
+                   1.2f;
+        },
+        [](float, float) { return Hex(0xe0b060, 0.8f); });
     return c;
 }
 
@@ -117,7 +139,8 @@ CCanvas FindGlow()
     CCanvas c(192, 192);
     c.Glow(96, 96, 95, Hex(0xfff0b0, 0.8f));
     c.Glow(96, 96, 40, SColor{1, 1, 1, 0.9f});
-    c.Paint([](float x, float y) { return std::fabs(CircleDistance(x, y, 96, 96, 70)) - 2.0f; }, [](float, float) { return Hex(0xffffff, 0.7f); });
+    c.Paint([](float x, float y) { return std::fabs(CircleDistance(x, y, 96, 96, 70)) - 2.0f; },
+            [](float, float) { return Hex(0xffffff, 0.7f); });
     return c;
 }
 
@@ -126,14 +149,23 @@ CCanvas HintLamp(bool ready)
 {
     CCanvas c(112, 112);
     const float light = ready ? 1.0f : 0.45f;
-    c.Paint([](float x, float y) { return CircleDistance(x, y, 56, 56, 52); }, [](float, float) { return Hex(0x2a1a3a, 0.9f); });
-    c.Paint([](float x, float y) { return std::fabs(CircleDistance(x, y, 56, 56, 50)) - 2.0f; }, [](float, float) { return Hex(0xe0b060); });
+    c.Paint([](float x, float y) { return CircleDistance(x, y, 56, 56, 52); },
+            [](float, float) { return Hex(0x2a1a3a, 0.9f); });
+    c.Paint([](float x, float y) { return std::fabs(CircleDistance(x, y, 56, 56, 50)) - 2.0f; },
+            [](float, float) { return Hex(0xe0b060); });
     if (ready)
         c.Glow(56, 40, 40, Hex(0xffd070, 0.7f));
-    c.Paint([](float x, float y) { return std::min(RoundedBoxDistance(x, y, 56, 72, 26, 12, 10), RoundedBoxDistance(x, y, 56, 88, 14, 4, 2)); },
-            [=](float, float) { return Mix(Hex(0x3a2a18), Hex(0xe0a040), light); });
-    c.Paint([](float x, float y) { return PolygonDistance(x, y, {{56, 22}, {64, 42}, {56, 58}, {48, 42}}); },
-            [=](float, float) { return Mix(Hex(0x404040), Hex(0xffd060), light); });
+    c.Paint(
+        [](float x, float y) {
+            return std::min(RoundedBoxDistance(x, y, 56, 72, 26, 12, 10),
+                            RoundedBoxDistance(x, y, 56, 88, 14, 4, 2));
+        },
+        [=](float, float) { return Mix(Hex(0x3a2a18), Hex(0xe0a040), light); });
+    c.Paint(
+        [](float x, float y) {
+            return PolygonDistance(x, y, {{56, 22}, {64, 42}, {56, 58}, {48, 42}});
+        },
+        [=](float, float) { return Mix(Hex(0x404040), Hex(0xffd060), light); });
     return c;
 }
 
@@ -141,10 +173,16 @@ CCanvas HintLamp(bool ready)
 CCanvas Bag()
 {
     CCanvas c(112, 112);
-    c.Paint([](float x, float y) { return std::min(RoundedBoxDistance(x, y, 56, 70, 40, 34, 16), PolygonDistance(x, y, {{30, 40}, {82, 40}, {70, 22}, {42, 22}})); },
-            [](float, float y) { return Mix(Hex(0xa0683a), Hex(0x5a3418), y / 112.0f); });
-    c.Paint([](float x, float y) { return std::fabs(RoundedBoxDistance(x, y, 56, 44, 30, 3, 1)) - 1.0f; }, [](float, float) { return Hex(0x2a160a); });
-    c.Paint([](float x, float y) { return CircleDistance(x, y, 56, 56, 6); }, [](float, float) { return Hex(0xe0b060); });
+    c.Paint(
+        [](float x, float y) {
+            return std::min(RoundedBoxDistance(x, y, 56, 70, 40, 34, 16),
+                            PolygonDistance(x, y, {{30, 40}, {82, 40}, {70, 22}, {42, 22}}));
+        },
+        [](float, float y) { return Mix(Hex(0xa0683a), Hex(0x5a3418), y / 112.0f); });
+    c.Paint([](float x, float y) { return std::fabs(RoundedBoxDistance(x, y, 56, 44, 30, 3, 1)) - 1.0f; },
+            [](float, float) { return Hex(0x2a160a); });
+    c.Paint([](float x, float y) { return CircleDistance(x, y, 56, 56, 6); },
+            [](float, float) { return Hex(0xe0b060); });
     return c;
 }
 
@@ -155,15 +193,23 @@ CCanvas Purse()
     CCanvas c(96, 96);
     c.Glow(48, 52, 46, Hex(0xffd070, 0.35f));
     const auto pouch = [](float x, float y) {
-        return std::min(CircleDistance(x, y, 48, 60, 28), PolygonDistance(x, y, {{34, 40}, {62, 40}, {70, 24}, {26, 24}}));
+        return std::min(CircleDistance(x, y, 48, 60, 28),
+                        PolygonDistance(x, y, {{34, 40}, {62, 40}, {70, 24}, {26, 24}}));
     };
-    c.Paint([&](float x, float y) { return pouch(x, y) - 1.5f; }, [](float, float) { return Hex(0x1a1008, 0.9f); });
+    c.Paint([&](float x, float y) { return pouch(x, y) - 1.5f; },
+            [](float, float) { return Hex(0x1a1008, 0.9f); });
     c.Paint(pouch, [](float x, float y) { return Mix(Hex(0xb07a44), Hex(0x5a3418), (y + 0.3f * x) / 110.0f); });
-    c.Paint([](float x, float y) { return CircleDistance(x, y, 44, 22, 9); }, [](float, float) { return Hex(0xf0c850); });
-    c.Paint([](float x, float y) { return std::fabs(CircleDistance(x, y, 44, 22, 6)) - 0.8f; }, [](float, float) { return Hex(0xa07820); });
-    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 48, 40, 17, 3, 2); }, [](float, float) { return Hex(0xe0b060); });
-    c.Paint([](float x, float y) { return std::min(CircleDistance(x, y, 64, 44, 4), RoundedBoxDistance(x, y, 66, 50, 2, 7, 1)); },
+    c.Paint([](float x, float y) { return CircleDistance(x, y, 44, 22, 9); },
+            [](float, float) { return Hex(0xf0c850); });
+    c.Paint([](float x, float y) { return std::fabs(CircleDistance(x, y, 44, 22, 6)) - 0.8f; },
+            [](float, float) { return Hex(0xa07820); });
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 48, 40, 17, 3, 2); },
             [](float, float) { return Hex(0xe0b060); });
+    c.Paint(
+        [](float x, float y) {
+            return std::min(CircleDistance(x, y, 64, 44, 4), RoundedBoxDistance(x, y, 66, 50, 2, 7, 1));
+        },
+        [](float, float) { return Hex(0xe0b060); });
     c.Glow(38, 56, 12, SColor{1, 1, 1, 0.3f});
     return c;
 }
@@ -177,17 +223,24 @@ CCanvas MoneyBox(bool filled)
         c.Glow(64, 52, 62, Hex(0xffd070, 0.45f));
     const auto chest = [](float x, float y) { return RoundedBoxDistance(x, y, 64, 72, 50, 30, 6); };
     const auto lid = [](float x, float y) { return RoundedBoxDistance(x, y, 64, 38, 54, 10, 5); };
-    c.Paint([&](float x, float y) { return std::min(chest(x, y), lid(x, y)) - 1.5f; }, [](float, float) { return Hex(0x1a1008, 0.9f); });
+    c.Paint([&](float x, float y) { return std::min(chest(x, y), lid(x, y)) - 1.5f; },
+            [](float, float) { return Hex(0x1a1008, 0.9f); });
     c.Paint(chest, [](float, float y) { return Mix(Hex(0x9a6234), Hex(0x4a2a12), (y - 42.0f) / 60.0f); });
     c.Paint(lid, [](float, float y) { return Mix(Hex(0xb47a44), Hex(0x7a4a22), (y - 28.0f) / 20.0f); });
     for (const float x : {18.0f, 110.0f})
-        c.Paint([=](float px, float py) { return RoundedBoxDistance(px, py, x, 72, 5, 28, 2); }, [](float, float) { return Hex(0xe0b060); });
-    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 64, 36, 18, 2.5f, 1); }, [](float, float) { return Hex(0x140a04); });
-    c.Paint([](float x, float y) { return CircleDistance(x, y, 64, 74, 7); }, [](float, float) { return Hex(0xe0b060); });
+        c.Paint([=](float px, float py) { return RoundedBoxDistance(px, py, x, 72, 5, 28, 2); },
+                [](float, float) { return Hex(0xe0b060); });
+    c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 64, 36, 18, 2.5f, 1); },
+            [](float, float) { return Hex(0x140a04); });
+    c.Paint([](float x, float y) { return CircleDistance(x, y, 64, 74, 7); },
+            [](float, float) { return Hex(0xe0b060); });
     if (filled) {
-        for (const auto& [x, y] : {std::pair{44.0f, 22.0f}, std::pair{62.0f, 18.0f}, std::pair{80.0f, 23.0f}, std::pair{54.0f, 12.0f}, std::pair{72.0f, 10.0f}}) {
-            c.Paint([=](float px, float py) { return CircleDistance(px, py, x, y, 9); }, [](float, float) { return Hex(0xf0c850); });
-            c.Paint([=](float px, float py) { return std::fabs(CircleDistance(px, py, x, y, 6)) - 0.8f; }, [](float, float) { return Hex(0xa07820); });
+        for (const auto& [x, y] : {std::pair{44.0f, 22.0f}, std::pair{62.0f, 18.0f}, std::pair{80.0f, 23.0f},
+                                   std::pair{54.0f, 12.0f}, std::pair{72.0f, 10.0f}}) {
+            c.Paint([=](float px, float py) { return CircleDistance(px, py, x, y, 9); },
+                    [](float, float) { return Hex(0xf0c850); });
+            c.Paint([=](float px, float py) { return std::fabs(CircleDistance(px, py, x, y, 6)) - 0.8f; },
+                    [](float, float) { return Hex(0xa07820); });
         }
     }
     return c;
@@ -200,7 +253,8 @@ CCanvas Banner()
     c.Glow(360, 160, 300, Hex(0xffd070, 0.35f));
     c.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 360, 160, 330, 130, 26); },
             [](float, float y) { return Mix(Hex(0x3a2458, 0.96f), Hex(0x1a1030, 0.98f), y / 320.0f); });
-    c.Paint([](float x, float y) { return std::fabs(RoundedBoxDistance(x, y, 360, 160, 318, 118, 20)) - 2.0f; }, [](float, float) { return Hex(0xe0b060); });
+    c.Paint([](float x, float y) { return std::fabs(RoundedBoxDistance(x, y, 360, 160, 318, 118, 20)) - 2.0f; },
+            [](float, float) { return Hex(0xe0b060); });
     return c;
 }
 
@@ -221,8 +275,10 @@ CCanvas TaskPicture(CCanvas object)
             SColor sum{0, 0, 0, 0};
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const int ox = std::min(object.Width() - 1, static_cast<int>((x + (sx + 0.5f) / kSamples) * factor));
-                    const int oy = std::min(object.Height() - 1, static_cast<int>((y + (sy + 0.5f) / kSamples) * factor));
+                    const int ox =
+                        std::min(object.Width() - 1, static_cast<int>((x + (sx + 0.5f) / kSamples) * factor));
+                    const int oy =
+                        std::min(object.Height() - 1, static_cast<int>((y + (sy + 0.5f) / kSamples) * factor));
                     const SColor& c = object.At(ox, oy);
                     sum.r += c.r * c.a;
                     sum.g += c.g * c.a;
@@ -249,10 +305,11 @@ bool WriteScenePictures(const std::string& assets)
     const std::string room = assets + "/Texture/Scenes/Room/";
     bool written = Write(Room(), room + "room.png") && Write(CloseUp(), room + "closeup.png") &&
                    Write(PanelBar(0x4a2c5a, 0x24142e), room + "panel_text.png") &&
-                   Write(PanelBar(0x5a3a1e, 0x2a180a), room + "panel_pictures.png") && Write(FindGlow(), room + "find_glow.png") &&
-                   Write(HintLamp(true), room + "hint.png") && Write(HintLamp(false), room + "hint_charging.png") &&
-                   Write(Bag(), room + "inventory.png") && Write(Banner(), room + "complete.png") &&
-                   Write(Purse(), room + "Items/purse.png") && Write(MoneyBox(false), room + "moneybox.png") &&
+                   Write(PanelBar(0x5a3a1e, 0x2a180a), room + "panel_pictures.png") &&
+                   Write(FindGlow(), room + "find_glow.png") && Write(HintLamp(true), room + "hint.png") &&
+                   Write(HintLamp(false), room + "hint_charging.png") && Write(Bag(), room + "inventory.png") &&
+                   Write(Banner(), room + "complete.png") && Write(Purse(), room + "Items/purse.png") &&
+                   Write(MoneyBox(false), room + "moneybox.png") &&
                    Write(MoneyBox(true), room + "moneybox_filled.png");
     for (const SSceneObject& object : HiddenObjects())
         written = written && Write(object.picture, room + "Objects/" + object.name + ".png") &&

@@ -43,7 +43,8 @@ SDistance Minus(SDistance a, SDistance b)
 void Shape(CCanvas& canvas, const SDistance& shape, uint32_t top, uint32_t bottom)
 {
     const float height = static_cast<float>(canvas.Height());
-    canvas.Paint([&](float x, float y) { return shape(x, y) - 1.5f; }, [](float, float) { return Hex(0x1a1008, 0.9f); });
+    canvas.Paint([&](float x, float y) { return shape(x, y) - 1.5f; },
+                 [](float, float) { return Hex(0x1a1008, 0.9f); });
     canvas.Paint(shape, [&](float, float y) { return Mix(Hex(top), Hex(bottom), y / height); });
 }
 
@@ -119,15 +120,19 @@ CCanvas Coin()
     Shape(c, Circle(38, 38, 34), 0xffe27a, 0xb8860b);
     c.Paint([](float x, float y) { return std::fabs(CircleDistance(x, y, 38, 38, 26)) - 1.5f; },
             [](float, float) { return Hex(0x8a6208); });
-    c.Paint(Polygon({{38, 22}, {43, 34}, {55, 36}, {46, 44}, {49, 56}, {38, 50}, {27, 56}, {30, 44}, {21, 36}, {33, 34}}),
-            [](float, float) { return Hex(0xfff3b8); });
+    c.Paint(
+        Polygon(
+            {{38, 22}, {43, 34}, {55, 36}, {46, 44}, {49, 56}, {38, 50}, {27, 56}, {30, 44}, {21, 36}, {33, 34}}),
+        [](float, float) { return Hex(0xfff3b8); });
     return c;
 }
 
 CCanvas Bottle()
 {
     CCanvas c(64, 136);
-    const SDistance bottle = Union(Box(32, 92, 24, 40, 10), Union(Box(32, 34, 9, 26, 3), Polygon({{12, 60}, {52, 60}, {41, 44}, {23, 44}})));
+    const SDistance bottle =
+        Union(Box(32, 92, 24, 40, 10),
+              Union(Box(32, 34, 9, 26, 3), Polygon({{12, 60}, {52, 60}, {41, 44}, {23, 44}})));
     Shape(c, bottle, 0x5ad19a, 0x14614a);
     Shape(c, Box(32, 10, 8, 7, 2), 0xb7865a, 0x6e4a2a);
     c.Paint(Box(32, 94, 16, 14, 2), [](float, float) { return Hex(0xf3ead2); });
@@ -150,7 +155,8 @@ CCanvas Clock()
     c.Paint(Circle(52, 52, 38), [](float, float) { return Hex(0xfdf6e3); });
     for (int hour = 0; hour < 12; ++hour) {
         const float angle = hour * 3.14159265f / 6.0f;
-        c.Paint(Circle(52 + 32 * std::sin(angle), 52 - 32 * std::cos(angle), 2.5f), [](float, float) { return Hex(0x3a2a18); });
+        c.Paint(Circle(52 + 32 * std::sin(angle), 52 - 32 * std::cos(angle), 2.5f),
+                [](float, float) { return Hex(0x3a2a18); });
     }
     c.Paint(Polygon({{50, 52}, {52, 22}, {54, 52}}), [](float, float) { return Hex(0x1a1008); });
     c.Paint(Polygon({{52, 50}, {74, 60}, {52, 54}}), [](float, float) { return Hex(0x1a1008); });
@@ -160,7 +166,8 @@ CCanvas Clock()
 CCanvas Bell()
 {
     CCanvas c(96, 104);
-    const SDistance bell = Union(Polygon({{20, 82}, {28, 34}, {48, 16}, {68, 34}, {76, 82}}), Box(48, 84, 40, 6, 3));
+    const SDistance bell =
+        Union(Polygon({{20, 82}, {28, 34}, {48, 16}, {68, 34}, {76, 82}}), Box(48, 84, 40, 6, 3));
     Shape(c, bell, 0xffd766, 0xa36d12);
     Shape(c, Circle(48, 94, 8), 0xb0742a, 0x5e3a10);
     Shape(c, Minus(Circle(48, 12, 9), Circle(48, 12, 4)), 0xffd766, 0xa36d12);

@@ -230,7 +230,8 @@ int GranuleShift(int keyFrameInterval)
     return shift;
 }
 
-std::vector<std::uint8_t> RewriteFramePositions(const std::vector<std::uint8_t>& clip, const PositionRewriter& rewrite)
+std::vector<std::uint8_t> RewriteFramePositions(const std::vector<std::uint8_t>& clip,
+                                                const PositionRewriter& rewrite)
 {
     std::vector<std::uint8_t> out;
     ogg_sync_state sync;
@@ -246,7 +247,8 @@ std::vector<std::uint8_t> RewriteFramePositions(const std::vector<std::uint8_t>&
         if (position > 0) {
             const std::int64_t written = rewrite(index++, position);
             for (int byte = 0; byte < 8; ++byte)
-                page.header[6 + byte] = static_cast<unsigned char>(static_cast<std::uint64_t>(written) >> (8 * byte));
+                page.header[6 + byte] =
+                    static_cast<unsigned char>(static_cast<std::uint64_t>(written) >> (8 * byte));
             ogg_page_checksum_set(&page);
         }
         AppendPage(out, page);

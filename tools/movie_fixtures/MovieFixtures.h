@@ -11,7 +11,7 @@ namespace MovieFixtures {
 // picture, the lowest bit on the left: a bright bar is a set bit. The bars are wide and far apart
 // in brightness, so they survive lossy coding at any size the tests use.
 struct SClipSpec {
-    int width = 96;  // the visible picture (of one half for alpha clips)
+    int width = 96; // the visible picture (of one half for alpha clips)
     int height = 64;
     int fps = 24;
     int frames = 48;
@@ -61,15 +61,16 @@ std::vector<std::uint8_t> EncodeClip(const SClipFormat& format, int frames, cons
 // leaves them: `rewrite` gets the index of each page that carries a frame position (0 for the
 // first) and its position, and gives the position to write. Checksums are made again.
 using PositionRewriter = std::function<std::int64_t(int page, std::int64_t position)>;
-std::vector<std::uint8_t> RewriteFramePositions(const std::vector<std::uint8_t>& clip, const PositionRewriter& rewrite);
+std::vector<std::uint8_t> RewriteFramePositions(const std::vector<std::uint8_t>& clip,
+                                                const PositionRewriter& rewrite);
 // The granule shift of a clip coded with this key frame spacing: a position holds the last key
 // frame's number shifted left by it, plus the frames since.
 int GranuleShift(int keyFrameInterval);
 
 // The small clips the tests share.
-SClipSpec PlainClip();     // 100 x 60 in a 112 x 64 frame (a picture offset), 48 frames at 24 fps
-SClipSpec AlphaClip();     // 64 x 48 colour beside 64 x 48 alpha, 24 frames at 24 fps
-SClipSpec BenchClip();     // 1280 x 720, 150 frames at 30 fps, busy background
+SClipSpec PlainClip(); // 100 x 60 in a 112 x 64 frame (a picture offset), 48 frames at 24 fps
+SClipSpec AlphaClip(); // 64 x 48 colour beside 64 x 48 alpha, 24 frames at 24 fps
+SClipSpec BenchClip(); // 1280 x 720, 150 frames at 30 fps, busy background
 
 // The frame number that the bars of a picture show, read along row `row`; -1 when a bar is
 // neither clearly bright nor clearly dark (no bar picture there). `pixels` are 4 bytes each,

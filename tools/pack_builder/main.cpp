@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "from the command line, where other users could see it), or is the one this build was made\n"
     "with (ZAV_PACK_PASSWORD); without either the entries are not encrypted.\n";
 
-std::string ReadPassword(const fs::path& file) {
+std::string ReadPassword(const fs::path& file)
+{
     std::string text = FS::ReadFileToString(file);
     const size_t end = text.find_first_of("\r\n");
     return end == std::string::npos ? text : text.substr(0, end);
@@ -38,7 +39,8 @@ struct SOptions {
 };
 
 // False on a command line this tool does not understand.
-bool ReadOptions(int argc, char** argv, SOptions& options) {
+bool ReadOptions(int argc, char** argv, SOptions& options)
+{
     if (argc < 3)
         return false;
     options.folder = argv[1];
@@ -64,7 +66,8 @@ bool ReadOptions(int argc, char** argv, SOptions& options) {
 }
 
 // Paths relative to the folder, "/"-separated, sorted so that a pack's layout is reproducible.
-std::vector<std::string> ContentFiles(const fs::path& folder, const fs::path& output) {
+std::vector<std::string> ContentFiles(const fs::path& folder, const fs::path& output)
+{
     std::vector<std::string> files;
     for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
         if (fs::is_regular_file(it->status()) && !fs::equivalent(it->path(), output)) {
@@ -75,7 +78,8 @@ std::vector<std::string> ContentFiles(const fs::path& folder, const fs::path& ou
     return files;
 }
 
-int Build(const SOptions& options) {
+int Build(const SOptions& options)
+{
     const fs::path& folder = options.folder;
     const fs::path& output = options.output;
     const std::string& password = options.password;
@@ -102,13 +106,15 @@ int Build(const SOptions& options) {
         std::fprintf(stderr, "%s - can't complete the pack\n", output.string().c_str());
         return 1;
     }
-    std::printf("%s: %zu files%s\n", output.string().c_str(), files.size(), password.empty() ? ", not encrypted" : "");
+    std::printf("%s: %zu files%s\n", output.string().c_str(), files.size(),
+                password.empty() ? ", not encrypted" : "");
     return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     try {
         SOptions options;
         if (!ReadOptions(argc, argv, options)) {

@@ -99,7 +99,9 @@ FShape Bar(SPoint a, SPoint b, float width)
 FShape Triangle(SPoint a, SPoint b, SPoint c)
 {
     return [=](SPoint p) {
-        const auto side = [&](SPoint u, SPoint v) { return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x); };
+        const auto side = [&](SPoint u, SPoint v) {
+            return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x);
+        };
         const float d1 = side(a, b);
         const float d2 = side(b, c);
         const float d3 = side(c, a);
@@ -184,9 +186,10 @@ SPicture Gears()
 
 SPicture Dialog()
 {
-    const FShape bubble =
-        Union({RoundedBox(3.0f, 4.0f, 29.0f, 21.0f, 5.0f), Triangle({7.0f, 19.0f}, {14.0f, 19.0f}, {4.0f, 28.0f})});
-    const FShape dots = Union({Disc({10.0f, 12.5f}, 1.8f), Disc({16.0f, 12.5f}, 1.8f), Disc({22.0f, 12.5f}, 1.8f)});
+    const FShape bubble = Union(
+        {RoundedBox(3.0f, 4.0f, 29.0f, 21.0f, 5.0f), Triangle({7.0f, 19.0f}, {14.0f, 19.0f}, {4.0f, 28.0f})});
+    const FShape dots =
+        Union({Disc({10.0f, 12.5f}, 1.8f), Disc({16.0f, 12.5f}, 1.8f), Disc({22.0f, 12.5f}, 1.8f)});
     return {"dialog bubble", 112, kCursorSize, 4, 28, {{bubble, kWhite, true}, {dots, kOutline, false}}};
 }
 
@@ -294,7 +297,8 @@ int main(int argc, char** argv)
         source << "// The " << picture.name << ", " << picture.size << " x " << picture.size << ".\n"
                << "const uint8_t " << array << "[" << png.size() << "] = {\n"
                << ZAV::Tools::ByteArrayLines(png.data(), png.size()) << "};\n\n";
-        table << "    {" << picture.resourceId << ", " << array << ", " << picture.hotX << ", " << picture.hotY << "},\n";
+        table << "    {" << picture.resourceId << ", " << array << ", " << picture.hotX << ", " << picture.hotY
+              << "},\n";
     }
     source << "} // namespace\n\n"
            << "std::span<const SProgramImage> ProgramImages()\n{\n"

@@ -16,7 +16,7 @@ struct SGlobalValue {
 
 // A script function the engine calls by name.
 struct SEngineCall {
-    std::string receiver;  // "global", "application", "screen", ... (a section of the page)
+    std::string receiver; // "global", "application", "screen", ... (a section of the page)
     std::string name;
     std::string arguments; // as written in the data file: "(dt)"
     std::string answer;    // what the engine expects back; empty for nothing

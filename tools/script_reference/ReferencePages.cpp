@@ -131,7 +131,8 @@ std::string GlobalsPage(const Lua::SCatalog& catalog, const std::vector<SStateGl
          << "| Name | Type | What it is |\n|---|---|---|\n";
     for (const SStateGlobal& global : stateGlobals)
         if (global.type != "function")
-            page << "| `" << global.name << "` | " << global.type << " | " << descriptions.Of(global.name) << " |\n";
+            page << "| `" << global.name << "` | " << global.type << " | " << descriptions.Of(global.name)
+                 << " |\n";
     for (const SGlobalValue& global : data.globals)
         page << "| `" << global.name << "` | [" << global.type << "](classes.md#" << Anchor(global.type) << ") | "
              << global.description << " |\n";

@@ -14,11 +14,12 @@ namespace {
 namespace fs = boost::filesystem;
 
 // The folders of the engine's code; the binding layer's own calls name no script function.
-constexpr const char* kSourceFolders[] = {"Engine", "Management", "Scripting", "Audio", "Helpers",
-                                          "Strings", "System", "Graphic", "src"};
+constexpr const char* kSourceFolders[] = {"Engine",  "Management", "Scripting", "Audio", "Helpers",
+                                          "Strings", "System",     "Graphic",   "src"};
 constexpr const char* kBindingFolder = "Scripting/Binding";
 
-const std::regex kCallHelper(R"((CallScript|AskScript|AskScreenScript|CallMethod|Lua::Call|CallApplication|AskColor)\s*(<[^;(]*>)?\()");
+const std::regex kCallHelper(
+    R"((CallScript|AskScript|AskScreenScript|CallMethod|Lua::Call|CallApplication|AskColor)\s*(<[^;(]*>)?\()");
 const std::regex kGlobalSetter(R"(Lua::SetGlobal\s*\()");
 const std::regex kNameLiteral(R"lit("([A-Za-z_][A-Za-z0-9_]*)")lit");
 
@@ -49,8 +50,10 @@ std::set<std::string> NamesPassedTo(const std::string& code, const std::regex& p
     for (std::sregex_iterator it(code.begin(), code.end(), pattern), end; it != end; ++it) {
         const size_t start = static_cast<size_t>(it->position());
         const size_t stop = code.find_first_of(";{", start);
-        const std::string statement = code.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
-        for (std::sregex_iterator name(statement.begin(), statement.end(), kNameLiteral), last; name != last; ++name)
+        const std::string statement =
+            code.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+        for (std::sregex_iterator name(statement.begin(), statement.end(), kNameLiteral), last; name != last;
+             ++name)
             names.insert((*name)[1]);
     }
     return names;
@@ -109,10 +112,12 @@ std::vector<std::string> CheckSources(const fs::path& repository, const SInterfa
         const std::string relative = fs::relative(file, repository).generic_string();
         for (const std::string& name : NamesPassedTo(code, kCallHelper))
             if (!calls.count(name))
-                problems.push_back(relative + " calls the script function " + name + ", which the data file does not list");
+                problems.push_back(relative + " calls the script function " + name +
+                                   ", which the data file does not list");
         for (const std::string& name : NamesPassedTo(code, kGlobalSetter))
             if (!globals.count(name))
-                problems.push_back(relative + " sets the script global " + name + ", which the data file does not list");
+                problems.push_back(relative + " sets the script global " + name +
+                                   ", which the data file does not list");
     }
     return problems;
 }

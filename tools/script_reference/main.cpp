@@ -82,7 +82,8 @@ Reference::SReference Generate(const fs::path& repository, Reference::SInterface
     CScriptManager scripts;
     scripts.InitScripts({NRE_DEFAULT_VIRTUAL_WIDTH, NRE_DEFAULT_VIRTUAL_HEIGHT, {}});
     const Lua::SCatalog catalog = Lua::DescribeRegistrations(scripts.GetState());
-    Reference::SReference reference = Reference::MakeReference(catalog, OtherGlobals(scripts.GetState(), catalog), data);
+    Reference::SReference reference =
+        Reference::MakeReference(catalog, OtherGlobals(scripts.GetState(), catalog), data);
     for (const std::string& error : data.errors)
         reference.problems.push_back(std::string(kDataFile) + " " + error + ": not a line the tool reads");
     return reference;
@@ -110,7 +111,8 @@ int Check(const fs::path& repository)
     std::vector<std::string> problems = reference.problems;
     for (const auto& [name, text] : reference.pages)
         if (ReadText(repository / kReferenceFolder / name) != text)
-            problems.push_back(std::string(kReferenceFolder) + "/" + name + " is not what the registrations give: run "
+            problems.push_back(std::string(kReferenceFolder) + "/" + name +
+                               " is not what the registrations give: run "
                                "script_reference <repository> --write");
     for (const std::string& problem : Reference::CheckSources(repository, data))
         problems.push_back(problem);

@@ -33,7 +33,8 @@ std::vector<float> Samples(const Tone& tone)
     std::vector<float> samples(static_cast<size_t>(total));
     for (long i = 0; i < total; ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
-        samples[static_cast<size_t>(i)] = static_cast<float>(tone.amplitude * std::sin(2.0 * M_PI * tone.frequency * t));
+        samples[static_cast<size_t>(i)] =
+            static_cast<float>(tone.amplitude * std::sin(2.0 * M_PI * tone.frequency * t));
     }
     return samples;
 }

@@ -29,7 +29,8 @@ struct Database {
     std::set<uint32_t> exclusions;
 };
 
-std::vector<std::string> Split(const std::string& line, char separator) {
+std::vector<std::string> Split(const std::string& line, char separator)
+{
     std::vector<std::string> fields;
     std::string field;
     std::istringstream stream(line);
@@ -40,7 +41,8 @@ std::vector<std::string> Split(const std::string& line, char separator) {
     return fields;
 }
 
-std::string Trim(const std::string& text) {
+std::string Trim(const std::string& text)
+{
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos)
         return {};
@@ -48,11 +50,18 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-uint32_t Hex(const std::string& text) { return static_cast<uint32_t>(std::stoul(text, nullptr, 16)); }
+uint32_t Hex(const std::string& text)
+{
+    return static_cast<uint32_t>(std::stoul(text, nullptr, 16));
+}
 
-std::string StripComment(const std::string& line) { return Trim(line.substr(0, line.find('#'))); }
+std::string StripComment(const std::string& line)
+{
+    return Trim(line.substr(0, line.find('#')));
+}
 
-bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+bool ReadLines(const std::string& path, std::vector<std::string>& lines)
+{
     std::ifstream file(path);
     if (!file) {
         std::cerr << path << " - cannot be read." << std::endl;
@@ -63,7 +72,8 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
     return true;
 }
 
-bool ReadAges(const std::string& folder, Database& db) {
+bool ReadAges(const std::string& folder, Database& db)
+{
     std::vector<std::string> lines;
     if (!ReadLines(folder + "/DerivedAge.txt", lines))
         return false;
@@ -86,7 +96,8 @@ bool ReadAges(const std::string& folder, Database& db) {
     return true;
 }
 
-bool ReadCharacters(const std::string& folder, Database& db) {
+bool ReadCharacters(const std::string& folder, Database& db)
+{
     std::vector<std::string> lines;
     if (!ReadLines(folder + "/UnicodeData.txt", lines))
         return false;
@@ -111,7 +122,8 @@ bool ReadCharacters(const std::string& folder, Database& db) {
     return true;
 }
 
-bool ReadExclusions(const std::string& folder, Database& db) {
+bool ReadExclusions(const std::string& folder, Database& db)
+{
     std::vector<std::string> lines;
     if (!ReadLines(folder + "/CompositionExclusions.txt", lines))
         return false;
@@ -123,18 +135,21 @@ bool ReadExclusions(const std::string& folder, Database& db) {
     return true;
 }
 
-int CombiningClass(const Database& db, uint32_t c) {
+int CombiningClass(const Database& db, uint32_t c)
+{
     const auto it = db.characters.find(c);
     return it == db.characters.end() ? 0 : it->second.combiningClass;
 }
 
 // A decomposition that uses a character newer than 6.1 cannot occur: the database only ever
 // decomposes into characters at least as old. Checked anyway, since the tables depend on it.
-bool IsAssignedSequence(const Database& db, const std::vector<uint32_t>& sequence) {
+bool IsAssignedSequence(const Database& db, const std::vector<uint32_t>& sequence)
+{
     return std::all_of(sequence.begin(), sequence.end(), [&](uint32_t c) { return db.assigned.count(c) > 0; });
 }
 
-void FullDecomposition(const Database& db, uint32_t c, std::vector<uint32_t>& out) {
+void FullDecomposition(const Database& db, uint32_t c, std::vector<uint32_t>& out)
+{
     const auto it = db.characters.find(c);
     if (it == db.characters.end() || it->second.decomposition.empty()) {
         out.push_back(c);
@@ -155,7 +170,9 @@ struct TwoLevelTable {
 };
 
 template <typename Entry, typename Lookup>
-bool BuildTwoLevel(uint32_t limit, uint32_t blockSize, Lookup lookup, TwoLevelTable<Entry>& table, const char* name) {
+bool BuildTwoLevel(uint32_t limit, uint32_t blockSize, Lookup lookup, TwoLevelTable<Entry>& table,
+                   const char* name)
+{
     const uint32_t blockCount = (limit + blockSize - 1) / blockSize;
     std::vector<std::vector<Entry>> distinct;
     auto blockOf = [&](uint32_t block) {
@@ -186,7 +203,8 @@ bool BuildTwoLevel(uint32_t limit, uint32_t blockSize, Lookup lookup, TwoLevelTa
 }
 
 template <typename Value>
-void WriteArray(std::ostream& out, const char* type, const char* name, const std::vector<Value>& values) {
+void WriteArray(std::ostream& out, const char* type, const char* name, const std::vector<Value>& values)
+{
     out << "const " << type << ' ' << name << '[' << values.size() << "] = {";
     for (size_t i = 0; i < values.size(); ++i) {
         out << (i % 16 == 0 ? "\n    " : " ") << static_cast<long long>(values[i]) << ',';
@@ -210,7 +228,8 @@ constexpr uint16_t kLastInRun = 0x8000;
 constexpr int kLengthShift = 14;
 constexpr uint16_t kOffsetMask = 0x3FFF;
 
-bool BuildTables(const Database& db, Tables& t) {
+bool BuildTables(const Database& db, Tables& t)
+{
     // Lower-case deltas: the mapping target must be a 6.1 character too.
     std::map<uint32_t, int32_t> delta;
     for (const auto& [c, ch] : db.characters)
@@ -249,7 +268,8 @@ bool BuildTables(const Database& db, Tables& t) {
         }
         FullDecomposition(db, c, full[c]);
         const bool pair = ch.decomposition.size() == 2;
-        if (pair && !db.exclusions.count(c) && ch.combiningClass == 0 && CombiningClass(db, ch.decomposition[0]) == 0)
+        if (pair && !db.exclusions.count(c) && ch.combiningClass == 0 &&
+            CombiningClass(db, ch.decomposition[0]) == 0)
             runs[ch.decomposition[0]].push_back({ch.decomposition[1], c});
     }
 
@@ -263,8 +283,9 @@ bool BuildTables(const Database& db, Tables& t) {
         }
     t.codePoints.assign(listed.begin(), listed.end());
     auto indexOf = [&](uint32_t c) {
-        return static_cast<uint16_t>(std::lower_bound(t.codePoints.begin(), t.codePoints.end(), static_cast<int32_t>(c)) -
-                                     t.codePoints.begin());
+        return static_cast<uint16_t>(
+            std::lower_bound(t.codePoints.begin(), t.codePoints.end(), static_cast<int32_t>(c)) -
+            t.codePoints.begin());
     };
 
     // Characters with the same full decomposition (U+212B and U+00C5, many compatibility
@@ -278,7 +299,8 @@ bool BuildTables(const Database& db, Tables& t) {
                 std::cerr << "decomposition of " << std::hex << c << " does not fit an entry." << std::endl;
                 return false;
             }
-            const uint16_t entry = static_cast<uint16_t>((sequence.size() - 1) << kLengthShift | t.sequences.size());
+            const uint16_t entry =
+                static_cast<uint16_t>((sequence.size() - 1) << kLengthShift | t.sequences.size());
             if (entry == 0) {
                 std::cerr << "the first decomposition would read as none." << std::endl;
                 return false;
@@ -294,7 +316,8 @@ bool BuildTables(const Database& db, Tables& t) {
         const auto it = decompositionEntry.find(c);
         return it == decompositionEntry.end() ? uint16_t{0} : it->second;
     };
-    if (!BuildTwoLevel<uint16_t>(t.decompositionLimit, kDecompositionBlock, entryOf, t.decomposition, "decomposition"))
+    if (!BuildTwoLevel<uint16_t>(t.decompositionLimit, kDecompositionBlock, entryOf, t.decomposition,
+                                 "decomposition"))
         return false;
 
     std::map<uint32_t, uint16_t> runStart;
@@ -315,13 +338,15 @@ bool BuildTables(const Database& db, Tables& t) {
     return BuildTwoLevel<uint16_t>(t.compositionLimit, kCompositionBlock, runOf, t.composition, "composition");
 }
 
-std::string HexLiteral(uint32_t value) {
+std::string HexLiteral(uint32_t value)
+{
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "0x%X", value);
     return buffer;
 }
 
-bool WriteHeader(const std::string& path, const Tables& t) {
+bool WriteHeader(const std::string& path, const Tables& t)
+{
     std::ofstream out(path);
     out << "// Generated by tools/unicode_tables from the Unicode Character Database (characters of\n"
            "// Unicode 6.1 only). Do not edit: run the tool again.\n"
@@ -356,7 +381,8 @@ bool WriteHeader(const std::string& path, const Tables& t) {
     return static_cast<bool>(out);
 }
 
-bool WriteSource(const std::string& path, const Tables& t) {
+bool WriteSource(const std::string& path, const Tables& t)
+{
     std::ofstream out(path);
     out << "// Generated by tools/unicode_tables from the Unicode Character Database (characters of\n"
            "// Unicode 6.1 only). Do not edit: run the tool again.\n"
@@ -379,14 +405,16 @@ bool WriteSource(const std::string& path, const Tables& t) {
 }
 
 template <typename Entry>
-void Report(const char* name, const TwoLevelTable<Entry>& table) {
+void Report(const char* name, const TwoLevelTable<Entry>& table)
+{
     std::cout << name << ": first level " << table.index.size() << " bytes, " << table.fullBlocks
               << " blocks and a last block of " << table.lastBlockLength << '\n';
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const std::string ucd = argc > 1 ? argv[1] : "/usr/share/unicode";
     const std::string outFolder = argc > 2 ? argv[2] : "Strings";
     Database db;
@@ -395,7 +423,8 @@ int main(int argc, char** argv) {
     Tables t;
     if (!BuildTables(db, t))
         return 1;
-    if (!WriteHeader(outFolder + "/nreUnicodeTables.h", t) || !WriteSource(outFolder + "/nreUnicodeTables.cpp", t)) {
+    if (!WriteHeader(outFolder + "/nreUnicodeTables.h", t) ||
+        !WriteSource(outFolder + "/nreUnicodeTables.cpp", t)) {
         std::cerr << outFolder << " - cannot write the tables." << std::endl;
         return 1;
     }

@@ -85,19 +85,16 @@ public:
     virtual bool Gfx_BeginScene(nreRenderTarget* target) = 0;
     virtual void Gfx_EndScene() = 0;
     virtual void Gfx_Clear(uint32_t color, const nreQuad* background) = 0;
-    virtual void Gfx_RenderQuadOutline(float x1, float y1, float x2, float y2, float x3, float y3,
-                                       float x4, float y4, uint32_t color, int blend) = 0;
-    virtual void Gfx_RenderRectOutline(float x1, float y1, float x2, float y2, uint32_t color,
-                                       int blend) = 0;
-    virtual void Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color, int blend,
-                                float z) = 0;
+    virtual void Gfx_RenderQuadOutline(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                                       float y4, uint32_t color, int blend) = 0;
+    virtual void Gfx_RenderRectOutline(float x1, float y1, float x2, float y2, uint32_t color, int blend) = 0;
+    virtual void Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color, int blend, float z) = 0;
     virtual void Gfx_RenderTriangle(const nreTriangle* triangle) = 0;
     virtual void Gfx_RenderQuad(const nreQuad* quad) = 0;
     virtual nreVertex* Gfx_StartBatch(int primType, nreTexture tex, int blend, int* maxPrim) = 0;
     virtual void Gfx_FinishBatch(int primCount) = 0;
     virtual void Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterbox) = 0;
-    virtual void Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale,
-                                  float vscale) = 0;
+    virtual void Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) = 0;
     virtual nreRect Gfx_GetViewportRect() = 0;
     virtual int Gfx_GetRenderedQuadCount() = 0;
     virtual bool Gfx_HasDevice() = 0;
@@ -116,19 +113,17 @@ public:
     virtual void Texture_Free(nreTexture tex) = 0;
     virtual int Texture_GetWidth(nreTexture tex, bool imageSize) = 0;
     virtual int Texture_GetHeight(nreTexture tex, bool imageSize) = 0;
-    virtual uint32_t* Texture_Lock(nreTexture tex, bool readOnly, int left, int top, int width,
-                                   int height, int* pitch) = 0;
+    virtual uint32_t* Texture_Lock(nreTexture tex, bool readOnly, int left, int top, int width, int height,
+                                   int* pitch) = 0;
     virtual void Texture_Unlock(nreTexture tex) = 0;
 
-    virtual ZAV::IShaderHandle* Shader_Load(const std::wstring& vertexBase,
-                                            const std::wstring& pixelBase) = 0;
+    virtual ZAV::IShaderHandle* Shader_Load(const std::wstring& vertexBase, const std::wstring& pixelBase) = 0;
     virtual void Shader_Free(ZAV::IShaderHandle* shader) = 0;
     virtual void Shader_Set(ZAV::IShaderHandle* shader) = 0;
     virtual void Shader_SetDefault(ZAV::IShaderHandle* shader) = 0;
     virtual void Shader_SetUniformInt(ZAV::IShaderHandle* shader, const std::string& name, int value,
                                       int second) = 0;
-    virtual void Shader_SetUniformFloat(ZAV::IShaderHandle* shader, const std::string& name,
-                                        float value) = 0;
+    virtual void Shader_SetUniformFloat(ZAV::IShaderHandle* shader, const std::string& name, float value) = 0;
     virtual void Shader_SetUniformMatrix(ZAV::IShaderHandle* shader, const std::string& name,
                                          const float* matrix) = 0;
     virtual void Shader_RegisterQuad(nreQuad* quad) = 0;

@@ -23,7 +23,9 @@ std::unique_ptr<NRE_ImplCommon> NRE_Impl::Create()
     return impl;
 }
 
-NRE_Impl::NRE_Impl() : renderer_(std::make_unique<nreMissingRenderer>()) {}
+NRE_Impl::NRE_Impl() : renderer_(std::make_unique<nreMissingRenderer>())
+{
+}
 
 NRE_Impl::NRE_Impl(std::wstring programFolder)
     : NRE_ImplCommon(std::move(programFolder)), renderer_(std::make_unique<nreMissingRenderer>())
@@ -177,9 +179,7 @@ void NRE_Impl::System_SetStateBool(nreBoolState state, bool value)
         if (window_ != nullptr)
             renderer_->OnSamplerStateChanged();
         return;
-    default:
-        NRE_ImplCommon::System_SetStateBool(state, value);
-        return;
+    default: NRE_ImplCommon::System_SetStateBool(state, value); return;
     }
 }
 
@@ -202,9 +202,7 @@ void NRE_Impl::System_SetStateInt(nreIntState state, int value)
         if (window_ != nullptr)
             renderer_->OnSamplerStateChanged();
         return;
-    default:
-        NRE_ImplCommon::System_SetStateInt(state, value);
-        return;
+    default: NRE_ImplCommon::System_SetStateInt(state, value); return;
     }
 }
 

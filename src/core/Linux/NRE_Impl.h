@@ -19,7 +19,6 @@
 #include <optional>
 #include <string>
 
-
 // The Linux platform instance: one SDL window with its OpenGL 3.3 core context, the message
 // pump with our own window procedure over SDL events, the frame loop and its clock, and the
 // window-side effects of the states. Drawing goes to the renderer (InreRenderer), which owns
@@ -86,8 +85,8 @@ public:
     bool Gfx_BeginScene(nreRenderTarget* target = nullptr) override;
     void Gfx_EndScene() override;
     void Gfx_Clear(uint32_t color, const nreQuad* background = nullptr) override;
-    void Gfx_RenderQuadOutline(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                               float y4, uint32_t color, int blend) override;
+    void Gfx_RenderQuadOutline(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                               uint32_t color, int blend) override;
     void Gfx_RenderRectOutline(float x1, float y1, float x2, float y2, uint32_t color, int blend) override;
     void Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color, int blend, float z) override;
     void Gfx_RenderTriangle(const nreTriangle* triangle) override;
@@ -95,8 +94,7 @@ public:
     nreVertex* Gfx_StartBatch(int primType, nreTexture tex, int blend, int* maxPrim) override;
     void Gfx_FinishBatch(int primCount) override;
     void Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterbox = false) override;
-    void Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale,
-                          float vscale) override;
+    void Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) override;
     nreRect Gfx_GetViewportRect() override;
     int Gfx_GetRenderedQuadCount() override;
     bool Gfx_HasDevice() override;

@@ -115,8 +115,8 @@ void NRE_Impl::RecordCharacter(int key, int character)
 
 void NRE_Impl::OnMouseMotion(const SDL_MouseMotionEvent& motion)
 {
-    input_.Record(BuildEvent(nreEventType::MouseMove, 0, 0, static_cast<float>(motion.x),
-                             static_cast<float>(motion.y)));
+    input_.Record(
+        BuildEvent(nreEventType::MouseMove, 0, 0, static_cast<float>(motion.x), static_cast<float>(motion.y)));
 }
 
 void NRE_Impl::OnMouseButton(const SDL_MouseButtonEvent& button)
@@ -139,8 +139,8 @@ void NRE_Impl::OnMouseButton(const SDL_MouseButtonEvent& button)
     const int storedY = static_cast<int>(input_.MouseY());
     if (window_ != nullptr && SDL_GetMouseFocus() == window_ && (button.x != storedX || button.y != storedY))
         SDL_WarpMouseInWindow(window_, storedX, storedY);
-    input_.Record(BuildEvent(nreEventType::ButtonUp, code, 0, static_cast<float>(storedX),
-                             static_cast<float>(storedY)));
+    input_.Record(
+        BuildEvent(nreEventType::ButtonUp, code, 0, static_cast<float>(storedX), static_cast<float>(storedY)));
 }
 
 void NRE_Impl::OnMouseWheel(const SDL_MouseWheelEvent& wheel)
@@ -151,8 +151,8 @@ void NRE_Impl::OnMouseWheel(const SDL_MouseWheelEvent& wheel)
         return; // sideways only: the engine has no sideways wheel
     if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
         notches = -notches;
-    nreInputEvent event = BuildEvent(nreEventType::Wheel, 0, 0, static_cast<float>(wheel.mouseX),
-                                     static_cast<float>(wheel.mouseY));
+    nreInputEvent event =
+        BuildEvent(nreEventType::Wheel, 0, 0, static_cast<float>(wheel.mouseX), static_cast<float>(wheel.mouseY));
     event.wheelDelta = static_cast<int>(std::trunc(notches));
     input_.Record(event);
 }

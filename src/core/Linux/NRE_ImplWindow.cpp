@@ -141,8 +141,8 @@ void NRE_Impl::FollowDesktopSize()
         return;
     if (desktop.w == displayWidth_ && desktop.h == displayHeight_)
         return;
-    ZAV::CLog::GetInstance().Info("Display size follows the desktop: " + std::to_string(desktop.w) + " x "
-                                  + std::to_string(desktop.h));
+    ZAV::CLog::GetInstance().Info("Display size follows the desktop: " + std::to_string(desktop.w) + " x " +
+                                  std::to_string(desktop.h));
     NRE_ImplCommon::System_SetStateInt(nreIntState::DisplayWidth, desktop.w);
     NRE_ImplCommon::System_SetStateInt(nreIntState::DisplayHeight, desktop.h);
 }

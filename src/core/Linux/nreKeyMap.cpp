@@ -31,8 +31,8 @@ int FromKeycode(SDL_Keycode keycode)
 
 // Keypad keys without Num Lock, in scancode order from KP_1 to KP_PERIOD.
 constexpr std::array<int, 11> kKeypadNavigation = {
-    nreKey::End, nreKey::Down, nreKey::Next, nreKey::Left, nreKey::Clear, nreKey::Right,
-    nreKey::Home, nreKey::Up, nreKey::Prior, nreKey::Insert, nreKey::Delete,
+    nreKey::End,  nreKey::Down, nreKey::Next,  nreKey::Left,   nreKey::Clear,  nreKey::Right,
+    nreKey::Home, nreKey::Up,   nreKey::Prior, nreKey::Insert, nreKey::Delete,
 };
 
 int FromKeypad(SDL_Scancode scancode, bool numLock)

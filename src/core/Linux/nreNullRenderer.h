@@ -19,8 +19,7 @@ public:
     bool Gfx_BeginScene(nreRenderTarget*) override { return false; }
     void Gfx_EndScene() override {}
     void Gfx_Clear(uint32_t, const nreQuad*) override {}
-    void Gfx_RenderQuadOutline(float, float, float, float, float, float, float, float, uint32_t,
-                               int) override {}
+    void Gfx_RenderQuadOutline(float, float, float, float, float, float, float, float, uint32_t, int) override {}
     void Gfx_RenderRectOutline(float, float, float, float, uint32_t, int) override {}
     void Gfx_RenderLine(float, float, float, float, uint32_t, int, float) override {}
     void Gfx_RenderTriangle(const nreTriangle*) override {}

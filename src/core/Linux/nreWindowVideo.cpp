@@ -56,8 +56,8 @@ bool nreStartWindowVideo(std::string& failure)
     const char* driver = SDL_GetCurrentVideoDriver();
     if (nreIsWindowVideoDriver(driver))
         return true;
-    failure = std::string("no display to show a window on: SDL chose the \"") + (driver ? driver : "")
-              + "\" video driver, which shows nothing (x11 or wayland is needed)";
+    failure = std::string("no display to show a window on: SDL chose the \"") + (driver ? driver : "") +
+              "\" video driver, which shows nothing (x11 or wayland is needed)";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
 }

@@ -49,7 +49,8 @@ int OnXError(Display* display, XErrorEvent* error)
 
 int OnXConnectionLost(Display*)
 {
-    ZAV::CLog::GetInstance().Error("The connection to the X display is lost; the game saves what it can and ends.");
+    ZAV::CLog::GetInstance().Error(
+        "The connection to the X display is lost; the game saves what it can and ends.");
     if (watch.onConnectionLost != nullptr)
         watch.onConnectionLost(watch.context);
     ZAV::CLog::GetInstance().Error("The game ends without its display (exit code " +

@@ -108,7 +108,8 @@ TEST_F(AECompositionScript, LayersAnswerTheirMethodsAndAnUnaddedLayerIsCollected
         layer:SetVisible(false)
         result = layer:GetName() .. " " .. layer:GetEffector():GetTotalTime() .. " " .. tostring(layer:GetParentLayer())
         layer = nil
-        collectgarbage("collect"))", "result"),
+        collectgarbage("collect"))",
+                  "result"),
               "loose 2 nil");
     EXPECT_EQ(CObject::GetLiveCount(), objectsBefore);
 }
@@ -135,7 +136,8 @@ TEST_F(AECompositionScript, TheCompositionMethodsReachTheTimeLine)
         result = table.concat({tostring(paused), at, comp:GetCurrentTime(), comp:GetDuration(), comp:GetSpeed(),
             tostring(comp:IsCyclic()), tostring(comp:IsVisibleOnEnd()), tostring(comp:IsDestroysOnEnd()),
             comp:GetLayerByName("c"):GetParentLayer():GetName(), comp:GetLayerByFullName("a"):GetName()}, " ")
-        comp:AttachTo(root))", "result"),
+        comp:AttachTo(root))",
+                  "result"),
               "true 2.5 4 4 1 true false false a a");
 }
 
@@ -155,7 +157,8 @@ TEST_F(AECompositionScript, ALayerRemovedWhileItsOwnEffectorRunsGoesOnceTheRunIs
         const char* trigger;
         const char* remaining;
     } cases[] = {
-        {"script callback, SetCurrentTime", "Moved", "layer", "layer:GetEffector():SetCurrentTime(0.5)", "inner:inside "},
+        {"script callback, SetCurrentTime", "Moved", "layer", "layer:GetEffector():SetCurrentTime(0.5)",
+         "inner:inside "},
         {"script callback, Play on the effector", "Moved", "layer", "layer:GetEffector():Play()", "inner:inside "},
         {"engine callback, SetCurrentTime", "RemoveByEngine", "layer", "layer:GetEffector():SetCurrentTime(0.5)",
          "inner:inside "},
@@ -181,10 +184,11 @@ TEST_F(AECompositionScript, ALayerRemovedWhileItsOwnEffectorRunsGoesOnceTheRunIs
             comp:AddLayer(layer)
             comp:AddLayer(inner)
             comp:AttachTo(root)
-            target = )") + c.target + "\nlocal targetName = target:GetName()\n" +
-                                 "target:AddScriptOnBasePropertyChangedCallback(\"" + c.callback + "\")\n" + c.trigger +
-                                 "\nfoundAfterwards = tostring(comp:GetLayerByName(targetName))\n"
-                                 "comp:Play()");
+            target = )") + c.target +
+                           "\nlocal targetName = target:GetName()\n" +
+                           "target:AddScriptOnBasePropertyChangedCallback(\"" + c.callback + "\")\n" + c.trigger +
+                           "\nfoundAfterwards = tostring(comp:GetLayerByName(targetName))\n"
+                           "comp:Play()");
         EXPECT_EQ(GlobalText(L(), "foundAfterwards"), "nil");
         Frame(0.1f);
         Frame(0.1f);
@@ -194,7 +198,8 @@ TEST_F(AECompositionScript, ALayerRemovedWhileItsOwnEffectorRunsGoesOnceTheRunIs
             local joined = ""
             for i = 0, names:size() - 1 do joined = joined .. names:get(i) .. " " end
             result = tostring(alive) .. " " .. joined
-            comp:Destroy())", "result"),
+            comp:Destroy())",
+                      "result"),
                   std::string("false ") + c.remaining);
         Frame(0.0f);
     }

@@ -105,7 +105,8 @@ TEST_F(AECompositionTest, ALayerIsDrawnOnlyInsideItsVisibleSegment)
     const struct {
         float dt;
         bool drawn;
-    } steps[] = {{0.5f, false}, {0.49f, false}, {0.02f, true}, {0.5f, true}, {0.47f, true}, {0.04f, false}, {0.25f, false}};
+    } steps[] = {{0.5f, false}, {0.49f, false}, {0.02f, true}, {0.5f, true},
+                 {0.47f, true}, {0.04f, false}, {0.25f, false}};
     float time = 0.0f;
     for (const auto& step : steps) {
         Frame(step.dt);
@@ -264,7 +265,8 @@ TEST_F(AECompositionTest, ParentLinksAreMadeAtPlayAndBadNamesAreReportedOnce)
     Frame(0.1f);
     const std::string text = log_.Text();
     std::size_t reports = 0;
-    for (std::size_t at = text.find("No parent or child!"); at != std::string::npos; at = text.find("No parent or child!", at + 1))
+    for (std::size_t at = text.find("No parent or child!"); at != std::string::npos;
+         at = text.find("No parent or child!", at + 1))
         ++reports;
     EXPECT_EQ(reports, 1u);
 }
@@ -300,15 +302,15 @@ TEST_F(AECompositionTest, ALayerThatCannotBelongHereIsRefusedWithAnErrorLine)
     composition->AddLayer(layer);
     ASSERT_EQ(Errors(), 0u);
 
-    composition->AddLayer(layer);        // twice
-    other->AddLayer(layer);              // owned by another composition
-    nested->AddLayer(nested);            // itself
-    nested->AddLayer(composition);       // in the object tree, and holding it besides
+    composition->AddLayer(layer);  // twice
+    other->AddLayer(layer);        // owned by another composition
+    nested->AddLayer(nested);      // itself
+    nested->AddLayer(composition); // in the object tree, and holding it besides
     CAEComposition* free = CreateAEComposition();
     free->AddLayer(free);
     nested->AddLayer(free);
-    free->AddLayer(other);               // owned already
-    composition->RemoveLayer(nullptr);   // the failed check
+    free->AddLayer(other);             // owned already
+    composition->RemoveLayer(nullptr); // the failed check
     EXPECT_EQ(Errors(), 7u);
     EXPECT_TRUE(log_.Contains("Assertion failed: (layer)"));
     EXPECT_EQ(composition->GetLayerCount(), 2u);
@@ -347,7 +349,8 @@ TEST_F(AECompositionTest, FullNamesWalkNestedCompositions)
     const struct {
         const char* name;
         CAELayer* layer;
-    } cases[] = {{"a", a}, {"b", b}, {"b:c", c}, {"b:d", d}, {"c", nullptr}, {"a:c", nullptr}, {"b:x", nullptr}, {"", nullptr}, {"x:c", nullptr}};
+    } cases[] = {{"a", a},         {"b", b},         {"b:c", c},    {"b:d", d},      {"c", nullptr},
+                 {"a:c", nullptr}, {"b:x", nullptr}, {"", nullptr}, {"x:c", nullptr}};
     for (const auto& entry : cases)
         EXPECT_EQ(composition->GetLayerByFullName(entry.name), entry.layer) << "'" << entry.name << "'";
     EXPECT_EQ(composition->GetLayerByName("c"), nullptr);

@@ -43,8 +43,9 @@ TEST_F(AELayerTest, FrameSynchronisationMapsTheLifeTimeOntoTheFrames)
     };
     const int forward = 0;
     const int reversed = nreAnimation::ModeReverse;
-    for (const Case& c : {Case{forward, 0.5f, 2}, Case{forward, 0.0f, 0}, Case{forward, 2.0f, 9}, Case{forward, 3.0f, 9},
-                          Case{reversed, 0.5f, 7}, Case{reversed, 2.0f, 0}, Case{reversed, 0.0f, 9}}) {
+    for (const Case& c :
+         {Case{forward, 0.5f, 2}, Case{forward, 0.0f, 0}, Case{forward, 2.0f, 9}, Case{forward, 3.0f, 9},
+          Case{reversed, 0.5f, 7}, Case{reversed, 2.0f, 0}, Case{reversed, 0.0f, 9}}) {
         std::unique_ptr<CAELayer> layer(Layer("strip", 4, 4, 10));
         layer->GetAnimation()->SetMode(c.mode);
         layer->SetFrameSynchronizationActive(true);

@@ -30,7 +30,8 @@ protected:
         auto texture = std::make_shared<CTextureResource>();
         texture->handle = nre_.AddTexture(width * frames, height);
         return std::make_unique<CAnimation>(*resources_, "pic.png", texture, frames, 10.0f,
-                                            CAnimation::SRect{0, 0, static_cast<float>(width), static_cast<float>(height)});
+                                            CAnimation::SRect{0, 0, static_cast<float>(width),
+                                                              static_cast<float>(height)});
     }
 
     // A free layer showing a picture, as scripts make them.

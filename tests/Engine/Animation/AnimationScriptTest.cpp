@@ -25,8 +25,8 @@ protected:
     AnimationScript()
     {
         folder.Write("pics/wide.png",
-                     ImageFixtures::AsString(ImageFixtures::EncodeArgbPNG(
-                         200, 100, std::vector<uint32_t>(200 * 100, 0xFFFFFFFF))));
+                     ImageFixtures::AsString(
+                         ImageFixtures::EncodeArgbPNG(200, 100, std::vector<uint32_t>(200 * 100, 0xFFFFFFFF))));
         SResourceManagerHooks hooks;
         hooks.startLoader = false;
         resources = std::make_unique<CResourceManager>(nre, hooks);

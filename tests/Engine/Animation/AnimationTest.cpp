@@ -23,8 +23,8 @@ using namespace ZAV::Test;
 
 std::string SolidPng(int width, int height)
 {
-    return ImageFixtures::AsString(ImageFixtures::EncodeArgbPNG(
-        width, height, std::vector<uint32_t>(width * height, 0xFFFFFFFF)));
+    return ImageFixtures::AsString(
+        ImageFixtures::EncodeArgbPNG(width, height, std::vector<uint32_t>(width * height, 0xFFFFFFFF)));
 }
 
 struct SRectValues {
@@ -84,8 +84,7 @@ TEST_F(AnimationTest, AWholePictureIsOneStillFrameWithItsHotSpotAtTheCentre)
 
 TEST_F(AnimationTest, ADelayLoadedPictureGetsItsSizeAndCentreWhenTheTextureArrives)
 {
-    std::unique_ptr<CAnimation> picture(
-        CreateAnimationByPathDelayLoaded(*resources, false, "pics/wide.png"));
+    std::unique_ptr<CAnimation> picture(CreateAnimationByPathDelayLoaded(*resources, false, "pics/wide.png"));
     EXPECT_FALSE(picture->IsTextureLoaded());
     EXPECT_EQ(picture->GetHotX(), 0.5f);
     EXPECT_EQ(picture->GetHotY(), 0.5f);
@@ -102,8 +101,7 @@ TEST_F(AnimationTest, ADelayLoadedPictureGetsItsSizeAndCentreWhenTheTextureArriv
 
 TEST_F(AnimationTest, AHotSpotMovedBeforeLoadingStays)
 {
-    std::unique_ptr<CAnimation> picture(
-        CreateAnimationByPathDelayLoaded(*resources, false, "pics/wide.png"));
+    std::unique_ptr<CAnimation> picture(CreateAnimationByPathDelayLoaded(*resources, false, "pics/wide.png"));
     picture->SetHotSpot(3, 4);
     resources->RunLoaderPass();
     EXPECT_EQ(picture->GetHotX(), 3.0f);
@@ -116,8 +114,8 @@ TEST_F(AnimationTest, CachedTexturesAndTestModeLoadAtOnce)
         const TexturePtr held = testMode ? nullptr : resources->GetTexture("pics/wide.png");
         std::unique_ptr<CAnimation> picture(
             CreateAnimationByPathDelayLoaded(*resources, testMode, "pics/wide.png"));
-        std::unique_ptr<CAnimation> strip(CreateAnimationDelayLoaded(
-            *resources, testMode, "pics/wide.png", {0, 0, 50, 100}, 4, 10.0f));
+        std::unique_ptr<CAnimation> strip(
+            CreateAnimationDelayLoaded(*resources, testMode, "pics/wide.png", {0, 0, 50, 100}, 4, 10.0f));
         EXPECT_TRUE(picture->IsTextureLoaded()) << testMode;
         EXPECT_TRUE(strip->IsTextureLoaded()) << testMode;
         EXPECT_EQ(picture->GetHotX(), 100.0f) << testMode;
@@ -127,8 +125,8 @@ TEST_F(AnimationTest, CachedTexturesAndTestModeLoadAtOnce)
 
 TEST_F(AnimationTest, ARectangleSetBeforeLoadingTakesEffectOnLoad)
 {
-    std::unique_ptr<CAnimation> strip(CreateAnimationDelayLoaded(
-        *resources, false, "pics/wide.png", {0, 0, 50, 100}, 4, 10.0f));
+    std::unique_ptr<CAnimation> strip(
+        CreateAnimationDelayLoaded(*resources, false, "pics/wide.png", {0, 0, 50, 100}, 4, 10.0f));
     strip->SetTextureRect(0, 0, 25, 50);
     strip->SetFrame(2);
     resources->RunLoaderPass();
@@ -141,8 +139,7 @@ TEST_F(AnimationTest, ARectangleSetBeforeLoadingTakesEffectOnLoad)
 
 TEST_F(AnimationTest, UsedBeforeTheLoaderGotToItItLoadsOnTheSpot)
 {
-    std::unique_ptr<CAnimation> picture(
-        CreateAnimationByPathDelayLoaded(*resources, false, "pics/wide.png"));
+    std::unique_ptr<CAnimation> picture(CreateAnimationByPathDelayLoaded(*resources, false, "pics/wide.png"));
     EXPECT_EQ(picture->GetWidth(), 200.0f);
     EXPECT_TRUE(picture->IsTextureLoaded());
     EXPECT_EQ(resources->GetDelayLoadedCount(), 0u);
@@ -152,8 +149,8 @@ TEST_F(AnimationTest, UsedBeforeTheLoaderGotToItItLoadsOnTheSpot)
 
 TEST_F(AnimationTest, DeletedBeforeTheLoaderReachesItItIsNeverTouched)
 {
-    auto picture = std::unique_ptr<CAnimation>(
-        CreateAnimationByPathDelayLoaded(*resources, false, "pics/wide.png"));
+    auto picture =
+        std::unique_ptr<CAnimation>(CreateAnimationByPathDelayLoaded(*resources, false, "pics/wide.png"));
     picture.reset();
     EXPECT_EQ(resources->GetDelayLoadedCount(), 0u);
     EXPECT_FALSE(resources->RunLoaderPass());
@@ -167,8 +164,7 @@ TEST_F(AnimationTest, DeletedWhileTheLoaderThreadDecodesItsTextureItIsNeverTouch
     ASSERT_TRUE(WaitFor([&] { return nre.loadWaiting.load(); }));
     delete picture;
     nre.holdLoads = false;
-    ASSERT_TRUE(WaitFor([&] { return !resources->IsTextureCached("pics/wide.png") &&
-                                     !nre.loadWaiting.load(); }));
+    ASSERT_TRUE(WaitFor([&] { return !resources->IsTextureCached("pics/wide.png") && !nre.loadWaiting.load(); }));
     EXPECT_EQ(resources->GetDelayLoadedCount(), 0u);
 }
 
@@ -180,8 +176,8 @@ TEST_F(AnimationTest, TheLoaderThreadServesManyAnimationsWhileSomeAreDeleted)
     resources = Make(true);
     std::vector<std::unique_ptr<CAnimation>> kept;
     for (int i = 0; i < kFiles; ++i) {
-        std::unique_ptr<CAnimation> picture(CreateAnimationByPathDelayLoaded(
-            *resources, false, "many/" + std::to_string(i) + ".png"));
+        std::unique_ptr<CAnimation> picture(
+            CreateAnimationByPathDelayLoaded(*resources, false, "many/" + std::to_string(i) + ".png"));
         if (i % 3 != 0)
             kept.push_back(std::move(picture));
     }
@@ -194,11 +190,9 @@ TEST_F(AnimationTest, TheLoaderThreadServesManyAnimationsWhileSomeAreDeleted)
 
 TEST_F(AnimationTest, TextureRectangleScrollsWithWrapAround)
 {
-    std::unique_ptr<CAnimation> strip(
-        CreateAnimation(*resources, "pics/wide.png", {80, 0, 20, 100}, 1, 0.0f));
+    std::unique_ptr<CAnimation> strip(CreateAnimation(*resources, "pics/wide.png", {80, 0, 20, 100}, 1, 0.0f));
     folder.Write("pics/hundred.png", SolidPng(100, 100));
-    std::unique_ptr<CAnimation> square(
-        CreateAnimation(*resources, "pics/hundred.png", {80, 10, 20, 20}, 1, 0.0f));
+    std::unique_ptr<CAnimation> square(CreateAnimation(*resources, "pics/hundred.png", {80, 10, 20, 20}, 1, 0.0f));
     square->ChangeTextureRect(30, -20);
     EXPECT_EQ(RectOf(*square), (SRectValues{10, 90, 20, 20}));
     strip->ChangeTextureRect(-100, 0);
@@ -207,8 +201,7 @@ TEST_F(AnimationTest, TextureRectangleScrollsWithWrapAround)
 
 TEST_F(AnimationTest, DurationIsFramesOverRate)
 {
-    std::unique_ptr<CAnimation> strip(
-        CreateAnimation(*resources, "pics/wide.png", {0, 0, 10, 10}, 12, 24.0f));
+    std::unique_ptr<CAnimation> strip(CreateAnimation(*resources, "pics/wide.png", {0, 0, 10, 10}, 12, 24.0f));
     EXPECT_FLOAT_EQ(strip->GetAnimationDuration(), 0.5f);
     std::unique_ptr<CAnimation> still(CreateAnimationByPath(*resources, "pics/wide.png"));
     EXPECT_TRUE(std::isinf(still->GetAnimationDuration()));
@@ -217,8 +210,7 @@ TEST_F(AnimationTest, DurationIsFramesOverRate)
 
 TEST_F(AnimationTest, NoFramesIsReportedAndStillMakesAnAnimation)
 {
-    std::unique_ptr<CAnimation> strip(
-        CreateAnimation(*resources, "pics/wide.png", {0, 0, 10, 10}, 0, 24.0f));
+    std::unique_ptr<CAnimation> strip(CreateAnimation(*resources, "pics/wide.png", {0, 0, 10, 10}, 0, 24.0f));
     EXPECT_TRUE(log.Contains("Assertion failed: (framesCount > 0) "));
     EXPECT_EQ(strip->GetFrames(), 1);
 }
@@ -235,8 +227,7 @@ TEST_F(AnimationTest, ColoursAsHexadecimalText)
 
 TEST_F(AnimationTest, ACopySharesTheTextureAndIsNeverQueued)
 {
-    std::unique_ptr<CAnimation> source(
-        CreateAnimation(*resources, "pics/wide.png", {0, 0, 50, 100}, 4, 10.0f));
+    std::unique_ptr<CAnimation> source(CreateAnimation(*resources, "pics/wide.png", {0, 0, 50, 100}, 4, 10.0f));
     source->SetFrame(3);
     std::unique_ptr<CAnimation> copy(new CAnimation(*source));
     EXPECT_EQ(copy->GetTextureResource(), source->GetTextureResource());

@@ -21,7 +21,8 @@ using ZAV::Test::CHeadlessPlatform;
 using ZAV::Test::CTempFolder;
 using ::testing::HasSubstr;
 
-void ExpectDefaults(const SEngineConfig& config) {
+void ExpectDefaults(const SEngineConfig& config)
+{
     EXPECT_EQ(config.GetApplicationFolderName(), "Tarnwick Studios Application");
     EXPECT_EQ(config.GetStudioFolderName(), "Tarnwick Studios");
     EXPECT_EQ(config.GetLocalizationString(), "EN");
@@ -37,7 +38,8 @@ protected:
     CTempFolder folder_;
 };
 
-TEST_F(EngineConfig, EmptyObjectKeepsEveryDefault) {
+TEST_F(EngineConfig, EmptyObjectKeepsEveryDefault)
+{
     SEngineConfig config;
     ExpectDefaults(config);
     config.Load(folder_.Write("config.json", "{}"));
@@ -45,7 +47,8 @@ TEST_F(EngineConfig, EmptyObjectKeepsEveryDefault) {
     EXPECT_EQ(config.GetFilePath(), folder_ / "config.json");
 }
 
-TEST_F(EngineConfig, ReadsEveryKey) {
+TEST_F(EngineConfig, ReadsEveryKey)
+{
     SEngineConfig config;
     config.Load(folder_.Write("config.json", R"({
         "application_folder_name": "Harbour Lights", "studio_folder_name": "Quayside",
@@ -61,7 +64,8 @@ TEST_F(EngineConfig, ReadsEveryKey) {
     EXPECT_TRUE(config.IsHideVEBranding());
 }
 
-TEST_F(EngineConfig, UnconvertibleValueKeepsDefaultAndSecondLoadKeepsEarlierValues) {
+TEST_F(EngineConfig, UnconvertibleValueKeepsDefaultAndSecondLoadKeepsEarlierValues)
+{
     SEngineConfig config;
     config.Load(folder_.Write("first.json", R"({"is_demo_mode": "maybe", "localization_string": "FR"})"));
     EXPECT_FALSE(config.IsDemoMode());
@@ -71,7 +75,8 @@ TEST_F(EngineConfig, UnconvertibleValueKeepsDefaultAndSecondLoadKeepsEarlierValu
     EXPECT_TRUE(config.IsVarnholtEdition());
 }
 
-TEST_F(EngineConfig, MissingOrMalformedFileThrowsTheParserErrorNamingIt) {
+TEST_F(EngineConfig, MissingOrMalformedFileThrowsTheParserErrorNamingIt)
+{
     SEngineConfig config;
     try {
         config.Load(folder_ / "config.json");
@@ -89,7 +94,8 @@ TEST_F(EngineConfig, MissingOrMalformedFileThrowsTheParserErrorNamingIt) {
 }
 
 // Refused before the reader sees it, as one that does not parse, with the limit named.
-TEST_F(EngineConfig, AFileOverTheLimitsThrowsTheParserErrorNamingTheLimit) {
+TEST_F(EngineConfig, AFileOverTheLimitsThrowsTheParserErrorNamingTheLimit)
+{
     struct Case {
         std::string text;
         std::uint64_t size;
@@ -98,7 +104,8 @@ TEST_F(EngineConfig, AFileOverTheLimitsThrowsTheParserErrorNamingTheLimit) {
     const Case cases[] = {
         {std::string(100000, '[') + std::string(100000, ']'), 0,
          "nested deeper than the limit of 64 levels of a configuration file"},
-        {"{}", std::uint64_t{1} << 30, "1024.0 MiB (1073741824 bytes) is over the 1.0 MiB limit of a configuration file"},
+        {"{}", std::uint64_t{1} << 30,
+         "1024.0 MiB (1073741824 bytes) is over the 1.0 MiB limit of a configuration file"},
     };
     for (const Case& c : cases) {
         const FS::Path path = folder_.Write("config.json", c.text);
@@ -115,7 +122,8 @@ TEST_F(EngineConfig, AFileOverTheLimitsThrowsTheParserErrorNamingTheLimit) {
     }
 }
 
-TEST_F(EngineConfig, ModelFileStandsInForAMissingOne) {
+TEST_F(EngineConfig, ModelFileStandsInForAMissingOne)
+{
     struct Case {
         std::vector<const char*> files;
         const char* chosen;
@@ -139,7 +147,8 @@ TEST_F(EngineConfig, ModelFileStandsInForAMissingOne) {
     EXPECT_EQ(config.GetStudioFolderName(), "From Model");
 }
 
-TEST_F(EngineConfig, WindowsSpelledNameIsFoundOnDisk) {
+TEST_F(EngineConfig, WindowsSpelledNameIsFoundOnDisk)
+{
     folder_.Write("Config.JSON", R"({"studio_folder_name": "Any Case"})");
     const auto chosen = ChooseConfigFile(folder_.Path().string() + "\\config.json");
     SEngineConfig config;
@@ -147,7 +156,8 @@ TEST_F(EngineConfig, WindowsSpelledNameIsFoundOnDisk) {
     EXPECT_EQ(config.GetStudioFolderName(), "Any Case");
 }
 
-TEST_F(EngineConfig, FileOnlyInAPackIsChosenAndReadFromThePack) {
+TEST_F(EngineConfig, FileOnlyInAPackIsChosenAndReadFromThePack)
+{
     const FS::Path previousFolder = FS::GetCurrentPath();
     FS::SetCurrentPath(folder_.Path());
     {

@@ -14,16 +14,18 @@ using namespace ZAV;
 using ZAV::Test::CTempFolder;
 using ::testing::HasSubstr;
 
-SStreamingConfig LoadXml(const CTempFolder& folder, const std::string& xml) {
+SStreamingConfig LoadXml(const CTempFolder& folder, const std::string& xml)
+{
     SStreamingConfig config;
     config.Load(folder.Write("streaming_config.xml", xml));
     return config;
 }
 
-TEST(StreamingConfig, OnlyAnEmptySplashListKeepsEveryDefault) {
+TEST(StreamingConfig, OnlyAnEmptySplashListKeepsEveryDefault)
+{
     CTempFolder folder;
-    const SStreamingConfig config = LoadXml(
-        folder, "<StreamingServiceConfiguration><SplashScreens/></StreamingServiceConfiguration>");
+    const SStreamingConfig config =
+        LoadXml(folder, "<StreamingServiceConfiguration><SplashScreens/></StreamingServiceConfiguration>");
     EXPECT_TRUE(config.GetSplashScreens().empty());
     EXPECT_EQ(config.GetFPS(), 60);
     EXPECT_FALSE(config.IsForceCustomCursor());
@@ -31,16 +33,15 @@ TEST(StreamingConfig, OnlyAnEmptySplashListKeepsEveryDefault) {
     EXPECT_TRUE(config.GetLogFilePath().empty());
     EXPECT_TRUE(config.GetCachedFilePath().empty());
     for (const bool enabled :
-         {config.IsOptionsMenuButtonEnabled(), config.IsMusicVolumeEnabled(),
-          config.IsAmbientVolumeEnabled(), config.IsSoundVolumeEnabled(),
-          config.IsVoiceVolumeEnabled(), config.IsUseCustomCursorEnabled(),
-          config.IsFullscreenEnabled(), config.IsAspectRatioEnabled(),
-          config.IsExternalLinksEnabled()}) {
+         {config.IsOptionsMenuButtonEnabled(), config.IsMusicVolumeEnabled(), config.IsAmbientVolumeEnabled(),
+          config.IsSoundVolumeEnabled(), config.IsVoiceVolumeEnabled(), config.IsUseCustomCursorEnabled(),
+          config.IsFullscreenEnabled(), config.IsAspectRatioEnabled(), config.IsExternalLinksEnabled()}) {
         EXPECT_TRUE(enabled);
     }
 }
 
-TEST(StreamingConfig, ReadsEveryValueFromAnIndentedFile) {
+TEST(StreamingConfig, ReadsEveryValueFromAnIndentedFile)
+{
     CTempFolder folder;
     const SStreamingConfig config = LoadXml(folder, R"(<?xml version="1.0"?>
 <StreamingServiceConfiguration>
@@ -75,16 +76,15 @@ TEST(StreamingConfig, ReadsEveryValueFromAnIndentedFile) {
     EXPECT_EQ(config.GetLogFilePath(), "/var/log/game");
     EXPECT_EQ(config.GetCachedFilePath(), "cache");
     for (const bool enabled :
-         {config.IsOptionsMenuButtonEnabled(), config.IsMusicVolumeEnabled(),
-          config.IsAmbientVolumeEnabled(), config.IsSoundVolumeEnabled(),
-          config.IsVoiceVolumeEnabled(), config.IsUseCustomCursorEnabled(),
-          config.IsFullscreenEnabled(), config.IsAspectRatioEnabled(),
-          config.IsExternalLinksEnabled()}) {
+         {config.IsOptionsMenuButtonEnabled(), config.IsMusicVolumeEnabled(), config.IsAmbientVolumeEnabled(),
+          config.IsSoundVolumeEnabled(), config.IsVoiceVolumeEnabled(), config.IsUseCustomCursorEnabled(),
+          config.IsFullscreenEnabled(), config.IsAspectRatioEnabled(), config.IsExternalLinksEnabled()}) {
         EXPECT_FALSE(enabled);
     }
 }
 
-TEST(StreamingConfig, FrameRateCapKeepsItsSignAndBadNumbersKeepTheDefault) {
+TEST(StreamingConfig, FrameRateCapKeepsItsSignAndBadNumbersKeepTheDefault)
+{
     struct Case {
         const char* text;
         int fps;
@@ -93,19 +93,19 @@ TEST(StreamingConfig, FrameRateCapKeepsItsSignAndBadNumbersKeepTheDefault) {
     for (const Case& c : cases) {
         CTempFolder folder;
         const SStreamingConfig config =
-            LoadXml(folder, std::string("<StreamingServiceConfiguration><SplashScreens/><FPS>") +
-                                c.text + "</FPS></StreamingServiceConfiguration>");
+            LoadXml(folder, std::string("<StreamingServiceConfiguration><SplashScreens/><FPS>") + c.text +
+                                "</FPS></StreamingServiceConfiguration>");
         EXPECT_EQ(config.GetFPS(), c.fps) << c.text;
     }
 }
 
-TEST(StreamingConfig, MissingSplashScreensIsAnError) {
+TEST(StreamingConfig, MissingSplashScreensIsAnError)
+{
     CTempFolder folder;
     SStreamingConfig config;
     try {
-        config.Load(folder.Write("streaming_config.xml",
-                                 "<StreamingServiceConfiguration><FPS>30</FPS>"
-                                 "</StreamingServiceConfiguration>"));
+        config.Load(folder.Write("streaming_config.xml", "<StreamingServiceConfiguration><FPS>30</FPS>"
+                                                         "</StreamingServiceConfiguration>"));
         FAIL() << "loaded without SplashScreens";
     } catch (const boost::property_tree::ptree_bad_path& error) {
         EXPECT_THAT(error.what(), HasSubstr("No such node"));
@@ -113,14 +113,16 @@ TEST(StreamingConfig, MissingSplashScreensIsAnError) {
     }
 }
 
-TEST(StreamingConfig, MalformedFileThrowsTheXmlParserError) {
+TEST(StreamingConfig, MalformedFileThrowsTheXmlParserError)
+{
     CTempFolder folder;
     SStreamingConfig config;
     EXPECT_THROW(config.Load(folder.Write("streaming_config.xml", "<Streaming><FPS>")),
                  boost::property_tree::xml_parser_error);
 }
 
-TEST(StreamingConfig, AFileNestedPastTheLimitThrowsTheXmlParserError) {
+TEST(StreamingConfig, AFileNestedPastTheLimitThrowsTheXmlParserError)
+{
     CTempFolder folder;
     SStreamingConfig config;
     std::string deep;

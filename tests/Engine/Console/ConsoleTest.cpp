@@ -82,7 +82,8 @@ protected:
     ConsoleTest()
     {
         host_.storageFolder = folder_.Path();
-        host_.font = std::make_shared<CBMFont>(BMFontFixture(), std::vector<nreTexture>{Nre().AddTexture(256, 128)});
+        host_.font =
+            std::make_shared<CBMFont>(BMFontFixture(), std::vector<nreTexture>{Nre().AddTexture(256, 128)});
         RegisterScriptClasses(L());
         RunScript(L(), kGameScript);
     }
@@ -138,7 +139,8 @@ TEST_F(ConsoleTest, FirstUseCreatesOneClosedConsoleAboveEverythingThatScriptsKno
     EXPECT_TRUE(console.IsPaused());
     EXPECT_FALSE(console.IsVisible());
     EXPECT_THAT(engine_.manager->GetPendingObjects(), ElementsAre(&console));
-    RunScript(L(), "seen = Console:GetName() .. ' ' .. tostring(Console:IsVisible()) .. ' ' .. Console:GetHeight()");
+    RunScript(L(),
+              "seen = Console:GetName() .. ' ' .. tostring(Console:IsVisible()) .. ' ' .. Console:GetHeight()");
     EXPECT_EQ(GlobalText(L(), "seen"), "Console false 100");
 }
 
@@ -178,9 +180,11 @@ TEST_F(ConsoleTest, TheInputLineTakesPrintableCharactersAndSingleBlanksBetweenWo
         {"a blank never starts the line", typed("  go"), "go"},
         {"two blanks in a row become one", typed("go  to   x "), "go to x "},
         {"~, DEL, control characters and non-ASCII characters are not typed",
-         {key(0, '~'), key(0, 127), key(0, 7), key(0, 0xE9), key(0, 0x65E5), key('A', 'a')}, "a"},
+         {key(0, '~'), key(0, 127), key(0, 7), key(0, 0xE9), key(0, 0x65E5), key('A', 'a')},
+         "a"},
         {"Ctrl or Alt with a character types nothing",
-         {key('A', 'a', nreEventFlag::Ctrl), key('B', 'b', nreEventFlag::Alt), key('D', 'D', nreEventFlag::Shift)}, "D"},
+         {key('A', 'a', nreEventFlag::Ctrl), key('B', 'b', nreEventFlag::Alt), key('D', 'D', nreEventFlag::Shift)},
+         "D"},
         {"the console key is not typed", {key(192, '`'), key('A', 'a')}, "a"},
         {"C and V without Ctrl are typed", {key('C', 'c'), key('V', 'v')}, "cv"},
         {"events other than key-downs are dropped", {keyUp, click, key('Q', 'q')}, "q"},
@@ -238,8 +242,8 @@ TEST_F(ConsoleTest, BackspaceRemovesOneCharacterOfAnyLength)
     CConsole& console = OpenConsole();
     Press(kUp);
     ASSERT_EQ(console.GetInputLine(), line);
-    const std::vector<std::string> afterEachPress = {"say \xD0\xB6\xE2\x82\xAC", "say \xD0\xB6", "say ", "say", "sa",
-                                                     "s", "", ""};
+    const std::vector<std::string> afterEachPress = {
+        "say \xD0\xB6\xE2\x82\xAC", "say \xD0\xB6", "say ", "say", "sa", "s", "", ""};
     for (const std::string& expected : afterEachPress) {
         Press(kBackspace);
         EXPECT_EQ(console.GetInputLine(), expected);
@@ -296,8 +300,8 @@ TEST_F(ConsoleTest, ArrowsWalkTheHistoryAndStopAtBothEnds)
     CConsole& console = OpenConsole();
     ASSERT_THAT(console.GetHistory(), ElementsAre("first", "second", "third"));
     const std::vector<std::pair<int, std::string>> steps = {
-        {kUp, "third"},   {kUp, "second"}, {kUp, "first"},  {kUp, "first"}, {kDown, "second"},
-        {kDown, "third"}, {kDown, ""},     {kDown, ""},     {kUp, "third"},
+        {kUp, "third"},   {kUp, "second"}, {kUp, "first"}, {kUp, "first"}, {kDown, "second"},
+        {kDown, "third"}, {kDown, ""},     {kDown, ""},    {kUp, "third"},
     };
     for (const auto& [key, expected] : steps) {
         Press(key);
@@ -435,7 +439,8 @@ TEST_F(ConsoleTest, OutputGoesToTheLogOnlyWhenAskedAndTheLevelIsDebug)
     // One log line for the whole text, however many output lines it makes: its line break is
     // escaped, so a script's text cannot forge a log line of its own.
     EXPECT_THAT(LogLines(log_.Text()), ElementsAre("Debug:   Console: first\\nsecond"));
-    EXPECT_THAT(console.GetOutputLines(), ElementsAre("below the level", "second", testing::StartsWith("first"), "unlogged"));
+    EXPECT_THAT(console.GetOutputLines(),
+                ElementsAre("below the level", "second", testing::StartsWith("first"), "unlogged"));
 }
 
 TEST_F(ConsoleTest, CommandFilesRunTheirLinesSkippingCommentsAndEmptyLines)
@@ -564,7 +569,8 @@ TEST_F(ConsoleTest, RenderDrawsThePanelOutputAndInputLine)
     EXPECT_THAT(tops[kInputColor], testing::UnorderedElementsAre(testing::FloatNear(100.0f, 0.01f),
                                                                  testing::FloatNear(102.0f, 0.01f)));
     // The first input glyph starts at the margin.
-    const auto firstInput = std::find_if(quads.begin(), quads.end(), [](const nreQuad& q) { return q.v[0].col == kInputColor; });
+    const auto firstInput =
+        std::find_if(quads.begin(), quads.end(), [](const nreQuad& q) { return q.v[0].col == kInputColor; });
     EXPECT_NEAR(firstInput->v[0].x, 10.0f, 0.01f);
 
     // The shared font is left as it was.
@@ -608,7 +614,8 @@ TEST(ConsolePixelsTest, ThePanelAndBothTextColoursAppearOnScreen)
         CLogCapture log;
         CTestConsoleHost host;
         host.virtualWidth = kWidth;
-        host.font = std::make_shared<CBMFont>(std::string(ConsoleFontDescriptor()), std::vector<nreTexture>{pageTexture});
+        host.font =
+            std::make_shared<CBMFont>(std::string(ConsoleFontDescriptor()), std::vector<nreTexture>{pageTexture});
         CTestEngine engine;
         CConsole& console = CConsole::GetInstance();
         console.Open();
@@ -674,8 +681,9 @@ TEST(ConsoleWindowTest, KeysAndTextTypedInTheWindowReachTheCommand)
                   KeyDownEvent(SDL_SCANCODE_I, SDLK_i, KMOD_LSHIFT), TextEvent("I"),
                   KeyUpEvent(SDL_SCANCODE_I, SDLK_i, KMOD_LSHIFT), KeyDownEvent(SDL_SCANCODE_SPACE, SDLK_SPACE),
                   TextEvent(" "), KeyDownEvent(SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, true), TextEvent(" "),
-                  KeyDownEvent(SDL_SCANCODE_2, SDLK_2), TextEvent("\xC3\xA9"), KeyDownEvent(SDL_SCANCODE_X, SDLK_x),
-                  TextEvent("x"), KeyDownEvent(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), KeyDownEvent(SDL_SCANCODE_Y, SDLK_y),
+                  KeyDownEvent(SDL_SCANCODE_2, SDLK_2), TextEvent("\xC3\xA9"),
+                  KeyDownEvent(SDL_SCANCODE_X, SDLK_x), TextEvent("x"),
+                  KeyDownEvent(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), KeyDownEvent(SDL_SCANCODE_Y, SDLK_y),
                   TextEvent("y")});
     std::string typed;
     harness.RunFrames(2, 16, [&](int frame) {

@@ -104,15 +104,9 @@ protected:
     }
 
     // New objects join the manager's lists in its next update pass.
-    void TakeIn()
-    {
-        engine_.manager->Update(0.0f);
-    }
+    void TakeIn() { engine_.manager->Update(0.0f); }
 
-    void Frame(float dt)
-    {
-        engine_.manager->Update(dt);
-    }
+    void Frame(float dt) { engine_.manager->Update(dt); }
 
     void Draw()
     {
@@ -200,8 +194,7 @@ TEST_F(CreditsObjectTest, GroupsNeedTheirFirstNameAndStopAtTheFirstMissingNumber
     roll->SetRect(0, 100, 800, 500);
     Draw();
 
-    EXPECT_EQ(LinesOf(*groupsFont_),
-              (std::vector<SLine>{{"Producers", 600}, {"Music", 725}, {"The End", 840}}));
+    EXPECT_EQ(LinesOf(*groupsFont_), (std::vector<SLine>{{"Producers", 600}, {"Music", 725}, {"The End", 840}}));
     EXPECT_EQ(LinesOf(*namesFont_), (std::vector<SLine>{{"Pat", 635}, {"Sam", 665}, {"Cory", 760}}));
 }
 

@@ -68,8 +68,9 @@ class CursorManager : public ::testing::Test {
 protected:
     CursorManager()
     {
-        folder_.Write("pics/cursor.png", ImageFixtures::AsString(ImageFixtures::EncodeArgbPNG(
-                                             8, 4, std::vector<uint32_t>(8 * 4, 0xFFFFFFFF))));
+        folder_.Write("pics/cursor.png",
+                      ImageFixtures::AsString(
+                          ImageFixtures::EncodeArgbPNG(8, 4, std::vector<uint32_t>(8 * 4, 0xFFFFFFFF))));
         RegisterCursorManagerScript(L_);
     }
     ~CursorManager() override { manager_.reset(); }
@@ -119,8 +120,9 @@ TEST_F(CursorManager, TheTwentyCursorsAreMadeFromTheScriptsAnswersInTheirOrder)
     std::vector<std::string> expected{"RegisterCursors"};
     for (std::string_view view : CCursorManager::GetCursorNames()) {
         const std::string name(view);
-        for (const char* method : {"CreateCursorAnimation", "GetCursorAngle", "GetCursorScaleY", "GetCursorScaleX",
-                                   "GetCursorDeltaY", "GetCursorDeltaX", "GetCursorColor", "CreateStartCursorAnimation"})
+        for (const char* method :
+             {"CreateCursorAnimation", "GetCursorAngle", "GetCursorScaleY", "GetCursorScaleX", "GetCursorDeltaY",
+              "GetCursorDeltaX", "GetCursorColor", "CreateStartCursorAnimation"})
             expected.push_back(std::string(method) + " " + name);
         if (name == "CursorGlass" || name == "CursorGears")
             for (const char* method : {"GetStartCursorAngle", "GetStartCursorScaleY", "GetStartCursorScaleX",
@@ -176,13 +178,26 @@ TEST_F(CursorManager, SystemImagesComeFromTheStandardSetOrTheProgramsPictures)
         const char* name;
         int id;
     } expected[] = {
-        {"CursorDefault", 32512},        {"CursorDefaultInactive", 32512},  {"CursorEmpty", 32512},
-        {"CursorHand", 32649},           {"CursorHold", 32649},             {"CursorClosed", 32648},
-        {"CursorGlass", 107},            {"CursorGears", 113},              {"CursorAssistant", 32512},
-        {"CursorAssistantGlass", 107},   {"CursorDialog", 0},               {"CursorDirectionLeft", 104},
-        {"CursorDirectionRight", 108},   {"CursorDirectionUp", 111},        {"CursorDirectionDown", 102},
-        {"CursorDirectionLeftUp", 106},  {"CursorDirectionLeftDown", 105},  {"CursorDirectionRightUp", 110},
-        {"CursorDirectionRightDown", 109}, {"CursorAssistantHand", 32649},
+        {"CursorDefault", 32512},
+        {"CursorDefaultInactive", 32512},
+        {"CursorEmpty", 32512},
+        {"CursorHand", 32649},
+        {"CursorHold", 32649},
+        {"CursorClosed", 32648},
+        {"CursorGlass", 107},
+        {"CursorGears", 113},
+        {"CursorAssistant", 32512},
+        {"CursorAssistantGlass", 107},
+        {"CursorDialog", 0},
+        {"CursorDirectionLeft", 104},
+        {"CursorDirectionRight", 108},
+        {"CursorDirectionUp", 111},
+        {"CursorDirectionDown", 102},
+        {"CursorDirectionLeftUp", 106},
+        {"CursorDirectionLeftDown", 105},
+        {"CursorDirectionRightUp", 110},
+        {"CursorDirectionRightDown", 109},
+        {"CursorAssistantHand", 32649},
     };
     std::vector<std::string> loads;
     for (const auto& entry : expected) {
@@ -387,9 +402,11 @@ TEST_F(CursorManager, InStreamingModeTheConfigurationChoosesBetweenCustomAndSyst
         int requested;
         int result;
     };
-    for (const SCase& c : {SCase{true, kCursorModeSystem, kCursorModeCustom}, SCase{true, kCursorModeCustom, kCursorModeCustom},
-                           SCase{false, kCursorModeCustom, kCursorModeSystem}, SCase{false, kCursorModeSystem, kCursorModeSystem},
-                           SCase{true, kCursorModeHidden, kCursorModeHidden}, SCase{false, kCursorModeSystemArrow, kCursorModeSystemArrow}}) {
+    for (const SCase& c :
+         {SCase{true, kCursorModeSystem, kCursorModeCustom}, SCase{true, kCursorModeCustom, kCursorModeCustom},
+          SCase{false, kCursorModeCustom, kCursorModeSystem}, SCase{false, kCursorModeSystem, kCursorModeSystem},
+          SCase{true, kCursorModeHidden, kCursorModeHidden},
+          SCase{false, kCursorModeSystemArrow, kCursorModeSystemArrow}}) {
         manager_->SetStreamingMode(true, c.force);
         manager_->SetCursorMode(c.requested);
         EXPECT_EQ(manager_->GetCursorMode(), c.result) << c.force << " " << c.requested;

@@ -113,9 +113,10 @@ TEST_F(CursorRenderGL, TheCustomModeDrawsTheCursorAtTheMouseWithItsPlacementAndT
     };
     // The white half lands on x 30 to 37 and y 25 to 40; the clear half and everything around
     // stay black. The picture is filtered, so its edges are left out.
-    for (const SProbe& probe : {SProbe{31, 26, kGreen}, SProbe{36, 39, kGreen}, SProbe{34, 32, kGreen},
-                                SProbe{28, 30, kBlack}, SProbe{40, 30, kBlack}, SProbe{43, 30, kBlack}, SProbe{48, 30, kBlack},
-                                SProbe{33, 23, kBlack}, SProbe{33, 42, kBlack}, SProbe{20, 20, kBlack}})
+    for (const SProbe& probe :
+         {SProbe{31, 26, kGreen}, SProbe{36, 39, kGreen}, SProbe{34, 32, kGreen}, SProbe{28, 30, kBlack},
+          SProbe{40, 30, kBlack}, SProbe{43, 30, kBlack}, SProbe{48, 30, kBlack}, SProbe{33, 23, kBlack},
+          SProbe{33, 42, kBlack}, SProbe{20, 20, kBlack}})
         EXPECT_EQ(rig_.Pixel(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
     // The tint is for the draw only.
     EXPECT_EQ(manager_->GetCurrentCursor()->GetCustomCursorAnim()->GetColor(0), 0xFFFFFFFFu);

@@ -27,10 +27,7 @@ using testing::HasSubstr;
 // The whole script interface as the engine registers it, over the test's engine.
 class EffectorScript : public testing::Test {
 protected:
-    EffectorScript()
-    {
-        RegisterScriptClasses(L());
-    }
+    EffectorScript() { RegisterScriptClasses(L()); }
     lua_State* L() const { return scripts_.GetState(); }
     std::string Run(const std::string& chunk, const char* result)
     {

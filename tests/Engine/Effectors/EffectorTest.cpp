@@ -86,8 +86,7 @@ TEST_F(Effectors, PlayModesAndSpeeds)
         {"once", 0, 1.0f, {2.5f, 5, 7.5f, 10, 10}, true},
         {"reverse", kModeReverse, 1.0f, {7.5f, 5, 2.5f, 0, 0}, true},
         {"ping-pong ends at the start", kModePingPong, 1.0f, {2.5f, 5, 7.5f, 10, 10, 7.5f, 5, 2.5f, 0, 0}, true},
-        {"ping-pong with loop swings on", kModePingPong | kModeLoop, 1.0f,
-         {5, 10, 10, 5, 0, 0, 5, 10}, false},
+        {"ping-pong with loop swings on", kModePingPong | kModeLoop, 1.0f, {5, 10, 10, 5, 0, 0, 5, 10}, false},
         {"loop restarts from the start", kModeLoop, 1.0f, {5, 10, 0, 5, 10, 0}, false},
         {"reversed loop restarts from the end", kModeReverse | kModeLoop, 1.0f, {5, 0, 10, 5, 0, 10}, false},
         {"speed 2 halves the time", 0, 2.0f, {5, 10, 10}, true},
@@ -189,7 +188,8 @@ TEST_F(Effectors, PlayPreparesTheKeysOfEveryTrack)
         effector->Play();
         std::vector<PropertyKey> played;
         for (unsigned i = 0; i < effector->GetKeysCount(PROPERTY_OPACITY); ++i)
-            played.push_back({effector->GetKeyTime(PROPERTY_OPACITY, i), effector->GetKeyValue(PROPERTY_OPACITY, i)});
+            played.push_back(
+                {effector->GetKeyTime(PROPERTY_OPACITY, i), effector->GetKeyValue(PROPERTY_OPACITY, i)});
         ASSERT_EQ(played.size(), c.played.size());
         for (std::size_t i = 0; i < played.size(); ++i) {
             EXPECT_FLOAT_EQ(played[i].time, c.played[i].time) << "key " << i;
@@ -299,10 +299,14 @@ TEST_F(Effectors, ThePathGeneratorShapesTheCallersPointList)
         {"two points make a straight line", {{0, 0}, {30, 60}}, {{0, 0}, {10, 20}, {20, 40}, {30, 60}}, 3},
         {"three points repeat the middle one", {{0, 0}, {5, 5}, {10, 0}}, {{0, 0}, {5, 5}, {5, 5}, {10, 0}}, 3},
         {"four points are one curve", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, 3},
-        {"six points meet at a joint", {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}},
-         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}, 5},
-        {"five points repeat the middle and meet at a joint", {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {6, 0}},
-         {{0, 0}, {1, 0}, {2, 0}, {2, 0}, {2, 0}, {4, 0}, {6, 0}}, 5},
+        {"six points meet at a joint",
+         {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}},
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}},
+         5},
+        {"five points repeat the middle and meet at a joint",
+         {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {6, 0}},
+         {{0, 0}, {1, 0}, {2, 0}, {2, 0}, {2, 0}, {4, 0}, {6, 0}},
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

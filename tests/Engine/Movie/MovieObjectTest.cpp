@@ -177,9 +177,11 @@ TEST_F(MovieObjectTest, AMovieWithADamagedFramePositionStillEndsAndRunsItsEndAct
     spec.frames = 25;
     spec.pagePerFrame = true;
     const std::int64_t frameStep = std::int64_t{1} << MovieFixtures::GranuleShift(spec.keyFrameInterval);
-    const std::vector<std::uint8_t> damaged = MovieFixtures::RewriteFramePositions(
-        MovieFixtures::EncodeBarClip(spec),
-        [&](int page, std::int64_t position) { return page == 24 ? 4194316 * frameStep + 1 : position; });
+    const std::vector<std::uint8_t> damaged =
+        MovieFixtures::RewriteFramePositions(MovieFixtures::EncodeBarClip(spec),
+                                             [&](int page, std::int64_t position) {
+                                                 return page == 24 ? 4194316 * frameStep + 1 : position;
+                                             });
     folder_.Write("movies/damaged.ogv", std::string(damaged.begin(), damaged.end()));
     CMovieObject* movie = ScriptMovie(R"lua(CreateMovieObject("movies/damaged.ogv", "", false))lua");
     RunScript(L(), R"lua(ends = 0 movie:AddEndAction("OnMovieEnd") movie:PlayMovie())lua");
@@ -254,7 +256,6 @@ TEST_F(MovieObjectTest, MissingOrBrokenVideosReportAndNeitherPlayNorDraw)
     EXPECT_TRUE(log_.Contains("Can't create video clip - movies/missing.ogv"));
 }
 
-
 // Reads normally on the thread that made it (where the clip is opened); while held, keeps a
 // worker that reads it waiting.
 class CHeldSource : public clipplayer::MemoryDataSource {
@@ -280,7 +281,8 @@ TEST_F(MovieObjectTest, AClipThatDeliversNoFrameIsWaitedForOnlySoLong)
     const std::string bytes = ZAV::Test::ClipBytes(MovieFixtures::PlainClip());
     auto heldSource = std::make_unique<CHeldSource>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "held");
     CHeldSource* held = heldSource.get();
-    clipplayer::VideoClip* blocker = oneWorker.createVideoClip(std::move(heldSource), clipplayer::OutputMode::Bgrx);
+    clipplayer::VideoClip* blocker =
+        oneWorker.createVideoClip(std::move(heldSource), clipplayer::OutputMode::Bgrx);
     ASSERT_NE(blocker, nullptr);
     {
         CMovieObject movie(FS::ToPath("movies/bars.ogv"), FS::Path(), false);

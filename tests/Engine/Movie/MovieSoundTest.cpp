@@ -30,10 +30,7 @@ protected:
     }
 
     bool HasDevice() const { return audio_->IsDevicePresent(); }
-    float SoundOffset(CMovieObject& movie) const
-    {
-        return movie.GetSound()->getPlayingOffset().asSeconds();
-    }
+    float SoundOffset(CMovieObject& movie) const { return movie.GetSound()->getPlayingOffset().asSeconds(); }
     bool SoundPlays(CMovieObject& movie) const
     {
         return movie.GetSound() && movie.GetSound()->getStatus() == sf::SoundSource::Playing;
@@ -63,18 +60,18 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-#define EXPECT_POSITION_NEAR(actual, expected, tolerance, clock)                  \
-    do {                                                                          \
-        const float late = (clock).Seconds();                                     \
-        const float position = (actual);                                          \
-        EXPECT_GE(position, (expected) - (tolerance));                            \
+#define EXPECT_POSITION_NEAR(actual, expected, tolerance, clock) \
+    do { \
+        const float late = (clock).Seconds(); \
+        const float position = (actual); \
+        EXPECT_GE(position, (expected) - (tolerance)); \
         EXPECT_LE(position, (expected) + (tolerance) + late) << "late by " << late; \
     } while (false)
 
-#define REQUIRE_DEVICE()                          \
-    do {                                          \
-        if (!HasDevice())                         \
-            GTEST_SKIP() << "no audio device";    \
+#define REQUIRE_DEVICE() \
+    do { \
+        if (!HasDevice()) \
+            GTEST_SKIP() << "no audio device"; \
     } while (false)
 
 TEST_F(MovieSoundTest, TheSoundStartsInTheSecondUpdateAheadByTheDelay)

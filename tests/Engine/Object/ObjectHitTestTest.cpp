@@ -39,7 +39,8 @@ protected:
     CPixelTextureNRE& nre_ = platform_.Instance();
     CTestEngine engine_;
     // 4 x 2, transparent but for the top-right pixel.
-    nreSprite corner_{Picture(4, 2, {kClear, kClear, kClear, kOpaque, kClear, kClear, kClear, kClear}), 0, 0, 4, 2};
+    nreSprite corner_{Picture(4, 2, {kClear, kClear, kClear, kOpaque, kClear, kClear, kClear, kClear}), 0, 0, 4,
+                      2};
     nreSprite square_{Picture(2, 2, std::vector<uint32_t>(4, kOpaque)), 0, 0, 2, 2};
 };
 

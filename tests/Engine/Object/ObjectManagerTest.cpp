@@ -258,8 +258,9 @@ TEST_F(ObjectManager, ObjectsDestroyedFromInsideUpdatesAndDrawsAreDeletedSafelyL
         firstFrame = false;
     };
     std::vector<std::string> frame = Frame();
-    EXPECT_THAT(frame, ElementsAre("parent:update", "sibling:destroy", "self:update", "self:destroy", "victim:update",
-                                   "last:update", "parent:render", "victim:render", "last:render", "victim:destroy"));
+    EXPECT_THAT(frame,
+                ElementsAre("parent:update", "sibling:destroy", "self:update", "self:destroy", "victim:update",
+                            "last:update", "parent:render", "victim:render", "last:render", "victim:destroy"));
     EXPECT_THAT(Frame(), ElementsAre("parent:update", "last:update", "parent:render", "last:render"));
     EXPECT_EQ(Manager().GetObjects().size(), 2u);
     EXPECT_THAT(parent->GetChildren(), IsEmpty());
@@ -298,8 +299,9 @@ TEST_F(ObjectManager, ADrawThatHidesOrDestroysAnotherNeitherSkipsNorRepeatsTheRe
     };
     EXPECT_THAT(Rendered(), ElementsAre("first:render", "destroyed:destroy", "fourth:render", "fifth:render"));
     first->onRender = nullptr;
-    EXPECT_THAT(Frame(), ElementsAre("first:update", "hidden:update", "fourth:update", "fifth:update", "late:update",
-                                     "first:render", "fourth:render", "fifth:render", "late:render"));
+    EXPECT_THAT(Frame(),
+                ElementsAre("first:update", "hidden:update", "fourth:update", "fifth:update", "late:update",
+                            "first:render", "fourth:render", "fifth:render", "late:render"));
 }
 
 TEST_F(ObjectManager, ObjectsAddedDuringAPassWaitForTheNextOne)

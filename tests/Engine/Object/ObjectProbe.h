@@ -85,7 +85,10 @@ inline CProbe* MakeProbe(std::vector<std::string>& journal, const std::string& n
 // An effector that runs the test's step.
 class CProbeEffector : public CEffector {
 public:
-    CProbeEffector(CObject* parent, std::function<void(CProbeEffector&)> step) : CEffector(parent), step_(std::move(step)) {}
+    CProbeEffector(CObject* parent, std::function<void(CProbeEffector&)> step)
+        : CEffector(parent), step_(std::move(step))
+    {
+    }
     void Update(float) override { step_(*this); }
 
 private:

@@ -22,7 +22,8 @@ public:
     CColourBox(uint32_t colour, float width, float height) : colour_(colour), width_(width), height_(height) {}
     void Render() override
     {
-        DrawFilledRect(nreRect(GetScreenX(), GetScreenY(), GetScreenX() + width_, GetScreenY() + height_), colour_);
+        DrawFilledRect(nreRect(GetScreenX(), GetScreenY(), GetScreenX() + width_, GetScreenY() + height_),
+                       colour_);
     }
 
 private:
@@ -85,9 +86,10 @@ TEST_F(ObjectRenderGL, AClipRectangleCutsTheDrawAtTheExactPixel)
         int x, y;
         uint32_t colour;
     };
-    for (const Probe& p : {Probe{70, 20, kWhite}, Probe{74, 39, kWhite}, Probe{69, 30, kBlack}, Probe{100, 30, kBlack},
-                           Probe{85, 19, kBlack}, Probe{85, 40, kBlack}, Probe{5, 5, kGreen}, Probe{80, 25, kRed}, Probe{99, 39, kRed}, Probe{105, 30, kBlack},
-                           Probe{60, 30, kBlack}})
+    for (const Probe& p :
+         {Probe{70, 20, kWhite}, Probe{74, 39, kWhite}, Probe{69, 30, kBlack}, Probe{100, 30, kBlack},
+          Probe{85, 19, kBlack}, Probe{85, 40, kBlack}, Probe{5, 5, kGreen}, Probe{80, 25, kRed},
+          Probe{99, 39, kRed}, Probe{105, 30, kBlack}, Probe{60, 30, kBlack}})
         EXPECT_EQ(rig_.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 

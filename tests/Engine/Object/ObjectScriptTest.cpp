@@ -124,7 +124,9 @@ TEST_F(ObjectScript, PropertyChangeCallbacksRunForPositionOrderScaleAndAngleOnly
         child:SetOpacity(0.5)
         child:SetX(child:GetX())
         child:Hide())");
-    EXPECT_EQ(Calls(), "once:position child:position w:position child:order w:order child:scale w:scale child:angle w:angle");
+    EXPECT_EQ(
+        Calls(),
+        "once:position child:position w:position child:order w:order child:scale w:scale child:angle w:angle");
     RunScript(L(), "child:ClearScriptOnBasePropertyChangedCallbacks() child:SetXY(9, 9)");
     EXPECT_EQ(Calls(), "");
 }

@@ -49,8 +49,9 @@ TEST_F(ObjectTransform, AChildIsScaledTurnedAndMovedByItsParentAsFarAsTheFlagsAl
         bool considerPosition;
         float x, y;
     };
-    for (const Case& c : {Case{"all inherited", true, true, 100, 120}, Case{"angle not passed on", false, true, 120, 100},
-                          Case{"position not taken", true, false, 10, 0}}) {
+    for (const Case& c :
+         {Case{"all inherited", true, true, 100, 120}, Case{"angle not passed on", false, true, 120, 100},
+          Case{"position not taken", true, false, 10, 0}}) {
         MakeTurnedPair();
         parent_->SetImpactOnChildrenAngle(c.impactAngle);
         child_->SetConsiderParentPosition(c.considerPosition);
@@ -104,7 +105,10 @@ TEST_F(ObjectTransform, ScreenSettersRoundTripUnderTurnedScaledParents)
         float x, y, angle, scaleX, scaleY, z;
     };
     const Parent parents[] = {
-        {0, 0, 0, 1, 1, 0}, {100, 100, 90, 2, 2, 5}, {-40, 250, 33, 0.5f, 0.5f, -3}, {300, 20, -170, 3, 3, 100},
+        {0, 0, 0, 1, 1, 0},
+        {100, 100, 90, 2, 2, 5},
+        {-40, 250, 33, 0.5f, 0.5f, -3},
+        {300, 20, -170, 3, 3, 100},
     };
     for (const Parent& p : parents) {
         CProbe* parent = Make("parent");

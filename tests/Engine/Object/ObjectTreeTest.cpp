@@ -53,8 +53,8 @@ TEST_F(ObjectTree, AttachIsRefusedForNoneSelfCurrentParentAndDescendants)
     CProbe* child = Make("child", root);
     CProbe* grandchild = Make("grandchild", child);
     journal_.clear();
-    for (CObject* target : {static_cast<CObject*>(nullptr), static_cast<CObject*>(child), static_cast<CObject*>(root),
-                            static_cast<CObject*>(grandchild)})
+    for (CObject* target : {static_cast<CObject*>(nullptr), static_cast<CObject*>(child),
+                            static_cast<CObject*>(root), static_cast<CObject*>(grandchild)})
         child->AttachToDirectly(target);
     root->AttachToDirectly(grandchild);
     EXPECT_EQ(child->GetParent(), root);

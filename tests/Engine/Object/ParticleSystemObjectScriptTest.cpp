@@ -25,11 +25,11 @@ class ParticleSystemObjectScript : public ::testing::Test {
 protected:
     ParticleSystemObjectScript()
     {
-        folder_.Write("spark.png", ImageFixtures::AsString(ImageFixtures::EncodeArgbPNG(
-                                       2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF))));
+        folder_.Write("spark.png", ImageFixtures::AsString(
+                                       ImageFixtures::EncodeArgbPNG(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF))));
         std::string particles(128, '\0');
-        particles[4] = 50;                      // emission
-        particles[19] = 0x40;                    // longest life: 2.0
+        particles[4] = 50;    // emission
+        particles[19] = 0x40; // longest life: 2.0
         folder_.Write("sparks.psi", particles);
         RegisterObjectScript(L_);
         RegisterParticleSystemObjectScript(L_);

@@ -53,7 +53,10 @@ std::string ParticleFile(int emission, float speed)
 // Tells when its particle systems go.
 class COwner : public IParticleSystemOwner {
 public:
-    void RemoveParticleSystem(CParticleSystemObject* particleSystem) override { removed.push_back(particleSystem); }
+    void RemoveParticleSystem(CParticleSystemObject* particleSystem) override
+    {
+        removed.push_back(particleSystem);
+    }
     std::vector<CParticleSystemObject*> removed;
 };
 

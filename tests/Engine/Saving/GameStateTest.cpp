@@ -28,7 +28,8 @@ protected:
     CGameState store_{folder_ / "state.json"};
 };
 
-TEST_F(GameStateTest, RepeatedValuesOfOneStateKeepTheirOrderThroughTheTree) {
+TEST_F(GameStateTest, RepeatedValuesOfOneStateKeepTheirOrderThroughTheTree)
+{
     store_.AddState("door", "p", "hall");
     store_.AddState("door", "q", "hall");
     ASSERT_EQ(store_.GetState("door", "hall")->GetSize(), 2u);
@@ -51,7 +52,8 @@ TEST_F(GameStateTest, RepeatedValuesOfOneStateKeepTheirOrderThroughTheTree) {
     EXPECT_EQ(*read.GetState("door", "hall"), (std::vector<std::string>{"r", "q"}));
 }
 
-TEST_F(GameStateTest, ANewStoreWritesOnlyItsCounterAndClearsResetIt) {
+TEST_F(GameStateTest, ANewStoreWritesOnlyItsCounterAndClearsResetIt)
+{
     ptree tree;
     store_.WriteToTree(tree);
     EXPECT_EQ(JsonToString(tree), "{\"GameData\":{\"SnapshotCounter\":\"1\"}}\n");
@@ -71,7 +73,8 @@ TEST_F(GameStateTest, ANewStoreWritesOnlyItsCounterAndClearsResetIt) {
     EXPECT_FALSE(store_.HasState("b", "drop"));
 }
 
-TEST_F(GameStateTest, RemovingTheLastValueRemovesTheState) {
+TEST_F(GameStateTest, RemovingTheLastValueRemovesTheState)
+{
     store_.AddState("item", "key", "inv");
     store_.RemoveStateValue("item", "key", "inv");
     EXPECT_FALSE(store_.HasState("item", "inv"));
@@ -83,7 +86,8 @@ TEST_F(GameStateTest, RemovingTheLastValueRemovesTheState) {
     EXPECT_TRUE(log_.Contains("Removing state - item - state is absent in inv"));
 }
 
-TEST_F(GameStateTest, PatternsStandForNonEmptyTextAndTheRestIsLiteral) {
+TEST_F(GameStateTest, PatternsStandForNonEmptyTextAndTheRestIsLiteral)
+{
     struct Case {
         std::vector<std::string> stored;
         std::string asked;
@@ -116,10 +120,11 @@ TEST_F(GameStateTest, PatternsStandForNonEmptyTextAndTheRestIsLiteral) {
 
 // Groups and states are keys as the script names them: a "." is no path separator, and names
 // that differ only around one ("door." and "door") stay apart.
-TEST_F(GameStateTest, GroupsAndStatesKeepTheirNamesThroughTheProfileText) {
-    const std::vector<std::string> names = {".",    "",     "/",     " ",      "a.b",         "door.", "door",
-                                            "..",   ".x",   "x.",    "a b/c",  "\xD0\x9A\xD0\xBB", "\xFF\xFE",
-                                            "\\", "\"", "a..b", "%2E",    std::string("\0", 1)};
+TEST_F(GameStateTest, GroupsAndStatesKeepTheirNamesThroughTheProfileText)
+{
+    const std::vector<std::string> names = {".",        "",   "/",  " ",    "a.b",   "door.",
+                                            "door",     "..", ".x", "x.",   "a b/c", "\xD0\x9A\xD0\xBB",
+                                            "\xFF\xFE", "\\", "\"", "a..b", "%2E",   std::string("\0", 1)};
     // Without the empty default group, which is not written.
     store_.Clear("");
     for (const std::string& group : names)
@@ -141,7 +146,8 @@ TEST_F(GameStateTest, GroupsAndStatesKeepTheirNamesThroughTheProfileText) {
     EXPECT_EQ(ErrorLineCount(log_.Text()), 0u) << log_.Text();
 }
 
-TEST_F(GameStateTest, ReportsKeepTheirTextsAndGoOn) {
+TEST_F(GameStateTest, ReportsKeepTheirTextsAndGoOn)
+{
     EXPECT_EQ(store_.GetState("none", "g"), nullptr);
     EXPECT_TRUE(log_.Contains("Get state - none - state is absent in g"));
 
@@ -156,7 +162,8 @@ TEST_F(GameStateTest, ReportsKeepTheirTextsAndGoOn) {
     EXPECT_EQ(record, (std::vector<std::string>{"x"}));
 }
 
-TEST_F(GameStateTest, AMalformedCounterThrowsAfterTheStatesAreTaken) {
+TEST_F(GameStateTest, AMalformedCounterThrowsAfterTheStatesAreTaken)
+{
     for (const char* counter : {"-1", "4294967296", " 1", "1x", "", "0x10"}) {
         ptree tree;
         tree.put("GameData.State.g.s", "v");
@@ -180,7 +187,8 @@ TEST_F(GameStateTest, AMalformedCounterThrowsAfterTheStatesAreTaken) {
 // The script classes in a state of their own, the store in the global "S".
 class GameStateScriptTest : public GameStateTest {
 protected:
-    GameStateScriptTest() {
+    GameStateScriptTest()
+    {
         luaL_openlibs(L_);
         Lua::Open(L_);
         RegisterGameStateScript(L_);
@@ -190,7 +198,8 @@ protected:
     lua_State* L_ = luaL_newstate();
 };
 
-TEST_F(GameStateScriptTest, GetStateIsTheRecordItselfAndAnAbsentOneIsFreshEachTime) {
+TEST_F(GameStateScriptTest, GetStateIsTheRecordItselfAndAnAbsentOneIsFreshEachTime)
+{
     RunScript(L_, R"lua(
         S:AddState("s", "a", "g")
         S:GetState("s", "g"):AddValue("b")
@@ -207,7 +216,8 @@ TEST_F(GameStateScriptTest, GetStateIsTheRecordItselfAndAnAbsentOneIsFreshEachTi
     EXPECT_EQ(GlobalText(L_, "found"), "true");
 }
 
-TEST_F(GameStateScriptTest, ARecordHandleDiesWithItsState) {
+TEST_F(GameStateScriptTest, ARecordHandleDiesWithItsState)
+{
     RunScript(L_, R"lua(
         S:AddState("s", "a", "g")
         kept = S:GetState("s", "g")
@@ -218,14 +228,16 @@ TEST_F(GameStateScriptTest, ARecordHandleDiesWithItsState) {
     EXPECT_NE(GlobalText(L_, "message").find("destroyed"), std::string::npos);
 }
 
-TEST_F(GameStateScriptTest, SaveAndLoadUseTheirOwnPathAndNoChecksum) {
+TEST_F(GameStateScriptTest, SaveAndLoadUseTheirOwnPathAndNoChecksum)
+{
     const std::string other = (folder_ / "copy.json").string();
     RunScript(L_, "S:AddState('s', 'v', 'g'); S:Save('" + other + "')");
     EXPECT_EQ(folder_.Read("copy.json"),
               "{\"GameData\":{\"State\":{\"g\":{\"s\":\"v\"}},\"SnapshotCounter\":\"1\"}}\n");
     EXPECT_EQ(store_.GetPath(), (folder_ / "state.json").string());
-    RunScript(L_, "S:Clear('') S:AddState('t', 'w', 'g') loaded = S:Load('" + other + "')"
-                  " groups = vector_string() groups:push_back('g') S:ClearExcept(groups)");
+    RunScript(L_, "S:Clear('') S:AddState('t', 'w', 'g') loaded = S:Load('" + other +
+                      "')"
+                      " groups = vector_string() groups:push_back('g') S:ClearExcept(groups)");
     EXPECT_EQ(GlobalText(L_, "loaded"), "true");
     EXPECT_TRUE(store_.HasState("s", "g"));
     EXPECT_FALSE(store_.HasState("t", "g"));

@@ -32,7 +32,8 @@ struct SProfileBytes {
     std::string crc;
 };
 
-SProfileBytes SplitProfile(const std::string& file) {
+SProfileBytes SplitProfile(const std::string& file)
+{
     const std::size_t start = file.find(kDataStart);
     const std::size_t end = file.rfind(kCrcStart);
     if (start != 0 || end == std::string::npos)
@@ -43,21 +44,25 @@ SProfileBytes SplitProfile(const std::string& file) {
 }
 
 // zlib's CRC-32 as a signed 32-bit number, the form the file stores.
-std::string SignedZlibCrc(const std::string& bytes) {
+std::string SignedZlibCrc(const std::string& bytes)
+{
     const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
     return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(crc)));
 }
 
 class ProfileFilesTest : public testing::Test {
 protected:
-    CPlayer& MakePlayer(const std::string& name) {
+    CPlayer& MakePlayer(const std::string& name)
+    {
         player_ = std::make_unique<CPlayer>(name, ProfilePath(folder_.Path(), name));
         return *player_;
     }
-    std::string ProfileText(const std::string& name) {
+    std::string ProfileText(const std::string& name)
+    {
         return FS::ReadFileToString(ProfilePath(folder_.Path(), name));
     }
-    bool IsCorrupted(const std::string& text, bool ignore = false) {
+    bool IsCorrupted(const std::string& text, bool ignore = false)
+    {
         ptree tree;
         EXPECT_TRUE(ParseJsonString(text, tree)) << text;
         return Profiles::IsProfileCorrupted(tree, Profiles::kDataKey, ignore);
@@ -68,7 +73,8 @@ protected:
     std::unique_ptr<CPlayer> player_;
 };
 
-TEST_F(ProfileFilesTest, TheStoredCrcIsZlibsOverTheBytesOfGameData) {
+TEST_F(ProfileFilesTest, TheStoredCrcIsZlibsOverTheBytesOfGameData)
+{
     CPlayer& player = MakePlayer("Ängel");
     player.AddState("path", "a/b", "Scenes");
     player.AddState("note", "李雷 \"quoted\"", "Scenes");
@@ -90,13 +96,12 @@ TEST_F(ProfileFilesTest, TheStoredCrcIsZlibsOverTheBytesOfGameData) {
     if (std::system("python3 -c 'import zlib' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3 with zlib is not available";
     const std::string script = (folder_ / "crc.py").string();
-    folder_.Write("crc.py",
-                  "import sys, zlib\n"
-                  "b = open(sys.argv[1], 'rb').read()\n"
-                  "s = b.index(b'{\"GameData\":') + len(b'{\"GameData\":')\n"
-                  "e = b.rindex(b',\"CRC\"')\n"
-                  "c = zlib.crc32(b[s:e])\n"
-                  "print(c - (1 << 32) if c >= (1 << 31) else c)\n");
+    folder_.Write("crc.py", "import sys, zlib\n"
+                            "b = open(sys.argv[1], 'rb').read()\n"
+                            "s = b.index(b'{\"GameData\":') + len(b'{\"GameData\":')\n"
+                            "e = b.rindex(b',\"CRC\"')\n"
+                            "c = zlib.crc32(b[s:e])\n"
+                            "print(c - (1 << 32) if c >= (1 << 31) else c)\n");
     const std::string command = "python3 '" + script + "' '" + ProfilePath(folder_.Path(), "Ängel").string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -106,7 +111,8 @@ TEST_F(ProfileFilesTest, TheStoredCrcIsZlibsOverTheBytesOfGameData) {
     EXPECT_EQ(std::string(line), bytes.crc + "\n");
 }
 
-TEST_F(ProfileFilesTest, TheCheckFollowsTheTreeNotTheLayout) {
+TEST_F(ProfileFilesTest, TheCheckFollowsTheTreeNotTheLayout)
+{
     MakePlayer("Anna").AddState("s", "v", "g");
     ASSERT_TRUE(Profiles::SaveProfile(*player_));
     const std::string text = ProfileText("Anna");
@@ -124,7 +130,8 @@ TEST_F(ProfileFilesTest, TheCheckFollowsTheTreeNotTheLayout) {
     EXPECT_TRUE(IsCorrupted(std::string(kDataStart) + bytes.data + "}"));
     EXPECT_FALSE(IsCorrupted("{\"CRC\":\"5\"}"));
     // As older profiles were written: the CRC counted the writer's final newline.
-    const std::string older = std::string(kDataStart) + bytes.data + kCrcStart + SignedZlibCrc(bytes.data + "\n") + "\"}";
+    const std::string older =
+        std::string(kDataStart) + bytes.data + kCrcStart + SignedZlibCrc(bytes.data + "\n") + "\"}";
     EXPECT_FALSE(IsCorrupted(older));
     // An unsigned CRC at or above 2^31 does not read as a signed number.
     const uint32_t crc = Profiles::Crc32(bytes.data);
@@ -132,11 +139,13 @@ TEST_F(ProfileFilesTest, TheCheckFollowsTheTreeNotTheLayout) {
         EXPECT_TRUE(IsCorrupted(std::string(kDataStart) + bytes.data + kCrcStart + std::to_string(crc) + "\"}"));
 }
 
-TEST_F(ProfileFilesTest, SettingsKeepTheirDefaultWhereTheProfileHasNothingReadable) {
+TEST_F(ProfileFilesTest, SettingsKeepTheirDefaultWhereTheProfileHasNothingReadable)
+{
     ptree tree;
-    ASSERT_TRUE(ParseJsonString(R"({"GameData":{"Current":"1","Settings":{"MusicVolume":"abc",)"
-                                R"("SoundVolume":"1.5","Fullscreen":"0","CustomCursor":"false","AspectRatio":"1"}}})",
-                                tree));
+    ASSERT_TRUE(
+        ParseJsonString(R"({"GameData":{"Current":"1","Settings":{"MusicVolume":"abc",)"
+                        R"("SoundVolume":"1.5","Fullscreen":"0","CustomCursor":"false","AspectRatio":"1"}}})",
+                        tree));
     const CPlayer player("stem", folder_ / "stem.save", tree);
     EXPECT_EQ(player.GetName(), "stem");
     EXPECT_TRUE(player.IsCurrent());
@@ -152,15 +161,26 @@ TEST_F(ProfileFilesTest, SettingsKeepTheirDefaultWhereTheProfileHasNothingReadab
     EXPECT_TRUE(empty.Settings().fullscreen);
 }
 
-TEST_F(ProfileFilesTest, NamesBecomeStemsThatStayInTheFolderAndComeBack) {
+TEST_F(ProfileFilesTest, NamesBecomeStemsThatStayInTheFolderAndComeBack)
+{
     struct Case {
         const char* name;
         const char* stem;
     };
     const Case cases[] = {
-        {"Anna", "Anna"}, {"Ängel", "Ängel"}, {"李雷", "李雷"}, {"a/b", "a%2Fb"}, {"..", "%2E."},
-        {".hidden", "%2Ehidden"}, {"x_save_0001", "x%5Fsave_0001"}, {"con", "con"}, {"a\\b", "a%5Cb"},
-        {"50%", "50%25"}, {"tab\there", "tab%09here"}, {"my_save", "my_save"}, {"x_save_001", "x_save_001"},
+        {"Anna", "Anna"},
+        {"Ängel", "Ängel"},
+        {"李雷", "李雷"},
+        {"a/b", "a%2Fb"},
+        {"..", "%2E."},
+        {".hidden", "%2Ehidden"},
+        {"x_save_0001", "x%5Fsave_0001"},
+        {"con", "con"},
+        {"a\\b", "a%5Cb"},
+        {"50%", "50%25"},
+        {"tab\there", "tab%09here"},
+        {"my_save", "my_save"},
+        {"x_save_001", "x_save_001"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EncodeProfileStem(c.name), c.stem);
@@ -175,7 +195,8 @@ TEST_F(ProfileFilesTest, NamesBecomeStemsThatStayInTheFolderAndComeBack) {
     EXPECT_EQ(DecodeProfileStem("%zz"), "%zz");
 }
 
-TEST_F(ProfileFilesTest, SnapshotsFollowTheCounterAndTheCapKeepsTheNewest) {
+TEST_F(ProfileFilesTest, SnapshotsFollowTheCounterAndTheCapKeepsTheNewest)
+{
     CPlayer& player = MakePlayer("Anna");
     for (uint32_t number : {3u, 4u, 5u, 7u})
         folder_.Write(SnapshotPath(folder_.Path(), "Anna", number).filename().string(), "old");
@@ -198,7 +219,8 @@ TEST_F(ProfileFilesTest, SnapshotsFollowTheCounterAndTheCapKeepsTheNewest) {
 }
 
 // A disk that fills up after the first bytes of a save.
-ssize_t FullDiskWrite(int fd, const void* data, std::size_t size) {
+ssize_t FullDiskWrite(int fd, const void* data, std::size_t size)
+{
     if (size > 8)
         return ::write(fd, data, 8);
     errno = ENOSPC;
@@ -214,7 +236,8 @@ private:
     FS::SaveWriteCall previous_;
 };
 
-TEST_F(ProfileFilesTest, AFullDiskKeepsThePreviousProfileAndSaysSo) {
+TEST_F(ProfileFilesTest, AFullDiskKeepsThePreviousProfileAndSaysSo)
+{
     CPlayer& player = MakePlayer("Anna");
     player.AddState("s", "old", "g");
     ASSERT_TRUE(Profiles::SaveProfile(player));
@@ -231,7 +254,8 @@ TEST_F(ProfileFilesTest, AFullDiskKeepsThePreviousProfileAndSaysSo) {
     EXPECT_TRUE(log_.Contains("Anna - profile not saved; the previous one is kept."));
 }
 
-TEST_F(ProfileFilesTest, TheListingTakesProfilesOnlyAndAdoptsAnUnfinishedFirstSave) {
+TEST_F(ProfileFilesTest, TheListingTakesProfilesOnlyAndAdoptsAnUnfinishedFirstSave)
+{
     folder_.Write("Anna.save", "{}");
     folder_.Write("Anna_save_0001.save", "{}");
     folder_.Write("Bert.save.tmp", "{\"GameData\":{}}");
@@ -249,7 +273,8 @@ TEST_F(ProfileFilesTest, TheListingTakesProfilesOnlyAndAdoptsAnUnfinishedFirstSa
 
 // Scripts may store any bytes in a player's name and game state: the profile written must read
 // back, pass its own check and give back the bytes, or the player is lost at the next start.
-TEST_F(ProfileFilesTest, EveryByteInNamesAndValuesComesBackFromTheProfile) {
+TEST_F(ProfileFilesTest, EveryByteInNamesAndValuesComesBackFromTheProfile)
+{
     constexpr int kBytesPerPlayer = 16;
     for (int first = 0; first < 256; first += kBytesPerPlayer) {
         std::string name = "p\xFF\xFE";
@@ -268,7 +293,8 @@ TEST_F(ProfileFilesTest, EveryByteInNamesAndValuesComesBackFromTheProfile) {
 
         ptree tree;
         std::string fault;
-        ASSERT_TRUE(LoadJsonFile(player.GetFilePath(), tree, TreeLimits::kProfile, &fault)) << first << " " << fault;
+        ASSERT_TRUE(LoadJsonFile(player.GetFilePath(), tree, TreeLimits::kProfile, &fault))
+            << first << " " << fault;
         EXPECT_FALSE(Profiles::IsProfileCorrupted(tree, Profiles::kDataKey, false)) << first;
         CPlayer read("other", player.GetFilePath(), tree);
         EXPECT_EQ(read.GetName(), name + ".") << first;
@@ -282,7 +308,8 @@ TEST_F(ProfileFilesTest, EveryByteInNamesAndValuesComesBackFromTheProfile) {
 // Earlier builds wrote raw whatever the reader took, which includes over-long forms and encoded
 // surrogates: such a profile must still pass its check, so the writer leaves those bytes as they
 // were and escapes only what the reader refuses.
-TEST_F(ProfileFilesTest, AProfileOfAnEarlierBuildWithLaxUtf8PassesItsCheck) {
+TEST_F(ProfileFilesTest, AProfileOfAnEarlierBuildWithLaxUtf8PassesItsCheck)
+{
     const std::string data = "{\"State\":{\"Hall\":{\"door\":\"\xC0\x80 \xED\xA0\x80 \xE6\x9D\x8E\"}},"
                              "\"SnapshotCounter\":\"1\",\"Name\":\"\xF4\x90\x80\x80\"}";
     const std::string text = std::string(kDataStart) + data + kCrcStart + SignedZlibCrc(data) + "\"}\n";
@@ -294,7 +321,8 @@ TEST_F(ProfileFilesTest, AProfileOfAnEarlierBuildWithLaxUtf8PassesItsCheck) {
 
 // Found by the profile fuzzer: "door." was written as the path "door" + "", so the written
 // profile held other data than the one read and failed its own check.
-TEST_F(ProfileFilesTest, AProfileReadAndWrittenAgainPassesItsOwnCheck) {
+TEST_F(ProfileFilesTest, AProfileReadAndWrittenAgainPassesItsOwnCheck)
+{
     ptree read;
     ASSERT_TRUE(ParseJsonString(R"({"GameData":{"State":{"H":{"door.":"","door":"e"}}}})", read));
     CPlayer player("player", folder_ / "player.save", read);

@@ -21,7 +21,8 @@ using namespace ZAV::Test;
 // "EMPTY", and the console lines collected.
 class HoTaskTest : public testing::Test {
 protected:
-    HoTaskTest() {
+    HoTaskTest()
+    {
         strings_.SetString("KEYS", "Keys");
         strings_.SetString("EMPTY", "");
         CHoTask::SetTextServices({&strings_, [this](const std::string& line) { console_.push_back(line); }});
@@ -29,7 +30,8 @@ protected:
         Lua::Open(L_);
         RegisterHoTaskScript(L_);
     }
-    ~HoTaskTest() override {
+    ~HoTaskTest() override
+    {
         Lua::Close(L_);
         CHoTask::SetTextServices({});
     }
@@ -40,7 +42,8 @@ protected:
     lua_State* L_ = luaL_newstate();
 };
 
-TEST_F(HoTaskTest, TextTasksCheckTheirKeyAndImageTasksDoNot) {
+TEST_F(HoTaskTest, TextTasksCheckTheirKeyAndImageTasksDoNot)
+{
     RunScript(L_, "a = CreateHoTaskObject('KEYS') b = CreateActionHoTaskObject('MISSING', 'tasks/x.png')");
     EXPECT_TRUE(console_.empty());
     EXPECT_EQ(ErrorLineCount(log_.Text()), 0u);
@@ -54,7 +57,8 @@ TEST_F(HoTaskTest, TextTasksCheckTheirKeyAndImageTasksDoNot) {
     EXPECT_EQ(GlobalText(L_, "name"), "MISSING");
 }
 
-TEST_F(HoTaskTest, AnObjectCountsAsFoundOnlyOnceItsAnimationEnded) {
+TEST_F(HoTaskTest, AnObjectCountsAsFoundOnlyOnceItsAnimationEnded)
+{
     CHoTask task("KEYS", {}, false);
     for (const char* name : {"a", "b", "c"})
         task.AddHoTaskObject(name);
@@ -76,7 +80,8 @@ TEST_F(HoTaskTest, AnObjectCountsAsFoundOnlyOnceItsAnimationEnded) {
     EXPECT_TRUE(task.GetFindingAnimationPlayingObjectNames().empty());
 }
 
-TEST_F(HoTaskTest, ARepeatedNameMustBeFoundTwiceAndTheCountNeverGoesBelowZero) {
+TEST_F(HoTaskTest, ARepeatedNameMustBeFoundTwiceAndTheCountNeverGoesBelowZero)
+{
     CHoTask task("KEYS", {}, false);
     task.AddHoTaskObject("a");
     task.AddHoTaskObject("a");
@@ -94,7 +99,8 @@ TEST_F(HoTaskTest, ARepeatedNameMustBeFoundTwiceAndTheCountNeverGoesBelowZero) {
     EXPECT_EQ(task.GetRemainingObjectsCount(), 0u);
 }
 
-TEST_F(HoTaskTest, ScriptsSeeTheTasksOwnListAndOwnANewTask) {
+TEST_F(HoTaskTest, ScriptsSeeTheTasksOwnListAndOwnANewTask)
+{
     RunScript(L_, R"lua(
         task = CreateActionHoTaskObject('KEYS')
         names = task:GetHoTaskObjectNames()

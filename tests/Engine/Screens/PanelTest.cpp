@@ -28,7 +28,8 @@ protected:
         rig_.strings.SetString("FEATHER", "Feather");
         rig_.strings.SetString("LANTERN", "Lantern");
         rig_.WriteHalfPicture("key.png", 100, 100, 0xFFC08040u);
-        rig_.Run("DefaultHoTasksNumber = 10 RoomObjects = {{name = 'key', picture = 'key.png', x = 200, y = 200}}");
+        rig_.Run(
+            "DefaultHoTasksNumber = 10 RoomObjects = {{name = 'key', picture = 'key.png', x = 200, y = 200}}");
     }
 
     CPanel& Load()
@@ -49,7 +50,10 @@ protected:
         }
     };
 
-    static SPlace PlaceOf(const CObject* object) { return object ? SPlace{object->GetX(), object->GetY()} : SPlace{-1, -1}; }
+    static SPlace PlaceOf(const CObject* object)
+    {
+        return object ? SPlace{object->GetX(), object->GetY()} : SPlace{-1, -1};
+    }
 
     CSceneRig rig_;
     CSceneScreen* scene_ = nullptr;
@@ -64,8 +68,10 @@ TEST_F(PanelTest, TextTasksFillColumnsWidestFirst)
     ASSERT_EQ(panel.GetHoType(), CPanel::kHoTypeText);
     // "Candles 0/3" is the widest; the three of 70 keep their task order; the list is 600 wide in
     // three columns of 200, two rows 25 apart.
-    const std::map<std::string, SPlace> expected = {{"CANDLES", {300, 700}}, {"FEATHER", {300, 725}},
-                                                    {"LANTERN", {500, 700}}, {"KEYS", {500, 725}},
+    const std::map<std::string, SPlace> expected = {{"CANDLES", {300, 700}},
+                                                    {"FEATHER", {300, 725}},
+                                                    {"LANTERN", {500, 700}},
+                                                    {"KEYS", {500, 725}},
                                                     {"RING", {700, 700}}};
     const auto& map = panel.GetHoTaskRepresentations();
     ASSERT_EQ(map.size(), expected.size());
@@ -133,10 +139,12 @@ TEST_F(PanelTest, PicturesFormARowCentredAndSpreadOrScaledDown)
         rig_.WriteSolidPicture("candles.png", 100, 40, 0xFF808080u);
         rig_.WriteSolidPicture("keys.png", 100, 40, 0xFF808080u);
         rig_.WriteSolidPicture("ring.png", 100, 40, 0xFF808080u);
-        rig_.Run(std::string("PanelConfig = ") + c.config + " RoomTasks = {"
-                "{name = 'RING', image = 'ring.png', objects = {'r'}},"
-                "{name = 'KEYS', image = 'keys.png', objects = {'key'}},"
-                "{name = 'CANDLES', image = 'candles.png', objects = " + c.candles + "}}");
+        rig_.Run(std::string("PanelConfig = ") + c.config +
+                 " RoomTasks = {"
+                 "{name = 'RING', image = 'ring.png', objects = {'r'}},"
+                 "{name = 'KEYS', image = 'keys.png', objects = {'key'}},"
+                 "{name = 'CANDLES', image = 'candles.png', objects = " +
+                 c.candles + "}}");
         CPanel& panel = Load();
         ASSERT_EQ(panel.GetHoType(), CPanel::kHoTypeImage);
         const auto& map = panel.GetHoTaskRepresentations();
@@ -171,7 +179,8 @@ TEST_F(PanelTest, WithoutAUsableFontNoTextListIsMadeAndUpdatesReportTheMissingTa
     for (const char* font : {"missing.fnt", ""}) {
         // The room leaves out what the player found before.
         rig_.Run("GM:GetCurrPlayerGameState():Clear('')");
-        rig_.Run(std::string("PanelConfig = {font = '") + font + "'} RoomTasks = {{name = 'KEYS', objects = {'key'}}}");
+        rig_.Run(std::string("PanelConfig = {font = '") + font +
+                 "'} RoomTasks = {{name = 'KEYS', objects = {'key'}}}");
         CPanel& panel = Load();
         EXPECT_TRUE(panel.GetHoTaskRepresentations().empty()) << font;
         EXPECT_TRUE(rig_.log.Contains("HO task list has no usable font")) << font;

@@ -84,7 +84,8 @@ TEST_F(PictureOwnership, EachOwnerKindKeepsThePictureFromEveryOtherTakerAndFromD
     Run("count = #takers");
     const int count = std::stoi(Global("count"));
     for (int first = 1; first <= count; ++first) {
-        Run("kind = takers[" + std::to_string(first) + "].kind report = GiveToEveryTaker(" + std::to_string(first) + ")");
+        Run("kind = takers[" + std::to_string(first) + "].kind report = GiveToEveryTaker(" +
+            std::to_string(first) + ")");
         SCOPED_TRACE(Global("kind"));
         EXPECT_EQ(Global("report"), "");
         Frame();

@@ -84,8 +84,8 @@ TEST_F(SceneScreenTest, ClicksRunTheFoundObjectFlowThroughTheFindAnimationToAllF
     CSceneScreen* scene = rig_.LoadRoom();
     ASSERT_NE(scene, nullptr);
     rig_.TakeEvents();
-    const Events flow = {"down:", "leave:", "found:", "play:", "last:", "mouseDown:", "strike:",
-                         "finished:", "activated:", "all"};
+    const Events flow = {"down:",      "leave:",  "found:",    "play:",      "last:",
+                         "mouseDown:", "strike:", "finished:", "activated:", "all"};
 
     // A transparent pixel of the key is no hit.
     rig_.Click(Transparent(200), 200);
@@ -111,8 +111,9 @@ TEST_F(SceneScreenTest, ClicksRunTheFoundObjectFlowThroughTheFindAnimationToAllF
     // The last active object: the reserved ring task becomes active when its animation has
     // ended, so everything is not found yet.
     rig_.Click(Opaque(600), 200);
-    EXPECT_THAT(rig_.TakeEvents(flow), ElementsAre("leave:candle1", "down:candle2", "leave:candle2", "found:candle2",
-                                                   "play:candle2", "last:candle2", "mouseDown:candle2"));
+    EXPECT_THAT(rig_.TakeEvents(flow),
+                ElementsAre("leave:candle1", "down:candle2", "leave:candle2", "found:candle2", "play:candle2",
+                            "last:candle2", "mouseDown:candle2"));
     rig_.Frames(1.0f);
     EXPECT_THAT(rig_.TakeEvents(flow), ElementsAre("strike:CANDLES:false", "finished:candle2", "activated:RING"));
     EXPECT_EQ(TaskText(*scene, "CANDLES"), "Candles 2/2");

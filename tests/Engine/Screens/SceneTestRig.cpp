@@ -183,9 +183,8 @@ CSceneRig::CSceneRig()
 
     scripts_ = std::make_unique<CScriptManager>();
     scripts_->InitScripts({});
-    Lua::Function(L(), "AdvanceClock", [this](double milliseconds) {
-        nre.ticks_ += static_cast<int64_t>(std::lround(milliseconds));
-    });
+    Lua::Function(L(), "AdvanceClock",
+                  [this](double milliseconds) { nre.ticks_ += static_cast<int64_t>(std::lround(milliseconds)); });
     // The game's global functions, which scenes call from their construction on.
     Run("dofile('Scripts/Screens/Base.lua')");
 

@@ -53,7 +53,8 @@ TEST_F(ScriptedScreenDispatchTest, TheScriptHearsEveryEventInOrderWithItsArgumen
     EXPECT_EQ(FrameAt(200, 200),
               "OnUpdateCursorOverObject(apple) OnUpdate OnObjectMouseDown(apple) OnMouseDown(apple)");
     rig.ReleaseLeft();
-    EXPECT_EQ(FrameAt(200, 200), "OnUpdateCursorOverObject(apple) OnUpdate OnObjectMouseUp(apple) OnMouseUp(apple)");
+    EXPECT_EQ(FrameAt(200, 200),
+              "OnUpdateCursorOverObject(apple) OnUpdate OnObjectMouseUp(apple) OnMouseUp(apple)");
     rig.PressRight();
     EXPECT_EQ(FrameAt(200, 200),
               "OnUpdateCursorOverObject(apple) OnUpdate OnObjectRightMouseDown(apple) OnRightMouseDown(apple)");

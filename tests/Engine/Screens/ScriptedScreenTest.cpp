@@ -160,7 +160,8 @@ TEST_F(ScriptedScreenTest, CreatingATakenNameReplacesTheObjectAndFreesTheNewAnim
     EXPECT_FLOAT_EQ(apple->GetOpacity(), 1.0f);
     EXPECT_TRUE(rig.log.Contains("Warning: Trying to create object with duplicating name. Provided animation "
                                  "deleted. Reference to existing object returned - apple"));
-    EXPECT_TRUE(ConsoleText().find("Warning: Trying to create object with duplicating name.") != std::string::npos);
+    EXPECT_TRUE(ConsoleText().find("Warning: Trying to create object with duplicating name.") !=
+                std::string::npos);
 
     // Handing over the object's own animation again frees nothing: the object keeps it.
     Run("screen:CreateObject('apple', apple:GetAnimation(), 1, 1, 0, 0, 1, 1) width = apple:GetAnimation():GetWidth()");
@@ -344,7 +345,8 @@ TEST_F(ScriptedScreenTest, ACallbackTheClassLacksEndsTheProgramAfterTheReport)
     EXPECT_EXIT(
         {
             CLog::GetInstance().Open(logPath);
-            CScriptedScreen* screen = CScriptedScreen::CreateAndLoad("LSilentScreen", FS::ToPath("Silent.lua"), false);
+            CScriptedScreen* screen =
+                CScriptedScreen::CreateAndLoad("LSilentScreen", FS::ToPath("Silent.lua"), false);
             CLog::GetInstance().Info("loaded");
             screen->Show();
             CLog::GetInstance().Info("after the call");

@@ -42,7 +42,10 @@ public:
         calls.push_back(name);
         return value;
     }
-    int Count(const std::string& name) const { return static_cast<int>(std::count(calls.begin(), calls.end(), name)); }
+    int Count(const std::string& name) const
+    {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+    }
 
     std::vector<float> widths;
     float startX = 300.0f;
@@ -81,9 +84,11 @@ TEST(TaskListLayoutTest, FiveTextsInThreeColumnsGoWidestFirstColumnByColumn)
     // Columns of 120, 80 and 30 in 1000 with a gap of 20: the first two get a third each, the
     // last what remains.
     const float slot = 1000.0f / 3.0f;
-    const std::vector<std::pair<float, float>> expected = {
-        {300.0f, 600.0f}, {300.0f, 630.0f}, {300.0f + slot, 600.0f}, {300.0f + slot, 630.0f},
-        {300.0f + 2 * slot, 600.0f}};
+    const std::vector<std::pair<float, float>> expected = {{300.0f, 600.0f},
+                                                           {300.0f, 630.0f},
+                                                           {300.0f + slot, 600.0f},
+                                                           {300.0f + slot, 630.0f},
+                                                           {300.0f + 2 * slot, 600.0f}};
     ASSERT_EQ(layout.places.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_FLOAT_EQ(layout.places[i].x, expected[i].first) << i;

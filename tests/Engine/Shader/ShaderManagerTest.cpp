@@ -68,7 +68,8 @@ TEST_F(ShaderManager, NameIsTheLowerCaseLastFolderAndTheFolderIsFoundInAnyCase)
 
 TEST_F(ShaderManager, DeclaredUniformTypes)
 {
-    AddShader("types", R"({ "uniforms": { "a": "float", "b": "int", "c": "Float", "d": {}, "e": "int", "e": "float" },
+    AddShader("types",
+              R"({ "uniforms": { "a": "float", "b": "int", "c": "Float", "d": {}, "e": "int", "e": "float" },
                             "vertex": "ignored.hlsl" })");
     WriteConfig(R"("types")");
     manager_.Load();
@@ -78,8 +79,9 @@ TEST_F(ShaderManager, DeclaredUniformTypes)
         const char* name;
         int type;
     };
-    for (const Case c : {Case{"a", CShader::kFloatType}, Case{"b", CShader::kIntType}, Case{"c", CShader::kUnknownType},
-                         Case{"d", CShader::kUnknownType}, Case{"e", CShader::kFloatType}})
+    for (const Case c :
+         {Case{"a", CShader::kFloatType}, Case{"b", CShader::kIntType}, Case{"c", CShader::kUnknownType},
+          Case{"d", CShader::kUnknownType}, Case{"e", CShader::kFloatType}})
         EXPECT_EQ(shader->GetUniformType(c.name), c.type) << c.name;
 }
 
@@ -111,7 +113,8 @@ TEST_F(ShaderManager, ShaderWithoutItsDescriptionIsStillRegisteredWithoutProgram
     WriteConfig(R"("default")");
     CLogCapture log;
     manager_.Load();
-    EXPECT_TRUE(log.Contains("Unable to parse shader.json while loading " + ShadersPath() + "/default")) << log.Text();
+    EXPECT_TRUE(log.Contains("Unable to parse shader.json while loading " + ShadersPath() + "/default"))
+        << log.Text();
     ASSERT_TRUE(manager_.HasShader("default"));
     ASSERT_EQ(Nre().loads.size(), 1u);
     EXPECT_EQ(Nre().loads[0].vertexBase, L"");

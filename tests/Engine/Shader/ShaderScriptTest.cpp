@@ -23,7 +23,8 @@ class ShaderScript : public ::testing::Test {
 protected:
     ShaderScript()
     {
-        folder_.Write("Shaders/ShadersConfig.json", R"({ "shaders_folder_paths": [ "Default", "Effects/Tint" ] })");
+        folder_.Write("Shaders/ShadersConfig.json",
+                      R"({ "shaders_folder_paths": [ "Default", "Effects/Tint" ] })");
         folder_.Write("Shaders/Default/shader.json", R"({ "uniforms": { } })");
         folder_.Write("Shaders/Effects/Tint/shader.json", R"({ "uniforms": { "tint": "float", "mode": "int" } })");
         manager_.Load();
@@ -67,7 +68,8 @@ TEST_F(ShaderScript, ScriptsSetUniformsThroughTheRegisteredClasses)
         has = tostring(SM:HasShader("tint")) .. " " .. tostring(SM:HasShader("Tint"))
         tint:SetUniformFloat("tint", 0.25)
         tint:SetUniformInt("mode", 3)
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(Global("name"), "tint");
     EXPECT_EQ(Global("has"), "true false");
     const auto& uniforms = platform_.Nre().uniforms;
@@ -142,7 +144,9 @@ float4 main(float4 colour : COLOR0) : COLOR { return float4(colour.rgb * tint, c
     ASSERT_EQ(luaL_dostring(L, R"(
         SM:GetShader("default"):SetUniformFloat("tint", 0)
         SM:GetShader("tint"):SetUniformFloat("tint", 0.5)
-    )"), 0) << lua_tostring(L, -1);
+    )"),
+              0)
+        << lua_tostring(L, -1);
 
     nreQuad plain = RigQuad(0, 0, 8, 8, 0xFFFFFFFF);
     nreQuad tinted = RigQuad(8, 0, 16, 8, 0xFFFFFFFF);

@@ -80,11 +80,11 @@ protected:
         {
             nrePackWriter writer(game_ / "bonus.pak", "");
             writer.Add("bonus/Extras.ZIP", Archive(scratch, {{"Extras/readme.txt", "read me"},
-                                                            {"Extras/art/poster.png", "poster bytes"}}));
+                                                             {"Extras/art/poster.png", "poster bytes"}}));
             writer.Add("bonus/poster.jpg", "jpeg bytes");
-            writer.Add("bonus/escape.zip", Archive(scratch, {{"fine.txt", "fine"},
-                                                            {"../outside.txt", "payload"},
-                                                            {"later.txt", "never"}}));
+            writer.Add("bonus/escape.zip",
+                       Archive(scratch,
+                               {{"fine.txt", "fine"}, {"../outside.txt", "payload"}, {"later.txt", "never"}}));
             writer.Close();
         }
         nre_ = NRE_Create();
@@ -235,8 +235,8 @@ TEST_F(WallpaperTest, ScriptsReachBothThroughTheirGlobals)
         SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Extras.ZIP")
         ok, message = pcall(SaveResourceIntoDocumetsFolder, "bonus/escape.zip", "escape.zip")
         ok = tostring(ok))lua");
-    EXPECT_EQ(FilesBelow(documents_), (std::vector<std::string>{"Extras/art/poster.png", "Extras/readme.txt",
-                                                                "Poster.JPG", "fine.txt"}));
+    EXPECT_EQ(FilesBelow(documents_),
+              (std::vector<std::string>{"Extras/art/poster.png", "Extras/readme.txt", "Poster.JPG", "fine.txt"}));
     EXPECT_EQ(started_.size(), 2u);
     EXPECT_EQ(GlobalText(scripts.GetState(), "ok"), "false");
     EXPECT_THAT(GlobalText(scripts.GetState(), "message"), HasSubstr("entry would be written outside"));
@@ -248,10 +248,19 @@ TEST(DesktopWallpaper, GnomeLikeDesktopsAreKnownByTheirNames)
         const char* desktop;
         bool gnomeLike;
     };
-    for (const SCase& c : {SCase{"GNOME", true}, {"ubuntu:GNOME", true}, {"GNOME-Classic:GNOME", true},
-                           {"GNOME-Flashback:Unity", true}, {"Unity", true}, {"Budgie:GNOME", true},
-                           {"gnome", true}, {"KDE", false}, {"X-Cinnamon", false}, {"XFCE", false},
-                           {"", false}, {"GNOMISH", false}, {"LXQt:GNOMISH", false}}) {
+    for (const SCase& c : {SCase{"GNOME", true},
+                           {"ubuntu:GNOME", true},
+                           {"GNOME-Classic:GNOME", true},
+                           {"GNOME-Flashback:Unity", true},
+                           {"Unity", true},
+                           {"Budgie:GNOME", true},
+                           {"gnome", true},
+                           {"KDE", false},
+                           {"X-Cinnamon", false},
+                           {"XFCE", false},
+                           {"", false},
+                           {"GNOMISH", false},
+                           {"LXQt:GNOMISH", false}}) {
         EXPECT_EQ(System::IsGnomeLikeDesktop(c.desktop), c.gnomeLike) << c.desktop;
     }
 }

@@ -198,8 +198,9 @@ TEST_F(ButtonObjectTest, TheHitTestFlagsChooseBetweenRectangleAndPixels)
         {"rectangle only", false, true, false, true, true, false},
     };
     for (const SCase& c : cases) {
-        CButtonObject* button = CreateButton(rig.Picture("d.png", 40, 20, kRed), rig.HalfPicture("o.png", 40, 20, kGreen),
-                                             rig.Picture("p.png", 40, 20, kBlue), "b", nullptr);
+        CButtonObject* button =
+            CreateButton(rig.Picture("d.png", 40, 20, kRed), rig.HalfPicture("o.png", 40, 20, kGreen),
+                         rig.Picture("p.png", 40, 20, kBlue), "b", nullptr);
         button->SetXY(100, 100);
         button->SetRect(100, 90, 40, 20);
         button->UseRectAndTextureHitTest(c.rectAndTexture);

@@ -48,10 +48,8 @@ TEST_F(ButtonRenderGL, EachStateShowsItsOwnAnimation)
         uint32_t colour;
     };
     const SStep steps[] = {
-        {"normal", 120, false, true, kRed},
-        {"over", 60, false, true, kGreen},
-        {"pressed", 60, true, true, kBlue},
-        {"disabled", 60, false, false, 0xFFA00000u},
+        {"normal", 120, false, true, kRed},       {"over", 60, false, true, kGreen},
+        {"pressed", 60, true, true, kBlue},       {"disabled", 60, false, false, 0xFFA00000u},
         {"normal again", 120, false, true, kRed},
     };
     for (const SStep& step : steps) {
@@ -61,8 +59,8 @@ TEST_F(ButtonRenderGL, EachStateShowsItsOwnAnimation)
         button->SetEnabled(step.enabled);
         Frame();
         for (const auto [x, y] : {std::pair{32, 27}, std::pair{60, 40}, std::pair{88, 53}})
-            EXPECT_TRUE(Near(rig.Pixel(x, y), step.colour)) << step.state << " at " << x << "," << y << ": " << std::hex
-                                                            << rig.Pixel(x, y);
+            EXPECT_TRUE(Near(rig.Pixel(x, y), step.colour))
+                << step.state << " at " << x << "," << y << ": " << std::hex << rig.Pixel(x, y);
         EXPECT_TRUE(Near(rig.Pixel(28, 40), kBlack)) << step.state;
         EXPECT_TRUE(Near(rig.Pixel(92, 40), kBlack)) << step.state;
     }

@@ -95,7 +95,8 @@ TEST_F(CheckBoxTest, ClicksThatDoNotBeginAndEndOnTheBoxChangeNothing)
         float pressX;
         float releaseX;
     };
-    const SCase cases[] = {{"released outside", 100, 300}, {"pressed outside", 300, 100},
+    const SCase cases[] = {{"released outside", 100, 300},
+                           {"pressed outside", 300, 100},
                            {"both outside", 300, 300}};
     for (const SCase& c : cases) {
         Click(c.pressX, c.releaseX);

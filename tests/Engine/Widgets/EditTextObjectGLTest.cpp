@@ -43,7 +43,8 @@ TEST_F(EditTextObjectGL, TypedCharactersArriveAsUtf8AndOnlyAcceptedOnesStay)
 
     // An input method commits several characters after one key.
     field->SetText("");
-    rig.Frame({ZAV::Test::KeyDownEvent(SDL_SCANCODE_RETURN, SDLK_RETURN), ZAV::Test::TextEvent("\xD0\x96\xC3\xA4")});
+    rig.Frame(
+        {ZAV::Test::KeyDownEvent(SDL_SCANCODE_RETURN, SDLK_RETURN), ZAV::Test::TextEvent("\xD0\x96\xC3\xA4")});
     EXPECT_EQ(field->GetText(), "\xD0\x96\xC3\xA4");
 }
 
@@ -58,7 +59,8 @@ TEST_F(EditTextObjectGL, TheLimitCountsCharactersAndBackspaceTakesATwoByteLetter
     rig.Frame(PressedKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE));
     EXPECT_EQ(field->GetText(), "a\xD0\x96");
     rig.Frame(TypedText({"c", "d"}));
-    EXPECT_EQ(field->GetText(), "a\xD0\x96" "c");
+    EXPECT_EQ(field->GetText(), "a\xD0\x96"
+                                "c");
 }
 
 TEST_F(EditTextObjectGL, TypedTextIsOnOnlyWhileAnEditableFieldIsOnScreen)

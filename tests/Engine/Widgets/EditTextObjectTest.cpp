@@ -87,7 +87,9 @@ TEST_F(EditTextObjectTest, TheLengthLimitCountsCharactersNotBytes)
         std::string kept;
     };
     const Case cases[] = {
-        {3, U"\u00C4\u0416ab", "\xC3\x84\xD0\x96" "a"},
+        {3, U"\u00C4\u0416ab",
+         "\xC3\x84\xD0\x96"
+         "a"},
         {0, U"ab", ""},
         {-1, U"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz0123456789"},
     };

@@ -51,7 +51,7 @@ TEST_F(GameObjectTest, OpaquePixelsHitAndClearOnesMissThroughTurnAndScale)
     // The opaque left half of the picture, around its centre at (100, 100): turned half a circle
     // it lies right of the centre; turned a quarter it lies above; doubled it reaches twice as far.
     const std::vector<SCase> cases = {
-        {0, 1, 95, 100, 105, 100},  {0, 2, 82, 100, 85, 115},    {180, 1, 105, 100, 95, 100},
+        {0, 1, 95, 100, 105, 100},   {0, 2, 82, 100, 85, 115},   {180, 1, 105, 100, 95, 100},
         {180, 2, 118, 100, 82, 100}, {90, 2, 100, 82, 100, 118}, {90, 1, 100, 95, 100, 105},
     };
     for (const SCase& c : cases) {

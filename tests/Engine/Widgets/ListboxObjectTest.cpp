@@ -84,10 +84,14 @@ TEST_F(ListboxObjectTest, RowsThatFitTheRectangleWholeAreShown)
         int rows;
     };
     const SCase cases[] = {
-        {100, 50, 2}, {106, 35, 3}, {100, 35, 2},
+        {100, 50, 2},
+        {106, 35, 3},
+        {100, 35, 2},
         // A row that fits exactly is shown.
-        {105, 35, 3}, {70, 35, 2},
-        {49, 50, 0}, {0, 35, 0},
+        {105, 35, 3},
+        {70, 35, 2},
+        {49, 50, 0},
+        {0, 35, 0},
     };
     for (const SCase& c : cases) {
         CListboxObject* list = List(5, c.height, c.lineHeight);
@@ -142,9 +146,9 @@ TEST_F(ListboxObjectTest, ArrowKeysMoveTheSelectionAndScrollItIntoSight)
         int firstShown;
     };
     const SStep steps[] = {
-        {kDownArrow, 0, 0}, {kDownArrow, 1, 0}, {kDownArrow, 2, 1}, {kDownArrow, 3, 2}, {kDownArrow, 4, 3},
-        {kUpArrow, 3, 3}, {kUpArrow, 2, 2}, {kDownArrow, 3, 2}, {kUpArrow, 2, 2}, {kUpArrow, 1, 1},
-        {kUpArrow, 0, 0},
+        {kDownArrow, 0, 0}, {kDownArrow, 1, 0}, {kDownArrow, 2, 1}, {kDownArrow, 3, 2},
+        {kDownArrow, 4, 3}, {kUpArrow, 3, 3},   {kUpArrow, 2, 2},   {kDownArrow, 3, 2},
+        {kUpArrow, 2, 2},   {kUpArrow, 1, 1},   {kUpArrow, 0, 0},
     };
     for (const SStep& step : steps) {
         Key(step.key);
@@ -218,7 +222,8 @@ TEST_F(ListboxObjectTest, TheSelectAnimationWidensToLongTexts)
         list->SetSelectAnimation(rig.Picture("select.png", 100, 20, 0xFF00FF00u));
         list->EnableAdaptiveSelectAnimationScale(100);
         list->SetSelectedPos(0);
-        EXPECT_NEAR(list->MeasureItemWidth(c.text), 10.0f * static_cast<float>(strlen(c.text)) * c.fontScale, 1e-3f);
+        EXPECT_NEAR(list->MeasureItemWidth(c.text), 10.0f * static_cast<float>(strlen(c.text)) * c.fontScale,
+                    1e-3f);
         EXPECT_NEAR(list->GetAdaptiveScaleX(), c.factor, 1e-4f) << c.text;
         list->Destroy();
     }

@@ -33,7 +33,8 @@ protected:
     void ExpectAlongTheTrack(const std::vector<std::pair<int, uint32_t>>& expected, const char* what)
     {
         for (const auto& [x, colour] : expected)
-            EXPECT_TRUE(Near(rig.Pixel(x, 40), colour)) << what << " at " << x << ": " << std::hex << rig.Pixel(x, 40);
+            EXPECT_TRUE(Near(rig.Pixel(x, 40), colour))
+                << what << " at " << x << ": " << std::hex << rig.Pixel(x, 40);
     }
     static bool Near(uint32_t a, uint32_t b) { return ZAV::Test::CWidgetGLRig::Near(a, b); }
 
@@ -50,8 +51,14 @@ TEST_F(SliderRenderGL, TheFillReachesTheThumbCentreAndStaysInsideTheSlidersClipR
     slider->SetValue(0.5f);
     w.Frame();
     // Thumb from 90 to 110; the fill up to 100 lies under it.
-    ExpectAlongTheTrack({{22, kGreen}, {85, kGreen}, {95, kRed}, {105, kRed}, {115, kBlue}, {178, kBlue},
-                         {15, kBlack}, {185, kBlack}},
+    ExpectAlongTheTrack({{22, kGreen},
+                         {85, kGreen},
+                         {95, kRed},
+                         {105, kRed},
+                         {115, kBlue},
+                         {178, kBlue},
+                         {15, kBlack},
+                         {185, kBlack}},
                         "value 0.5");
     EXPECT_TRUE(Near(rig.Pixel(100, 25), kBlack));
     EXPECT_TRUE(Near(rig.Pixel(100, 55), kBlack));

@@ -107,8 +107,8 @@ TEST_F(SliderTest, ClickingTheTrackPutsTheThumbCentreUnderTheMouse)
     };
     // The thumb's centre travels from 110 to 290; the track's ends and the thumb's half beyond
     // them clamp.
-    const SCase cases[] = {{100, 0.0f}, {105, 0.0f}, {110, 0.0f}, {146, 0.2f}, {200, 0.5f},
-                           {281, 0.95f}, {290, 1.0f}, {300, 1.0f}};
+    const SCase cases[] = {{100, 0.0f}, {105, 0.0f},  {110, 0.0f}, {146, 0.2f},
+                           {200, 0.5f}, {281, 0.95f}, {290, 1.0f}, {300, 1.0f}};
     for (const bool continuous : {true, false}) {
         slider->SetContinuous(continuous);
         for (const SCase& c : cases) {
@@ -310,7 +310,9 @@ TEST_F(SliderTest, SetValueClampsAndSendsNoActionAndTheThumbFollowsAtTheNextUpda
         float set;
         float value;
     };
-    const SCase cases[] = {{1.5f, 1.0f}, {-2.0f, 0.0f}, {0.25f, 0.25f},
+    const SCase cases[] = {{1.5f, 1.0f},
+                           {-2.0f, 0.0f},
+                           {0.25f, 0.25f},
                            {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     for (const SCase& c : cases) {
         slider->SetValue(c.set);

@@ -250,7 +250,8 @@ TEST_F(TextObjectScript, WrappingByWidthsThatAreNoArrayIsACatchableError)
         SCOPED_TRACE(c.widths);
         EXPECT_EQ(Run(std::string(R"(
             local t = CreateTextObject("box.fnt", "A")
-            local ok, answer = pcall(t.WrapStringByWidth, t, "AAA BBB", )") + c.widths + R"(, true, "\r")
+            local ok, answer = pcall(t.WrapStringByWidth, t, "AAA BBB", )") +
+                          c.widths + R"(, true, "\r")
             result = tostring(ok) .. " " .. (ok and answer or answer:match("widths.*")))",
                       "result"),
                   c.expected);

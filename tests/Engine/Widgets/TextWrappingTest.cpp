@@ -94,7 +94,8 @@ TEST_F(TextWrappingTest, SentenceBlocksEndAfterWholeSentencesWhereTheyFit)
 {
     EXPECT_EQ(text->ExplodeTextOnBlocksBySentences("AA. BB. CC.", 40, 40), (Strings{"AA. BB.", "CC."}));
     // A sentence longer than a block gives its full blocks at once; its rest starts the next.
-    EXPECT_EQ(text->ExplodeTextOnBlocksBySentences("AAA BBB CCC. DD.", 40, 20), (Strings{"AAA ", "BBB ", "CCC.", "DD."}));
+    EXPECT_EQ(text->ExplodeTextOnBlocksBySentences("AAA BBB CCC. DD.", 40, 20),
+              (Strings{"AAA ", "BBB ", "CCC.", "DD."}));
     EXPECT_EQ(text->ExplodeTextOnBlocksBySentences("AAA BBB CC. D.", 40, 40), (Strings{"AAA BBB ", "CC. D."}));
     EXPECT_EQ(text->ExplodeTextOnBlocksBySentences("Wait... What?", 80, 20), (Strings{"Wait...", "What?"}));
     EXPECT_EQ(text->ExplodeTextOnBlocksBySentences("", 80, 20), Strings{});

@@ -86,10 +86,15 @@ TEST_F(WidgetObjectTest, ActionFiresOnlyForAReleaseOverTheWidgetOfAPressThatBega
     };
     const SCase cases[] = {
         {"click", {{50, 50, SStep::Press}, {50, 50, SStep::Release}}, 1},
-        {"press, move out, release outside", {{50, 50, SStep::Press}, {300, 300, SStep::None}, {300, 300, SStep::Release}}, 0},
-        {"press outside, move in, release", {{300, 300, SStep::Press}, {50, 50, SStep::None}, {50, 50, SStep::Release}}, 0},
+        {"press, move out, release outside",
+         {{50, 50, SStep::Press}, {300, 300, SStep::None}, {300, 300, SStep::Release}},
+         0},
+        {"press outside, move in, release",
+         {{300, 300, SStep::Press}, {50, 50, SStep::None}, {50, 50, SStep::Release}},
+         0},
         {"press, out and back in, release",
-         {{50, 50, SStep::Press}, {300, 300, SStep::None}, {60, 60, SStep::None}, {60, 60, SStep::Release}}, 1},
+         {{50, 50, SStep::Press}, {300, 300, SStep::None}, {60, 60, SStep::None}, {60, 60, SStep::Release}},
+         1},
     };
     for (const SCase& c : cases) {
         CWidgetObject* widget = Widget("w", 0, 0, 100, 100);
@@ -162,7 +167,8 @@ TEST_F(WidgetObjectTest, ShortcutModifiersMustMatchExactly)
             rig.nre.PressKey(key);
         rig.nre.PressKey(kKeyS);
         rig.Frame();
-        EXPECT_EQ(Actions(listener.Take()), c.fires ? 1 : 0) << "mask " << c.mask << ", " << c.held.size() << " held";
+        EXPECT_EQ(Actions(listener.Take()), c.fires ? 1 : 0)
+            << "mask " << c.mask << ", " << c.held.size() << " held";
         rig.nre.ReleaseKey(kKeyS);
         for (int key : c.held)
             rig.nre.ReleaseKey(key);

@@ -37,7 +37,8 @@ struct CTestOwner {
     CScriptInvokeProviderManager actions;
 };
 
-CScriptInvokeProviderManager& ActionsOf(CTestOwner& owner) {
+CScriptInvokeProviderManager& ActionsOf(CTestOwner& owner)
+{
     return owner.actions;
 }
 
@@ -45,7 +46,8 @@ CScriptInvokeProviderManager& ActionsOf(CTestOwner& owner) {
 // their calls in "calls".
 class ScriptInvokeProviderTest : public testing::Test {
 protected:
-    ScriptInvokeProviderTest() {
+    ScriptInvokeProviderTest()
+    {
         RegisterScriptInvokeProviderScript(State());
         Lua::CClass<CTestOwner> cls(State(), "CTestOwner");
         DefProviderAdders(cls, "AddAction", &ActionsOf);
@@ -65,7 +67,8 @@ protected:
     }
 
     lua_State* State() const { return scripts_.GetState(); }
-    std::string Calls() {
+    std::string Calls()
+    {
         RunScript(State(), "callsText = table.concat(calls, ' ') calls = {}");
         return GlobalText(State(), "callsText");
     }
@@ -77,7 +80,8 @@ protected:
     CTestOwner other_;
 };
 
-TEST_F(ScriptInvokeProviderTest, ProvidersRunInOrderAndFrontInsertionComesFirst) {
+TEST_F(ScriptInvokeProviderTest, ProvidersRunInOrderAndFrontInsertionComesFirst)
+{
     RunScript(State(), R"(owner:AddAction("P1") owner:AddAction("P2") owner:AddAction("P3")
                           owner:AddAction(CreateScriptInvokeProvider("P4"), true, false))");
     Actions().InvokeAll();
@@ -86,7 +90,8 @@ TEST_F(ScriptInvokeProviderTest, ProvidersRunInOrderAndFrontInsertionComesFirst)
     EXPECT_EQ(Calls(), "P4(7,text) P1(7,text) P2(7,text) P3(7,text)");
 }
 
-TEST_F(ScriptInvokeProviderTest, OneShotProviderRunsOnceAndLeavesTheList) {
+TEST_F(ScriptInvokeProviderTest, OneShotProviderRunsOnceAndLeavesTheList)
+{
     RunScript(State(), R"(owner:AddAction(CreateScriptInvokeProvider("P1"), false, true)
                           owner:AddAction(CreateScriptInvokeProvider("P2")))");
     Actions().InvokeAll();
@@ -95,7 +100,8 @@ TEST_F(ScriptInvokeProviderTest, OneShotProviderRunsOnceAndLeavesTheList) {
     EXPECT_EQ(Actions().GetCount(), 1u);
 }
 
-TEST_F(ScriptInvokeProviderTest, ProviderAddedByACallbackRunsFromTheNextPass) {
+TEST_F(ScriptInvokeProviderTest, ProviderAddedByACallbackRunsFromTheNextPass)
+{
     RunScript(State(), R"(function Adder() Record("Adder") owner:AddAction("P1") end
                           owner:AddAction("Adder"))");
     Actions().InvokeAll();
@@ -106,7 +112,8 @@ TEST_F(ScriptInvokeProviderTest, ProviderAddedByACallbackRunsFromTheNextPass) {
 
 // Inside its own call the running provider is still alive: handing it to another list is
 // refused because it has an owner, not because it is gone. After the pass it is gone.
-TEST_F(ScriptInvokeProviderTest, ClearInsideACallbackSkipsTheRestAndFreesTheRunningProviderAfterThePass) {
+TEST_F(ScriptInvokeProviderTest, ClearInsideACallbackSkipsTheRestAndFreesTheRunningProviderAfterThePass)
+{
     for (const bool once : {false, true}) {
         SCOPED_TRACE(once ? "one-shot clearer" : "clearer");
         RunScript(State(), R"(
@@ -118,7 +125,8 @@ TEST_F(ScriptInvokeProviderTest, ClearInsideACallbackSkipsTheRestAndFreesTheRunn
             owner:AddAction("P1")
             clearer = CreateScriptInvokeProvider("Clearer"))");
         RunScript(State(), once ? "owner:AddAction(clearer, false, true)" : "owner:AddAction(clearer)");
-        RunScript(State(), R"(owner:AddAction("P2") owner:AddAction(CreateScriptInvokeProvider("P3"), false, true))");
+        RunScript(State(),
+                  R"(owner:AddAction("P2") owner:AddAction(CreateScriptInvokeProvider("P3"), false, true))");
         Actions().InvokeAll();
         EXPECT_EQ(Calls(), "P1 alive");
         EXPECT_TRUE(Actions().IsEmpty());
@@ -129,7 +137,8 @@ TEST_F(ScriptInvokeProviderTest, ClearInsideACallbackSkipsTheRestAndFreesTheRunn
     }
 }
 
-TEST_F(ScriptInvokeProviderTest, OwnerDestroyedByACallbackStopsThePassWithoutFreeingTheRunningProvider) {
+TEST_F(ScriptInvokeProviderTest, OwnerDestroyedByACallbackStopsThePassWithoutFreeingTheRunningProvider)
+{
     Lua::Function(State(), "DestroyOwner", [this] { owner_.reset(); });
     RunScript(State(), R"(
         function Destroyer()
@@ -145,7 +154,8 @@ TEST_F(ScriptInvokeProviderTest, OwnerDestroyedByACallbackStopsThePassWithoutFre
     EXPECT_EQ(Calls(), "P1 alive");
 }
 
-TEST_F(ScriptInvokeProviderTest, NestedPassKeepsTheOuterRunningProviderAliveAfterAClear) {
+TEST_F(ScriptInvokeProviderTest, NestedPassKeepsTheOuterRunningProviderAliveAfterAClear)
+{
     Lua::Function(State(), "RunOwnerActions", [this] { Actions().InvokeAll(std::string("inner")); });
     RunScript(State(), R"(
         function Outer(depth)
@@ -161,7 +171,8 @@ TEST_F(ScriptInvokeProviderTest, NestedPassKeepsTheOuterRunningProviderAliveAfte
     EXPECT_TRUE(Actions().IsEmpty());
 }
 
-TEST_F(ScriptInvokeProviderTest, MethodProvidersCallTheMethodWithTheObjectFirst) {
+TEST_F(ScriptInvokeProviderTest, MethodProvidersCallTheMethodWithTheObjectFirst)
+{
     RunScript(State(), R"(
         screen = { name = "screen" }
         function screen:OnEnd(value) Record(self.name .. value) end
@@ -175,7 +186,8 @@ TEST_F(ScriptInvokeProviderTest, MethodProvidersCallTheMethodWithTheObjectFirst)
     EXPECT_EQ(Calls(), "screen1 screen1 global1 global1 global1");
 }
 
-TEST_F(ScriptInvokeProviderTest, ProviderWithAnOwnerIsRefusedByEveryList) {
+TEST_F(ScriptInvokeProviderTest, ProviderWithAnOwnerIsRefusedByEveryList)
+{
     RunScript(State(), R"(
         p = CreateScriptInvokeProvider("P1")
         owner:AddAction(p)
@@ -195,20 +207,23 @@ TEST_F(ScriptInvokeProviderTest, ProviderWithAnOwnerIsRefusedByEveryList) {
     EXPECT_THROW(other_.actions.Add(provider), std::invalid_argument);
 }
 
-TEST_F(ScriptInvokeProviderTest, ScriptHandleOfAProviderDestroyedWithItsOwnerIsDead) {
+TEST_F(ScriptInvokeProviderTest, ScriptHandleOfAProviderDestroyedWithItsOwnerIsDead)
+{
     RunScript(State(), R"(p = CreateScriptInvokeProvider("P1") owner:AddAction(p))");
     owner_.reset();
     RunScript(State(), R"(local ok, message = pcall(other.AddAction, other, p) Record(message))");
     EXPECT_THAT(Calls(), HasSubstr("CScriptInvokeProvider has been destroyed"));
 }
 
-TEST_F(ScriptInvokeProviderTest, ProviderNeverAddedIsFreedWithItsHandle) {
+TEST_F(ScriptInvokeProviderTest, ProviderNeverAddedIsFreedWithItsHandle)
+{
     RunScript(State(), R"(CreateScriptInvokeProvider("P1", {}) CreateScriptInvokeProvider("P2"))");
     scripts_.CollectGarbage();
     EXPECT_EQ(Lua::LiveReferenceCount(State()), 0);
 }
 
-TEST_F(ScriptInvokeProviderTest, CompleteRemovalHandsOverOnlyScheduledProviders) {
+TEST_F(ScriptInvokeProviderTest, CompleteRemovalHandsOverOnlyScheduledProviders)
+{
     CScriptInvokeProvider* kept = Actions().AddProvider("P1");
     auto* scheduled = new CScriptInvokeProvider("P2");
     Actions().Add(scheduled, true, true);
@@ -219,14 +234,16 @@ TEST_F(ScriptInvokeProviderTest, CompleteRemovalHandsOverOnlyScheduledProviders)
     EXPECT_EQ(Actions().CompleteRemoval(scheduled), nullptr);
 }
 
-TEST_F(ScriptInvokeProviderTest, ProvidersHaveIdsThatAreNeverReused) {
+TEST_F(ScriptInvokeProviderTest, ProvidersHaveIdsThatAreNeverReused)
+{
     const std::uint64_t first = Actions().AddProvider("P1")->GetId();
     Actions().Clear();
     const std::uint64_t second = Actions().AddProvider("P1")->GetId();
     EXPECT_NE(first, second);
 }
 
-TEST(ScriptInvokeProviderLifetimeTest, ListOutlivingTheScriptManagerClosesTheStateWithItsLastProvider) {
+TEST(ScriptInvokeProviderLifetimeTest, ListOutlivingTheScriptManagerClosesTheStateWithItsLastProvider)
+{
     auto scripts = std::make_unique<CScriptManager>();
     CScriptInvokeProviderManager actions;
     RunScript(scripts->GetState(), "screen = {}");
@@ -237,7 +254,8 @@ TEST(ScriptInvokeProviderLifetimeTest, ListOutlivingTheScriptManagerClosesTheSta
     EXPECT_EQ(Lua::PendingCloseCount(), 0);
 }
 
-TEST_F(ScriptInvokeProviderTest, MissingFunctionFailsOnlyWhenCalledAndEndsTheProcess) {
+TEST_F(ScriptInvokeProviderTest, MissingFunctionFailsOnlyWhenCalledAndEndsTheProcess)
+{
     CTempFolder folder;
     RunScript(State(), R"(owner:AddAction("Missing", {}) owner:AddAction("AlsoMissing"))");
     EXPECT_EXIT(

@@ -68,8 +68,7 @@ TEST_F(ResourceManagerTest, ReleasedTexturesAreKeptForSceneLoadsByFreeMemory)
         int sceneLoads; // 0: freed at once
     };
     const std::vector<SCase> cases = {
-        {1000.0f, 7}, {600.0f, 3}, {1300.0f, 10}, {8000.0f, 10},
-        {500.0f, 0},  {400.0f, 0}, {std::nullopt, 0},
+        {1000.0f, 7}, {600.0f, 3}, {1300.0f, 10}, {8000.0f, 10}, {500.0f, 0}, {400.0f, 0}, {std::nullopt, 0},
     };
     folder.Write("pic.png", SolidPng(2, 2));
     for (const SCase& c : cases) {
@@ -232,8 +231,8 @@ class LoaderQueue : public ResourceManagerTest {
 protected:
     void Queue(const std::string& path, const std::string& name, const void* animation = nullptr)
     {
-        manager->AddDelayLoadedAnimation(path, [this, name] { completed.push_back(name); },
-                                         animation ? animation : this);
+        manager->AddDelayLoadedAnimation(
+            path, [this, name] { completed.push_back(name); }, animation ? animation : this);
     }
 
     std::unique_ptr<CResourceManager> manager = Make();

@@ -125,8 +125,7 @@ TEST_F(TextureLoading, FindTextureFileTakesTheLastCandidateAndReportsSeveral)
             EXPECT_EQ(path.generic_string(), dir + "/" + c.expected);
             EXPECT_EQ(extension.string(), c.expected.substr(1));
         }
-        EXPECT_EQ(Count(log.Text(), "Several target file possible") - reportsBefore,
-                  c.several ? 1u : 0u) << dir;
+        EXPECT_EQ(Count(log.Text(), "Several target file possible") - reportsBefore, c.several ? 1u : 0u) << dir;
     }
 }
 

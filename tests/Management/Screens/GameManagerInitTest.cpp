@@ -13,7 +13,8 @@ using namespace ZAV::Test;
 // application script in the scripts folder.
 class GameManagerInitTest : public GameManagerTest {
 protected:
-    GameManagerInitTest() {
+    GameManagerInitTest()
+    {
         scripts_ = std::make_unique<CScriptManager>();
         // "CEngine" has the clipper as its base, registered before it as in the master list.
         RegisterRenderClipperScript(scripts_->GetState());
@@ -24,7 +25,8 @@ protected:
         RegisterGameManagerScript(scripts_->GetState());
         host_.application_.Reset();
     }
-    ~GameManagerInitTest() override {
+    ~GameManagerInitTest() override
+    {
         manager_.reset();
         host_.application_.Reset();
         scripts_.reset();
@@ -32,18 +34,20 @@ protected:
     std::unique_ptr<CScriptManager> scripts_;
 };
 
-TEST_F(GameManagerInitTest, InitRunsTheApplicationScriptAndLoadsThePlayers) {
+TEST_F(GameManagerInitTest, InitRunsTheApplicationScriptAndLoadsThePlayers)
+{
     Restart();
     GM().AddPlayer("Anna");
     GM().AddPlayer("Bert");
     GM().SetCurrPlayer("Bert");
     GM().SetCurrPlayer("Anna");
     manager_.reset();
-    folder_.Write("Scripts/ApplicationManager.lua",
-                  "Application = { changed = 0 }\n"
-                  "function Application:GetMaxProfilesCount() return 1 end\n"
-                  "function Application:CurrPlayerChanged() self.changed = self.changed + 1; seen = GM:GetCurrPlayerName() end\n"
-                  "function GetScriptApplicationManager() return Application end\n");
+    folder_.Write(
+        "Scripts/ApplicationManager.lua",
+        "Application = { changed = 0 }\n"
+        "function Application:GetMaxProfilesCount() return 1 end\n"
+        "function Application:CurrPlayerChanged() self.changed = self.changed + 1; seen = GM:GetCurrPlayerName() end\n"
+        "function GetScriptApplicationManager() return Application end\n");
 
     manager_ = std::make_unique<CGameManager>(host_);
     manager_->Init(scripts_->GetState());

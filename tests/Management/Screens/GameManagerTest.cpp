@@ -12,7 +12,8 @@ namespace {
 using namespace ZAV;
 using namespace ZAV::Test;
 
-std::vector<std::string> FilesUnder(const FS::Path& folder) {
+std::vector<std::string> FilesUnder(const FS::Path& folder)
+{
     std::vector<std::string> files;
     for (boost::filesystem::recursive_directory_iterator it(folder), end; it != end; ++it)
         if (boost::filesystem::is_regular_file(it->path()))
@@ -21,7 +22,8 @@ std::vector<std::string> FilesUnder(const FS::Path& folder) {
     return files;
 }
 
-TEST_F(GameManagerTest, AnEmptyFolderLeavesNoPlayerAndTheDefaultSettings) {
+TEST_F(GameManagerTest, AnEmptyFolderLeavesNoPlayerAndTheDefaultSettings)
+{
     audio_->SetMusicVolume(0.9f);
     nre_->System_SetStateBool(nreBoolState::AspectRatioCorrection, true);
     Restart();
@@ -35,7 +37,8 @@ TEST_F(GameManagerTest, AnEmptyFolderLeavesNoPlayerAndTheDefaultSettings) {
     EXPECT_TRUE(log_.Contains("Current player doesn't exist."));
 }
 
-TEST_F(GameManagerTest, OddNamesRoundTripAndNothingLeavesThePlayersFolder) {
+TEST_F(GameManagerTest, OddNamesRoundTripAndNothingLeavesThePlayersFolder)
+{
     const std::vector<std::string> names = {"Anna", "Ängel", "李雷", "a/b", "..", ".hidden", "x_save_0001", "con"};
     Restart();
     for (const std::string& name : names) {
@@ -58,7 +61,8 @@ TEST_F(GameManagerTest, OddNamesRoundTripAndNothingLeavesThePlayersFolder) {
     EXPECT_EQ(FilesUnder(Players()).size(), names.size());
 }
 
-TEST_F(GameManagerTest, ADamagedProfileIsMovedAsideWithItsSnapshotsAndNamed) {
+TEST_F(GameManagerTest, ADamagedProfileIsMovedAsideWithItsSnapshotsAndNamed)
+{
     Restart();
     GM().AddPlayer("Anna");
     GM().AddPlayer("Bert");
@@ -85,7 +89,8 @@ TEST_F(GameManagerTest, ADamagedProfileIsMovedAsideWithItsSnapshotsAndNamed) {
     EXPECT_TRUE(log_.Contains("profile fails its CRC check"));
 }
 
-TEST_F(GameManagerTest, AMalformedCounterSetsAsideThatProfileOnly) {
+TEST_F(GameManagerTest, AMalformedCounterSetsAsideThatProfileOnly)
+{
     Restart();
     GM().AddPlayer("Anna");
     GM().AddPlayer("Bert");
@@ -105,7 +110,8 @@ TEST_F(GameManagerTest, AMalformedCounterSetsAsideThatProfileOnly) {
     EXPECT_TRUE(HasPlayerFile("Anna.save.bad"));
 }
 
-TEST_F(GameManagerTest, DuplicatesAreSetAsideAndProfilesPastTheLimitLeftAlone) {
+TEST_F(GameManagerTest, DuplicatesAreSetAsideAndProfilesPastTheLimitLeftAlone)
+{
     Restart();
     for (const char* name : {"Anna", "Bert", "Carl"})
         GM().AddPlayer(name);
@@ -134,7 +140,8 @@ TEST_F(GameManagerTest, DuplicatesAreSetAsideAndProfilesPastTheLimitLeftAlone) {
     EXPECT_TRUE(HasPlayerFile("bert.save.bad"));
 }
 
-TEST_F(GameManagerTest, AProfileUnderAnotherFileNameMovesToItsPlayersName) {
+TEST_F(GameManagerTest, AProfileUnderAnotherFileNameMovesToItsPlayersName)
+{
     Restart();
     GM().AddPlayer("Anna");
     GM().SetCurrPlayer("Anna");
@@ -147,7 +154,8 @@ TEST_F(GameManagerTest, AProfileUnderAnotherFileNameMovesToItsPlayersName) {
     EXPECT_FALSE(HasPlayerFile("copy.save"));
 }
 
-TEST_F(GameManagerTest, WithoutACurrentProfileTheFirstFoundBecomesCurrent) {
+TEST_F(GameManagerTest, WithoutACurrentProfileTheFirstFoundBecomesCurrent)
+{
     Restart();
     GM().AddPlayer("Bert");
     GM().AddPlayer("Anna");
@@ -164,7 +172,8 @@ TEST_F(GameManagerTest, WithoutACurrentProfileTheFirstFoundBecomesCurrent) {
     EXPECT_TRUE(log_.Contains("2 - index is out of bounds. Size = 2"));
 }
 
-TEST_F(GameManagerTest, SelectingPlayersSavesAndAppliesTheirSettings) {
+TEST_F(GameManagerTest, SelectingPlayersSavesAndAppliesTheirSettings)
+{
     Restart();
     GM().AddPlayer("Anna");
     GM().AddPlayer("anna");
@@ -211,7 +220,8 @@ TEST_F(GameManagerTest, SelectingPlayersSavesAndAppliesTheirSettings) {
     EXPECT_EQ(nre_->Ini_GetInt("Layout", "AspectRatioCorrection", -1), 1);
 }
 
-TEST_F(GameManagerTest, DeletingTheCurrentPlayerMakesTheLastOneCurrent) {
+TEST_F(GameManagerTest, DeletingTheCurrentPlayerMakesTheLastOneCurrent)
+{
     Restart();
     for (const char* name : {"Carl", "Anna", "Bert"})
         GM().AddPlayer(name);
@@ -226,7 +236,8 @@ TEST_F(GameManagerTest, DeletingTheCurrentPlayerMakesTheLastOneCurrent) {
     EXPECT_TRUE(FilesUnder(Players()).empty());
 }
 
-TEST_F(GameManagerTest, TheCheatGateNeedsTheSwitchAndTheName) {
+TEST_F(GameManagerTest, TheCheatGateNeedsTheSwitchAndTheName)
+{
     struct Case {
         const char* commandLine;
         const char* name;
@@ -253,7 +264,8 @@ TEST_F(GameManagerTest, TheCheatGateNeedsTheSwitchAndTheName) {
             GM().AddPlayer(c.name);
             GM().SetCurrPlayer(c.name);
         }
-        const std::string row = std::string(c.commandLine) + " / " + c.name + " / " + (c.consoleAllowed ? "console" : "no console");
+        const std::string row =
+            std::string(c.commandLine) + " / " + c.name + " / " + (c.consoleAllowed ? "console" : "no console");
         EXPECT_EQ(GM().IsCheatMode(), c.cheat) << row;
         GM().SetShowActiveObjects(true);
         EXPECT_EQ(GM().IsShowActiveObjects(), c.cheat) << row;
@@ -266,14 +278,17 @@ TEST_F(GameManagerTest, TheCheatGateNeedsTheSwitchAndTheName) {
 class CShowRecordingScreen : public CScreenObject {
 public:
     CShowRecordingScreen(const std::string& name, std::vector<std::string>& shown)
-        : CScreenObject(name), shown_(shown) {}
+        : CScreenObject(name), shown_(shown)
+    {
+    }
     void ShowActiveObjects(bool show) override { shown_.push_back(GetName() + (show ? " on" : " off")); }
 
 private:
     std::vector<std::string>& shown_;
 };
 
-TEST_F(GameManagerTest, CheatModesFollowTheCurrentPlayer) {
+TEST_F(GameManagerTest, CheatModesFollowTheCurrentPlayer)
+{
     host_.commandLine_ = "-cheats_enabled";
     nre_->Ini_SetInt("Debug", "TraceGlobalEvents", 1);
     Restart();
@@ -309,7 +324,8 @@ TEST_F(GameManagerTest, CheatModesFollowTheCurrentPlayer) {
     EXPECT_FALSE(GM().IsHoAllTasksMode());
 }
 
-TEST_F(GameManagerTest, CheatSnapshotsKeepTheNewestHundred) {
+TEST_F(GameManagerTest, CheatSnapshotsKeepTheNewestHundred)
+{
     host_.commandLine_ = "-cheats_enabled";
     Restart();
     GM().AddPlayer("SunVeil47");
@@ -326,7 +342,8 @@ TEST_F(GameManagerTest, CheatSnapshotsKeepTheNewestHundred) {
     EXPECT_EQ(GM().GetProfilesCount(), 1u);
 }
 
-TEST_F(GameManagerTest, ScriptsReachTheCurrentPlayersStoreThroughGM) {
+TEST_F(GameManagerTest, ScriptsReachTheCurrentPlayersStoreThroughGM)
+{
     Restart();
     RunScript(L_, R"lua(
         GM:AddPlayer("Anna")

@@ -35,7 +35,8 @@ public:
     FS::Path GetScriptsPath() const override { return storage_ / "Scripts"; }
     bool IsCheatsSwitchGiven() const override { return HasCommandLineWord(commandLine_, "-cheats_enabled"); }
     bool IsConsoleAllowed() const override { return consoleAllowed_; }
-    void SetFullscreen(bool fullscreen) override {
+    void SetFullscreen(bool fullscreen) override
+    {
         ++fullscreenCalls_;
         lastFullscreen_ = fullscreen;
         if (NRE* nre = NRE_GetInstance())
@@ -62,7 +63,8 @@ public:
 // whose "changed" counts "CurrPlayerChanged"), and the game manager over a private folder.
 class GameManagerTest : public testing::Test {
 protected:
-    GameManagerTest() {
+    GameManagerTest()
+    {
         nre_ = NRE_Create();
         nre_->System_SetStateWString(nreWStringState::IniFile, ToWideString((folder_ / "settings.json").string()));
         audio_ = std::make_unique<CAudioManager>();
@@ -77,7 +79,8 @@ protected:
         host_.application_ = Lua::Global(L_, "App");
         FS::CreateDirectories(host_.GetPlayersPath());
     }
-    ~GameManagerTest() override {
+    ~GameManagerTest() override
+    {
         manager_.reset();
         host_.application_.Reset();
         Lua::Close(L_);
@@ -86,7 +89,8 @@ protected:
     }
 
     // A new game manager that loads the players folder, as a new run of the game does.
-    CGameManager& Restart() {
+    CGameManager& Restart()
+    {
         manager_.reset();
         manager_ = std::make_unique<CGameManager>(host_);
         Lua::SetGlobal(L_, "GM", manager_.get());

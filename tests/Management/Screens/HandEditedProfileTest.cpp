@@ -9,7 +9,8 @@ namespace {
 using namespace ZAV;
 using namespace ZAV::Test;
 
-std::string Repeated(const std::string& piece, std::size_t count) {
+std::string Repeated(const std::string& piece, std::size_t count)
+{
     std::string text;
     for (std::size_t i = 0; i < count; ++i)
         text += piece;
@@ -17,7 +18,8 @@ std::string Repeated(const std::string& piece, std::size_t count) {
 }
 
 // Anna (current) and Bert, saved.
-void MakeTwoPlayers(CGameManager& manager) {
+void MakeTwoPlayers(CGameManager& manager)
+{
     manager.AddPlayer("Anna");
     manager.AddPlayer("Bert");
     manager.SetCurrPlayer("Bert");
@@ -26,7 +28,8 @@ void MakeTwoPlayers(CGameManager& manager) {
 
 // A profile edited by hand into something the reader must not take: that profile alone goes
 // aside, named in one error line with the reason, and the game carries on with the others.
-TEST_F(GameManagerTest, AHandEditedProfileTheReaderRefusesIsSetAsideAndTheOthersKept) {
+TEST_F(GameManagerTest, AHandEditedProfileTheReaderRefusesIsSetAsideAndTheOthersKept)
+{
     struct Case {
         const char* what;
         std::function<void(const FS::Path&)> write;
@@ -34,7 +37,9 @@ TEST_F(GameManagerTest, AHandEditedProfileTheReaderRefusesIsSetAsideAndTheOthers
     };
     const Case cases[] = {
         {"nested 100,000 levels deep",
-         [](const FS::Path& file) { FS::WriteStringToFile(file, Repeated("{\"a\":", 100000) + "1" + Repeated("}", 100000)); },
+         [](const FS::Path& file) {
+             FS::WriteStringToFile(file, Repeated("{\"a\":", 100000) + "1" + Repeated("}", 100000));
+         },
          "nested deeper than the limit of 64 levels of a profile"},
         {"200 MB on disk",
          [](const FS::Path& file) {
@@ -77,7 +82,8 @@ TEST_F(GameManagerTest, AHandEditedProfileTheReaderRefusesIsSetAsideAndTheOthers
 
 // A name and game states holding bytes that are not UTF-8, saved over and over: the player is
 // there after a restart with every byte, and nothing is set aside.
-TEST_F(GameManagerTest, APlayerWithBytesThatAreNotUtf8IsKeptOverSavesAndRestarts) {
+TEST_F(GameManagerTest, APlayerWithBytesThatAreNotUtf8IsKeptOverSavesAndRestarts)
+{
     const std::string name = "\xFF\xFE name";
     Restart();
     GM().AddPlayer("Anna");
@@ -93,7 +99,8 @@ TEST_F(GameManagerTest, APlayerWithBytesThatAreNotUtf8IsKeptOverSavesAndRestarts
     EXPECT_EQ(GM().GetCurrPlayerName(), name);
     const CGameStateRecord* record = GM().GetCurrPlayerGameState()->FindState("door.\xC0", "Hall.\x80");
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->GetAt(0), "\xE6\x9D" "2");
+    EXPECT_EQ(record->GetAt(0), "\xE6\x9D"
+                                "2");
     for (const auto& entry : boost::filesystem::directory_iterator(Players()))
         EXPECT_EQ(entry.path().extension(), ".save") << entry.path();
 }

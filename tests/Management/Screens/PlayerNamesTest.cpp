@@ -9,7 +9,8 @@ namespace {
 using namespace ZAV;
 using namespace ZAV::Test;
 
-std::string Repeat(const std::string& piece, std::size_t times) {
+std::string Repeat(const std::string& piece, std::size_t times)
+{
     std::string text;
     for (std::size_t i = 0; i < times; ++i)
         text += piece;
@@ -21,7 +22,8 @@ const std::size_t kLongestStem = kMaxFileNameBytes - kLongestProfileSuffixBytes;
 // Names whose files would not fit the file system are refused the way a duplicate is: no player,
 // an error line, nothing thrown into the script; the others are saved and found again after a
 // restart, under the name they were given.
-TEST_F(GameManagerTest, NamesAreKeptOrRefusedByTheLengthOfTheirFiles) {
+TEST_F(GameManagerTest, NamesAreKeptOrRefusedByTheLengthOfTheirFiles)
+{
     struct Case {
         const char* label;
         std::string name;
@@ -80,7 +82,8 @@ TEST_F(GameManagerTest, NamesAreKeptOrRefusedByTheLengthOfTheirFiles) {
 
 // A hand-edited profile may carry a stored name longer than any file name: the player keeps the
 // file it came in, and saving goes on there.
-TEST_F(GameManagerTest, AStoredNameTooLongForAFileNameKeepsItsProfileFile) {
+TEST_F(GameManagerTest, AStoredNameTooLongForAFileNameKeepsItsProfileFile)
+{
     const std::string name(300, 'n');
     const FS::Path file = Players() / "short.save";
     ASSERT_TRUE(Profiles::SaveProfile(CPlayer(name, file)));
@@ -97,7 +100,8 @@ TEST_F(GameManagerTest, AStoredNameTooLongForAFileNameKeepsItsProfileFile) {
 
 // One player by one comparison everywhere: the duplicate check, choosing the current player and
 // the start-up scan agree that letter case and composed or decomposed accents don't count.
-TEST_F(GameManagerTest, NamesDifferingInCaseOrNormalisationAreOnePlayer) {
+TEST_F(GameManagerTest, NamesDifferingInCaseOrNormalisationAreOnePlayer)
+{
     struct Case {
         const char* label;
         std::string stored;

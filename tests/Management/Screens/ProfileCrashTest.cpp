@@ -24,7 +24,8 @@ constexpr int kFillerValues = 1500;
 
 // Saves the player over and over with a growing count, until it is killed. Touches nothing but
 // the profile, since the process was forked from one with other threads.
-[[noreturn]] void SaveForever(const FS::Path& profile, uint64_t first) {
+[[noreturn]] void SaveForever(const FS::Path& profile, uint64_t first)
+{
     boost::property_tree::ptree tree;
     if (!LoadJsonFile(profile, tree, TreeLimits::kProfile))
         _exit(2);
@@ -44,7 +45,8 @@ struct SKillPoints {
     int count = 0;
     bool secondHalf = false;
 
-    void Capture() {
+    void Capture()
+    {
         const std::filesystem::path state = states / std::to_string(count++);
         std::filesystem::create_directories(state);
         std::filesystem::copy(players, state / "Players", std::filesystem::copy_options::recursive);
@@ -52,7 +54,8 @@ struct SKillPoints {
 };
 SKillPoints killPoints;
 
-ssize_t WriteCapturingKillPoints(int fd, const void* data, std::size_t size) {
+ssize_t WriteCapturingKillPoints(int fd, const void* data, std::size_t size)
+{
     killPoints.Capture();
     if (!killPoints.secondHalf && size > 1) {
         killPoints.secondHalf = true;
@@ -66,7 +69,8 @@ ssize_t WriteCapturingKillPoints(int fd, const void* data, std::size_t size) {
 
 // Changing the current player, and deleting it, killed at every step: each start afterwards
 // finds exactly one current player, no profile set aside, and no player lost.
-TEST_F(GameManagerTest, AKillAtAnyStepOfChangingTheCurrentPlayerLeavesOneCurrentPlayer) {
+TEST_F(GameManagerTest, AKillAtAnyStepOfChangingTheCurrentPlayerLeavesOneCurrentPlayer)
+{
     Restart();
     for (const char* name : {"Anna", "Bert", "Carl"}) {
         GM().AddPlayer(name);
@@ -103,14 +107,16 @@ TEST_F(GameManagerTest, AKillAtAnyStepOfChangingTheCurrentPlayerLeavesOneCurrent
     EXPECT_EQ(GM().GetProfilesCount(), 2u);
 }
 
-uint64_t SavedCount(CGameManager& manager) {
+uint64_t SavedCount(CGameManager& manager)
+{
     CGameStateRecord* record = manager.GetCurrPlayerGameState()->FindState("count", "Progress");
     return record ? std::stoull(record->GetAt(0)) : 0;
 }
 
 // A process that saves a profile in a loop is killed at random moments; every time the players
 // are loaded afterwards, the player is there with the state of one whole save.
-TEST_F(GameManagerTest, APlayerSurvivesTheSavingProcessKilledAtAnyMoment) {
+TEST_F(GameManagerTest, APlayerSurvivesTheSavingProcessKilledAtAnyMoment)
+{
     Restart();
     GM().AddPlayer("Anna");
     GM().SetCurrPlayer("Anna");

@@ -187,7 +187,8 @@ TEST_F(ScreenManagerTest, ADestroyedScreenIsRefusedAndTheCurrentOneStays)
         const char* name;
         bool stackedBeforeDestroy;
     };
-    for (const Case c : {Case{"a dialog over the current screen", true}, Case{"a screen never made current", false}}) {
+    for (const Case c :
+         {Case{"a dialog over the current screen", true}, Case{"a screen never made current", false}}) {
         SCOPED_TRACE(c.name);
         CRecordingScreen* a = MakeScreen("A");
         CRecordingScreen* b = MakeScreen("B");

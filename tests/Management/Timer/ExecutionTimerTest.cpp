@@ -29,7 +29,8 @@ constexpr const char* kDefaultReport = "Execution takes: [0-9.e+-]+ sec\\.";
 // Collects the console lines and, for each, how many log lines existed when it was written.
 class ExecutionTimerTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         CExecutionTimer::SetConsoleLineWriter([this](const std::string& line) {
             consoleLines_.push_back(line);
             logLinesAtConsoleWrite_.push_back(LogLines(log_.Text()).size());
@@ -42,7 +43,8 @@ protected:
     std::vector<size_t> logLinesAtConsoleWrite_;
 };
 
-TEST(ExecutionTimerFormatTest, ElapsedSecondsAreWrittenWithSixSignificantDigits) {
+TEST(ExecutionTimerFormatTest, ElapsedSecondsAreWrittenWithSixSignificantDigits)
+{
     struct Case {
         const char* pattern;
         double seconds;
@@ -59,14 +61,15 @@ TEST(ExecutionTimerFormatTest, ElapsedSecondsAreWrittenWithSixSignificantDigits)
         EXPECT_EQ(CExecutionTimer::FormatReport(c.pattern, c.seconds), c.expected) << c.pattern;
 }
 
-TEST(ExecutionTimerFormatTest, PatternWithoutExactlyOnePlaceholderIsRefusedWhenTheTimerIsMade) {
-    for (const char* pattern : {"Execution takes a while", "%1% and %2%", "%2%", "100% done",
-                                "%1% of %s"}) {
+TEST(ExecutionTimerFormatTest, PatternWithoutExactlyOnePlaceholderIsRefusedWhenTheTimerIsMade)
+{
+    for (const char* pattern : {"Execution takes a while", "%1% and %2%", "%2%", "100% done", "%1% of %s"}) {
         EXPECT_THROW(CExecutionTimer(0.0f, pattern), std::invalid_argument) << pattern;
     }
 }
 
-TEST_F(ExecutionTimerTest, ReportGoesToTheConsoleThenToTheLog) {
+TEST_F(ExecutionTimerTest, ReportGoesToTheConsoleThenToTheLog)
+{
     CExecutionTimer timer(kAlwaysReached);
     timer.CheckNow();
     ASSERT_THAT(consoleLines_, ElementsAre(MatchesRegex(kDefaultReport)));
@@ -75,7 +78,8 @@ TEST_F(ExecutionTimerTest, ReportGoesToTheConsoleThenToTheLog) {
     timer.StopTimer();
 }
 
-TEST_F(ExecutionTimerTest, TimeBelowTheThresholdWritesNothing) {
+TEST_F(ExecutionTimerTest, TimeBelowTheThresholdWritesNothing)
+{
     {
         CExecutionTimer timer(kNeverReached, "Loading took %1%");
         timer.CheckNow();
@@ -88,7 +92,8 @@ TEST_F(ExecutionTimerTest, TimeBelowTheThresholdWritesNothing) {
     EXPECT_THAT(LogLines(log_.Text()), IsEmpty());
 }
 
-TEST_F(ExecutionTimerTest, DestructionReportsOnceMoreUnlessStopped) {
+TEST_F(ExecutionTimerTest, DestructionReportsOnceMoreUnlessStopped)
+{
     {
         CExecutionTimer reportsTwice(kAlwaysReached, "first %1%");
         reportsTwice.CheckNow();
@@ -101,11 +106,12 @@ TEST_F(ExecutionTimerTest, DestructionReportsOnceMoreUnlessStopped) {
         CExecutionTimer silent(kAlwaysReached, "third %1%");
         silent.StopTimer();
     }
-    EXPECT_THAT(consoleLines_, ElementsAre(MatchesRegex("first .*"), MatchesRegex("first .*"),
-                                           MatchesRegex("second .*")));
+    EXPECT_THAT(consoleLines_,
+                ElementsAre(MatchesRegex("first .*"), MatchesRegex("first .*"), MatchesRegex("second .*")));
 }
 
-TEST_F(ExecutionTimerTest, PatternSourceIsAskedAtReportTime) {
+TEST_F(ExecutionTimerTest, PatternSourceIsAskedAtReportTime)
+{
     CExecutionTimer timer(kAlwaysReached);
     std::string pattern = "early %1%";
     timer.SetPatternSource([&] { return pattern; });
@@ -114,7 +120,8 @@ TEST_F(ExecutionTimerTest, PatternSourceIsAskedAtReportTime) {
     EXPECT_THAT(consoleLines_, ElementsAre(MatchesRegex("late [0-9.e+-]+")));
 }
 
-TEST_F(ExecutionTimerTest, BadPatternFromTheSourceIsLoggedByTheDestructorInsteadOfThrown) {
+TEST_F(ExecutionTimerTest, BadPatternFromTheSourceIsLoggedByTheDestructorInsteadOfThrown)
+{
     {
         CExecutionTimer timer(kAlwaysReached);
         timer.SetPatternSource([] { return std::string("no placeholder"); });
@@ -122,10 +129,11 @@ TEST_F(ExecutionTimerTest, BadPatternFromTheSourceIsLoggedByTheDestructorInstead
     }
     EXPECT_THAT(consoleLines_, IsEmpty());
     EXPECT_THAT(LogLines(log_.Text()), ElementsAre(MatchesRegex("Error:   Execution timer report failed: .*"
-                                                       "no placeholder.*")));
+                                                                "no placeholder.*")));
 }
 
-TEST_F(ExecutionTimerTest, LogLevelBelowDebugStillWritesTheConsoleLine) {
+TEST_F(ExecutionTimerTest, LogLevelBelowDebugStillWritesTheConsoleLine)
+{
     const int level = CLog::GetInstance().level_;
     CLog::GetInstance().level_ = CLog::kInfoLevel;
     CExecutionTimer(kAlwaysReached).CheckAndStop();
@@ -134,7 +142,8 @@ TEST_F(ExecutionTimerTest, LogLevelBelowDebugStillWritesTheConsoleLine) {
     EXPECT_THAT(LogLines(log_.Text()), IsEmpty());
 }
 
-TEST(ExecutionTimerClockTest, ElapsedTimeNeverRunsBackwardsFromTheStart) {
+TEST(ExecutionTimerClockTest, ElapsedTimeNeverRunsBackwardsFromTheStart)
+{
     CExecutionTimer timer(kNeverReached);
     EXPECT_GE(timer.GetElapsedTime(), 0.0);
 }

@@ -28,7 +28,8 @@ using Test::RunScript;
 
 class TimerScriptTest : public testing::Test {
 protected:
-    TimerScriptTest() {
+    TimerScriptTest()
+    {
         RegisterExecutionTimerScript(scripts_.GetState());
         RegisterTimerScript(scripts_.GetState());
         CExecutionTimer::SetConsoleLineWriter([this](const std::string& line) { console_.push_back(line); });
@@ -40,7 +41,8 @@ protected:
     std::vector<std::string> console_;
 };
 
-TEST_F(TimerScriptTest, ScriptExecutionTimerReportsWhenCollectedUnlessStopped) {
+TEST_F(TimerScriptTest, ScriptExecutionTimerReportsWhenCollectedUnlessStopped)
+{
     RunScript(scripts_.GetState(), R"(
         local reported = CExecutionTimer(0, "collected after %1%")
         local stopped = CExecutionTimer(0, "never %1%")
@@ -56,14 +58,16 @@ TEST_F(TimerScriptTest, ScriptExecutionTimerReportsWhenCollectedUnlessStopped) {
     EXPECT_THAT(console_, ElementsAre(MatchesRegex("Execution takes: .*"), MatchesRegex("collected after .*")));
 }
 
-TEST_F(TimerScriptTest, ScriptExecutionTimerWithABadPatternIsAScriptError) {
+TEST_F(TimerScriptTest, ScriptExecutionTimerWithABadPatternIsAScriptError)
+{
     scripts_.RunString(R"(timer = CExecutionTimer(0, "no placeholder"))");
     EXPECT_EQ(GlobalText(scripts_.GetState(), "timer"), "nil");
     EXPECT_THAT(LogLines(log_.Text()).front(), HasSubstr("an execution timer pattern must hold %1%"));
     EXPECT_THAT(console_, IsEmpty());
 }
 
-TEST_F(TimerScriptTest, ScriptsClearATimerListTheEngineHandsThem) {
+TEST_F(TimerScriptTest, ScriptsClearATimerListTheEngineHandsThem)
+{
     CTimer timer;
     int runs = 0;
     timer.AddCallback([&] { ++runs; }, 0.0f, 0.0f);

@@ -25,7 +25,8 @@ struct Probe {
     int update = 0;
     std::weak_ptr<int> token;
 
-    std::function<void()> Function() {
+    std::function<void()> Function()
+    {
         auto held = std::make_shared<int>(0);
         token = held;
         return [this, held] { runs.push_back(update); };
@@ -43,15 +44,15 @@ struct SequenceCase {
     int destroyedInUpdate; // 0: still alive after the last update
 };
 
-TEST(TimerTest, CallbacksRunInTheUpdateAfterTheirTimeIsUsedUp) {
+TEST(TimerTest, CallbacksRunInTheUpdateAfterTheirTimeIsUsedUp)
+{
     const std::vector<SequenceCase> cases = {
         {"one-shot 0.5 at dt 0.25", 0.5f, std::nullopt, 0.25f, 6, {4}, 5},
         {"repeat, delay 0, interval 1.0 at dt 0.5", 0.0f, 1.0f, 0.5f, 11, {2, 5, 8, 11}, 0},
         {"one-shot with delay 0", 0.0f, std::nullopt, 0.1f, 4, {2}, 3},
         {"negative delay counts as 0", -3.0f, std::nullopt, 0.1f, 4, {2}, 3},
         {"overshoot of a repeat is dropped", 0.3f, 0.5f, 0.4f, 8, {3, 6}, 0},
-        {"NaN delay never runs", std::numeric_limits<float>::quiet_NaN(), std::nullopt, 1.0f, 5,
-         {}, 0},
+        {"NaN delay never runs", std::numeric_limits<float>::quiet_NaN(), std::nullopt, 1.0f, 5, {}, 0},
     };
     for (const SequenceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,7 +70,8 @@ TEST(TimerTest, CallbacksRunInTheUpdateAfterTheirTimeIsUsedUp) {
     }
 }
 
-TEST(TimerTest, ClearInsideACallbackStopsTheWalkAndFreesEverythingAfterIt) {
+TEST(TimerTest, ClearInsideACallbackStopsTheWalkAndFreesEverythingAfterIt)
+{
     CTimer timer;
     Probe last;
     std::vector<std::string> order;
@@ -95,7 +97,8 @@ TEST(TimerTest, ClearInsideACallbackStopsTheWalkAndFreesEverythingAfterIt) {
     EXPECT_EQ(order.size(), 2u);
 }
 
-TEST(TimerTest, CallbackAddedAfterClearInsideACallbackSurvives) {
+TEST(TimerTest, CallbackAddedAfterClearInsideACallbackSurvives)
+{
     CTimer timer;
     int lateRuns = 0;
     timer.AddCallback(
@@ -112,7 +115,8 @@ TEST(TimerTest, CallbackAddedAfterClearInsideACallbackSurvives) {
     EXPECT_EQ(lateRuns, 1);
 }
 
-TEST(TimerTest, CallbackAddedDuringAnUpdateIsNotUpdatedInIt) {
+TEST(TimerTest, CallbackAddedDuringAnUpdateIsNotUpdatedInIt)
+{
     CTimer timer;
     std::vector<int> runs;
     int update = 0;
@@ -128,7 +132,8 @@ TEST(TimerTest, CallbackAddedDuringAnUpdateIsNotUpdatedInIt) {
     EXPECT_EQ(runs, (std::vector<int>{-2, 3}));
 }
 
-TEST(TimerTest, PausedListAgesNothingAndKeepsPendingCallbacksPending) {
+TEST(TimerTest, PausedListAgesNothingAndKeepsPendingCallbacksPending)
+{
     CTimer timer;
     Probe probe;
     timer.AddCallback(probe.Function(), 0.5f);
@@ -141,7 +146,8 @@ TEST(TimerTest, PausedListAgesNothingAndKeepsPendingCallbacksPending) {
     EXPECT_EQ(probe.runs, (std::vector<int>{3}));
 }
 
-TEST(TimerTest, KilledCallbacksStopRunningAndAreFreedByTheNextUpdate) {
+TEST(TimerTest, KilledCallbacksStopRunningAndAreFreedByTheNextUpdate)
+{
     CTimer timer;
     Probe self, later;
     ITimerCallback* laterCallback = nullptr;
@@ -163,7 +169,8 @@ TEST(TimerTest, KilledCallbacksStopRunningAndAreFreedByTheNextUpdate) {
     EXPECT_TRUE(later.Destroyed());
 }
 
-TEST(TimerTest, EmptyFunctionThrowsAndLeavesTheCallbackAlive) {
+TEST(TimerTest, EmptyFunctionThrowsAndLeavesTheCallbackAlive)
+{
     CTimer timer;
     timer.AddCallback(std::function<void()>(), 0.0f);
     timer.Update(0.0f);
@@ -171,7 +178,8 @@ TEST(TimerTest, EmptyFunctionThrowsAndLeavesTheCallbackAlive) {
     EXPECT_THROW(timer.Update(0.0f), std::bad_function_call);
 }
 
-TEST(TimerTest, UpdateFromInsideACallbackIsIgnored) {
+TEST(TimerTest, UpdateFromInsideACallbackIsIgnored)
+{
     CTimer timer;
     int runs = 0;
     timer.AddCallback(
@@ -186,7 +194,8 @@ TEST(TimerTest, UpdateFromInsideACallbackIsIgnored) {
     EXPECT_EQ(runs, 2);
 }
 
-TEST(TimerTest, ClearBetweenUpdatesDropsActiveAndPendingCallbacks) {
+TEST(TimerTest, ClearBetweenUpdatesDropsActiveAndPendingCallbacks)
+{
     CTimer timer;
     Probe active, pending;
     timer.AddCallback(active.Function(), 0.0f, 1.0f);
@@ -199,7 +208,8 @@ TEST(TimerTest, ClearBetweenUpdatesDropsActiveAndPendingCallbacks) {
     EXPECT_TRUE(active.runs.empty());
 }
 
-TEST(TimerTest, ListDestroyedByItsOwnCallbackStopsTheUpdateAndFreesEverythingAfterIt) {
+TEST(TimerTest, ListDestroyedByItsOwnCallbackStopsTheUpdateAndFreesEverythingAfterIt)
+{
     auto timer = std::make_unique<CTimer>();
     Probe later;
     std::vector<std::string> order;
@@ -220,17 +230,17 @@ TEST(TimerTest, ListDestroyedByItsOwnCallbackStopsTheUpdateAndFreesEverythingAft
     EXPECT_TRUE(later.Destroyed());
 }
 
-TEST(TimerTest, UpdatingADeadCallbackReportsTheFailedCheckAndRunsAnyway) {
+TEST(TimerTest, UpdatingADeadCallbackReportsTheFailedCheckAndRunsAnyway)
+{
     CLogCapture log;
     int runs = 0;
     CTimerCallbackVoid callback([&] { ++runs; }, 0.0f, 1.0f);
     callback.Kill();
     callback.Update(0.1f);
     EXPECT_EQ(runs, 1);
-    EXPECT_THAT(LogLines(log.Text()),
-                testing::ElementsAre(testing::MatchesRegex(
-                    R"(Error:   \.\.\\\.\.\\Management\\Timer\\TimerCallback\([0-9]+\): )"
-                    R"(Assertion failed: \(!IsDead\(\)\) )")));
+    EXPECT_THAT(LogLines(log.Text()), testing::ElementsAre(testing::MatchesRegex(
+                                          R"(Error:   \.\.\\\.\.\\Management\\Timer\\TimerCallback\([0-9]+\): )"
+                                          R"(Assertion failed: \(!IsDead\(\)\) )")));
 }
 
 } // namespace

@@ -11,12 +11,14 @@ namespace ZAV::Lua::Testing {
 // A fresh state with the standard libraries and the binding open; closed after the test.
 class CBindingTest : public ::testing::Test {
 protected:
-    CBindingTest() : L(luaL_newstate()) {
+    CBindingTest() : L(luaL_newstate())
+    {
         luaL_openlibs(L);
         Open(L);
     }
 
-    ~CBindingTest() override {
+    ~CBindingTest() override
+    {
         SetPcallCallback(nullptr);
         SetErrorCallback(nullptr);
         SetCastFailedCallback(nullptr);
@@ -26,7 +28,8 @@ protected:
     }
 
     // Runs script text: the error message, or an empty string when it ran through.
-    std::string Run(const std::string& code) {
+    std::string Run(const std::string& code)
+    {
         std::string error;
         if (luaL_loadbuffer(L, code.data(), code.size(), "test") != 0 || lua_pcall(L, 0, 0, 0) != 0) {
             error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)";
@@ -37,7 +40,8 @@ protected:
 
     // The value of a script expression.
     template <class T>
-    T Eval(const std::string& expression) {
+    T Eval(const std::string& expression)
+    {
         const std::string error = Run("__result = (" + expression + ")");
         EXPECT_EQ(error, "") << expression;
         return Global(L, "__result").As<T>();

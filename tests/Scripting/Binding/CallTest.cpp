@@ -20,17 +20,20 @@ int handlerCalls = 0;
 int errorCalls = 0;
 const std::type_info* castFailedType = nullptr;
 
-int PrefixingHandler(lua_State* L) {
+int PrefixingHandler(lua_State* L)
+{
     ++handlerCalls;
     lua_pushfstring(L, "handled: %s", lua_tostring(L, 1));
     return 1;
 }
 
-void CountError(lua_State*) {
+void CountError(lua_State*)
+{
     ++errorCalls;
 }
 
-void RecordCastFailure(lua_State*, const std::type_info& type, const std::string&) {
+void RecordCastFailure(lua_State*, const std::type_info& type, const std::string&)
+{
     castFailedType = &type;
 }
 
@@ -42,7 +45,8 @@ struct SSentinel {
 
 class CallTest : public CBindingTest {
 protected:
-    CallTest() {
+    CallTest()
+    {
         handlerCalls = 0;
         errorCalls = 0;
         castFailedType = nullptr;
@@ -85,16 +89,19 @@ protected:
 
 // Calls `function` with `count` arguments 1, 2, ...
 template <std::size_t... I>
-int CallWithArguments(lua_State* L, const char* function, std::index_sequence<I...>) {
+int CallWithArguments(lua_State* L, const char* function, std::index_sequence<I...>)
+{
     return Lua::Call<int>(L, function, static_cast<int>(I + 1)...);
 }
 
 template <std::size_t... I>
-int CallMethodWithArguments(const Lua::CRef& object, const char* method, std::index_sequence<I...>) {
+int CallMethodWithArguments(const Lua::CRef& object, const char* method, std::index_sequence<I...>)
+{
     return Lua::CallMethod<int>(object, method, static_cast<int>(I + 1)...);
 }
 
-TEST_F(CallTest, GlobalFunctionsAreCalledByNameWithConvertedResults) {
+TEST_F(CallTest, GlobalFunctionsAreCalledByNameWithConvertedResults)
+{
     CWidget widget;
     EXPECT_EQ(Lua::Call<int>(L, "Add", 2, 3), 5);
     EXPECT_EQ(Lua::Call<double>(L, "Add", 0.5, 0.25), 0.75);
@@ -107,7 +114,8 @@ TEST_F(CallTest, GlobalFunctionsAreCalledByNameWithConvertedResults) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(CallTest, MethodsOfScriptObjectsGetTheObjectFirst) {
+TEST_F(CallTest, MethodsOfScriptObjectsGetTheObjectFirst)
+{
     const Lua::CRef app = Lua::Global(L, "app");
     EXPECT_EQ(Lua::CallMethod<double>(app, "OnUpdate", 0.5), 0.5);
     Lua::CallMethod(app, "OnUpdate", 0.25);
@@ -116,7 +124,8 @@ TEST_F(CallTest, MethodsOfScriptObjectsGetTheObjectFirst) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(CallTest, MethodsGetTheirObjectOnceAndExactlyTheArgumentsGiven) {
+TEST_F(CallTest, MethodsGetTheirObjectOnceAndExactlyTheArgumentsGiven)
+{
     const Lua::CRef app = Lua::Global(L, "app");
     struct SCase {
         const char* name;
@@ -139,7 +148,8 @@ TEST_F(CallTest, MethodsGetTheirObjectOnceAndExactlyTheArgumentsGiven) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(CallTest, CallsWithManyArgumentsMakeRoomOnTheStackFirst) {
+TEST_F(CallTest, CallsWithManyArgumentsMakeRoomOnTheStackFirst)
+{
     // More values than a fresh state's stack holds: without room made first they would be
     // written past its end.
     constexpr std::size_t kMany = 400;
@@ -150,7 +160,8 @@ TEST_F(CallTest, CallsWithManyArgumentsMakeRoomOnTheStackFirst) {
     EXPECT_EQ(errorCalls, 0);
 }
 
-TEST_F(CallTest, CallWithoutRoomOnTheStackIsAFailedCall) {
+TEST_F(CallTest, CallWithoutRoomOnTheStackIsAFailedCall)
+{
     // The stack of a state has a fixed ceiling (8000 values in this script version).
     constexpr int kFilled = 7995;
     ASSERT_TRUE(lua_checkstack(L, kFilled));
@@ -168,7 +179,8 @@ TEST_F(CallTest, CallWithoutRoomOnTheStackIsAFailedCall) {
     lua_settop(L, 0);
 }
 
-TEST_F(CallTest, ScriptErrorRunsTheHandlerThenTheErrorCallbackAndThrows) {
+TEST_F(CallTest, ScriptErrorRunsTheHandlerThenTheErrorCallbackAndThrows)
+{
     struct SCase {
         const char* function;
         const char* message;
@@ -196,19 +208,22 @@ TEST_F(CallTest, ScriptErrorRunsTheHandlerThenTheErrorCallbackAndThrows) {
     }
 }
 
-TEST_F(CallTest, MissingMethodIsAScriptError) {
+TEST_F(CallTest, MissingMethodIsAScriptError)
+{
     const Lua::CRef app = Lua::Global(L, "app");
     EXPECT_THROW(Lua::CallMethod(app, "OnMissing"), Lua::CScriptError);
     EXPECT_EQ(errorCalls, 1);
 }
 
-TEST_F(CallTest, CppExceptionBecomesAScriptErrorTheScriptCanCatch) {
+TEST_F(CallTest, CppExceptionBecomesAScriptErrorTheScriptCanCatch)
+{
     EXPECT_EQ(Eval<bool>("select(1, pcall(Throwing))"), false);
     const std::string message = Eval<std::string>("select(2, pcall(Throwing))");
     EXPECT_NE(message.find("engine refused"), std::string::npos) << message;
 }
 
-TEST_F(CallTest, ScriptErrorUnwindsTheCppFramesItCrosses) {
+TEST_F(CallTest, ScriptErrorUnwindsTheCppFramesItCrosses)
+{
     const std::string message = Eval<std::string>("select(2, pcall(CallBack, Fail))");
     EXPECT_NE(message.find("boom"), std::string::npos) << message;
     EXPECT_EQ(SSentinel::unwound, 1);
@@ -216,7 +231,8 @@ TEST_F(CallTest, ScriptErrorUnwindsTheCppFramesItCrosses) {
     EXPECT_EQ(SSentinel::unwound, 2);
 }
 
-TEST_F(CallTest, UnconvertibleResultRunsTheCastFailedCallbackWithTheType) {
+TEST_F(CallTest, UnconvertibleResultRunsTheCastFailedCallbackWithTheType)
+{
     try {
         Lua::Call<int>(L, "Text");
         ADD_FAILURE() << "no cast failure";
@@ -233,7 +249,8 @@ TEST_F(CallTest, UnconvertibleResultRunsTheCastFailedCallbackWithTheType) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(CallTest, WithoutAHandlerTheRawMessageComesThrough) {
+TEST_F(CallTest, WithoutAHandlerTheRawMessageComesThrough)
+{
     Lua::SetPcallCallback(nullptr);
     try {
         Lua::Call(L, "Fail");

@@ -27,8 +27,14 @@ struct CCircle : CShape {
     const int sides = 0;
 };
 
-int Count(const std::string&) { return 0; }
-int Count(const std::string&, int) { return 0; }
+int Count(const std::string&)
+{
+    return 0;
+}
+int Count(const std::string&, int)
+{
+    return 0;
+}
 
 class Catalog : public CBindingTest {};
 

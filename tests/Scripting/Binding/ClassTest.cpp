@@ -41,7 +41,8 @@ struct CFancyButton : CButton {};
 
 struct CScreen : CWidget, CListener {
     std::string Kind() const override { return "screen"; }
-    int OnEvent(int code) override {
+    int OnEvent(int code) override
+    {
         lastEvent = code;
         return code * 10;
     }
@@ -63,13 +64,15 @@ struct CManager {
     int Count() const { return 3; }
 };
 
-std::string DescribeWidget(const CWidget& widget) {
+std::string DescribeWidget(const CWidget& widget)
+{
     return "described " + widget.Kind();
 }
 
 class ClassTest : public CBindingTest {
 protected:
-    ClassTest() {
+    ClassTest()
+    {
         Lua::CClass<CWidget>(L, "CWidget")
             .Def("Kind", &CWidget::Kind)
             .Def("Name", &CWidget::Name)
@@ -94,14 +97,16 @@ protected:
     }
 };
 
-TEST_F(ClassTest, ClassesAndFunctionsArePlainGlobalsWithExactSpellings) {
+TEST_F(ClassTest, ClassesAndFunctionsArePlainGlobalsWithExactSpellings)
+{
     EXPECT_EQ(Eval<std::string>("type(CWidget)"), "table");
     EXPECT_EQ(Eval<std::string>("type(CButtonObject)"), "table");
     EXPECT_EQ(Eval<std::string>("type(AsWidget)"), "function");
     EXPECT_EQ(Eval<std::string>("type(rawget(_G, 'CScreenObject'))"), "table");
 }
 
-TEST_F(ClassTest, ListenerBaseAtNonZeroOffsetGetsItsOwnThis) {
+TEST_F(ClassTest, ListenerBaseAtNonZeroOffsetGetsItsOwnThis)
+{
     CScreen screen;
     ASSERT_NE(static_cast<void*>(static_cast<CListener*>(&screen)), static_cast<void*>(&screen));
     Lua::SetGlobal(L, "screen", &screen);
@@ -113,7 +118,8 @@ TEST_F(ClassTest, ListenerBaseAtNonZeroOffsetGetsItsOwnThis) {
     EXPECT_EQ(screen.lastEvent, 4);
 }
 
-TEST_F(ClassTest, MembersOfEveryLevelAreFoundThroughTheBases) {
+TEST_F(ClassTest, MembersOfEveryLevelAreFoundThroughTheBases)
+{
     CScreen screen;
     screen.name = "menu";
     Lua::SetGlobal(L, "screen", &screen);
@@ -124,7 +130,8 @@ TEST_F(ClassTest, MembersOfEveryLevelAreFoundThroughTheBases) {
     EXPECT_EQ(Eval<std::string>("screen.name"), "menu");
 }
 
-TEST_F(ClassTest, VirtualCallsReachTheOverride) {
+TEST_F(ClassTest, VirtualCallsReachTheOverride)
+{
     CScreen screen;
     CButton button;
     Lua::SetGlobal(L, "screen", &screen);
@@ -134,7 +141,8 @@ TEST_F(ClassTest, VirtualCallsReachTheOverride) {
     EXPECT_EQ(Eval<std::string>("button:Describe()"), "described button");
 }
 
-TEST_F(ClassTest, PointerArrivesAsItsMostDerivedRegisteredClass) {
+TEST_F(ClassTest, PointerArrivesAsItsMostDerivedRegisteredClass)
+{
     CButton button;
     CFancyButton fancy;
     Lua::SetGlobal(L, "widget", static_cast<CWidget*>(&button));
@@ -148,7 +156,8 @@ TEST_F(ClassTest, PointerArrivesAsItsMostDerivedRegisteredClass) {
     EXPECT_EQ(Eval<std::string>("listener:Kind()"), "screen");
 }
 
-TEST_F(ClassTest, DerivedHandleIsAcceptedWhereABaseIsExpected) {
+TEST_F(ClassTest, DerivedHandleIsAcceptedWhereABaseIsExpected)
+{
     CScreen screen;
     Lua::SetGlobal(L, "screen", &screen);
 
@@ -156,28 +165,32 @@ TEST_F(ClassTest, DerivedHandleIsAcceptedWhereABaseIsExpected) {
     EXPECT_EQ(Eval<bool>("rawequal(AsListener(screen), screen)"), true);
 }
 
-TEST_F(ClassTest, ClassWithoutConstructorCannotBeMadeByScripts) {
+TEST_F(ClassTest, ClassWithoutConstructorCannotBeMadeByScripts)
+{
     EXPECT_NE(Run("local m = CManager()").find("CManager has no script constructor"), std::string::npos);
     CManager manager;
     Lua::SetGlobal(L, "manager", &manager);
     EXPECT_EQ(Eval<int>("manager:Count()"), 3);
 }
 
-TEST_F(ClassTest, MethodsAreReachableThroughTheClassTable) {
+TEST_F(ClassTest, MethodsAreReachableThroughTheClassTable)
+{
     CButton button;
     Lua::SetGlobal(L, "button", &button);
     EXPECT_EQ(Eval<std::string>("CButtonObject.Kind(button)"), "button");
     EXPECT_EQ(Eval<bool>("CWidget.name == nil"), true);
 }
 
-TEST_F(ClassTest, MethodAddedToABaseLaterReachesItsDerivedClasses) {
+TEST_F(ClassTest, MethodAddedToABaseLaterReachesItsDerivedClasses)
+{
     CButton button;
     Lua::SetGlobal(L, "button", &button);
     Lua::CClass<CWidget>(L, "CWidget").Def("Late", [](const CWidget&) { return 5; });
     EXPECT_EQ(Eval<int>("button:Late()"), 5);
 }
 
-TEST_F(ClassTest, OwnMethodHidesTheBaseMethodOfTheSameName) {
+TEST_F(ClassTest, OwnMethodHidesTheBaseMethodOfTheSameName)
+{
     Lua::CClass<CButton>(L, "CButtonObject").Def("Name", [](const CButton&) { return std::string("own"); });
     CButton button;
     CWidget widget;
@@ -187,7 +200,8 @@ TEST_F(ClassTest, OwnMethodHidesTheBaseMethodOfTheSameName) {
     EXPECT_EQ(Eval<std::string>("widget:Name()"), "unnamed");
 }
 
-TEST_F(ClassTest, RegistrationMistakesAreBindingErrors) {
+TEST_F(ClassTest, RegistrationMistakesAreBindingErrors)
+{
     struct CLonely {};
     struct CChild : CLonely {};
     EXPECT_THROW(Lua::CClass<CChild>(L, "CChild").Base<CLonely>(), Lua::CBindingError);
@@ -198,7 +212,8 @@ TEST_F(ClassTest, RegistrationMistakesAreBindingErrors) {
     EXPECT_THROW(Lua::Open(L), Lua::CBindingError);
 }
 
-TEST_F(ClassTest, PushingAnUnregisteredTypeFromABoundFunctionIsAScriptError) {
+TEST_F(ClassTest, PushingAnUnregisteredTypeFromABoundFunctionIsAScriptError)
+{
     struct CUnknown {};
     static CUnknown unknown;
     Lua::Function(L, "Unknown", [] { return &unknown; });

@@ -64,7 +64,8 @@ std::vector<std::unique_ptr<CCounted>> adopted;
 
 class InstanceTest : public CBindingTest {
 protected:
-    InstanceTest() {
+    InstanceTest()
+    {
         CCounted::made = 0;
         CCounted::destroyed = 0;
         adopted.clear();
@@ -81,21 +82,25 @@ protected:
             .Property("rect", &CTracked::rect);
 
         Lua::Function(L, "MakeCopy", [] { return CCounted(5); });
-        Lua::Function(L, "MakeOwned", [] { return new CCounted(6); }, Lua::Owned());
+        Lua::Function(
+            L, "MakeOwned", [] { return new CCounted(6); }, Lua::Owned());
         Lua::Function(L, "MakeUnique", [] { return std::make_unique<CCounted>(7); });
         Lua::Function(L, "MakeNull", []() -> CCounted* { return nullptr; });
-        Lua::Function(L, "Adopt", [](CCounted* counted) { adopted.emplace_back(counted); }, Lua::Adopt<1>());
+        Lua::Function(
+            L, "Adopt", [](CCounted* counted) { adopted.emplace_back(counted); }, Lua::Adopt<1>());
         Lua::Function(L, "ReadTracked", [](const CTracked& tracked) { return tracked.Name(); });
     }
 
-    ~InstanceTest() override {
+    ~InstanceTest() override
+    {
         Lua::Close(L);
         L = nullptr;
         adopted.clear();
     }
 };
 
-TEST_F(InstanceTest, ScriptOwnedObjectsAreDestroyedByTheCollector) {
+TEST_F(InstanceTest, ScriptOwnedObjectsAreDestroyedByTheCollector)
+{
     struct SCase {
         const char* make;
     };
@@ -110,13 +115,15 @@ TEST_F(InstanceTest, ScriptOwnedObjectsAreDestroyedByTheCollector) {
     }
 }
 
-TEST_F(InstanceTest, ConstructorsAreOverloadedByTheirArguments) {
+TEST_F(InstanceTest, ConstructorsAreOverloadedByTheirArguments)
+{
     EXPECT_EQ(Eval<int>("Counted():Value()"), 0);
     EXPECT_EQ(Eval<int>("Counted(3):Value()"), 3);
     EXPECT_NE(Run("Counted('3')").find("Counted(int)"), std::string::npos);
 }
 
-TEST_F(InstanceTest, BorrowedObjectsSurviveTheCollector) {
+TEST_F(InstanceTest, BorrowedObjectsSurviveTheCollector)
+{
     CCounted engineOwned(1);
     Lua::SetGlobal(L, "borrowed", &engineOwned);
     EXPECT_EQ(Eval<int>("borrowed:Value()"), 1);
@@ -125,11 +132,13 @@ TEST_F(InstanceTest, BorrowedObjectsSurviveTheCollector) {
     EXPECT_EQ(CCounted::destroyed, 0);
 }
 
-TEST_F(InstanceTest, NullPointerBecomesNil) {
+TEST_F(InstanceTest, NullPointerBecomesNil)
+{
     EXPECT_TRUE(Eval<bool>("MakeNull() == nil"));
 }
 
-TEST_F(InstanceTest, AdoptedObjectIsNoLongerOwnedByItsScriptHandle) {
+TEST_F(InstanceTest, AdoptedObjectIsNoLongerOwnedByItsScriptHandle)
+{
     ASSERT_EQ(Run("made = Counted(9); Adopt(made)"), "");
     ASSERT_EQ(adopted.size(), 1u);
     EXPECT_EQ(Eval<int>("made:Value()"), 9);
@@ -142,8 +151,10 @@ TEST_F(InstanceTest, AdoptedObjectIsNoLongerOwnedByItsScriptHandle) {
 
 // One object, one engine owner: whichever taker adopted it first is named in the refusal of
 // every later one, and the object is freed once.
-TEST_F(InstanceTest, AnObjectTheEngineAdoptedIsRefusedToEveryLaterTaker) {
-    Lua::Function(L, "AdoptElsewhere", [](CCounted* counted) { adopted.emplace_back(counted); }, Lua::Adopt<1>());
+TEST_F(InstanceTest, AnObjectTheEngineAdoptedIsRefusedToEveryLaterTaker)
+{
+    Lua::Function(
+        L, "AdoptElsewhere", [](CCounted* counted) { adopted.emplace_back(counted); }, Lua::Adopt<1>());
     Lua::SetGlobal(L, "borrowed", new CCounted(3));
     struct SCase {
         const char* make;
@@ -160,12 +171,14 @@ TEST_F(InstanceTest, AnObjectTheEngineAdoptedIsRefusedToEveryLaterTaker) {
     }
 }
 
-TEST_F(InstanceTest, ValueLivingInsideItsHandleCannotBeAdopted) {
+TEST_F(InstanceTest, ValueLivingInsideItsHandleCannotBeAdopted)
+{
     EXPECT_NE(Run("Adopt(MakeCopy())").find("cannot be handed to the engine"), std::string::npos);
     EXPECT_TRUE(adopted.empty());
 }
 
-TEST_F(InstanceTest, SharedHolderKeepsTheObjectUntilBothSidesLetGo) {
+TEST_F(InstanceTest, SharedHolderKeepsTheObjectUntilBothSidesLetGo)
+{
     auto shared = std::make_shared<CCounted>(4);
     std::weak_ptr<CCounted> watch = shared;
     Lua::Function(L, "GetShared", [&shared] { return shared; });
@@ -182,13 +195,15 @@ TEST_F(InstanceTest, SharedHolderKeepsTheObjectUntilBothSidesLetGo) {
     EXPECT_TRUE(watch.expired());
 }
 
-TEST_F(InstanceTest, SameObjectPushedTwiceIsTheSameScriptValue) {
+TEST_F(InstanceTest, SameObjectPushedTwiceIsTheSameScriptValue)
+{
     CCounted engineOwned;
     Lua::Function(L, "Get", [&engineOwned] { return &engineOwned; });
     EXPECT_TRUE(Eval<bool>("rawequal(Get(), Get())"));
 }
 
-TEST_F(InstanceTest, CallOnADestroyedObjectIsAScriptError) {
+TEST_F(InstanceTest, CallOnADestroyedObjectIsAScriptError)
+{
     auto tracked = std::make_unique<CTracked>();
     Lua::SetGlobal(L, "tracked", tracked.get());
     ASSERT_EQ(Run("rect = tracked.rect; returned = tracked:Rect()"), "");
@@ -207,7 +222,8 @@ TEST_F(InstanceTest, CallOnADestroyedObjectIsAScriptError) {
     EXPECT_EQ(Eval<std::string>("tostring(tracked)"), "Tracked (destroyed)");
 }
 
-TEST_F(InstanceTest, NewObjectGetsALiveHandleAfterTheOldOneDied) {
+TEST_F(InstanceTest, NewObjectGetsALiveHandleAfterTheOldOneDied)
+{
     auto first = std::make_unique<CTracked>();
     Lua::SetGlobal(L, "old", first.get());
     first.reset();
@@ -218,7 +234,8 @@ TEST_F(InstanceTest, NewObjectGetsALiveHandleAfterTheOldOneDied) {
     EXPECT_FALSE(Eval<bool>("old == new"));
 }
 
-TEST_F(InstanceTest, NestedStructPropertyWritesThroughAndKeepsItsOwnerAlive) {
+TEST_F(InstanceTest, NestedStructPropertyWritesThroughAndKeepsItsOwnerAlive)
+{
     struct SBox {
         CCounted counted;
         CRect rect;
@@ -237,7 +254,8 @@ TEST_F(InstanceTest, NestedStructPropertyWritesThroughAndKeepsItsOwnerAlive) {
     EXPECT_EQ(CCounted::destroyed, 1);
 }
 
-TEST_F(InstanceTest, PropertiesReadWriteAndRefuseWhatTheyCannotTake) {
+TEST_F(InstanceTest, PropertiesReadWriteAndRefuseWhatTheyCannotTake)
+{
     struct SSettings {
         int volume = 3;
         const int version = 2;
@@ -267,7 +285,8 @@ TEST_F(InstanceTest, PropertiesReadWriteAndRefuseWhatTheyCannotTake) {
     EXPECT_TRUE(Eval<bool>("s.unknown == nil"));
 }
 
-TEST_F(InstanceTest, AdoptionTakesEffectOnlyWhenTheCallReturns) {
+TEST_F(InstanceTest, AdoptionTakesEffectOnlyWhenTheCallReturns)
+{
     Lua::Function(
         L, "AdoptOrFail",
         [](CCounted* counted, const std::string& how, lua_State* state) {
@@ -300,17 +319,19 @@ TEST_F(InstanceTest, AdoptionTakesEffectOnlyWhenTheCallReturns) {
     }
 }
 
-TEST_F(InstanceTest, OwnedResultOfAnObjectAScriptValueOwnsIsRefused) {
+TEST_F(InstanceTest, OwnedResultOfAnObjectAScriptValueOwnsIsRefused)
+{
     auto shared = std::make_shared<CCounted>(4);
     Lua::Function(L, "GetShared", [&shared] { return shared; });
-    Lua::Function(L, "GiveBack", [](CCounted* counted) { return counted; }, Lua::Owned());
+    Lua::Function(
+        L, "GiveBack", [](CCounted* counted) { return counted; }, Lua::Owned());
     Lua::Function(L, "GiveBackUnique", [](CCounted* counted) { return std::unique_ptr<CCounted>(counted); });
     struct SCase {
         const char* make;
         const char* giveBack;
     };
     const SCase cases[] = {
-        {"Counted()", "GiveBack"}, {"MakeUnique()", "GiveBack"}, {"MakeCopy()", "GiveBack"},
+        {"Counted()", "GiveBack"},   {"MakeUnique()", "GiveBack"},    {"MakeCopy()", "GiveBack"},
         {"GetShared()", "GiveBack"}, {"Counted()", "GiveBackUnique"},
     };
     for (const SCase& c : cases) {
@@ -323,8 +344,10 @@ TEST_F(InstanceTest, OwnedResultOfAnObjectAScriptValueOwnsIsRefused) {
     }
 }
 
-TEST_F(InstanceTest, OwnedResultOfAnObjectTheEngineOwnedMovesToTheScript) {
-    Lua::Function(L, "GiveBack", [](CCounted* counted) { return counted; }, Lua::Owned());
+TEST_F(InstanceTest, OwnedResultOfAnObjectTheEngineOwnedMovesToTheScript)
+{
+    Lua::Function(
+        L, "GiveBack", [](CCounted* counted) { return counted; }, Lua::Owned());
     Lua::SetGlobal(L, "borrowed", new CCounted(3));
     ASSERT_EQ(Run("owned = GiveBack(borrowed)"), "");
     EXPECT_EQ(Eval<int>("owned:Value()"), 3);
@@ -334,7 +357,8 @@ TEST_F(InstanceTest, OwnedResultOfAnObjectTheEngineOwnedMovesToTheScript) {
     EXPECT_NE(Run("borrowed:Value()").find("Counted has been destroyed"), std::string::npos);
 }
 
-TEST_F(InstanceTest, ClassMetatablesAreHiddenFromScripts) {
+TEST_F(InstanceTest, ClassMetatablesAreHiddenFromScripts)
+{
     EXPECT_FALSE(Eval<bool>("getmetatable(Counted(1))"));
     EXPECT_FALSE(Eval<bool>("getmetatable(Counted)"));
     EXPECT_NE(Run("local h = Counted(1); getmetatable(h).__gc(h)"), "");
@@ -342,7 +366,8 @@ TEST_F(InstanceTest, ClassMetatablesAreHiddenFromScripts) {
     EXPECT_EQ(Eval<int>("Counted(2):Value()"), 2);
 }
 
-TEST_F(InstanceTest, HandleFinalizedBeforeItsTimeCannotBeUsedNorDeleteAgain) {
+TEST_F(InstanceTest, HandleFinalizedBeforeItsTimeCannotBeUsedNorDeleteAgain)
+{
     // The debug library still reaches the metatable; the handle itself must not be fooled.
     ASSERT_EQ(Run("h = Counted(3); debug.getmetatable(h).__gc(h)"), "");
     EXPECT_EQ(CCounted::destroyed, 1);

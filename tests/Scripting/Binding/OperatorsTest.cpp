@@ -16,7 +16,8 @@ struct SVector {
     SVector operator*(float factor) const { return {x * factor, y * factor}; }
     SVector operator/(float divisor) const { return {x / divisor, y / divisor}; }
     bool operator==(const SVector& other) const { return x == other.x && y == other.y; }
-    SVector& Scale(float factor) {
+    SVector& Scale(float factor)
+    {
         x *= factor;
         y *= factor;
         return *this;
@@ -25,7 +26,8 @@ struct SVector {
     float y = 0;
 };
 
-std::string VectorText(const SVector& v) {
+std::string VectorText(const SVector& v)
+{
     return "Vector(" + std::to_string(static_cast<int>(v.x)) + ", " + std::to_string(static_cast<int>(v.y)) + ")";
 }
 
@@ -53,7 +55,8 @@ namespace {
 
 class OperatorsTest : public CBindingTest {
 protected:
-    OperatorsTest() {
+    OperatorsTest()
+    {
         Lua::CClass<SVector>(L, "Vector")
             .Constructor<float, float>()
             .Property("x", &SVector::x)
@@ -73,14 +76,15 @@ protected:
     }
 };
 
-TEST_F(OperatorsTest, ArithmeticMakesNewVectors) {
+TEST_F(OperatorsTest, ArithmeticMakesNewVectors)
+{
     struct SCase {
         const char* expression;
         const char* text;
     };
     const SCase cases[] = {
-        {"-v", "Vector(-2, -4)"},     {"v + w", "Vector(3, 5)"},       {"v - w", "Vector(1, 3)"},
-        {"v * 2", "Vector(4, 8)"},    {"v / 2", "Vector(1, 2)"},       {"v * 2 + w", "Vector(5, 9)"},
+        {"-v", "Vector(-2, -4)"},  {"v + w", "Vector(3, 5)"}, {"v - w", "Vector(1, 3)"},
+        {"v * 2", "Vector(4, 8)"}, {"v / 2", "Vector(1, 2)"}, {"v * 2 + w", "Vector(5, 9)"},
     };
     for (const SCase& c : cases) {
         EXPECT_EQ(Eval<std::string>(std::string("tostring(") + c.expression + ")"), c.text) << c.expression;
@@ -88,7 +92,8 @@ TEST_F(OperatorsTest, ArithmeticMakesNewVectors) {
     EXPECT_EQ(Eval<std::string>("tostring(v)"), "Vector(2, 4)");
 }
 
-TEST_F(OperatorsTest, OnlyTheRegisteredOperandOrdersExist) {
+TEST_F(OperatorsTest, OnlyTheRegisteredOperandOrdersExist)
+{
     struct SCase {
         const char* expression;
     };
@@ -99,18 +104,21 @@ TEST_F(OperatorsTest, OnlyTheRegisteredOperandOrdersExist) {
     }
 }
 
-TEST_F(OperatorsTest, EqualityComparesComponentsExactly) {
+TEST_F(OperatorsTest, EqualityComparesComponentsExactly)
+{
     EXPECT_TRUE(Eval<bool>("v == Vector(2, 4)"));
     EXPECT_FALSE(Eval<bool>("v == w"));
     EXPECT_FALSE(Eval<bool>("v == Vector(2, 4.0001)"));
 }
 
-TEST_F(OperatorsTest, MethodReturningItselfGivesTheSameScriptValue) {
+TEST_F(OperatorsTest, MethodReturningItselfGivesTheSameScriptValue)
+{
     EXPECT_TRUE(Eval<bool>("rawequal(v:Scale(2), v)"));
     EXPECT_EQ(Eval<double>("v.x"), 4.0);
 }
 
-TEST_F(OperatorsTest, ObjectPushedAsDifferentClassesComparesEqual) {
+TEST_F(OperatorsTest, ObjectPushedAsDifferentClassesComparesEqual)
+{
     CBoth both;
     CLeafA leaf;
     Lua::SetGlobal(L, "asNode", static_cast<CNode*>(&both));

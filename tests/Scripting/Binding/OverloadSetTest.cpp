@@ -23,7 +23,8 @@ enum class EMode { Off = 0, On = 1, Blink = 2 };
 
 class OverloadSetTest : public CBindingTest {
 protected:
-    OverloadSetTest() {
+    OverloadSetTest()
+    {
         Lua::CClass<CBase>(L, "Base").Constructor<>();
         Lua::CClass<CDerived>(L, "Derived").Base<CBase>().Constructor<>();
         Lua::CClass<CMoreDerived>(L, "MoreDerived").Base<CDerived>().Constructor<>();
@@ -58,7 +59,8 @@ protected:
     }
 };
 
-TEST_F(OverloadSetTest, ChoosesTheOverloadByArgumentCountAndType) {
+TEST_F(OverloadSetTest, ChoosesTheOverloadByArgumentCountAndType)
+{
     struct SCase {
         const char* call;
         const char* chosen;
@@ -84,7 +86,8 @@ TEST_F(OverloadSetTest, ChoosesTheOverloadByArgumentCountAndType) {
     }
 }
 
-TEST_F(OverloadSetTest, NoMatchingOverloadIsAScriptErrorNamingTheCandidates) {
+TEST_F(OverloadSetTest, NoMatchingOverloadIsAScriptErrorNamingTheCandidates)
+{
     struct SCase {
         const char* call;
         const char* arguments;
@@ -105,14 +108,16 @@ TEST_F(OverloadSetTest, NoMatchingOverloadIsAScriptErrorNamingTheCandidates) {
     }
 }
 
-TEST_F(OverloadSetTest, EquallyGoodOverloadsAreAnAmbiguityError) {
+TEST_F(OverloadSetTest, EquallyGoodOverloadsAreAnAmbiguityError)
+{
     const std::string error = Run("Ambiguous(1, 2)");
     EXPECT_NE(error.find("ambiguous call of 'Ambiguous' with (number, number)"), std::string::npos) << error;
     EXPECT_NE(error.find("Ambiguous(int, any)"), std::string::npos) << error;
     EXPECT_NE(error.find("Ambiguous(any, int)"), std::string::npos) << error;
 }
 
-TEST_F(OverloadSetTest, OverloadAlikeForEveryCallIsRefusedAtRegistration) {
+TEST_F(OverloadSetTest, OverloadAlikeForEveryCallIsRefusedAtRegistration)
+{
     struct SCase {
         const char* name;
         std::function<void()> registerSecond;
@@ -124,9 +129,11 @@ TEST_F(OverloadSetTest, OverloadAlikeForEveryCallIsRefusedAtRegistration) {
         {"another string type", [&] { Lua::Function(L, "Pick", [](std::string_view) { return std::string(); }); }},
         {"a reference instead of a value",
          [&] { Lua::Function(L, "Pick", [](const CBase&) { return std::string(); }); }},
-        {"a calling state added", [&] { Lua::Function(L, "Pick", [](lua_State*, bool) { return std::string(); }); }},
+        {"a calling state added",
+         [&] { Lua::Function(L, "Pick", [](lua_State*, bool) { return std::string(); }); }},
         {"a constructor", [&] { Lua::CClass<CBase>(L, "Base").Constructor<>(); }},
-        {"a method", [&] {
+        {"a method",
+         [&] {
              Lua::CClass<COther>(L, "Other").Def("Tag", [](const COther&) { return 1; });
              Lua::CClass<COther>(L, "Other").Def("Tag", [](COther&) { return 2; });
          }},
@@ -145,7 +152,8 @@ TEST_F(OverloadSetTest, OverloadAlikeForEveryCallIsRefusedAtRegistration) {
     EXPECT_EQ(Eval<std::string>("Pick(2, 3)"), "two numbers");
 }
 
-TEST_F(OverloadSetTest, NumbersConvertToEveryArithmeticTypeAndEnums) {
+TEST_F(OverloadSetTest, NumbersConvertToEveryArithmeticTypeAndEnums)
+{
     struct SCase {
         const char* call;
         double expected;
@@ -171,14 +179,16 @@ TEST_F(OverloadSetTest, NumbersConvertToEveryArithmeticTypeAndEnums) {
     EXPECT_TRUE(Eval<bool>("ToUint64(-1)"));
 }
 
-TEST_F(OverloadSetTest, StringsKeepTheirZeroBytesUnlessTakenAsCharPointers) {
+TEST_F(OverloadSetTest, StringsKeepTheirZeroBytesUnlessTakenAsCharPointers)
+{
     EXPECT_EQ(Eval<double>("Length('a\\0b')"), 3.0);
     EXPECT_EQ(Eval<double>("ViewLength('a\\0b')"), 3.0);
     EXPECT_EQ(Eval<double>("CLength('a\\0b')"), 1.0);
     EXPECT_EQ(Eval<bool>("Echo('a\\0b') == 'a\\0b'"), true);
 }
 
-TEST_F(OverloadSetTest, ParametersAreStrictAboutTheirLuaType) {
+TEST_F(OverloadSetTest, ParametersAreStrictAboutTheirLuaType)
+{
     EXPECT_TRUE(Eval<bool>("Flag(true)"));
     struct SCase {
         const char* call;
@@ -189,7 +199,8 @@ TEST_F(OverloadSetTest, ParametersAreStrictAboutTheirLuaType) {
     }
 }
 
-TEST_F(OverloadSetTest, LuaStateParameterTakesNoScriptArgument) {
+TEST_F(OverloadSetTest, LuaStateParameterTakesNoScriptArgument)
+{
     Lua::Function(L, "Top", [](lua_State* state, int extra) { return lua_gettop(state) + extra; });
     EXPECT_EQ(Eval<int>("Top(10)"), 11);
 }

@@ -13,7 +13,8 @@ struct CItem {
 
 using RefTest = CBindingTest;
 
-TEST_F(RefTest, EmptyReferenceHasNoValue) {
+TEST_F(RefTest, EmptyReferenceHasNoValue)
+{
     Lua::CRef empty;
     EXPECT_FALSE(empty.HasValue());
     EXPECT_FALSE(empty.IsTrue());
@@ -22,7 +23,8 @@ TEST_F(RefTest, EmptyReferenceHasNoValue) {
     EXPECT_THROW(empty.As<int>(), Lua::CBindingError);
 }
 
-TEST_F(RefTest, TruthFollowsLua) {
+TEST_F(RefTest, TruthFollowsLua)
+{
     struct SCase {
         const char* value;
         bool hasValue;
@@ -40,7 +42,8 @@ TEST_F(RefTest, TruthFollowsLua) {
     }
 }
 
-TEST_F(RefTest, CopyIsANewReferenceAndAssignmentReleasesTheOld) {
+TEST_F(RefTest, CopyIsANewReferenceAndAssignmentReleasesTheOld)
+{
     ASSERT_EQ(Run("first = {}; second = {}"), "");
     Lua::CRef a = Lua::Global(L, "first");
     EXPECT_EQ(Lua::LiveReferenceCount(L), 1);
@@ -59,7 +62,8 @@ TEST_F(RefTest, CopyIsANewReferenceAndAssignmentReleasesTheOld) {
     lua_pop(L, 1);
 }
 
-TEST_F(RefTest, IndexByNameHonoursMetamethods) {
+TEST_F(RefTest, IndexByNameHonoursMetamethods)
+{
     ASSERT_EQ(Run("base = {greeting = 'hello'}; object = setmetatable({}, {__index = base})"), "");
     const Lua::CRef object = Lua::Global(L, "object");
     EXPECT_EQ(object["greeting"].As<std::string>(), "hello");
@@ -69,7 +73,8 @@ TEST_F(RefTest, IndexByNameHonoursMetamethods) {
     EXPECT_THROW(Lua::Global(L, "broken")["x"], Lua::CScriptError);
 }
 
-TEST_F(RefTest, GlobalsAreReadAndWritten) {
+TEST_F(RefTest, GlobalsAreReadAndWritten)
+{
     Lua::SetGlobal(L, "SCR_W", 1366);
     Lua::SetGlobal(L, "title", std::string("game"));
     EXPECT_EQ(Eval<int>("SCR_W"), 1366);
@@ -77,7 +82,8 @@ TEST_F(RefTest, GlobalsAreReadAndWritten) {
     EXPECT_EQ(Lua::Global(L, "undefined").Type(), LUA_TNIL);
 }
 
-TEST_F(RefTest, TablesAreMadeWithStringAndSequenceKeys) {
+TEST_F(RefTest, TablesAreMadeWithStringAndSequenceKeys)
+{
     Lua::CRef table = Lua::NewTable(L);
     table.Set("fullscreen", true);
     Lua::CRef splash = Lua::NewTable(L);
@@ -93,7 +99,8 @@ TEST_F(RefTest, TablesAreMadeWithStringAndSequenceKeys) {
     EXPECT_THROW(Lua::MakeRef(L, 3).Set("x", 1), Lua::CBindingError);
 }
 
-TEST_F(RefTest, ValuesConvertOrReportTheCastFailure) {
+TEST_F(RefTest, ValuesConvertOrReportTheCastFailure)
+{
     Lua::CClass<CItem>(L, "Item").Constructor<>().Property("id", &CItem::id);
     ASSERT_EQ(Run("item = Item(); item.id = 12; text = 'twelve'"), "");
 
@@ -105,7 +112,8 @@ TEST_F(RefTest, ValuesConvertOrReportTheCastFailure) {
     EXPECT_THROW(Lua::Global(L, "text").As<CItem*>(), Lua::CCastError);
 }
 
-TEST_F(RefTest, ReferenceArgumentTakesAnyScriptValue) {
+TEST_F(RefTest, ReferenceArgumentTakesAnyScriptValue)
+{
     Lua::CRef kept;
     Lua::Function(L, "Keep", [&kept](Lua::CRef value) { kept = value; });
     ASSERT_EQ(Run("Keep({answer = 42})"), "");
@@ -113,7 +121,8 @@ TEST_F(RefTest, ReferenceArgumentTakesAnyScriptValue) {
     EXPECT_EQ(kept["answer"].As<int>(), 42);
 }
 
-TEST_F(RefTest, ReferenceMadeInsideACoroutineOutlivesIt) {
+TEST_F(RefTest, ReferenceMadeInsideACoroutineOutlivesIt)
+{
     Lua::CClass<CItem>(L, "Item").Constructor<>().Property("id", &CItem::id);
     Lua::CRef kept;
     Lua::Function(L, "Keep", [&kept](Lua::CRef value) { kept = value; });

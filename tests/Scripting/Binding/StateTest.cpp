@@ -16,7 +16,8 @@ struct CCounted {
     static inline int alive = 0;
 };
 
-lua_State* NewState() {
+lua_State* NewState()
+{
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     Lua::Open(L);
@@ -24,11 +25,13 @@ lua_State* NewState() {
     return L;
 }
 
-void RunScript(lua_State* L, const char* code) {
+void RunScript(lua_State* L, const char* code)
+{
     ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1);
 }
 
-TEST(State, CloseWithoutReferencesClosesAtOnce) {
+TEST(State, CloseWithoutReferencesClosesAtOnce)
+{
     CCounted::alive = 0;
     lua_State* L = NewState();
     RunScript(L, "kept = Counted()");
@@ -38,7 +41,8 @@ TEST(State, CloseWithoutReferencesClosesAtOnce) {
     EXPECT_EQ(Lua::PendingCloseCount(), 0);
 }
 
-TEST(State, CloseWaitsForTheLastReference) {
+TEST(State, CloseWaitsForTheLastReference)
+{
     CCounted::alive = 0;
     lua_State* L = NewState();
     RunScript(L, "kept = Counted(); data = {}");
@@ -59,7 +63,8 @@ TEST(State, CloseWaitsForTheLastReference) {
     EXPECT_EQ(Lua::PendingCloseCount(), 0);
 }
 
-TEST(State, ReferencesHeldOnlyByUnreachableScriptObjectsDoNotKeepTheStateOpen) {
+TEST(State, ReferencesHeldOnlyByUnreachableScriptObjectsDoNotKeepTheStateOpen)
+{
     CCounted::alive = 0;
     lua_State* L = NewState();
     RunScript(L, "local lost = Counted({})");
@@ -71,7 +76,8 @@ TEST(State, ReferencesHeldOnlyByUnreachableScriptObjectsDoNotKeepTheStateOpen) {
 
 // The close waits while the engine's call into the scripts is still running, whatever inside
 // the call made it due, and happens once the call has returned.
-TEST(State, CloseThatBecomesDueInsideACallWaitsForTheCallToReturn) {
+TEST(State, CloseThatBecomesDueInsideACallWaitsForTheCallToReturn)
+{
     struct SCase {
         const char* name;
         bool closeBeforeTheCall;

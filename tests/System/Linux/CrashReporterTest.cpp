@@ -29,7 +29,8 @@ using Test::CTempFolder;
 
 // Runs the body in a child process (crash handlers must not be installed in the test program
 // itself) and returns its wait status.
-int RunInChild(const std::function<void()>& body) {
+int RunInChild(const std::function<void()>& body)
+{
     const pid_t child = ::fork();
     if (child == 0) {
         body();
@@ -40,7 +41,8 @@ int RunInChild(const std::function<void()>& body) {
     return status;
 }
 
-std::optional<std::string> ReadZipEntry(const boost::filesystem::path& archive, const std::string& name) {
+std::optional<std::string> ReadZipEntry(const boost::filesystem::path& archive, const std::string& name)
+{
     unzFile zip = unzOpen64(archive.c_str());
     if (zip == nullptr)
         return std::nullopt;
@@ -58,10 +60,14 @@ std::optional<std::string> ReadZipEntry(const boost::filesystem::path& archive, 
     return content;
 }
 
-std::string ReportName(int number) { return "CrashReport_" + std::to_string(number) + ".zip"; }
+std::string ReportName(int number)
+{
+    return "CrashReport_" + std::to_string(number) + ".zip";
+}
 
 // Which of the reports 0 to 6 exist, with their contents.
-std::map<int, std::string> ExistingReports(const CTempFolder& folder) {
+std::map<int, std::string> ExistingReports(const CTempFolder& folder)
+{
     std::map<int, std::string> reports;
     for (int number = 0; number <= kKeptCrashReports; ++number) {
         if (boost::filesystem::exists(folder / ReportName(number)))
@@ -86,7 +92,8 @@ const std::vector<SRotationCase> kRotationCases = {
     {"OldestStaysWhenNothingMovesOntoIt", {0, 1, 5}, {{1, 0}, {2, 1}, {5, 5}}},
 };
 
-TEST(CrashReporterTest, RotationMovesEarlierReportsUpByOneNumber) {
+TEST(CrashReporterTest, RotationMovesEarlierReportsUpByOneNumber)
+{
     for (const auto& testCase : kRotationCases) {
         SCOPED_TRACE(testCase.name);
         const CTempFolder folder;
@@ -100,19 +107,22 @@ TEST(CrashReporterTest, RotationMovesEarlierReportsUpByOneNumber) {
     }
 }
 
-TEST(CrashReporterTest, ReportPathsAreNumberedZipFiles) {
+TEST(CrashReporterTest, ReportPathsAreNumberedZipFiles)
+{
     EXPECT_EQ(GetCrashReportPath("/tmp/x/CrashReport_", 0), "/tmp/x/CrashReport_0.zip");
     EXPECT_EQ(GetCrashReportPath("CrashReport_", 5), "CrashReport_5.zip");
 }
 
-void CrashWithLog(const CTempFolder& folder, const std::function<void()>& crash) {
+void CrashWithLog(const CTempFolder& folder, const std::function<void()>& crash)
+{
     SetupCrashReporter(folder.Path(), "Test Application");
     CLog::GetInstance().Open(folder / "Log.log");
     CLog::GetInstance().WriteLine("line written before the crash");
     crash();
 }
 
-TEST(CrashReporterTest, FatalSignalLeavesZipWithSignalBacktraceMemoryMapAndLog) {
+TEST(CrashReporterTest, FatalSignalLeavesZipWithSignalBacktraceMemoryMapAndLog)
+{
     const CTempFolder folder;
     const int status = RunInChild([&] { CrashWithLog(folder, [] { std::raise(SIGSEGV); }); });
     ASSERT_TRUE(WIFSIGNALED(status));
@@ -136,7 +146,8 @@ TEST(CrashReporterTest, FatalSignalLeavesZipWithSignalBacktraceMemoryMapAndLog) 
 }
 
 // Faults the processor raises itself, not signals sent by the program.
-[[gnu::noinline]] void WriteToInvalidAddress() {
+[[gnu::noinline]] void WriteToInvalidAddress()
+{
     volatile uintptr_t address = 0x10;
     *reinterpret_cast<volatile int*>(address) = 1;
 }
@@ -144,7 +155,8 @@ TEST(CrashReporterTest, FatalSignalLeavesZipWithSignalBacktraceMemoryMapAndLog) 
 // Far deeper than any stack; volatile, so the compiler cannot see the recursion never ends.
 volatile int gRecursionLimit = std::numeric_limits<int>::max();
 
-[[gnu::noinline]] int RecurseDeeply(int depth) {
+[[gnu::noinline]] int RecurseDeeply(int depth)
+{
     volatile char frame[1024];
     frame[0] = static_cast<char>(depth);
     if (depth >= gRecursionLimit)
@@ -172,7 +184,8 @@ const std::vector<SFaultCase> kFaultCases = {
      }},
 };
 
-TEST(CrashReporterTest, ProcessorFaultsAreReported) {
+TEST(CrashReporterTest, ProcessorFaultsAreReported)
+{
     for (const auto& testCase : kFaultCases) {
         SCOPED_TRACE(testCase.name);
         const CTempFolder folder;
@@ -184,7 +197,8 @@ TEST(CrashReporterTest, ProcessorFaultsAreReported) {
     }
 }
 
-TEST(CrashReporterTest, EngineThreadsGetASignalStackOfTheirOwn) {
+TEST(CrashReporterTest, EngineThreadsGetASignalStackOfTheirOwn)
+{
     stack_t mainStack{};
     ASSERT_EQ(::sigaltstack(nullptr, &mainStack), 0);
     stack_t threadStack{};
@@ -198,7 +212,8 @@ TEST(CrashReporterTest, EngineThreadsGetASignalStackOfTheirOwn) {
     EXPECT_NE(threadStack.ss_sp, mainStack.ss_sp);
 }
 
-TEST(CrashReporterTest, SecondCrashMovesTheFirstReportToNumberOne) {
+TEST(CrashReporterTest, SecondCrashMovesTheFirstReportToNumberOne)
+{
     const CTempFolder folder;
     RunInChild([&] { CrashWithLog(folder, [] { std::raise(SIGSEGV); }); });
     const int status = RunInChild([&] { CrashWithLog(folder, [] { std::abort(); }); });
@@ -211,9 +226,13 @@ TEST(CrashReporterTest, SecondCrashMovesTheFirstReportToNumberOne) {
     EXPECT_NE(second->find("Signal: 6 "), std::string::npos);
 }
 
-[[noreturn, gnu::noinline]] void ThrowLockedDoor() { throw std::runtime_error("the door is locked"); }
+[[noreturn, gnu::noinline]] void ThrowLockedDoor()
+{
+    throw std::runtime_error("the door is locked");
+}
 
-TEST(CrashReporterTest, UncaughtExceptionIsReportedWithItsText) {
+TEST(CrashReporterTest, UncaughtExceptionIsReportedWithItsText)
+{
     const CTempFolder folder;
     RunInChild([&] {
         CrashWithLog(folder, [] {
@@ -227,14 +246,16 @@ TEST(CrashReporterTest, UncaughtExceptionIsReportedWithItsText) {
     EXPECT_NE(crash->find("Signal: 6 "), std::string::npos) << *crash;
 }
 
-TEST(CrashReporterTest, NormalExitLeavesNoReport) {
+TEST(CrashReporterTest, NormalExitLeavesNoReport)
+{
     const CTempFolder folder;
     const int status = RunInChild([&] { SetupCrashReporter(folder.Path(), "Test Application"); });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(ExistingReports(folder).empty());
 }
 
-TEST(CrashReporterTest, OnlyTheFirstSetUpCounts) {
+TEST(CrashReporterTest, OnlyTheFirstSetUpCounts)
+{
     const CTempFolder first;
     const CTempFolder second;
     second.Write(ReportName(0), "earlier report");

@@ -79,10 +79,11 @@ TEST(ProgramImages, TheArrowsPointTheirWay)
         const char* name;
         int dx, dy; // the direction from the picture's centre to the hot spot
     };
-    for (const SArrow& arrow : {SArrow{"CursorDirectionLeft", -1, 0}, SArrow{"CursorDirectionRight", 1, 0},
-                                SArrow{"CursorDirectionUp", 0, -1}, SArrow{"CursorDirectionDown", 0, 1},
-                                SArrow{"CursorDirectionLeftUp", -1, -1}, SArrow{"CursorDirectionLeftDown", -1, 1},
-                                SArrow{"CursorDirectionRightUp", 1, -1}, SArrow{"CursorDirectionRightDown", 1, 1}}) {
+    for (const SArrow& arrow :
+         {SArrow{"CursorDirectionLeft", -1, 0}, SArrow{"CursorDirectionRight", 1, 0},
+          SArrow{"CursorDirectionUp", 0, -1}, SArrow{"CursorDirectionDown", 0, 1},
+          SArrow{"CursorDirectionLeftUp", -1, -1}, SArrow{"CursorDirectionLeftDown", -1, 1},
+          SArrow{"CursorDirectionRightUp", 1, -1}, SArrow{"CursorDirectionRightDown", 1, 1}}) {
         SCOPED_TRACE(arrow.name);
         const SProgramImage* image = FindProgramImage(GetResourceIdByName(arrow.name));
         ASSERT_NE(image, nullptr);

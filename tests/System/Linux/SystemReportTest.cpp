@@ -18,16 +18,34 @@ namespace {
 using Test::CLogCapture;
 
 const std::vector<std::string> kLabels = {
-    "System time: ",          "Computer name: ",  "User info: ",        "Operation System: ",
-    "System language: ",      "System locale: ",  "Endianness: ",       "Processor: ",
-    "Processor features: ",   "Video: ",          "Monitor: ",          "Work area: ",
-    "Resolutions: ",          "DPI: ",            "Audio: ",            "Audio playback library: ",
-    "Video playback library: ", "Memory: ",       "Mouse: ",            "Network: ",
-    "Loaded modules: ",       "File path: ",      "Resource path: ",
+    "System time: ",
+    "Computer name: ",
+    "User info: ",
+    "Operation System: ",
+    "System language: ",
+    "System locale: ",
+    "Endianness: ",
+    "Processor: ",
+    "Processor features: ",
+    "Video: ",
+    "Monitor: ",
+    "Work area: ",
+    "Resolutions: ",
+    "DPI: ",
+    "Audio: ",
+    "Audio playback library: ",
+    "Video playback library: ",
+    "Memory: ",
+    "Mouse: ",
+    "Network: ",
+    "Loaded modules: ",
+    "File path: ",
+    "Resource path: ",
 };
 
 // The lines of the log after the record marker, without their "HH:MM:SS: " time stamps.
-std::vector<std::string> LoggedTexts(const std::string& log) {
+std::vector<std::string> LoggedTexts(const std::string& log)
+{
     constexpr size_t kTimeStampLength = 10;
     std::vector<std::string> texts;
     std::istringstream lines(log);
@@ -39,7 +57,8 @@ std::vector<std::string> LoggedTexts(const std::string& log) {
     return texts;
 }
 
-TEST(SystemReportTest, WritesOneUntaggedLinePerTopicInOrder) {
+TEST(SystemReportTest, WritesOneUntaggedLinePerTopicInOrder)
+{
     const CLogCapture log;
     WriteSystemReport();
     const std::vector<std::string> texts = LoggedTexts(log.Text());
@@ -50,7 +69,8 @@ TEST(SystemReportTest, WritesOneUntaggedLinePerTopicInOrder) {
 
 // Gathered on a worker, the report still opens the log as one block in its order; a line logged
 // while the worker runs comes after it.
-TEST(SystemReportTest, TheWorkerWritesTheWholeReportBeforeLinesLoggedMeanwhile) {
+TEST(SystemReportTest, TheWorkerWritesTheWholeReportBeforeLinesLoggedMeanwhile)
+{
     const CLogCapture log;
     CSystemReportWriter writer;
     CLog::GetInstance().WriteLine("logged meanwhile");
@@ -62,14 +82,27 @@ TEST(SystemReportTest, TheWorkerWritesTheWholeReportBeforeLinesLoggedMeanwhile) 
     EXPECT_EQ(texts.back(), "logged meanwhile");
 }
 
-std::string TextA() { return "a"; }
-std::string TextB() { return "b"; }
-std::string TextC() { return "c"; }
-std::string Fails() { throw std::runtime_error("unreadable"); }
+std::string TextA()
+{
+    return "a";
+}
+std::string TextB()
+{
+    return "b";
+}
+std::string TextC()
+{
+    return "c";
+}
+std::string Fails()
+{
+    throw std::runtime_error("unreadable");
+}
 
 // A topic that throws ends the report there, on whichever thread it was gathered; the lines
 // before it and the lines logged meanwhile are kept.
-TEST(SystemReportTest, AFailingTopicEndsTheWorkersReportThere) {
+TEST(SystemReportTest, AFailingTopicEndsTheWorkersReportThere)
+{
     struct SCase {
         const char* name;
         std::vector<SSystemReportTopic> topics;
@@ -94,29 +127,34 @@ TEST(SystemReportTest, AFailingTopicEndsTheWorkersReportThere) {
     }
 }
 
-TEST(SystemReportTest, TopicsKeepTheirOrder) {
+TEST(SystemReportTest, TopicsKeepTheirOrder)
+{
     std::vector<std::string> labels;
     for (const auto& topic : GetSystemReportTopics())
         labels.emplace_back(topic.label);
     EXPECT_EQ(labels, kLabels);
 }
 
-TEST(SystemReportTest, VideoTopicComesFromTheGraphicsProvider) {
+TEST(SystemReportTest, VideoTopicComesFromTheGraphicsProvider)
+{
     SetGraphicsAdapterInfoProvider({});
     EXPECT_EQ(GetVideoText(), "unknown");
 
     SetGraphicsAdapterInfoProvider([] {
-        return std::optional<SGraphicsAdapterInfo>(SGraphicsAdapterInfo{"Mesa", "llvmpipe", "3.3 (Core Profile)", 8192});
+        return std::optional<SGraphicsAdapterInfo>(
+            SGraphicsAdapterInfo{"Mesa", "llvmpipe", "3.3 (Core Profile)", 8192});
     });
-    EXPECT_EQ(GetVideoText(), "llvmpipe, GL Vendor: Mesa, Version: 3.3 (Core Profile), MaxTextureSize (8192,8192), "
-                              "NonSquareTexturesAllowed: true, NonPower2TextureSizeAllowed: true");
+    EXPECT_EQ(GetVideoText(),
+              "llvmpipe, GL Vendor: Mesa, Version: 3.3 (Core Profile), MaxTextureSize (8192,8192), "
+              "NonSquareTexturesAllowed: true, NonPower2TextureSizeAllowed: true");
 
     SetGraphicsAdapterInfoProvider([] { return std::optional<SGraphicsAdapterInfo>(); });
     EXPECT_EQ(GetVideoText(), "unknown");
     SetGraphicsAdapterInfoProvider({});
 }
 
-TEST(SystemReportTest, LoadedModulesBeginWithTheProgramAndEndWithASeparator) {
+TEST(SystemReportTest, LoadedModulesBeginWithTheProgramAndEndWithASeparator)
+{
     const std::string modules = GetLoadedModulesText();
     EXPECT_EQ(modules.rfind(GetModuleFilePath().string() + ", ", 0), 0u) << modules;
     EXPECT_NE(modules.find("libc.so"), std::string::npos) << modules;

@@ -40,7 +40,8 @@ using Test::CTempFolder;
 class CCurrentFolderOverride {
 public:
     explicit CCurrentFolderOverride(const boost::filesystem::path& folder)
-        : previous_(boost::filesystem::current_path()) {
+        : previous_(boost::filesystem::current_path())
+    {
         boost::filesystem::current_path(folder);
     }
     ~CCurrentFolderOverride() { boost::filesystem::current_path(previous_); }
@@ -81,27 +82,24 @@ const std::vector<SStorageCase> kStorageCases = {
 
 // Points an XDG variable at a folder of the scratch folder, or at something unusable. CI runs
 // as root, which writes through any permission, so unusable means "a file is in the way".
-std::optional<std::string> PrepareFolder(const CTempFolder& scratch, const std::string& name, EFolderSetting setting) {
+std::optional<std::string> PrepareFolder(const CTempFolder& scratch, const std::string& name,
+                                         EFolderSetting setting)
+{
     const boost::filesystem::path folder = scratch / name;
     switch (setting) {
-    case EFolderSetting::Folder:
-        boost::filesystem::create_directories(folder);
-        return folder.string();
-    case EFolderSetting::File:
-        scratch.Write(name, "in the way");
-        return folder.string();
+    case EFolderSetting::Folder: boost::filesystem::create_directories(folder); return folder.string();
+    case EFolderSetting::File: scratch.Write(name, "in the way"); return folder.string();
     case EFolderSetting::BlockedBelow:
         scratch.Write(name + "/Tarnwick Studios", "in the way");
         return folder.string();
-    case EFolderSetting::Relative:
-        return "relative/" + name;
-    case EFolderSetting::Unset:
-        break;
+    case EFolderSetting::Relative: return "relative/" + name;
+    case EFolderSetting::Unset: break;
     }
     return std::nullopt;
 }
 
-TEST(SystemUtilitiesTest, StorageFolderIsTheFirstWritableCandidate) {
+TEST(SystemUtilitiesTest, StorageFolderIsTheFirstWritableCandidate)
+{
     for (const auto& testCase : kStorageCases) {
         SCOPED_TRACE(testCase.name);
         const CTempFolder scratch;
@@ -134,15 +132,14 @@ TEST(SystemUtilitiesTest, StorageFolderIsTheFirstWritableCandidate) {
         case EExpectedStorage::StateHome:
             EXPECT_EQ(storage.string(), (scratch / "state").string() + "/" + kSubPath);
             break;
-        default:
-            EXPECT_EQ(storage.string(), "./");
-            break;
+        default: EXPECT_EQ(storage.string(), "./"); break;
         }
         EXPECT_TRUE(boost::filesystem::is_directory(storage)) << storage;
     }
 }
 
-TEST(SystemUtilitiesTest, AllUsersFolderDoesNotExistOnLinux) {
+TEST(SystemUtilitiesTest, AllUsersFolderDoesNotExistOnLinux)
+{
     EXPECT_TRUE(GetSpecialFolderSubPath(ESpecialFolder::CommonAppData, kSubPath).empty());
 }
 
@@ -159,7 +156,8 @@ const std::vector<SDocumentsCase> kDocumentsCases = {
     {"WithoutDocumentsEntry", "XDG_MUSIC_DIR=\"$HOME/Music\"\n", "home/Documents"},
 };
 
-TEST(SystemUtilitiesTest, DocumentsFolderFollowsTheUserDirsFile) {
+TEST(SystemUtilitiesTest, DocumentsFolderFollowsTheUserDirsFile)
+{
     for (const auto& testCase : kDocumentsCases) {
         SCOPED_TRACE(testCase.name);
         const CTempFolder scratch;
@@ -178,7 +176,8 @@ TEST(SystemUtilitiesTest, DocumentsFolderFollowsTheUserDirsFile) {
     }
 }
 
-TEST(SystemUtilitiesTest, DocumentsFolderOfTheEnvironmentComesFirstWhenAbsolute) {
+TEST(SystemUtilitiesTest, DocumentsFolderOfTheEnvironmentComesFirstWhenAbsolute)
+{
     const CTempFolder scratch;
     const CEnvironmentOverride home("HOME", (scratch / "home").string());
     const CEnvironmentOverride config("XDG_CONFIG_HOME", (scratch / "config").string());
@@ -191,13 +190,15 @@ TEST(SystemUtilitiesTest, DocumentsFolderOfTheEnvironmentComesFirstWhenAbsolute)
     EXPECT_EQ(GetMyDocumentsPath().string(), (scratch / "home/Dokumente").string());
 }
 
-TEST(SystemUtilitiesTest, ModulePathIsTheRunningProgram) {
+TEST(SystemUtilitiesTest, ModulePathIsTheRunningProgram)
+{
     const boost::filesystem::path program = GetModuleFilePath();
     EXPECT_EQ(program, boost::filesystem::canonical("/proc/self/exe"));
     EXPECT_EQ(GetModuleFolder(), program.parent_path());
 }
 
-TEST(SystemUtilitiesTest, CommandLineRunsThroughTheShellAndGivesItsStatus) {
+TEST(SystemUtilitiesTest, CommandLineRunsThroughTheShellAndGivesItsStatus)
+{
     const CTempFolder scratch;
     const std::string file = (scratch / "out.txt").string();
     EXPECT_EQ(RunCommandLine("printf '%s' \"$0\" > '" + file + "' && exit 3"), 3);
@@ -208,7 +209,8 @@ TEST(SystemUtilitiesTest, CommandLineRunsThroughTheShellAndGivesItsStatus) {
 // A stand-in for xdg-open that writes its argument count and arguments into a pipe.
 class CFakeLinkOpener {
 public:
-    CFakeLinkOpener() : path_("PATH", scratch_.Path().string() + ":" + CurrentPath()) {
+    CFakeLinkOpener() : path_("PATH", scratch_.Path().string() + ":" + CurrentPath())
+    {
         const std::string pipe = (scratch_ / "calls").string();
         ::mkfifo(pipe.c_str(), 0600);
         const auto script =
@@ -220,7 +222,8 @@ public:
     ~CFakeLinkOpener() { ::close(reader_); }
 
     // What the opener received; waits for it (a hang guard, not a measurement).
-    std::string Received() const {
+    std::string Received() const
+    {
         constexpr int kHangGuardMilliseconds = 30 * 1000;
         std::string text;
         pollfd ready{reader_, POLLIN, 0};
@@ -236,7 +239,8 @@ public:
     }
 
 private:
-    static std::string CurrentPath() {
+    static std::string CurrentPath()
+    {
         const char* path = std::getenv("PATH");
         return path != nullptr ? path : "/usr/bin:/bin";
     }
@@ -246,20 +250,23 @@ private:
     int reader_ = -1;
 };
 
-TEST(SystemUtilitiesTest, LinkGoesToTheOpenerAsOneTrimmedArgument) {
+TEST(SystemUtilitiesTest, LinkGoesToTheOpenerAsOneTrimmedArgument)
+{
     const CFakeLinkOpener opener;
     EXPECT_TRUE(OpenLink("  https://example.org/a b;rm -rf x  \n"));
     EXPECT_EQ(opener.Received(), "1\nhttps://example.org/a b;rm -rf x\n");
 }
 
-TEST(SystemUtilitiesTest, BlankLinkOpensNothing) {
+TEST(SystemUtilitiesTest, BlankLinkOpensNothing)
+{
     EXPECT_FALSE(OpenLink(""));
     EXPECT_FALSE(OpenLink(" \t\r\n "));
 }
 
 // The nice value of every thread after a priority change; run in a child so that the test
 // program keeps its own priority.
-int CheckPriorityInChild() {
+int CheckPriorityInChild()
+{
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
@@ -290,7 +297,8 @@ int CheckPriorityInChild() {
     return failures;
 }
 
-TEST(SystemUtilitiesTest, PriorityAppliesToEveryThreadAndUnknownLevelChangesNothing) {
+TEST(SystemUtilitiesTest, PriorityAppliesToEveryThreadAndUnknownLevelChangesNothing)
+{
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(CheckPriorityInChild());
@@ -301,7 +309,8 @@ TEST(SystemUtilitiesTest, PriorityAppliesToEveryThreadAndUnknownLevelChangesNoth
                                          "bit 4: level 7 accepted or applied";
 }
 
-TEST(SystemUtilitiesTest, MessageBoxCaptionNamesTheApplication) {
+TEST(SystemUtilitiesTest, MessageBoxCaptionNamesTheApplication)
+{
     const CEnvironmentOverride nonInteractive("ZAV_NONINTERACTIVE", "1");
     std::vector<std::string> shown;
     SetMessageBoxLogSink([&](const std::string& line) { shown.push_back(line); });
@@ -311,11 +320,13 @@ TEST(SystemUtilitiesTest, MessageBoxCaptionNamesTheApplication) {
     EXPECT_EQ(ShowInfoMessage("Saved.", "Info"), 0);
     SetMessageBoxOwnerProvider({});
     SetMessageBoxLogSink({});
-    EXPECT_EQ(shown, (std::vector<std::string>{"Error - Hollow Manor: The save is damaged.",
-                                               "Warning - Hollow Manor: Low memory.", "Info - Hollow Manor: Saved."}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Error - Hollow Manor: The save is damaged.",
+                                        "Warning - Hollow Manor: Low memory.", "Info - Hollow Manor: Saved."}));
 }
 
-TEST(SystemUtilitiesTest, WithoutGameWindowTheWindowQueriesAnswerNo) {
+TEST(SystemUtilitiesTest, WithoutGameWindowTheWindowQueriesAnswerNo)
+{
     const CLogCapture log;
     EXPECT_EQ(GetGameWindowHandle(), nullptr);
     EXPECT_FALSE(IsGameWindowForeground());
@@ -334,9 +345,13 @@ public:
     void Adopt(SDL_Window* window) { window_ = window; }
 };
 
-std::unique_ptr<NRE_ImplCommon> MakePlatformWithWindow() { return std::make_unique<CPlatformWithWindow>(); }
+std::unique_ptr<NRE_ImplCommon> MakePlatformWithWindow()
+{
+    return std::make_unique<CPlatformWithWindow>();
+}
 
-TEST(SystemUtilitiesTest, WindowQueriesFollowTheGameWindowAndThePointer) {
+TEST(SystemUtilitiesTest, WindowQueriesFollowTheGameWindowAndThePointer)
+{
     ZAV_REQUIRE_DISPLAY();
     ASSERT_EQ(ZAV::Test::StartVideo(), "");
     constexpr int kLeft = 100;
@@ -374,7 +389,8 @@ TEST(SystemUtilitiesTest, WindowQueriesFollowTheGameWindowAndThePointer) {
 }
 
 // Each query connects to the display for itself; a busy X server is asked again.
-int AskTheDisplay(int (*query)()) {
+int AskTheDisplay(int (*query)())
+{
     int answer = 0;
     ZAV::Test::RetryWhileDisplayBusy([&] {
         answer = query();
@@ -383,7 +399,8 @@ int AskTheDisplay(int (*query)()) {
     return answer;
 }
 
-TEST(SystemUtilitiesTest, ScreenSizesAreReadWithoutAWindowAndLeaveVideoAsItWas) {
+TEST(SystemUtilitiesTest, ScreenSizesAreReadWithoutAWindowAndLeaveVideoAsItWas)
+{
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         GTEST_SKIP() << "video is already up in this process";
     ZAV_REQUIRE_DISPLAY();
@@ -399,7 +416,8 @@ TEST(SystemUtilitiesTest, ScreenSizesAreReadWithoutAWindowAndLeaveVideoAsItWas) 
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
-TEST(SystemUtilitiesTest, ClipboardKeepsItsTextWhenGivenNothing) {
+TEST(SystemUtilitiesTest, ClipboardKeepsItsTextWhenGivenNothing)
+{
     ZAV_REQUIRE_DISPLAY();
     ASSERT_EQ(ZAV::Test::StartVideo(), "");
     CopyTextToClipboard("Ключ 🗝");
@@ -409,7 +427,8 @@ TEST(SystemUtilitiesTest, ClipboardKeepsItsTextWhenGivenNothing) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-TEST(SystemUtilitiesTest, ClipboardIsEmptyWithoutVideo) {
+TEST(SystemUtilitiesTest, ClipboardIsEmptyWithoutVideo)
+{
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         GTEST_SKIP() << "video is already up in this process";
     CopyTextToClipboard("lost");

@@ -18,7 +18,8 @@ using namespace ZAV::Test;
 
 constexpr const char* kSettings = "config.json";
 
-boost::property_tree::ptree ParseFile(const std::string& text) {
+boost::property_tree::ptree ParseFile(const std::string& text)
+{
     std::istringstream stream(text);
     boost::property_tree::ptree tree;
     boost::property_tree::read_json(stream, tree);
@@ -33,7 +34,8 @@ protected:
     CHeadlessNRE nre_{ZAV::ToWideString(folder_.Path().string()) + L"/"};
 };
 
-TEST(SettingsFileUnset, GettersGiveTheDefaultAndSettersWriteNothing) {
+TEST(SettingsFileUnset, GettersGiveTheDefaultAndSettersWriteNothing)
+{
     CTempFolder folder;
     CHeadlessNRE nre(ZAV::ToWideString(folder.Path().string()) + L"/");
     EXPECT_EQ(nre.Ini_GetInt("Layout", "x", 5), 5);
@@ -41,13 +43,15 @@ TEST(SettingsFileUnset, GettersGiveTheDefaultAndSettersWriteNothing) {
     EXPECT_TRUE(boost::filesystem::is_empty(folder.Path()));
 }
 
-TEST_F(SettingsFile, MissingFileGivesDefaults) {
+TEST_F(SettingsFile, MissingFileGivesDefaults)
+{
     EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 5), 5);
     EXPECT_FLOAT_EQ(nre_.Ini_GetFloat("Audio", "Music", 0.5f), 0.5f);
     EXPECT_EQ(nre_.Ini_GetString("Configuration", "Lang", "en"), "en");
 }
 
-TEST_F(SettingsFile, FirstSetterCreatesTheFileWithTheValueAsText) {
+TEST_F(SettingsFile, FirstSetterCreatesTheFileWithTheValueAsText)
+{
     nre_.Ini_SetInt("Layout", "x", 100);
     ASSERT_TRUE(folder_.Has(kSettings));
     EXPECT_FALSE(folder_.Has(std::string(kSettings) + ".tmp"));
@@ -55,7 +59,8 @@ TEST_F(SettingsFile, FirstSetterCreatesTheFileWithTheValueAsText) {
     EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 5), 100);
 }
 
-TEST_F(SettingsFile, ValuesReadBackBySectionAndKey) {
+TEST_F(SettingsFile, ValuesReadBackBySectionAndKey)
+{
     nre_.Ini_SetInt("Layout", "y", -42);
     nre_.Ini_SetFloat("Audio", "Music", 0.25f);
     nre_.Ini_SetString("Configuration", "Player", "J\xC3\xBCrgen");
@@ -67,19 +72,22 @@ TEST_F(SettingsFile, ValuesReadBackBySectionAndKey) {
     EXPECT_EQ(tree.size(), 3u);
 }
 
-TEST_F(SettingsFile, TextThatDoesNotConvertGivesTheDefault) {
+TEST_F(SettingsFile, TextThatDoesNotConvertGivesTheDefault)
+{
     nre_.Ini_SetString("Layout", "x", "abc");
     EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 7), 7);
     EXPECT_FLOAT_EQ(nre_.Ini_GetFloat("Layout", "x", 1.5f), 1.5f);
 }
 
-TEST_F(SettingsFile, ADotInAKeyOpensAFurtherLevel) {
+TEST_F(SettingsFile, ADotInAKeyOpensAFurtherLevel)
+{
     nre_.Ini_SetInt("S", "a.b", 3);
     EXPECT_EQ(ParseFile(folder_.Read(kSettings)).get<std::string>("S.a.b"), "3");
     EXPECT_EQ(nre_.Ini_GetInt("S", "a.b", 0), 3);
 }
 
-TEST_F(SettingsFile, ADamagedFileIsReadFromItsTemporaryCopy) {
+TEST_F(SettingsFile, ADamagedFileIsReadFromItsTemporaryCopy)
+{
     nre_.Ini_SetInt("Layout", "x", 100);
     folder_.Write(std::string(kSettings) + ".tmp", folder_.Read(kSettings));
     folder_.Write(kSettings, "{\"Layout\": {\"x\": \"1");
@@ -89,7 +97,8 @@ TEST_F(SettingsFile, ADamagedFileIsReadFromItsTemporaryCopy) {
     EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 5), 100);
 }
 
-TEST_F(SettingsFile, ADamagedFileIsMovedAsideNotOverwritten) {
+TEST_F(SettingsFile, ADamagedFileIsMovedAsideNotOverwritten)
+{
     const std::string damaged = "{\"Layout\": {\"x\": \"1";
     folder_.Write(kSettings, damaged);
     EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 5), 5);
@@ -100,7 +109,8 @@ TEST_F(SettingsFile, ADamagedFileIsMovedAsideNotOverwritten) {
     EXPECT_FALSE(folder_.Has(std::string(kSettings) + ".tmp"));
 }
 
-TEST_F(SettingsFile, EachDamagedFileIsKeptAsideUnderItsOwnNumberWithAnError) {
+TEST_F(SettingsFile, EachDamagedFileIsKeptAsideUnderItsOwnNumberWithAnError)
+{
     const std::string bad = std::string(kSettings) + ".bad";
     folder_.Write(bad, "the first damaged file");
     folder_.Write(kSettings, "{ the second");
@@ -115,7 +125,8 @@ TEST_F(SettingsFile, EachDamagedFileIsKeptAsideUnderItsOwnNumberWithAnError) {
 
 // A settings file the reader must not take gives the defaults, is named with the reason in one
 // error line, and is kept aside, not overwritten, when the settings are next written.
-TEST_F(SettingsFile, AFileOverTheLimitsGivesTheDefaultsAndIsKeptAside) {
+TEST_F(SettingsFile, AFileOverTheLimitsGivesTheDefaultsAndIsKeptAside)
+{
     struct Case {
         const char* what;
         std::string text;

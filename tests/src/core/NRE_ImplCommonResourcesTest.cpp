@@ -28,7 +28,8 @@ using namespace ZAV::Test;
 const std::string kPassword = "correct horse";
 using Contents = std::map<std::string, std::string>;
 
-void WritePack(const boost::filesystem::path& path, const std::string& password, const Contents& contents) {
+void WritePack(const boost::filesystem::path& path, const std::string& password, const Contents& contents)
+{
     nrePackWriter writer(path, password);
     ASSERT_TRUE(writer.IsOpen());
     for (const auto& [name, content] : contents) {
@@ -37,11 +38,15 @@ void WritePack(const boost::filesystem::path& path, const std::string& password,
     ASSERT_TRUE(writer.Close());
 }
 
-std::wstring Wide(const boost::filesystem::path& path) { return ZAV::ToWideString(path.string()); }
+std::wstring Wide(const boost::filesystem::path& path)
+{
+    return ZAV::ToWideString(path.string());
+}
 
 // The same pack made by Info-ZIP: files named by the pack keys, encrypted with the derived key.
 void WriteInfoZipPack(const CTempFolder& folder, const boost::filesystem::path& path, const std::string& password,
-                      const Contents& contents) {
+                      const Contents& contents)
+{
     const std::string staging = "staging-" + path.stem().string();
     std::vector<std::string> keys;
     for (const auto& [name, content] : contents) {
@@ -56,7 +61,8 @@ void WriteInfoZipPack(const CTempFolder& folder, const boost::filesystem::path& 
 }
 
 // Offsets of the central directory records ("PK\1\2") of an archive's bytes, in order.
-std::vector<size_t> DirectoryRecords(const std::string& bytes) {
+std::vector<size_t> DirectoryRecords(const std::string& bytes)
+{
     std::vector<size_t> records;
     for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 1)) {
         records.push_back(at);
@@ -64,7 +70,8 @@ std::vector<size_t> DirectoryRecords(const std::string& bytes) {
     return records;
 }
 
-void PutLittleEndian32(std::string& bytes, size_t at, uint32_t value) {
+void PutLittleEndian32(std::string& bytes, size_t at, uint32_t value)
+{
     for (int i = 0; i < 4; ++i) {
         bytes[at + i] = static_cast<char>(value >> (8 * i));
     }
@@ -77,7 +84,8 @@ protected:
     ~NREResources() override { FS::SetCurrentPath(previousFolder_); }
 
     // The resource as a string, or nothing when Resource_Load gave null.
-    std::optional<std::string> Load(const std::wstring& name) {
+    std::optional<std::string> Load(const std::wstring& name)
+    {
         uint64_t size = 0;
         uint8_t* buffer = nre_.Resource_Load(name, &size);
         if (buffer == nullptr) {
@@ -93,35 +101,51 @@ protected:
     CHeadlessNRE nre_{Wide(folder_.Path()) + L"/"};
 };
 
-TEST(PackKey, IsTheLowerCasedSlashedNameAsA36CharacterIdentifier) {
+TEST(PackKey, IsTheLowerCasedSlashedNameAsA36CharacterIdentifier)
+{
     const std::string key = NRE_MakePackKey(std::string("scripts/main.lua"));
-    EXPECT_TRUE(std::regex_match(key, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+    EXPECT_TRUE(
+        std::regex_match(key, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << key;
     // Pinned (and checked against an independent version-5 implementation): packs built today
     // must stay readable by every later engine.
     EXPECT_EQ(key, "699900be-5006-50d4-b9d4-a12217f305b8");
 }
 
-TEST(PackKey, SpellingsOfOnePathShareOneKey) {
-    struct Case { std::string a; std::string b; };
-    for (const Case& c : {Case{"Scripts\\Main.lua", "scripts/main.lua"}, {"TEXTURES/WOOD.PNG", "textures/wood.png"},
-                          {"\xC3\x84rger.png", "\xC3\xA4rger.png"}, {"\xD0\x9C\xD0\xB8\xD1\x80.ogg", "\xD0\xBC\xD0\xB8\xD1\x80.ogg"}}) {
+TEST(PackKey, SpellingsOfOnePathShareOneKey)
+{
+    struct Case {
+        std::string a;
+        std::string b;
+    };
+    for (const Case& c : {Case{"Scripts\\Main.lua", "scripts/main.lua"},
+                          {"TEXTURES/WOOD.PNG", "textures/wood.png"},
+                          {"\xC3\x84rger.png", "\xC3\xA4rger.png"},
+                          {"\xD0\x9C\xD0\xB8\xD1\x80.ogg", "\xD0\xBC\xD0\xB8\xD1\x80.ogg"}}) {
         EXPECT_EQ(NRE_MakePackKey(c.a), NRE_MakePackKey(c.b)) << c.a;
     }
-    EXPECT_EQ(NRE_MakePackKey(std::wstring(L"Scripts\\Main.lua")), NRE_MakePackKey(std::string("scripts/main.lua")));
+    EXPECT_EQ(NRE_MakePackKey(std::wstring(L"Scripts\\Main.lua")),
+              NRE_MakePackKey(std::string("scripts/main.lua")));
     EXPECT_NE(NRE_MakePackKey(std::string("scripts/main.lua")), NRE_MakePackKey(std::string("scripts/main.luac")));
 }
 
-TEST_F(NREResources, MakePathPutsRelativeNamesUnderTheProgramFolder) {
+TEST_F(NREResources, MakePathPutsRelativeNamesUnderTheProgramFolder)
+{
     const std::wstring programFolder = Wide(folder_.Path()) + L"/";
-    struct Case { std::wstring name; std::wstring path; };
-    for (const Case& c : {Case{L"", programFolder}, {L"C:\\data\\x.png", L"C:\\data\\x.png"},
-                          {L"/usr/share/x.png", L"/usr/share/x.png"}, {L"Textures/a.png", programFolder + L"Textures/a.png"}}) {
+    struct Case {
+        std::wstring name;
+        std::wstring path;
+    };
+    for (const Case& c : {Case{L"", programFolder},
+                          {L"C:\\data\\x.png", L"C:\\data\\x.png"},
+                          {L"/usr/share/x.png", L"/usr/share/x.png"},
+                          {L"Textures/a.png", programFolder + L"Textures/a.png"}}) {
         EXPECT_EQ(nre_.Resource_MakePath(c.name), c.path);
     }
 }
 
-TEST_F(NREResources, PackedResourceLoadsWithThePackPassword) {
+TEST_F(NREResources, PackedResourceLoadsWithThePackPassword)
+{
     WritePack(folder_ / "main.pak", kPassword, {{"Scripts\\Main.lua", "print('hello')"}, {"empty.txt", ""}});
     ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), kPassword));
 
@@ -137,13 +161,15 @@ TEST_F(NREResources, PackedResourceLoadsWithThePackPassword) {
     nre_.Resource_Free(empty);
 }
 
-TEST_F(NREResources, PackWithoutPasswordIsReadInTheClear) {
+TEST_F(NREResources, PackWithoutPasswordIsReadInTheClear)
+{
     WritePack(folder_ / "open.pak", "", {{"a.txt", "plain"}});
     ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "open.pak"), ""));
     EXPECT_EQ(Load(L"a.txt"), "plain");
 }
 
-TEST_F(NREResources, WrongPasswordGivesNullAndAnErrorLine) {
+TEST_F(NREResources, WrongPasswordGivesNullAndAnErrorLine)
+{
     const std::string content(4096, 'x');
     WritePack(folder_ / "main.pak", kPassword, {{"big.txt", content}, {"small.txt", "tiny"}});
     ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), "wrong password"));
@@ -156,7 +182,8 @@ TEST_F(NREResources, WrongPasswordGivesNullAndAnErrorLine) {
     EXPECT_FALSE(log.Contains(kPassword));
 }
 
-TEST_F(NREResources, DiskComesBeforeThePacks) {
+TEST_F(NREResources, DiskComesBeforeThePacks)
+{
     WritePack(folder_ / "main.pak", kPassword, {{"textures/wood.txt", "packed"}});
     ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), kPassword));
     folder_.Write("textures/wood.txt", "loose");
@@ -165,12 +192,14 @@ TEST_F(NREResources, DiskComesBeforeThePacks) {
     EXPECT_EQ(Load(L"textures/wood.txt"), "packed");
 }
 
-TEST_F(NREResources, DiskReadFindsContentWrittenOnWindows) {
+TEST_F(NREResources, DiskReadFindsContentWrittenOnWindows)
+{
     folder_.Write("Textures/Wood.png", "pixels");
     EXPECT_EQ(Load(L"textures\\wood.PNG"), "pixels");
 }
 
-TEST_F(NREResources, AttachingOnePathTwiceKeepsOneEntry) {
+TEST_F(NREResources, AttachingOnePathTwiceKeepsOneEntry)
+{
     WritePack(folder_ / "main.pak", kPassword, {{"a.txt", "A"}});
     EXPECT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), kPassword));
     EXPECT_FALSE(nre_.Resource_AttachPack(Wide(folder_.Path()) + L"//main.pak", kPassword));
@@ -180,7 +209,8 @@ TEST_F(NREResources, AttachingOnePathTwiceKeepsOneEntry) {
     EXPECT_THROW(Load(L"a.txt"), ZAV::ZAVException);
 }
 
-TEST_F(NREResources, RemovedPacksLeaveTheirNamesButNotTheirContent) {
+TEST_F(NREResources, RemovedPacksLeaveTheirNamesButNotTheirContent)
+{
     WritePack(folder_ / "main.pak", kPassword, {{"a.txt", "A"}});
     ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), kPassword));
     nre_.Resource_RemoveAllPacks();
@@ -193,7 +223,8 @@ TEST_F(NREResources, RemovedPacksLeaveTheirNamesButNotTheirContent) {
     }
 }
 
-TEST_F(NREResources, FilesThatAreNoPacksAreRefusedWithALogLine) {
+TEST_F(NREResources, FilesThatAreNoPacksAreRefusedWithALogLine)
+{
     folder_.Write("notazip.pak", "this is not a zip archive at all");
     WritePack(folder_ / "whole.pak", kPassword, {{"a.txt", std::string(2000, 'a')}});
     const std::string whole = folder_.Read("whole.pak");
@@ -206,7 +237,8 @@ TEST_F(NREResources, FilesThatAreNoPacksAreRefusedWithALogLine) {
     }
 }
 
-TEST_F(NREResources, DamagedEntryGivesNullNotACrash) {
+TEST_F(NREResources, DamagedEntryGivesNullNotACrash)
+{
     std::string content;
     for (int i = 0; i < 3000; ++i) {
         content += std::to_string(i * 7919 % 1000) + ",";
@@ -227,7 +259,8 @@ TEST_F(NREResources, DamagedEntryGivesNullNotACrash) {
     EXPECT_TRUE(log.Contains("Can't load resource: data.csv"));
 }
 
-TEST_F(NREResources, EntrySizesBeyondWhatThePackCanHoldAreRefusedBeforeAnyAllocation) {
+TEST_F(NREResources, EntrySizesBeyondWhatThePackCanHoldAreRefusedBeforeAnyAllocation)
+{
     // Found by fuzzing: a directory claiming gigabytes for an entry of a small pack.
     WritePack(folder_ / "main.pak", "", {{"a.txt", std::string(800, 'a')}});
     std::string bytes = folder_.Read("main.pak");
@@ -241,7 +274,8 @@ TEST_F(NREResources, EntrySizesBeyondWhatThePackCanHoldAreRefusedBeforeAnyAlloca
     constexpr size_t kCompressedSize = 20;
     constexpr size_t kUncompressedSize = 24;
     const std::string original = bytes;
-    for (const auto& [offset, value] : {std::pair{kUncompressedSize, 0xFFFFFFF0u}, {kCompressedSize, 0xFFFFFFF0u}}) {
+    for (const auto& [offset, value] :
+         {std::pair{kUncompressedSize, 0xFFFFFFF0u}, {kCompressedSize, 0xFFFFFFF0u}}) {
         bytes = original;
         setWord(central + offset, value);
         folder_.Write("forged.pak", bytes);
@@ -253,7 +287,8 @@ TEST_F(NREResources, EntrySizesBeyondWhatThePackCanHoldAreRefusedBeforeAnyAlloca
     }
 }
 
-TEST_F(NREResources, TheResourceLockCanBeHeldAcrossOperations) {
+TEST_F(NREResources, TheResourceLockCanBeHeldAcrossOperations)
+{
     WritePack(folder_ / "main.pak", kPassword, {{"a.txt", "A"}});
     const std::lock_guard outer(nre_.Resource_GetMutex());
     const std::lock_guard inner(nre_.Resource_GetMutex());
@@ -262,15 +297,16 @@ TEST_F(NREResources, TheResourceLockCanBeHeldAcrossOperations) {
     const std::lock_guard texture(nre_.Texture_GetMutex());
 }
 
-using PackMaker = std::function<void(const CTempFolder&, const boost::filesystem::path&, const std::string&,
-                                      const Contents&)>;
+using PackMaker =
+    std::function<void(const CTempFolder&, const boost::filesystem::path&, const std::string&, const Contents&)>;
 
 struct SPackMaker {
     const char* name;
     PackMaker make;
 };
 
-std::vector<SPackMaker> PackMakers() {
+std::vector<SPackMaker> PackMakers()
+{
     std::vector<SPackMaker> makers = {
         {"OurBuilder", [](const CTempFolder&, const boost::filesystem::path& path, const std::string& password,
                           const Contents& contents) { WritePack(path, password, contents); }}};
@@ -282,14 +318,16 @@ std::vector<SPackMaker> PackMakers() {
 
 // Packs of one layout: the same number of entries of similar sizes, so the same directory
 // positions exist in each; only the names and the bytes differ.
-Contents PackOfTheLayout(int pack) {
+Contents PackOfTheLayout(int pack)
+{
     const std::string tag = "pack" + std::to_string(pack);
     return {{tag + "/first.txt", tag + " first"},
             {tag + "/second.txt", tag + " second"},
             {"shared.txt", tag + " shared"}};
 }
 
-TEST_F(NREResources, PacksOfOneLayoutEachHandOutTheirOwnEntries) {
+TEST_F(NREResources, PacksOfOneLayoutEachHandOutTheirOwnEntries)
+{
     for (const SPackMaker& maker : PackMakers()) {
         for (const int count : {2, 3}) {
             SCOPED_TRACE(std::string(maker.name) + " x" + std::to_string(count));
@@ -320,7 +358,8 @@ TEST_F(NREResources, PacksOfOneLayoutEachHandOutTheirOwnEntries) {
     }
 }
 
-TEST_F(NREResources, AFreshPackNeverHandsOutTheEntriesOfARemovedOne) {
+TEST_F(NREResources, AFreshPackNeverHandsOutTheEntriesOfARemovedOne)
+{
     WritePack(folder_ / "old.pak", kPassword, PackOfTheLayout(0));
     WritePack(folder_ / "new.pak", kPassword, PackOfTheLayout(1));
     ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "old.pak"), kPassword));
@@ -336,7 +375,8 @@ TEST_F(NREResources, AFreshPackNeverHandsOutTheEntriesOfARemovedOne) {
     EXPECT_EQ(Load(L"pack0/first.txt"), "pack0 first");
 }
 
-TEST_F(NREResources, InfoZipPacksReadInTheClearAndEncrypted) {
+TEST_F(NREResources, InfoZipPacksReadInTheClearAndEncrypted)
+{
     if (!InfoZipAvailable()) {
         GTEST_SKIP() << "Info-ZIP's zip is not installed (scripts/setup installs it)";
     }
@@ -352,7 +392,8 @@ TEST_F(NREResources, InfoZipPacksReadInTheClearAndEncrypted) {
     }
 }
 
-TEST_F(NREResources, ADamagedCentralDirectoryAttachesNothing) {
+TEST_F(NREResources, ADamagedCentralDirectoryAttachesNothing)
+{
     WritePack(folder_ / "main.pak", kPassword, PackOfTheLayout(0));
     std::string bytes = folder_.Read("main.pak");
     const std::vector<size_t> records = DirectoryRecords(bytes);
@@ -362,20 +403,23 @@ TEST_F(NREResources, ADamagedCentralDirectoryAttachesNothing) {
 
     CLogCapture log;
     EXPECT_FALSE(nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), kPassword));
-    EXPECT_TRUE(log.Contains("Can't open pack: " + (folder_ / "main.pak").string() + " (its central directory is damaged)"))
+    EXPECT_TRUE(log.Contains("Can't open pack: " + (folder_ / "main.pak").string() +
+                             " (its central directory is damaged)"))
         << log.Text();
     EXPECT_FALSE(nre_.Resource_ExistsInPack(L"pack0/first.txt"));
 }
 
 // The directory's sizes are outside input: a forged one must fail at once with its reason, not
 // size an allocation of gigabytes.
-TEST_F(NREResources, ForgedEntrySizesFailWithTheReason) {
+TEST_F(NREResources, ForgedEntrySizesFailWithTheReason)
+{
     struct Case {
         const char* name;
         size_t field; // offset within the central directory record
         uint32_t value;
     };
-    for (const Case& c : {Case{"CompressedSizeNear4GiB", 20, 0xFFFFFFF0u}, {"UncompressedSizeNear4GiB", 24, 0xFFFFFFF0u},
+    for (const Case& c : {Case{"CompressedSizeNear4GiB", 20, 0xFFFFFFF0u},
+                          {"UncompressedSizeNear4GiB", 24, 0xFFFFFFF0u},
                           {"StoredSizesThatDisagree", 24, 1u}}) {
         SCOPED_TRACE(c.name);
         nre_.Resource_RemoveAllPacks();
@@ -390,12 +434,14 @@ TEST_F(NREResources, ForgedEntrySizesFailWithTheReason) {
         ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / pack), kPassword));
         CLogCapture log;
         EXPECT_EQ(Load(L"data.bin"), std::nullopt);
-        EXPECT_TRUE(log.Contains("Can't load resource: data.bin (" + (folder_ / pack).string() + ": ")) << log.Text();
+        EXPECT_TRUE(log.Contains("Can't load resource: data.bin (" + (folder_ / pack).string() + ": "))
+            << log.Text();
         EXPECT_TRUE(log.Contains("size the pack cannot hold") || log.Contains("damaged data")) << log.Text();
     }
 }
 
-TEST_F(NREResources, AFailedLoadSaysWhichPackAndWhyButNeverThePassword) {
+TEST_F(NREResources, AFailedLoadSaysWhichPackAndWhyButNeverThePassword)
+{
     WritePack(folder_ / "locked.pak", kPassword, {{"locked.txt", std::string(2000, 'x')}});
     std::string damaged = PackOfTheLayout(0).at("shared.txt") + std::string(3000, 'z');
     WritePack(folder_ / "damaged.pak", "", {{"damaged.txt", damaged}});
@@ -412,16 +458,17 @@ TEST_F(NREResources, AFailedLoadSaysWhichPackAndWhyButNeverThePassword) {
         const wchar_t* name;
         const char* reason;
     };
-    for (const Case& c : {Case{"locked.pak", "wrong password", L"locked.txt", "wrong pack password"},
-                          {"locked.pak", "", L"locked.txt", "the entry is encrypted and the pack was attached without a password"},
-                          {"damaged.pak", "", L"damaged.txt", "damaged data"}}) {
+    for (const Case& c :
+         {Case{"locked.pak", "wrong password", L"locked.txt", "wrong pack password"},
+          {"locked.pak", "", L"locked.txt", "the entry is encrypted and the pack was attached without a password"},
+          {"damaged.pak", "", L"damaged.txt", "damaged data"}}) {
         SCOPED_TRACE(c.reason);
         nre_.Resource_RemoveAllPacks();
         ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / c.pack), c.password));
         CLogCapture log;
         EXPECT_EQ(Load(c.name), std::nullopt);
-        EXPECT_TRUE(log.Contains("Can't load resource: " + ZAV::WideToUtf8(c.name) + " (" + (folder_ / c.pack).string() +
-                                 ": " + c.reason + ")"))
+        EXPECT_TRUE(log.Contains("Can't load resource: " + ZAV::WideToUtf8(c.name) + " (" +
+                                 (folder_ / c.pack).string() + ": " + c.reason + ")"))
             << log.Text();
         EXPECT_FALSE(log.Contains(kPassword));
         EXPECT_FALSE(log.Contains(NRE_MakePackKey(kPassword)));
@@ -431,7 +478,8 @@ TEST_F(NREResources, AFailedLoadSaysWhichPackAndWhyButNeverThePassword) {
     }
 }
 
-TEST_F(NREResources, OverlongEntryNamesAreSkippedAndTheRestIsRead) {
+TEST_F(NREResources, OverlongEntryNamesAreSkippedAndTheRestIsRead)
+{
     {
         nrePackWriter writer(folder_ / "long.pak", kPassword);
         const std::string longName(3000, 'n');
@@ -443,7 +491,8 @@ TEST_F(NREResources, OverlongEntryNamesAreSkippedAndTheRestIsRead) {
     EXPECT_EQ(Load(L"a.txt"), "A");
 }
 
-TEST_F(NREResources, TheBuiltPackPasswordOpensPacksMadeWithIt) {
+TEST_F(NREResources, TheBuiltPackPasswordOpensPacksMadeWithIt)
+{
     const std::string password = NRE_BuildPackPassword();
     EXPECT_EQ(NRE_BuildPackPassword(), password);
     WritePack(folder_ / "game.pak", password, {{"scripts/main.lua", "print('built')"}});

@@ -52,7 +52,8 @@ TEST_F(ScreenMapping, DefaultSizesMapEveryPointOntoItself)
              {&NRE_ImplCommon::Screen_ClientToVirtual, &NRE_ImplCommon::Screen_VirtualToClient,
               &NRE_ImplCommon::Screen_WindowToVirtual, &NRE_ImplCommon::Screen_VirtualToWindow,
               &NRE_ImplCommon::Screen_DisplayToVirtual, &NRE_ImplCommon::Screen_VirtualToDisplay,
-              &NRE_ImplCommon::Screen_ClientToVirtualCorrected, &NRE_ImplCommon::Screen_VirtualToClientCorrected}) {
+              &NRE_ImplCommon::Screen_ClientToVirtualCorrected,
+              &NRE_ImplCommon::Screen_VirtualToClientCorrected}) {
             EXPECT_EQ(Convert(conversion, {683, 384}), Point(683, 384));
             EXPECT_EQ(Convert(conversion, {0, 767}), Point(0, 767));
         }

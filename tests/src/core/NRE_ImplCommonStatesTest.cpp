@@ -17,19 +17,34 @@ protected:
     CHeadlessNRE nre_{kProgramFolder};
 };
 
-TEST_F(NREStates, StartFromTheDefaults) {
-    struct BoolCase { nreBoolState id; bool value; };
-    for (const BoolCase& c : {BoolCase{nreBoolState::Windowed, false}, {nreBoolState::TextureFilter, true},
-                              {nreBoolState::DontSuspend, false}, {nreBoolState::HideMouse, true},
-                              {nreBoolState::AspectRatioCorrection, false}, {nreBoolState::DebugQuadOutlines, false},
-                              {nreBoolState::AspectRatioDiffers, false}, {nreBoolState::TopMost, false}}) {
+TEST_F(NREStates, StartFromTheDefaults)
+{
+    struct BoolCase {
+        nreBoolState id;
+        bool value;
+    };
+    for (const BoolCase& c : {BoolCase{nreBoolState::Windowed, false},
+                              {nreBoolState::TextureFilter, true},
+                              {nreBoolState::DontSuspend, false},
+                              {nreBoolState::HideMouse, true},
+                              {nreBoolState::AspectRatioCorrection, false},
+                              {nreBoolState::DebugQuadOutlines, false},
+                              {nreBoolState::AspectRatioDiffers, false},
+                              {nreBoolState::TopMost, false}}) {
         EXPECT_EQ(nre_.System_GetStateBool(c.id), c.value) << static_cast<int>(c.id);
     }
-    struct IntCase { nreIntState id; int value; };
-    for (const IntCase& c : {IntCase{nreIntState::WindowWidth, 1366}, {nreIntState::WindowHeight, 768},
-                             {nreIntState::ScreenBpp, 32}, {nreIntState::DisplayWidth, 1366},
-                             {nreIntState::DisplayHeight, 768}, {nreIntState::Fps, 0},
-                             {nreIntState::TextureAddressMode, 1}, {nreIntState::VirtualWidth, 1366},
+    struct IntCase {
+        nreIntState id;
+        int value;
+    };
+    for (const IntCase& c : {IntCase{nreIntState::WindowWidth, 1366},
+                             {nreIntState::WindowHeight, 768},
+                             {nreIntState::ScreenBpp, 32},
+                             {nreIntState::DisplayWidth, 1366},
+                             {nreIntState::DisplayHeight, 768},
+                             {nreIntState::Fps, 0},
+                             {nreIntState::TextureAddressMode, 1},
+                             {nreIntState::VirtualWidth, 1366},
                              {nreIntState::VirtualHeight, 768}}) {
         EXPECT_EQ(nre_.System_GetStateInt(c.id), c.value) << static_cast<int>(c.id);
     }
@@ -41,25 +56,30 @@ TEST_F(NREStates, StartFromTheDefaults) {
     EXPECT_EQ(nre_.FrameDelay(), 0);
 }
 
-TEST_F(NREStates, StoredStatesReadBackWhatWasSet) {
-    for (const nreBoolState id : {nreBoolState::Windowed, nreBoolState::TextureFilter, nreBoolState::DontSuspend,
-                                  nreBoolState::HideMouse, nreBoolState::AspectRatioCorrection,
-                                  nreBoolState::DebugQuadOutlines, nreBoolState::TopMost}) {
+TEST_F(NREStates, StoredStatesReadBackWhatWasSet)
+{
+    for (const nreBoolState id :
+         {nreBoolState::Windowed, nreBoolState::TextureFilter, nreBoolState::DontSuspend, nreBoolState::HideMouse,
+          nreBoolState::AspectRatioCorrection, nreBoolState::DebugQuadOutlines, nreBoolState::TopMost}) {
         const bool flipped = !nre_.System_GetStateBool(id);
         nre_.System_SetStateBool(id, flipped);
         EXPECT_EQ(nre_.System_GetStateBool(id), flipped) << static_cast<int>(id);
     }
-    for (const nreIntState id : {nreIntState::WindowWidth, nreIntState::WindowHeight, nreIntState::ScreenBpp,
-                                 nreIntState::DisplayWidth, nreIntState::DisplayHeight, nreIntState::Fps,
-                                 nreIntState::TextureAddressMode, nreIntState::VirtualWidth,
-                                 nreIntState::VirtualHeight}) {
+    for (const nreIntState id :
+         {nreIntState::WindowWidth, nreIntState::WindowHeight, nreIntState::ScreenBpp, nreIntState::DisplayWidth,
+          nreIntState::DisplayHeight, nreIntState::Fps, nreIntState::TextureAddressMode, nreIntState::VirtualWidth,
+          nreIntState::VirtualHeight}) {
         nre_.System_SetStateInt(id, 640);
         EXPECT_EQ(nre_.System_GetStateInt(id), 640) << static_cast<int>(id);
     }
 }
 
-TEST_F(NREStates, FpsSetsTheFrameDelayInWholeMilliseconds) {
-    struct Case { int fps; int64_t delay; };
+TEST_F(NREStates, FpsSetsTheFrameDelayInWholeMilliseconds)
+{
+    struct Case {
+        int fps;
+        int64_t delay;
+    };
     for (const Case& c : {Case{60, 16}, {30, 33}, {1, 1000}, {0, 0}, {-5, 0}}) {
         nre_.System_SetStateInt(nreIntState::Fps, c.fps);
         EXPECT_EQ(nre_.System_GetStateInt(nreIntState::Fps), c.fps);
@@ -67,11 +87,12 @@ TEST_F(NREStates, FpsSetsTheFrameDelayInWholeMilliseconds) {
     }
 }
 
-TEST_F(NREStates, SizesAndDepthAreFixedOnceTheDeviceExists) {
+TEST_F(NREStates, SizesAndDepthAreFixedOnceTheDeviceExists)
+{
     nre_.hasDevice_ = true;
-    for (const nreIntState id : {nreIntState::WindowWidth, nreIntState::WindowHeight, nreIntState::ScreenBpp,
-                                 nreIntState::DisplayWidth, nreIntState::DisplayHeight,
-                                 nreIntState::VirtualWidth, nreIntState::VirtualHeight}) {
+    for (const nreIntState id :
+         {nreIntState::WindowWidth, nreIntState::WindowHeight, nreIntState::ScreenBpp, nreIntState::DisplayWidth,
+          nreIntState::DisplayHeight, nreIntState::VirtualWidth, nreIntState::VirtualHeight}) {
         const int before = nre_.System_GetStateInt(id);
         nre_.System_SetStateInt(id, 800);
         EXPECT_EQ(nre_.System_GetStateInt(id), before) << static_cast<int>(id);
@@ -80,9 +101,17 @@ TEST_F(NREStates, SizesAndDepthAreFixedOnceTheDeviceExists) {
     EXPECT_EQ(nre_.System_GetStateInt(nreIntState::Fps), 30);
 }
 
-TEST_F(NREStates, AspectRatioDiffersFollowsTheSizesToThreeDecimals) {
-    struct Case { int virtualWidth; int displayWidth; int displayHeight; bool differs; };
-    for (const Case& c : {Case{1365, 1366, 768, true}, {1367, 1366, 768, false}, {1366, 1280, 1024, true},
+TEST_F(NREStates, AspectRatioDiffersFollowsTheSizesToThreeDecimals)
+{
+    struct Case {
+        int virtualWidth;
+        int displayWidth;
+        int displayHeight;
+        bool differs;
+    };
+    for (const Case& c : {Case{1365, 1366, 768, true},
+                          {1367, 1366, 768, false},
+                          {1366, 1280, 1024, true},
                           {1366, 1366, 768, false}}) {
         CHeadlessNRE nre(kProgramFolder);
         nre.System_SetStateInt(nreIntState::DisplayWidth, c.displayWidth);
@@ -92,14 +121,16 @@ TEST_F(NREStates, AspectRatioDiffersFollowsTheSizesToThreeDecimals) {
     }
 }
 
-TEST_F(NREStates, SettingTheDerivedAspectFlagIsIgnoredWithoutAReport) {
+TEST_F(NREStates, SettingTheDerivedAspectFlagIsIgnoredWithoutAReport)
+{
     CLogCapture log;
     nre_.System_SetStateBool(nreBoolState::AspectRatioDiffers, true);
     EXPECT_FALSE(nre_.System_GetStateBool(nreBoolState::AspectRatioDiffers));
     EXPECT_FALSE(log.Contains("Assertion failed"));
 }
 
-TEST_F(NREStates, UnknownIdsAreFailedChecksWithNeutralResults) {
+TEST_F(NREStates, UnknownIdsAreFailedChecksWithNeutralResults)
+{
     CLogCapture log;
     EXPECT_FALSE(nre_.System_GetStateBool(static_cast<nreBoolState>(8)));
     EXPECT_EQ(nre_.System_GetStateInt(static_cast<nreIntState>(9)), 0);
@@ -120,7 +151,8 @@ TEST_F(NREStates, UnknownIdsAreFailedChecksWithNeutralResults) {
     EXPECT_NE(text.find("NRE_ImplCommon("), std::string::npos);
 }
 
-TEST_F(NREStates, TheWindowHandleIsNeverSetFromOutside) {
+TEST_F(NREStates, TheWindowHandleIsNeverSetFromOutside)
+{
     CLogCapture log;
     auto* someWindow = reinterpret_cast<nreWindowHandle>(0x1234);
     nre_.System_SetStateHwnd(nreHwndState::Window, someWindow);
@@ -131,7 +163,8 @@ TEST_F(NREStates, TheWindowHandleIsNeverSetFromOutside) {
     EXPECT_EQ(nre_.System_GetStateHwnd(nreHwndState::ParentWindow), someWindow);
 }
 
-TEST_F(NREStates, TitleIsCopiedAndIconIsKeptByReference) {
+TEST_F(NREStates, TitleIsCopiedAndIconIsKeptByReference)
+{
     std::string title = "Mystery Manor";
     nre_.System_SetStateString(nreStringState::Title, title.c_str());
     title = "changed";
@@ -142,10 +175,15 @@ TEST_F(NREStates, TitleIsCopiedAndIconIsKeptByReference) {
     EXPECT_EQ(nre_.System_GetStateString(nreStringState::Icon), kIcon);
 }
 
-TEST_F(NREStates, SettingsFileNameIsMadeIntoAPathUnderTheProgramFolder) {
-    struct Case { std::wstring given; std::wstring stored; };
+TEST_F(NREStates, SettingsFileNameIsMadeIntoAPathUnderTheProgramFolder)
+{
+    struct Case {
+        std::wstring given;
+        std::wstring stored;
+    };
     for (const Case& c : {Case{L"settings.json", kProgramFolder + L"settings.json"},
-                          {L"/home/player/settings.json", L"/home/player/settings.json"}, {L"", L""}}) {
+                          {L"/home/player/settings.json", L"/home/player/settings.json"},
+                          {L"", L""}}) {
         nre_.System_SetStateWString(nreWStringState::IniFile, c.given);
         EXPECT_EQ(nre_.System_GetStateWString(nreWStringState::IniFile), c.stored);
     }
@@ -156,15 +194,24 @@ public:
     explicit CountingListener(bool agree) : agree_(agree) {}
     bool FrameFunc() override { return false; }
     bool RenderFunc() override { return false; }
-    bool ToggleFullscreenRequestFunc() override { ++requests_; return agree_; }
-    bool FullscreenChangedFunc() override { ++changes_; return true; }
+    bool ToggleFullscreenRequestFunc() override
+    {
+        ++requests_;
+        return agree_;
+    }
+    bool FullscreenChangedFunc() override
+    {
+        ++changes_;
+        return true;
+    }
 
     bool agree_;
     int requests_ = 0;
     int changes_ = 0;
 };
 
-TEST_F(NREStates, ToggleFullscreenAsksTheListenerFirst) {
+TEST_F(NREStates, ToggleFullscreenAsksTheListenerFirst)
+{
     CountingListener refusing(false);
     nre_.System_SetStateListener(nreListenerState::Listener, &refusing);
     EXPECT_FALSE(nre_.System_ToggleFullscreen());

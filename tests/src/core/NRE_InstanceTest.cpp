@@ -24,7 +24,8 @@ protected:
     CHeadlessPlatform platform_{folder_.Path()};
 };
 
-TEST_F(NREInstance, AcquisitionsShareOneInstanceUntilTheLastRelease) {
+TEST_F(NREInstance, AcquisitionsShareOneInstanceUntilTheLastRelease)
+{
     const int destroyedBefore = CHeadlessNRE::destroyedCount_;
     NRE* first = NRE_Create();
     NRE* second = NRE_Create();
@@ -43,7 +44,8 @@ TEST_F(NREInstance, AcquisitionsShareOneInstanceUntilTheLastRelease) {
     EXPECT_EQ(CHeadlessNRE::destroyedCount_, destroyedBefore + 1);
 }
 
-TEST_F(NREInstance, ANewInstanceAfterTheLastReleaseStartsFromTheDefaults) {
+TEST_F(NREInstance, ANewInstanceAfterTheLastReleaseStartsFromTheDefaults)
+{
     NRE* nre = NRE_Create();
     nre->System_SetStateString(nreStringState::Title, "Game");
     nre->System_SetStateInt(nreIntState::WindowWidth, 800);
@@ -56,7 +58,8 @@ TEST_F(NREInstance, ANewInstanceAfterTheLastReleaseStartsFromTheDefaults) {
     nre->System_Release();
 }
 
-TEST_F(NREInstance, OnlyTheLastReleaseShutsTheWindowDown) {
+TEST_F(NREInstance, OnlyTheLastReleaseShutsTheWindowDown)
+{
     const int shutdownsBefore = CHeadlessNRE::shutdownCount_;
     NRE* nre = NRE_Create();
     NRE_Create();
@@ -66,7 +69,8 @@ TEST_F(NREInstance, OnlyTheLastReleaseShutsTheWindowDown) {
     EXPECT_EQ(CHeadlessNRE::shutdownCount_, shutdownsBefore + 1);
 }
 
-TEST_F(NREInstance, ListenerOfTheInstanceIsReachableWithoutAReference) {
+TEST_F(NREInstance, ListenerOfTheInstanceIsReachableWithoutAReference)
+{
     EXPECT_EQ(NRE_GetListener(), nullptr);
     StubListener listener;
     NRE* nre = NRE_Create();
@@ -76,7 +80,8 @@ TEST_F(NREInstance, ListenerOfTheInstanceIsReachableWithoutAReference) {
     EXPECT_EQ(NRE_GetListener(), nullptr);
 }
 
-TEST_F(NREInstance, AnExtraReleaseIsReportedAndChangesNothing) {
+TEST_F(NREInstance, AnExtraReleaseIsReportedAndChangesNothing)
+{
     CHeadlessNRE standalone(L"/tmp/");
     CLogCapture log;
     NRE* nre = NRE_Create();
@@ -87,7 +92,8 @@ TEST_F(NREInstance, AnExtraReleaseIsReportedAndChangesNothing) {
     EXPECT_TRUE(log.Contains("System_Release"));
 }
 
-TEST(NREInstanceWithoutFactory, CreateReportsAndReturnsNull) {
+TEST(NREInstanceWithoutFactory, CreateReportsAndReturnsNull)
+{
     const NRE_ImplFactory previous = NRE_SetImplFactory(nullptr);
     CLogCapture log;
     EXPECT_EQ(NRE_Create(), nullptr);

@@ -70,10 +70,7 @@ struct BatchTest : ::testing::Test {
         batch.ResetStatistics();
         batch.Begin();
     }
-    void EndScene()
-    {
-        batch.Flush(true);
-    }
+    void EndScene() { batch.Flush(true); }
 };
 
 TEST_F(BatchTest, ThousandAndOneQuadsOfOneTextureTakeTwoDraws)
@@ -103,8 +100,7 @@ TEST_F(BatchTest, BlendChangeFlushesThenSetsBlendThenTexture)
     batch.RenderQuad(Quad(0, 0, FakeTexture(16)));
     batch.RenderQuad(Quad(0, 0, FakeTexture(16), 0));
     EndScene();
-    const std::vector<std::string> expected = {"texture 16", "draw 4x1", "blend 2->0",
-                                               "draw 4x1"};
+    const std::vector<std::string> expected = {"texture 16", "draw 4x1", "blend 2->0", "draw 4x1"};
     EXPECT_EQ(device.calls, expected);
 }
 
@@ -116,15 +112,31 @@ TEST_F(BatchTest, InvisibleQuadsAreNeitherDrawnNorCounted)
         bool drawn;
     };
     const Case cases[] = {
-        {"all alpha 0", [](nreQuad& q) { for (auto& v : q.v) v.col = 0x00FFFFFF; }, false},
+        {"all alpha 0",
+         [](nreQuad& q) {
+             for (auto& v : q.v)
+                 v.col = 0x00FFFFFF;
+         },
+         false},
         {"alpha 1 in one corner",
          [](nreQuad& q) {
-             for (auto& v : q.v) v.col = 0x00FFFFFF;
+             for (auto& v : q.v)
+                 v.col = 0x00FFFFFF;
              q.v[3].col = 0x01FFFFFF;
          },
          true},
-        {"vertical sliver", [](nreQuad& q) { for (auto& v : q.v) v.x = 5; }, false},
-        {"horizontal sliver", [](nreQuad& q) { for (auto& v : q.v) v.y = 5; }, false},
+        {"vertical sliver",
+         [](nreQuad& q) {
+             for (auto& v : q.v)
+                 v.x = 5;
+         },
+         false},
+        {"horizontal sliver",
+         [](nreQuad& q) {
+             for (auto& v : q.v)
+                 v.y = 5;
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,8 +190,7 @@ TEST_F(BatchTest, LineAfterTexturedQuadUnbindsTextureAndKeepsShader)
     batch.RenderQuad(q);
     batch.RenderLine(1, 2, 3, 4, 0xFF00FF00, NRE_BLEND_ALPHA, 0.25f);
     EndScene();
-    const std::vector<std::string> expected = {"shader 64", "texture 16", "draw 4x1", "texture 0",
-                                               "draw 2x1"};
+    const std::vector<std::string> expected = {"shader 64", "texture 16", "draw 4x1", "texture 0", "draw 2x1"};
     EXPECT_EQ(device.calls, expected);
     EXPECT_EQ(batch.CurrentShader(), FakeShader(64));
     const auto& line = device.draws[1].vertices;
@@ -210,8 +221,7 @@ TEST_F(BatchTest, RawBatchReportsCapacityPerType)
         int type;
         int maxPrim;
     };
-    for (const Case c : {Case{NRE_PRIM_QUADS, 1000}, Case{NRE_PRIM_TRIANGLES, 1333},
-                         Case{NRE_PRIM_LINES, 2000}}) {
+    for (const Case c : {Case{NRE_PRIM_QUADS, 1000}, Case{NRE_PRIM_TRIANGLES, 1333}, Case{NRE_PRIM_LINES, 2000}}) {
         int maxPrim = 0;
         EXPECT_NE(batch.StartBatch(c.type, nullptr, 2, &maxPrim), nullptr);
         EXPECT_EQ(maxPrim, c.maxPrim);
@@ -255,7 +265,7 @@ TEST_F(BatchTest, RawBatchIsDrawnAtTheNextFlushWithItsTextureAndBlend)
     batch.RenderTriangle(nreTriangle{}); // another texture and blend: flushes the raw batch
     EndScene();
     const std::vector<std::string> expected = {"blend 2->0", "texture 16", "draw 3x1",
-                                               "blend 0->2", "texture 0", "draw 3x1"};
+                                               "blend 0->2", "texture 0",  "draw 3x1"};
     EXPECT_EQ(device.calls, expected);
     EXPECT_EQ(device.draws[0].vertices[0].x, 7);
 }
@@ -267,8 +277,7 @@ TEST_F(BatchTest, ForgettingTheBoundTextureDrawsItsBatchFirst)
     // A new texture at the same address must start a batch of its own.
     batch.RenderQuad(Quad(0, 0, FakeTexture(16)));
     EndScene();
-    const std::vector<std::string> expected = {"texture 16", "draw 4x1", "texture 0",
-                                               "texture 16", "draw 4x1"};
+    const std::vector<std::string> expected = {"texture 16", "draw 4x1", "texture 0", "texture 16", "draw 4x1"};
     EXPECT_EQ(device.calls, expected);
 }
 

@@ -10,13 +10,15 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kNear = 1e-5f;
 
-TEST(nreMath, FastInverseSquareRootUsesItsOwnRefinementStep) {
+TEST(nreMath, FastInverseSquareRootUsesItsOwnRefinementStep)
+{
     // 0.4999 rather than 0.5 in the refinement: the exact step would give 0.998307.
     EXPECT_NEAR(NRE_FastInvSqrt(1.0f), 0.998397f, 1e-6f);
     EXPECT_NEAR(NRE_FastInvSqrt(25.0f), 0.2f, 0.2f * 0.002f);
 }
 
-TEST(nreMath, VectorLengthNormalizeAndClamp) {
+TEST(nreMath, VectorLengthNormalizeAndClamp)
+{
     EXPECT_EQ(nreVector(3, 4).Length(), 5.0f);
 
     nreVector v(3, 4);
@@ -40,7 +42,8 @@ TEST(nreMath, VectorLengthNormalizeAndClamp) {
     EXPECT_NEAR(clamped.y, 2.0f, 0.005f);
 }
 
-TEST(nreMath, VectorRotationAndAngles) {
+TEST(nreMath, VectorRotationAndAngles)
+{
     nreVector v(1, 0);
     nreVector& same = v.Rotate(kPi / 2);
     EXPECT_EQ(&same, &v);
@@ -54,19 +57,16 @@ TEST(nreMath, VectorRotationAndAngles) {
     };
     const nreVector up(0, 1), down(0, -1), left(-1, 0);
     const Case cases[] = {
-        {nreVector(0, 1), nullptr, kPi / 2},
-        {nreVector(-1, 0), nullptr, kPi},
-        {nreVector(1, 0), &up, kPi / 2},
-        {nreVector(1, 0), &down, -kPi / 2},
-        {nreVector(1, 0), &left, kPi},
-        {nreVector(2, 2), &up, kPi / 4},
+        {nreVector(0, 1), nullptr, kPi / 2}, {nreVector(-1, 0), nullptr, kPi}, {nreVector(1, 0), &up, kPi / 2},
+        {nreVector(1, 0), &down, -kPi / 2},  {nreVector(1, 0), &left, kPi},    {nreVector(2, 2), &up, kPi / 4},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.from.Angle(c.to), c.angle, kNear) << c.from.x << ',' << c.from.y;
     EXPECT_EQ(nreVector(1, 2).Dot(&up), 2.0f);
 }
 
-TEST(nreMath, VectorOperatorsWorkComponentByComponent) {
+TEST(nreMath, VectorOperatorsWorkComponentByComponent)
+{
     const nreVector a(1, 2), b(3, 5);
     EXPECT_EQ(a + b, nreVector(4, 7));
     EXPECT_EQ(b - a, nreVector(2, 3));
@@ -79,7 +79,8 @@ TEST(nreMath, VectorOperatorsWorkComponentByComponent) {
     EXPECT_FALSE(a == nreVector(1, 2.0000002f));
 }
 
-TEST(nreMath, CleanRectangleIsEmptyUntilItTakesAPoint) {
+TEST(nreMath, CleanRectangleIsEmptyUntilItTakesAPoint)
+{
     nreRect rect;
     EXPECT_TRUE(rect.IsClean());
     EXPECT_FALSE(rect.TestPoint(0, 0));
@@ -96,7 +97,8 @@ TEST(nreMath, CleanRectangleIsEmptyUntilItTakesAPoint) {
     EXPECT_EQ(rect.y2, 10);
 }
 
-TEST(nreMath, RectangleSizesAndPointsIgnoreCornerOrder) {
+TEST(nreMath, RectangleSizesAndPointsIgnoreCornerOrder)
+{
     const nreRect rect(10, 20, 0, 5);
     EXPECT_EQ(rect.Width(), 10);
     EXPECT_EQ(rect.Height(), 15);
@@ -117,19 +119,17 @@ TEST(nreMath, RectangleSizesAndPointsIgnoreCornerOrder) {
     EXPECT_EQ(grown.x2, 10);
 }
 
-TEST(nreMath, TouchingRectanglesDoNotIntersect) {
+TEST(nreMath, TouchingRectanglesDoNotIntersect)
+{
     struct Case {
         nreRect a;
         nreRect b;
         bool intersect;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, {10, 0, 20, 10}, false},
-        {{0, 0, 10, 10}, {0, 10, 10, 20}, false},
-        {{0, 0, 10, 10}, {9, 9, 20, 20}, true},
-        {{10, 10, 0, 0}, {20, 20, 9, 9}, true},
-        {{0, 0, 10, 10}, {2, 2, 3, 3}, true},
-        {{0, 0, 10, 10}, {11, 0, 20, 10}, false},
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, false}, {{0, 0, 10, 10}, {0, 10, 10, 20}, false},
+        {{0, 0, 10, 10}, {9, 9, 20, 20}, true},   {{10, 10, 0, 0}, {20, 20, 9, 9}, true},
+        {{0, 0, 10, 10}, {2, 2, 3, 3}, true},     {{0, 0, 10, 10}, {11, 0, 20, 10}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.a.Intersect(c.b), c.intersect) << c.b.x1 << ',' << c.b.y1;
@@ -139,7 +139,8 @@ TEST(nreMath, TouchingRectanglesDoNotIntersect) {
     EXPECT_TRUE(nreRect(-1, -1, 1, 1).Intersect(nreRect()));
 }
 
-TEST(nreMath, ColourToArgbTruncatesWithoutClamping) {
+TEST(nreMath, ColourToArgbTruncatesWithoutClamping)
+{
     EXPECT_EQ(nreColor(1, 0.5f, 0, 1).GetARGB(), 0xFFFF7F00u);
     EXPECT_EQ(nreColor(0, 0, 0, 0).GetARGB(), 0u);
     // 2 x 255 = 510 spills into the alpha byte.

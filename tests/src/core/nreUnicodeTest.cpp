@@ -16,12 +16,14 @@ namespace {
 
 using CodePoints = std::vector<int32_t>;
 
-CodePoints Decoded(std::string_view utf8) {
+CodePoints Decoded(std::string_view utf8)
+{
     const std::u32string wide = Utf8ToUtf32(utf8);
     return CodePoints(wide.begin(), wide.end());
 }
 
-std::string Utf8Of(const CodePoints& codePoints) {
+std::string Utf8Of(const CodePoints& codePoints)
+{
     std::string out;
     for (const int32_t c : codePoints)
         Utf8EncodeCodePoint(c, out);
@@ -30,7 +32,8 @@ std::string Utf8Of(const CodePoints& codePoints) {
 
 constexpr int32_t R = NRE_REPLACEMENT_CHARACTER;
 
-TEST(nreUnicode, Utf8DecodesWithOneReplacementPerInvalidByte) {
+TEST(nreUnicode, Utf8DecodesWithOneReplacementPerInvalidByte)
+{
     struct Case {
         const char* name;
         std::string bytes;
@@ -57,7 +60,8 @@ TEST(nreUnicode, Utf8DecodesWithOneReplacementPerInvalidByte) {
         EXPECT_EQ(Decoded(c.bytes), c.expected) << c.name;
 }
 
-TEST(nreUnicode, Utf8StepReportsLengthOrMinusOne) {
+TEST(nreUnicode, Utf8StepReportsLengthOrMinusOne)
+{
     struct Case {
         std::string bytes;
         size_t offset;
@@ -81,7 +85,8 @@ TEST(nreUnicode, Utf8StepReportsLengthOrMinusOne) {
     }
 }
 
-TEST(nreUnicode, NextCodePointSkipsOneByteAndFlagsInvalidInput) {
+TEST(nreUnicode, NextCodePointSkipsOneByteAndFlagsInvalidInput)
+{
     const std::string text = "\xFF\xC3\xA9";
     size_t offset = 0;
     bool invalid = false;
@@ -96,7 +101,8 @@ TEST(nreUnicode, NextCodePointSkipsOneByteAndFlagsInvalidInput) {
 
 // The count follows the decoder (one per bad byte); the last character, as Backspace takes it,
 // is a whole malformed sequence.
-TEST(nreUnicode, CountsFollowTheDecoderAndTheLastCharacterIsAWholeSequence) {
+TEST(nreUnicode, CountsFollowTheDecoderAndTheLastCharacterIsAWholeSequence)
+{
     struct Case {
         std::string text;
         size_t count;
@@ -105,18 +111,18 @@ TEST(nreUnicode, CountsFollowTheDecoderAndTheLastCharacterIsAWholeSequence) {
     const Case cases[] = {
         {"", 0, 0},
         {"ab", 2, 1},
-        {"a\xC3\x84", 2, 1},             // "aÄ"
-        {"\xD0\x96", 1, 0},              // "Ж"
-        {"x\xF0\x9F\x98\x80", 2, 1},     // a four-byte character
-        {"a\x80", 2, 1},                 // a stray continuation byte
-        {"a\xC3", 2, 1},                 // a sequence cut short
-        {"\xE2\x82", 2, 0},              // the same, two bytes of a three-byte character
-        {"a\xF0\x9F\x98", 4, 1},         // three bytes of a four-byte character
-        {"a\x80\x80\x80\x80", 5, 4},     // too many continuation bytes for one character
-        {"a\xC3\x84\x80", 3, 3},         // a character, then a stray continuation byte
-        {"a\xE0\x80", 3, 2},             // only an overlong form could follow: two bad bytes
-        {"a\xF4\x90", 3, 2},             // past U+10FFFF: two bad bytes
-        {"a\xC0\x80", 3, 2},             // never a lead byte
+        {"a\xC3\x84", 2, 1},         // "aÄ"
+        {"\xD0\x96", 1, 0},          // "Ж"
+        {"x\xF0\x9F\x98\x80", 2, 1}, // a four-byte character
+        {"a\x80", 2, 1},             // a stray continuation byte
+        {"a\xC3", 2, 1},             // a sequence cut short
+        {"\xE2\x82", 2, 0},          // the same, two bytes of a three-byte character
+        {"a\xF0\x9F\x98", 4, 1},     // three bytes of a four-byte character
+        {"a\x80\x80\x80\x80", 5, 4}, // too many continuation bytes for one character
+        {"a\xC3\x84\x80", 3, 3},     // a character, then a stray continuation byte
+        {"a\xE0\x80", 3, 2},         // only an overlong form could follow: two bad bytes
+        {"a\xF4\x90", 3, 2},         // past U+10FFFF: two bad bytes
+        {"a\xC0\x80", 3, 2},         // never a lead byte
         {"a\xF5", 2, 1},
     };
     for (const Case& c : cases) {
@@ -125,7 +131,8 @@ TEST(nreUnicode, CountsFollowTheDecoderAndTheLastCharacterIsAWholeSequence) {
     }
 }
 
-TEST(nreUnicode, EncodersHandleEveryRangeBoundary) {
+TEST(nreUnicode, EncodersHandleEveryRangeBoundary)
+{
     struct Case {
         int32_t codePoint;
         std::string utf8;
@@ -154,7 +161,8 @@ TEST(nreUnicode, EncodersHandleEveryRangeBoundary) {
     }
 }
 
-TEST(nreUnicode, EveryCodePointSurvivesTheRoundTrips) {
+TEST(nreUnicode, EveryCodePointSurvivesTheRoundTrips)
+{
     for (int32_t c = 0; c <= NRE_MAX_CODE_POINT; ++c) {
         std::string utf8;
         Utf8EncodeCodePoint(c, utf8);
@@ -170,7 +178,8 @@ TEST(nreUnicode, EveryCodePointSurvivesTheRoundTrips) {
     }
 }
 
-TEST(nreUnicode, Utf16ReplacesLoneSurrogates) {
+TEST(nreUnicode, Utf16ReplacesLoneSurrogates)
+{
     struct Case {
         std::u16string utf16;
         std::string utf8;
@@ -180,7 +189,10 @@ TEST(nreUnicode, Utf16ReplacesLoneSurrogates) {
     const Case cases[] = {
         {{u'a', high, low}, "a\xF0\x9F\x98\x80", true},
         {{u'a', high}, "a\xEF\xBF\xBD", false},
-        {{low, u'b'}, "\xEF\xBF\xBD" "b", false},
+        {{low, u'b'},
+         "\xEF\xBF\xBD"
+         "b",
+         false},
         {{low, high}, "\xEF\xBF\xBD\xEF\xBF\xBD", false},
         {{high, high, low}, "\xEF\xBF\xBD\xF0\x9F\x98\x80", false},
         {{}, "", true},
@@ -198,12 +210,14 @@ TEST(nreUnicode, Utf16ReplacesLoneSurrogates) {
     EXPECT_EQ(offset, 2u);
 }
 
-TEST(nreUnicode, Utf8ToUtf16ReplacesInvalidBytesOnePerByte) {
+TEST(nreUnicode, Utf8ToUtf16ReplacesInvalidBytesOnePerByte)
+{
     EXPECT_EQ(Utf8ToUtf16("\xF4\x90\x80\x80!"), u"\xFFFD\xFFFD\xFFFD\xFFFD!");
     EXPECT_EQ(Utf8ToUtf16("long ascii run \xF0\x9F\x98\x80 and more"), u"long ascii run \xD83D\xDE00 and more");
 }
 
-TEST(nreUnicode, Utf32ConversionRejectsValuesAboveTheLastCodePoint) {
+TEST(nreUnicode, Utf32ConversionRejectsValuesAboveTheLastCodePoint)
+{
     const std::u32string text = {U'a', 0x10FFFF, 0x110000, 0xD800};
     EXPECT_EQ(Utf32ToUtf8(text), "a\xF4\x8F\xBF\xBF\xEF\xBF\xBD\xED\xA0\x80");
     EXPECT_FALSE(IsValidUtf32(text));
@@ -215,39 +229,46 @@ TEST(nreUnicode, Utf32ConversionRejectsValuesAboveTheLastCodePoint) {
     EXPECT_EQ(Utf32ToUtf8(wide), "a\xEF\xBF\xBD");
 }
 
-TEST(nreUnicode, WideConversionAlsoReplacesSurrogateCodePoints) {
+TEST(nreUnicode, WideConversionAlsoReplacesSurrogateCodePoints)
+{
     EXPECT_EQ(Utf8ToWide("\xED\xA0\x80z"), std::wstring({wchar_t(0xD800), L'z'}));
     EXPECT_EQ(WideToUtf8Codepoints(std::wstring({wchar_t(0xD800), L'z', wchar_t(0x1F600)})),
               "\xEF\xBF\xBDz\xF0\x9F\x98\x80");
 }
 
-TEST(nreUnicode, ValidityTestsFollowTheDecoder) {
+TEST(nreUnicode, ValidityTestsFollowTheDecoder)
+{
     EXPECT_TRUE(IsValidUtf8(""));
     EXPECT_TRUE(IsValidUtf8("caf\xC3\xA9 \xED\xA0\x80"));
     EXPECT_FALSE(IsValidUtf8("caf\xC3"));
     EXPECT_FALSE(IsValidUtf8("\xC0\x80"));
 }
 
-TEST(nreUnicode, CaseMappingCoversUnicode61Only) {
+TEST(nreUnicode, CaseMappingCoversUnicode61Only)
+{
     struct Case {
         int32_t from;
         int32_t to;
     };
-    const Case cases[] = {
-        {'A', 'a'},       {'Z', 'z'},         {'a', 'a'},         {0x130, 0x69},
-        {0x178, 0xFF},    {0x1E9E, 0xDF},     {0x391, 0x3B1},     {0x10400, 0x10428},
-        {0x10427, 0x1044F}, // the last mapped code point, just below the table's end
-        {0x10428, 0x10428}, // at the end of the table
-        {0x10C80, 0x10C80}, // a capital letter newer than 6.1
-        {0x13A0, 0x13A0},   // its lower-case partner is newer than 6.1
-        {0x1E900, 0x1E900}, {0x10FFFF, 0x10FFFF},
-    };
+    const Case
+        cases
+            [] =
+                {
+                    {'A', 'a'},         {'Z', 'z'},           {'a', 'a'},     {0x130, 0x69},
+                    {0x178, 0xFF},      {0x1E9E, 0xDF},       {0x391, 0x3B1}, {0x10400, 0x10428},
+                    {0x10427, 0x1044F}, // the last mapped code point, just below the table's end
+                    {0x10428, 0x10428}, // at the end of the table
+                    {0x10C80, 0x10C80}, // a capital letter newer than 6.1
+                    {0x13A0, 0x13A0},   // its lower-case partner is newer than 6.1
+                    {0x1E900, 0x1E900}, {0x10FFFF, 0x10FFFF},
+                };
     for (const Case& c : cases)
         EXPECT_EQ(Utf8MapCase(Utf8Of({c.from})), Utf8Of({c.to})) << std::hex << c.from;
     EXPECT_EQ(Utf8MapCase("-STREAMING \xC3\x84\xFF"), "-streaming \xC3\xA4\xEF\xBF\xBD");
 }
 
-TEST(nreUnicode, TablesAnswerTheTellingRows) {
+TEST(nreUnicode, TablesAnswerTheTellingRows)
+{
     EXPECT_EQ(UnicodeLowerCaseDelta(0x41), 32);
     EXPECT_EQ(UnicodeLowerCaseDelta(0x130), -199);
     EXPECT_EQ(UnicodeLowerCaseDelta(0x178), -121);
@@ -266,7 +287,8 @@ TEST(nreUnicode, TablesAnswerTheTellingRows) {
     EXPECT_EQ(UnicodeCompositionRunStart(-5), NRE_NO_COMPOSITION_RUN);
 }
 
-TEST(nreUnicode, NormalisationHandlesTheKnownCases) {
+TEST(nreUnicode, NormalisationHandlesTheKnownCases)
+{
     struct Case {
         CodePoints input;
         CodePoints nfd;
@@ -300,7 +322,8 @@ TEST(nreUnicode, NormalisationHandlesTheKnownCases) {
     }
 }
 
-TEST(nreUnicode, NormalisationReplacesAndFlagsInvalidBytes) {
+TEST(nreUnicode, NormalisationReplacesAndFlagsInvalidBytes)
+{
     bool invalid = false;
     EXPECT_EQ(NormalizeNFC("A\xFF\xCC\x80", &invalid), "A\xEF\xBF\xBD\xCC\x80");
     EXPECT_TRUE(invalid);
@@ -311,13 +334,15 @@ TEST(nreUnicode, NormalisationReplacesAndFlagsInvalidBytes) {
 
 #ifdef ZAV_TEST_HAVE_ICU
 
-bool AssignedBy61(int32_t c) {
+bool AssignedBy61(int32_t c)
+{
     UVersionInfo age;
     u_charAge(c, age);
     return (age[0] != 0 || age[1] != 0) && (age[0] < 6 || (age[0] == 6 && age[1] <= 1));
 }
 
-TEST(nreUnicode, CaseAndClassTablesAgreeWithAnIndependentDatabase) {
+TEST(nreUnicode, CaseAndClassTablesAgreeWithAnIndependentDatabase)
+{
     for (int32_t c = 0; c <= NRE_MAX_CODE_POINT; ++c) {
         if (!AssignedBy61(c)) {
             ASSERT_EQ(UnicodeLowerCaseDelta(c), 0) << std::hex << c;
@@ -332,7 +357,8 @@ TEST(nreUnicode, CaseAndClassTablesAgreeWithAnIndependentDatabase) {
 }
 
 // The conformance file of the Unicode Character Database, uncompressed or as Debian ships it.
-std::string ReadNormalizationTest() {
+std::string ReadNormalizationTest()
+{
     const char* plain = "/usr/share/unicode/NormalizationTest.txt";
     const char* packed = "/usr/share/unicode/NormalizationTest.txt.bz2";
     if (std::ifstream file(plain); file) {
@@ -342,7 +368,8 @@ std::string ReadNormalizationTest() {
     }
     if (!std::ifstream(packed))
         return {};
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen("bzip2 -dc /usr/share/unicode/NormalizationTest.txt.bz2", "r"),
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen("bzip2 -dc /usr/share/unicode/NormalizationTest.txt.bz2",
+                                                     "r"),
                                                pclose);
     if (!pipe)
         return {};
@@ -353,7 +380,8 @@ std::string ReadNormalizationTest() {
     return text;
 }
 
-TEST(nreUnicode, NormalisationConformsForUnicode61Characters) {
+TEST(nreUnicode, NormalisationConformsForUnicode61Characters)
+{
     const std::string file = ReadNormalizationTest();
     if (file.empty())
         GTEST_SKIP() << "NormalizationTest.txt is not installed";

@@ -129,7 +129,10 @@ TEST_F(AnimationTest, FramesOfAWidthThatIsNoWholeNumberAreLaidOutByWholeColumns)
 TEST_F(AnimationTest, FrameNumbersAreTakenModuloTheFrameCount)
 {
     nreAnimation animation(strip, 3, kFps, 0, 0, 10, 10);
-    const std::pair<int, int> cases[] = {{-1, 2}, {3, 0}, {4, 1}, {-4, 2},
+    const std::pair<int, int> cases[] = {{-1, 2},
+                                         {3, 0},
+                                         {4, 1},
+                                         {-4, 2},
                                          {std::numeric_limits<int>::min(), 1},
                                          {std::numeric_limits<int>::max(), 1}};
     for (const auto& [asked, shown] : cases) {

@@ -24,8 +24,9 @@ constexpr const char* kPage = "page id=0 file=\"page.png\"\n";
 
 std::string Char(long long id, int xadvance, int page = 0)
 {
-    return "char id=" + std::to_string(id) + " x=1 y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=" +
-           std::to_string(xadvance) + " page=" + std::to_string(page) + " chnl=15\n";
+    return "char id=" + std::to_string(id) +
+           " x=1 y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=" + std::to_string(xadvance) +
+           " page=" + std::to_string(page) + " chnl=15\n";
 }
 
 class BMFontTest : public ::testing::Test {
@@ -60,49 +61,99 @@ TEST_F(BMFontTest, DescriptorEdgeCases)
     const std::string missingAdvance = "char id=65 x=1 y=2 width=3 height=4 xoffset=0 yoffset=0 page=0\n";
     const Case cases[] = {
         {"id -1 is code 0xFFFF", kCommon + std::string(kPage) + Char(-1, 7), true, 1, {{0xFFFF, 7}}, {}},
-        {"id above 65535 keeps its low 16 bits", kCommon + std::string(kPage) + Char(65601, 7), true, 1,
-         {{65, 7}, {65601 & 0xFFFF, 7}}, {}},
+        {"id above 65535 keeps its low 16 bits",
+         kCommon + std::string(kPage) + Char(65601, 7),
+         true,
+         1,
+         {{65, 7}, {65601 & 0xFFFF, 7}},
+         {}},
         {"a later line with the same id replaces the earlier one",
-         kCommon + std::string(kPage) + Char(65, 7) + Char(65, 9), true, 1, {{65, 9}}, {}},
+         kCommon + std::string(kPage) + Char(65, 7) + Char(65, 9),
+         true,
+         1,
+         {{65, 9}},
+         {}},
         {"CR LF line ends read like LF",
-         ReplaceAll(kCommon + std::string(kPage) + Char(65, 7) + "kerning first=65 second=66 amount=-3\n", "\n", "\r\n"),
-         true, 1, {{65, 7}}, {}, {{65, 66, -3}}},
+         ReplaceAll(kCommon + std::string(kPage) + Char(65, 7) + "kerning first=65 second=66 amount=-3\n", "\n",
+                    "\r\n"),
+         true,
+         1,
+         {{65, 7}},
+         {},
+         {{65, 66, -3}}},
         {"a counted char line without xadvance leaves the font unloaded, without throwing",
-         kCommon + std::string(kPage) + Char(66, 8) + missingAdvance, false, 0, {{65, {}}, {66, {}}},
+         kCommon + std::string(kPage) + Char(66, 8) + missingAdvance,
+         false,
+         0,
+         {{65, {}}, {66, {}}},
          {"\"xadvance\" of a \"char\" line is not a number", "the font is not loaded"}},
         {"a value with letters after its digits is not a number",
-         kCommon + std::string(kPage) + "char id=65 x=1 y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=7px page=0\n",
-         false, 0, {{65, {}}}, {"(\"7px\")"}},
+         kCommon + std::string(kPage) +
+             "char id=65 x=1 y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=7px page=0\n",
+         false,
+         0,
+         {{65, {}}},
+         {"(\"7px\")"}},
         {"a char line without id, x or y is skipped",
          kCommon + std::string(kPage) + "char x=1 y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n" +
              "char id=67 x= y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=5 page=0\n" + Char(66, 8),
-         true, 1, {{66, 8}, {67, {}}}, {}},
+         true,
+         1,
+         {{66, 8}, {67, {}}},
+         {}},
         {"a page whose file is missing stays, without texture",
-         kCommon + std::string("page id=0 file=\"gone.png\"\n") + Char(65, 7), true, 1, {{65, 7}},
+         kCommon + std::string("page id=0 file=\"gone.png\"\n") + Char(65, 7),
+         true,
+         1,
+         {{65, 7}},
          {"gone.png - texture not found.", "Assertion failed: (tex)"}},
         {"a quoted file name with a space is cut at the space",
-         kCommon + std::string("page id=0 file=\"my page.png\"\n") + Char(65, 7), true, 1, {{65, 7}},
+         kCommon + std::string("page id=0 file=\"my page.png\"\n") + Char(65, 7),
+         true,
+         1,
+         {{65, 7}},
          {"\"my - texture not found."}},
         {"pages are numbered by their lines, not by their ids",
-         kCommon + std::string("page id=5 file=\"page.png\"\n") + Char(65, 7, 0) + Char(66, 8, 5), true, 1,
-         {{65, 7}, {66, {}}}, {"page 5 is not loaded: 1 glyphs dropped."}},
+         kCommon + std::string("page id=5 file=\"page.png\"\n") + Char(65, 7, 0) + Char(66, 8, 5),
+         true,
+         1,
+         {{65, 7}, {66, {}}},
+         {"page 5 is not loaded: 1 glyphs dropped."}},
         {"a page line without an id does not count",
-         kCommon + std::string("page file=\"page.png\"\n") + Char(65, 7), false, 0, {{65, {}}},
+         kCommon + std::string("page file=\"page.png\"\n") + Char(65, 7),
+         false,
+         0,
+         {{65, {}}},
          {"page 0 is not loaded: 1 glyphs dropped."}},
         {"no common line: not valid", kPage + Char(65, 7), false, 1, {{65, 7}}, {}},
         {"a common line without its line height leaves the font unloaded",
-         "common base=16\n" + std::string(kPage) + Char(65, 7), false, 0, {{65, {}}},
+         "common base=16\n" + std::string(kPage) + Char(65, 7),
+         false,
+         0,
+         {{65, {}}},
          {"\"lineHeight\" of a \"common\" line is not a number (\"\")"}},
-        {"line height 0: not valid", "common lineHeight=0\n" + std::string(kPage) + Char(65, 7), false, 1, {{65, 7}}, {}},
+        {"line height 0: not valid",
+         "common lineHeight=0\n" + std::string(kPage) + Char(65, 7),
+         false,
+         1,
+         {{65, 7}},
+         {}},
         {"unknown lines, empty lines and runs of spaces are harmless",
          "info face=\"x\" size=16\n\n" + std::string(kCommon) + kPage + "chars count=1\n" +
              "char   id=65    x=1  y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=7 page=0\n" +
              "Char id=66 x=1 y=2 width=3 height=4 xoffset=0 yoffset=0 xadvance=7 page=0\n",
-         true, 1, {{65, 7}, {66, {}}}, {}},
+         true,
+         1,
+         {{65, 7}, {66, {}}},
+         {}},
         {"a later kerning pair replaces the earlier one",
          kCommon + std::string(kPage) + Char(65, 7) +
              "kerning first=65 second=66 amount=-3\nkerning first=65 second=66 amount=2\nkerning first=65 second=67\n",
-         true, 1, {{65, 7}}, {}, {{65, 66, 2}, {65, 67, 0}, {66, 65, 0}}},
+         true,
+         1,
+         {{65, 7}},
+         {},
+         {{65, 66, 2}, {65, 67, 0}, {66, 65, 0}}},
     };
     for (const Case& c : cases) {
         CLogCapture log;
@@ -129,12 +180,13 @@ TEST_F(BMFontTest, DescriptorEdgeCases)
 
 TEST_F(BMFontTest, GlyphKeepsEveryFieldOfItsLine)
 {
-    CBMFont font(WriteDescriptor(kCommon + std::string(kPage) +
-                                 "char id=65 x=11 y=-12 width=13 height=14 xoffset=-15 yoffset=16 xadvance=17 page=0\n"));
+    CBMFont font(
+        WriteDescriptor(kCommon + std::string(kPage) +
+                        "char id=65 x=11 y=-12 width=13 height=14 xoffset=-15 yoffset=16 xadvance=17 page=0\n"));
     const nreGlyph* glyph = font.FindGlyph('A');
     ASSERT_NE(glyph, nullptr);
-    EXPECT_EQ(std::tie(glyph->x, glyph->y, glyph->width, glyph->height, glyph->xoffset, glyph->yoffset, glyph->xadvance,
-                       glyph->page),
+    EXPECT_EQ(std::tie(glyph->x, glyph->y, glyph->width, glyph->height, glyph->xoffset, glyph->yoffset,
+                       glyph->xadvance, glyph->page),
               std::make_tuple(11, -12, 13, 14, -15, 16, 17, 0));
     EXPECT_EQ(font.GetHeight(), 20);
 }
@@ -200,9 +252,13 @@ TEST_F(BMFontTest, SuppliedTexturesServeThePagesInOrderAndAMissingOneDropsItsGly
 TEST_F(BMFontTest, FontFreesThePagesItLoadedButNotThoseItWasGiven)
 {
     const nreTexture given = nre.AddTexture(256, 128);
-    { CBMFont font(BMFontFixture(), {given}); }
+    {
+        CBMFont font(BMFontFixture(), {given});
+    }
     EXPECT_TRUE(nre.freedTextures.empty());
-    { CBMFont font(WriteDescriptor(BMFontFixture("page.png"))); }
+    {
+        CBMFont font(WriteDescriptor(BMFontFixture("page.png")));
+    }
     ASSERT_EQ(nre.loadedTextures.size(), 1u);
     EXPECT_EQ(nre.freedTextures, nre.loadedTextures);
 }

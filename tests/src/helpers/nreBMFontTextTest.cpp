@@ -65,7 +65,10 @@ TEST_F(BMFontTextTest, WidthIsTheFirstLineOrTheWidestWithKerningTrackingAndScale
         {"space advance", "A B", false, 1, 0, 23},
         {"missing glyph measured as the fallback", "AxB", false, 1, 0, 24},
         {"character beyond 16 bits measured as the fallback", "A" EMOJI "B", false, 1, 0, 24},
-        {"invalid UTF-8 measured as the fallback", "A\xFF" "B", false, 1, 0, 24},
+        {"invalid UTF-8 measured as the fallback",
+         "A\xFF"
+         "B",
+         false, 1, 0, 24},
         {"tracking after every glyph, everything scaled", "AB", false, 2, 1, ((10 + 1) + (8 + 1) - 2) * 2},
         {"empty text", "", true, 1, 0, 0},
     };
@@ -253,9 +256,13 @@ TEST_F(BMFontTextTest, CharacterBeyondSixteenBitsDrawsTheFallbackAndIsReportedOn
 TEST_F(BMFontTextTest, InvalidUtf8DrawsTheFallbackAndIsReportedWhenDrawn)
 {
     CLogCapture log;
-    font.GetStringWidth("A\xFF" "B", true);
+    font.GetStringWidth("A\xFF"
+                        "B",
+                        true);
     EXPECT_FALSE(log.Contains("replacementFlag")) << "measuring replaces quietly";
-    font.Render(0, 0, ALIGN_LEFT, "A\xFF" "B");
+    font.Render(0, 0, ALIGN_LEFT,
+                "A\xFF"
+                "B");
     ASSERT_EQ(quads.size(), 3u);
     EXPECT_FLOAT_EQ(RectLeft(quads[1]), kRectFallback);
     EXPECT_EQ(Occurrences(log.Text(), "Assertion failed: (!replacementFlag)"), 1u) << log.Text();

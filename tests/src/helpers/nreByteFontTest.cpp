@@ -83,38 +83,73 @@ TEST_F(ByteFontTest, DescriptorEdgeCases)
     const Case cases[] = {
         {"the fixture", Fixture(), true, 14, {{'A', 0, 1, 2}, {'B', 10, 0, 1}, {' ', 20, 1, 1}, {'?', 30}}, {}},
         {"a quoted letter and its hexadecimal code name the same byte",
-         header + bitmap + "inputChar_a = \"A\", 1, 0, 4, 5, 0, 0\ninputChar_b = 41, 2, 0, 4, 6, 3, 4\n", true, 6,
-         {{'A', 2, 3, 4}}, {}},
+         header + bitmap + "inputChar_a = \"A\", 1, 0, 4, 5, 0, 0\ninputChar_b = 41, 2, 0, 4, 6, 3, 4\n",
+         true,
+         6,
+         {{'A', 2, 3, 4}},
+         {}},
         {"a code above 255 is ignored, ff is byte 255",
-         header + bitmap + "inputChar_x = 1FF, 1, 0, 4, 5, 0, 0\ninputChar_y = ff, 2, 0, 4, 5, 0, 0\n", true, 5,
-         {{0xFF, 2}}, {}},
+         header + bitmap + "inputChar_x = 1FF, 1, 0, 4, 5, 0, 0\ninputChar_y = ff, 2, 0, 4, 5, 0, 0\n",
+         true,
+         5,
+         {{0xFF, 2}},
+         {}},
         {"a very long code stops growing and is ignored",
-         header + bitmap + "inputChar_x = FFFFFFFFFFFFFFFFFFFFFFFF41, 1, 0, 4, 5, 0, 0\n", false, 0, {{'A', {}}}, {}},
+         header + bitmap + "inputChar_x = FFFFFFFFFFFFFFFFFFFFFFFF41, 1, 0, 4, 5, 0, 0\n",
+         false,
+         0,
+         {{'A', {}}},
+         {}},
         {"glyph lines before the Bitmap line have no texture",
-         header + "inputChar_a = 41, 1, 0, 4, 5, 0, 0\n" + bitmap + "inputChar_b = 42, 2, 0, 4, 5, 0, 0\n", true, 5,
-         {{'A', 1, 0, 0, false}, {'B', 2}}, {}},
+         header + "inputChar_a = 41, 1, 0, 4, 5, 0, 0\n" + bitmap + "inputChar_b = 42, 2, 0, 4, 5, 0, 0\n",
+         true,
+         5,
+         {{'A', 1, 0, 0, false}, {'B', 2}},
+         {}},
         {"a later Bitmap line serves when the first image is missing",
-         header + "Bitmap = gone.png\n" + bitmap + "inputChar_a = 41, 1, 0, 4, 5, 0, 0\n", true, 5, {{'A', 1}},
+         header + "Bitmap = gone.png\n" + bitmap + "inputChar_a = 41, 1, 0, 4, 5, 0, 0\n",
+         true,
+         5,
+         {{'A', 1}},
          {"/fonts/gone.png - texture not found."}},
         {"a Bitmap line that does not match its pattern is skipped",
-         header + "Bitmap: bytes.png\nBitmap =\nBitmap = \ninputChar_a = 41, 1, 0, 4, 5, 0, 0\n", false, 5,
-         {{'A', 1, 0, 0, false}}, {}},
+         header + "Bitmap: bytes.png\nBitmap =\nBitmap = \ninputChar_a = 41, 1, 0, 4, 5, 0, 0\n",
+         false,
+         5,
+         {{'A', 1, 0, 0, false}},
+         {}},
         {"a header followed by a space loads nothing", "[FONT] \n" + bitmap + kGlyphs, false, 0, {{'A', {}}}, {}},
         {"a second line for a byte replaces its glyph, the height keeps the tallest",
-         header + bitmap + "inputChar_a = 41, 1, 0, 4, 9, 1, 1\ninputChar_b = 41, 2, 0, 4, 5, 2, 2\n", true, 9,
-         {{'A', 2, 2, 2}}, {}},
+         header + bitmap + "inputChar_a = 41, 1, 0, 4, 9, 1, 1\ninputChar_b = 41, 2, 0, 4, 5, 2, 2\n",
+         true,
+         9,
+         {{'A', 2, 2, 2}},
+         {}},
         {"a quoted byte cut short by the line end is ignored",
-         header + bitmap + "inputChar_a = \"\ninputChar_b = \"A\ninputChar_c = 42, 1, 0, 4, 5, 0, 0\n", true, 5,
-         {{'A', {}}, {'"', {}}, {'B', 1}}, {}},
+         header + bitmap + "inputChar_a = \"\ninputChar_b = \"A\ninputChar_c = 42, 1, 0, 4, 5, 0, 0\n",
+         true,
+         5,
+         {{'A', {}}, {'"', {}}, {'B', 1}},
+         {}},
         {"a glyph line without its six numbers is ignored",
-         header + bitmap + "inputChar_a = 41, 1, 0, 4, 5, 0\ninputChar_b = 42, 1, 0, x, 5, 0, 0\n", false, 0,
-         {{'A', {}}, {'B', {}}}, {"glyph line without its six numbers, ignored."}},
-        {"CR LF line ends and empty lines are harmless", ReplaceAll(Fixture(), "\n", "\r\n\r\n"), true, 14,
-         {{'A', 0, 1, 2}, {'?', 30}}, {}},
+         header + bitmap + "inputChar_a = 41, 1, 0, 4, 5, 0\ninputChar_b = 42, 1, 0, x, 5, 0, 0\n",
+         false,
+         0,
+         {{'A', {}}, {'B', {}}},
+         {"glyph line without its six numbers, ignored."}},
+        {"CR LF line ends and empty lines are harmless",
+         ReplaceAll(Fixture(), "\n", "\r\n\r\n"),
+         true,
+         14,
+         {{'A', 0, 1, 2}, {'?', 30}},
+         {}},
         {"a zero byte ends the descriptor",
          header + bitmap + "inputChar_a = 41, 1, 0, 4, 5, 0, 0\n" + std::string(1, '\0') +
              "inputChar_b = 42, 1, 0, 4, 5, 0, 0\n",
-         true, 5, {{'A', 1}, {'B', {}}}, {}},
+         true,
+         5,
+         {{'A', 1}, {'B', {}}},
+         {}},
     };
     for (const Case& c : cases) {
         CLogCapture log;
@@ -186,7 +221,9 @@ TEST_F(ByteFontTest, GivenTextureIsUsedAndKeptLoadedOneIsFreed)
         EXPECT_TRUE(nre.requestedTextures.empty()) << "Bitmap lines are ignored";
     }
     EXPECT_TRUE(nre.freedTextures.empty());
-    { CByteFont font(WriteDescriptor(Fixture())); }
+    {
+        CByteFont font(WriteDescriptor(Fixture()));
+    }
     ASSERT_EQ(nre.loadedTextures.size(), 1u);
     EXPECT_EQ(nre.freedTextures, nre.loadedTextures);
 }
@@ -227,7 +264,8 @@ TEST_F(ByteFontTextTest, LineSplittingKeepsTheBytesOfTextThatIsNoUtf8)
 {
     // Latin-1 text as a byte font's content has it: no byte may come back as U+FFFD. The engine's
     // byte font splits lines with this very function.
-    const std::string text = "A\xE9" "B \xFF\x80 AB\xE4\xB8";
+    const std::string text = "A\xE9"
+                             "B \xFF\x80 AB\xE4\xB8";
     for (float maxWidth : {1000.0f, 30.0f, 1.0f}) {
         SCOPED_TRACE(testing::Message() << "width " << maxWidth);
         std::string joined;

@@ -83,7 +83,7 @@ TEST_F(ParticleSystemTest, FileFieldsAreReadLittleEndianAtTheirOffsets)
     struct Field {
         std::size_t offset;
         float value;
-        float nreParticleSystemInfo::* member;
+        float nreParticleSystemInfo::*member;
     };
     const Field fields[] = {
         {8, -1.0f, &nreParticleSystemInfo::lifetime},

@@ -87,7 +87,8 @@ TEST_F(SpriteTest, NewTextureKeepsTheSamePixelsSelected)
     ExpectTextureCoordinates(sprite.GetQuad(), {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}});
 
     sprite.SetTexture(nre.AddTexture(256, 64));
-    ExpectTextureCoordinates(sprite.GetQuad(), {{0.125f, 0.25f}, {0.375f, 0.25f}, {0.375f, 0.75f}, {0.125f, 0.75f}});
+    ExpectTextureCoordinates(sprite.GetQuad(),
+                             {{0.125f, 0.25f}, {0.375f, 0.25f}, {0.375f, 0.75f}, {0.125f, 0.75f}});
 
     // The device cannot describe the surface: counted as 1 x 1, never a division by zero.
     sprite.SetTexture(nre.AddTexture(0, 0));
@@ -146,7 +147,10 @@ TEST_F(SpriteTest, RenderExPlacesCornersAroundTheHotSpotScaledAndTurned)
         {"plain", 0, 1, 0, {{84, 192}, {148, 192}, {148, 224}, {84, 224}}},
         {"vscale 0 takes hscale", 0, 2, 0, {{68, 184}, {196, 184}, {196, 248}, {68, 248}}},
         {"separate scales", 0, 0.5f, 3, {{92, 176}, {124, 176}, {124, 272}, {92, 272}}},
-        {"quarter turn clockwise", std::numbers::pi_v<float> / 2, 2, 0,
+        {"quarter turn clockwise",
+         std::numbers::pi_v<float> / 2,
+         2,
+         0,
          {{116, 168}, {116, 296}, {52, 296}, {52, 168}}},
         {"half turn", std::numbers::pi_v<float>, 1, 0, {{116, 208}, {52, 208}, {52, 176}, {116, 176}}},
     };

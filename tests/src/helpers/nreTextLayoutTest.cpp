@@ -149,8 +149,8 @@ TEST_F(TextLayoutTest, LinesAreFilledGreedilyWithWrapUnits)
 
 TEST_F(TextLayoutTest, NoLineStartsWithAClosingMarkOrEndsWithAnOpeningOne)
 {
-    const std::string text = OPEN_CORNER ONE TWO CLOSE_CORNER ONE SMALL_A TWO COMMA ONE FULL_STOP OPEN_CORNER TWO ONE
-        CLOSE_CORNER FULL_STOP "AB" ONE SMALL_A COMMA TWO OPEN_CORNER ONE CLOSE_CORNER;
+    const std::string text = OPEN_CORNER ONE TWO CLOSE_CORNER ONE SMALL_A TWO COMMA ONE FULL_STOP OPEN_CORNER TWO
+        ONE CLOSE_CORNER FULL_STOP "AB" ONE SMALL_A COMMA TWO OPEN_CORNER ONE CLOSE_CORNER;
     for (float maxWidth = 20; maxWidth <= 200; maxWidth += 3) {
         const Strings lines = font.SplitTextToLines(text, maxWidth);
         std::string joined;

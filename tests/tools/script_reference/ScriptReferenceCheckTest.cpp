@@ -64,22 +64,22 @@ TEST(ScriptReferenceCheck, FindsEveryCallSiteAndGlobalOfTheEngineTheDataFileMiss
 TEST(ScriptReferenceCheck, HoldsEveryRegisteredNameToADescriptionAndEveryDescriptionToAName)
 {
     Lua::SCatalog catalog;
-    catalog.classes.push_back({"CThing", {}, {}, {{"Described", {"CThing"}}, {"Pending", {"CThing"}}, {"Silent", {"CThing"}}}, {}});
+    catalog.classes.push_back(
+        {"CThing", {}, {}, {{"Described", {"CThing"}}, {"Pending", {"CThing"}}, {"Silent", {"CThing"}}}, {}});
     catalog.functions.push_back({"MakeThing", {"string"}});
-    const Reference::SInterfaceData data = Reference::ReadInterfaceData(
-        "CThing | A thing.\n"
-        "CThing:Described | Does something.\n"
-        "CThing:Pending | ?\n"
-        "CThing:Removed | Was registered once.\n"
-        "MakeThing | A new thing.\n");
+    const Reference::SInterfaceData data = Reference::ReadInterfaceData("CThing | A thing.\n"
+                                                                        "CThing:Described | Does something.\n"
+                                                                        "CThing:Pending | ?\n"
+                                                                        "CThing:Removed | Was registered once.\n"
+                                                                        "MakeThing | A new thing.\n");
 
     const Reference::SReference reference = Reference::MakeReference(catalog, {}, data);
     EXPECT_THAT(reference.problems, Contains(HasSubstr("CThing:Silent is registered but has no description")));
-    EXPECT_THAT(reference.problems, Contains(HasSubstr("CThing:Removed is described in the data file but not registered")));
+    EXPECT_THAT(reference.problems,
+                Contains(HasSubstr("CThing:Removed is described in the data file but not registered")));
     EXPECT_EQ(reference.problems.size(), 2u) << testing::PrintToString(reference.problems);
-    EXPECT_THAT(reference.pages.at("classes.md"),
-                AllOf(HasSubstr("| `Described` | `()` | Does something. |"),
-                      HasSubstr("| `Pending` | `()` | (not described yet) |")));
+    EXPECT_THAT(reference.pages.at("classes.md"), AllOf(HasSubstr("| `Described` | `()` | Does something. |"),
+                                                        HasSubstr("| `Pending` | `()` | (not described yet) |")));
     EXPECT_THAT(reference.pages.at("globals.md"), HasSubstr("| `MakeThing` | `(string)` | A new thing. |"));
 }
 
@@ -96,7 +96,8 @@ TEST(ScriptReferenceCheck, RefusesLuaSnippetsThatDoNotParseOrNoLongerShowTheirFi
         {"broken", "```lua\nfunction Broken(\n```\n", "docs/page.md:2"},
         {"not closed", "```lua\nlocal x = 1\n", "a Lua snippet is not closed"},
         {"whole file as it is", "<!-- file: examples/game/main.lua -->\n```lua\n" + example + "```\n", ""},
-        {"whole file changed since", "<!-- file: examples/game/main.lua -->\n```lua\nfunction Answer()\nend\n```\n",
+        {"whole file changed since",
+         "<!-- file: examples/game/main.lua -->\n```lua\nfunction Answer()\nend\n```\n",
          "is not the whole of examples/game/main.lua"},
     };
     for (const Case& c : cases) {

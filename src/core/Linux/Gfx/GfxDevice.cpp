@@ -223,8 +223,8 @@ void GfxDevice::Draw(int primType, const nreVertex* vertices, int count)
     }
     const GLint first = bufferCursor_;
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(nreVertex)) * vertexCount;
-    void* target = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(sizeof(nreVertex)) * first,
-                                    bytes, access);
+    void* target =
+        glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(sizeof(nreVertex)) * first, bytes, access);
     if (!target)
         return;
     std::memcpy(target, vertices, static_cast<size_t>(bytes));
@@ -232,17 +232,11 @@ void GfxDevice::Draw(int primType, const nreVertex* vertices, int count)
     bufferCursor_ += vertexCount;
     switch (primType) {
     case NRE_PRIM_QUADS:
-        glDrawElementsBaseVertex(GL_TRIANGLES, count * IndicesPerQuad, GL_UNSIGNED_SHORT, nullptr,
-                                 first);
+        glDrawElementsBaseVertex(GL_TRIANGLES, count * IndicesPerQuad, GL_UNSIGNED_SHORT, nullptr, first);
         break;
-    case NRE_PRIM_TRIANGLES:
-        glDrawArrays(GL_TRIANGLES, first, count * 3);
-        break;
-    case NRE_PRIM_LINES:
-        glDrawArrays(GL_LINES, first, count * 2);
-        break;
-    default:
-        return;
+    case NRE_PRIM_TRIANGLES: glDrawArrays(GL_TRIANGLES, first, count * 3); break;
+    case NRE_PRIM_LINES: glDrawArrays(GL_LINES, first, count * 2); break;
+    default: return;
     }
     ++drawCalls_;
 }

@@ -49,7 +49,7 @@ public:
 private:
     GfxTextures& textures_;
     GfxProgram program_;
-    IGfxShaderBinder* binder_ = nullptr; // not owned
+    IGfxShaderBinder* binder_ = nullptr;   // not owned
     ZAV::IShaderHandle* shader_ = nullptr; // the content shader in use, null: built-in
     void UseBoundTexture();
 
@@ -66,7 +66,7 @@ private:
     unsigned whiteTexture_ = 0;
     unsigned blackTexture_ = 0;
     bool colorIsAdd_ = false; // the add bit of the blend in use
-    int bufferCursor_ = 0; // first free vertex of the vertex buffer
+    int bufferCursor_ = 0;    // first free vertex of the vertex buffer
     GfxMatrix projection_ = GfxMatrix::Identity();
     GfxMatrix view_ = GfxMatrix::Identity();
     long drawCalls_ = 0;

@@ -42,8 +42,7 @@ unsigned GfxCompileGlsl(unsigned stage, const std::string& source, std::string& 
     return 0;
 }
 
-unsigned GfxLinkGlsl(const std::string& vertexSource, const std::string& fragmentSource,
-                     std::string& error)
+unsigned GfxLinkGlsl(const std::string& vertexSource, const std::string& fragmentSource, std::string& error)
 {
     const GLuint vertex = GfxCompileGlsl(GL_VERTEX_SHADER, vertexSource, error);
     if (!vertex)

@@ -9,5 +9,4 @@
 unsigned GfxCompileGlsl(unsigned stage, const std::string& source, std::string& error);
 
 // A program linked from a vertex and a fragment stage; the stage objects are not kept.
-unsigned GfxLinkGlsl(const std::string& vertexSource, const std::string& fragmentSource,
-                     std::string& error);
+unsigned GfxLinkGlsl(const std::string& vertexSource, const std::string& fragmentSource, std::string& error);

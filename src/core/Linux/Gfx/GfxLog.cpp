@@ -40,8 +40,7 @@ void GfxLogLocated(std::string_view module, std::string_view text, std::source_l
     Notify(ZAV::LocatedText(module, static_cast<int>(where.line()), text));
 }
 
-bool GfxCheck(bool passed, std::string_view module, std::string_view expression,
-              std::source_location where)
+bool GfxCheck(bool passed, std::string_view module, std::string_view expression, std::source_location where)
 {
     if (passed)
         return true;

@@ -11,8 +11,7 @@ struct GfxMatrix {
     static GfxMatrix Scaling(float x, float y, float z);
     static GfxMatrix RotationZ(float radians);
     // Left-handed orthographic projection onto x, y in [-1, 1] and z in [0, 1].
-    static GfxMatrix OrthoOffCenterLH(float left, float right, float bottom, float top,
-                                      float zNear, float zFar);
+    static GfxMatrix OrthoOffCenterLH(float left, float right, float bottom, float top, float zNear, float zFar);
 
     float At(int row, int column) const { return m[row * 4 + column]; }
 };

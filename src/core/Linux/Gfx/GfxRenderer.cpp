@@ -35,8 +35,7 @@ bool GfxRenderer::Init(bool textureFilter, int addressMode)
         return true;
     if (epoxy_gl_version() < RequiredGLVersion) {
         GfxLogError("Can't create GL device: OpenGL 3.3 is required, the context has " +
-                    std::to_string(epoxy_gl_version() / 10) + "." +
-                    std::to_string(epoxy_gl_version() % 10));
+                    std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10));
         return false;
     }
     if (!device_.Create(textureFilter, addressMode))
@@ -157,8 +156,7 @@ void GfxRenderer::SetClipping(int x, int y, int w, int h, bool skipLetterbox)
     device_.SetViewport(v.x, screen.BackBufferHeight() - (v.y + v.h), v.w, v.h);
 }
 
-void GfxRenderer::SetTransform(float x, float y, float dx, float dy, float rot, float hscale,
-                               float vscale)
+void GfxRenderer::SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale)
 {
     if (!HasDevice())
         return;
@@ -258,8 +256,7 @@ void GfxRenderer::SaveScreenshot(const std::string& path)
 
 bool GfxRenderer::IsScreenshotPending(const std::string& path) const
 {
-    return std::find(pendingScreenshots_.begin(), pendingScreenshots_.end(), path) !=
-           pendingScreenshots_.end();
+    return std::find(pendingScreenshots_.begin(), pendingScreenshots_.end(), path) != pendingScreenshots_.end();
 }
 
 void GfxRenderer::WriteScreenshots()

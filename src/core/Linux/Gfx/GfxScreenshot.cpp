@@ -34,8 +34,7 @@ void OnWriteWarning(png_structp, png_const_charp)
 // No C++ object with a destructor lives across libpng's longjmp.
 bool WriteRows(PNGWriteState* state, int width, int height)
 {
-    state->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnWriteError,
-                                         OnWriteWarning);
+    state->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnWriteError, OnWriteWarning);
     if (!state->png)
         return false;
     state->info = png_create_info_struct(state->png);
@@ -48,8 +47,8 @@ bool WriteRows(PNGWriteState* state, int width, int height)
         return false;
     }
     png_init_io(state->png, state->file);
-    png_set_IHDR(state->png, state->info, width, height, 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(state->png, state->info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(state->png, state->info);
     png_write_image(state->png, state->rows);
     png_write_end(state->png, nullptr);

@@ -12,12 +12,10 @@ public:
     virtual ~IGfxShaderBinder() = default;
     // Makes the shader current: its program, "color_is_add", "modelview" and "projection",
     // then its stored uniforms. False leaves the built-in program in use.
-    virtual bool Use(ZAV::IShaderHandle* shader, const GfxMatrix& view,
-                     const GfxMatrix& projection) = 0;
+    virtual bool Use(ZAV::IShaderHandle* shader, const GfxMatrix& view, const GfxMatrix& projection) = 0;
     // The device made its built-in program current: no content program is in use any more.
     virtual void Leave() = 0;
-    virtual void SetMatrices(ZAV::IShaderHandle* shader, const GfxMatrix& view,
-                             const GfxMatrix& projection) = 0;
+    virtual void SetMatrices(ZAV::IShaderHandle* shader, const GfxMatrix& view, const GfxMatrix& projection) = 0;
     // The blend's add bit changed; shader is null while the built-in program is in use.
     virtual void SetColorIsAdd(ZAV::IShaderHandle* shader, int value) = 0;
     // Whether a texture is bound for the next draws.

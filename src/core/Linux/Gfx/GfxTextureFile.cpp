@@ -8,8 +8,8 @@
 
 #include <exception>
 
-nreTexture GfxLoadTextureFile(nreResourceReader& reader, GfxTextures& textures,
-                              const std::wstring& path, bool mipmaps)
+nreTexture GfxLoadTextureFile(nreResourceReader& reader, GfxTextures& textures, const std::wstring& path,
+                              bool mipmaps)
 {
     uint8_t* data = nullptr;
     uint64_t size = 0;

@@ -9,5 +9,5 @@ class GfxTextures;
 
 // Reads the file through the reader (disk or packs) and makes a texture of it. A file that
 // cannot be read is an error line and null: no exception leaves.
-nreTexture GfxLoadTextureFile(nreResourceReader& reader, GfxTextures& textures,
-                              const std::wstring& path, bool mipmaps);
+nreTexture GfxLoadTextureFile(nreResourceReader& reader, GfxTextures& textures, const std::wstring& path,
+                              bool mipmaps);

@@ -38,8 +38,7 @@ GfxTextures::~GfxTextures()
     ReleaseAll(false);
 }
 
-nreTexture GfxTextures::Adopt(std::unique_ptr<nreTextureData> data, int imageWidth,
-                              int imageHeight)
+nreTexture GfxTextures::Adopt(std::unique_ptr<nreTextureData> data, int imageWidth, int imageHeight)
 {
     std::lock_guard lock(lock_);
     nreTexture tex = data.release();
@@ -59,8 +58,7 @@ nreTexture GfxTextures::Create(int width, int height)
     data->height = height;
     data->pixels.reset(static_cast<uint8_t*>(std::calloc(data->ByteCount(), 1)));
     if (!data->pixels) {
-        GfxLogError("Can't create texture (Texture_Create), out of memory for " +
-                    SizeText(width, height));
+        GfxLogError("Can't create texture (Texture_Create), out of memory for " + SizeText(width, height));
         return nullptr;
     }
     return Adopt(std::move(data), width, height);
@@ -92,8 +90,7 @@ nreTexture GfxTextures::LoadFromMemory(const uint8_t* bytes, uint64_t size, bool
 void GfxTextures::Free(nreTexture tex)
 {
     std::lock_guard lock(lock_);
-    auto it = std::find_if(table_.begin(), table_.end(),
-                           [tex](const Record& r) { return r.tex == tex; });
+    auto it = std::find_if(table_.begin(), table_.end(), [tex](const Record& r) { return r.tex == tex; });
     if (it == table_.end())
         return;
     table_.erase(it);
@@ -128,8 +125,7 @@ int GfxTextures::GetHeight(nreTexture tex, bool imageSize)
     return live_.count(tex) ? tex->height : 0;
 }
 
-uint32_t* GfxTextures::Lock(nreTexture tex, bool readOnly, int left, int top, int width,
-                            int height, int* pitch)
+uint32_t* GfxTextures::Lock(nreTexture tex, bool readOnly, int left, int top, int width, int height, int* pitch)
 {
     std::lock_guard lock(lock_);
     if (!live_.count(tex) || !tex->pixels) {
@@ -178,8 +174,7 @@ nreTexture GfxTextures::CreateTargetTexture(int width, int height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     // Targets have the window's format, which has no alpha: drawn back they are opaque.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &data->glName);
@@ -224,11 +219,11 @@ bool GfxTextures::Upload(nreTexture tex)
     // Until an upload succeeds the whole image is (re)specified, so a failed first one is
     // retried in full.
     if (fresh || !tex->uploaded) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_BGRA,
-                     GL_UNSIGNED_BYTE, tex->pixels.get());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     tex->pixels.get());
     } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width, tex->height, GL_BGRA,
-                        GL_UNSIGNED_BYTE, tex->pixels.get());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width, tex->height, GL_BGRA, GL_UNSIGNED_BYTE,
+                        tex->pixels.get());
     }
     if (tex->mipmaps)
         glGenerateMipmap(GL_TEXTURE_2D);

@@ -34,8 +34,7 @@ public:
     void Free(nreTexture tex);
     int GetWidth(nreTexture tex, bool imageSize);
     int GetHeight(nreTexture tex, bool imageSize);
-    uint32_t* Lock(nreTexture tex, bool readOnly, int left, int top, int width, int height,
-                   int* pitch);
+    uint32_t* Lock(nreTexture tex, bool readOnly, int left, int top, int width, int height, int* pitch);
     void Unlock(nreTexture tex);
 
     // Main thread, with the GL context current.
@@ -63,8 +62,8 @@ private:
 
     std::recursive_mutex& lock_; // the instance's texture lock, shared with callers
     std::vector<Record> table_;
-    std::unordered_set<nreTexture> live_;  // table and render-target textures
-    std::vector<nreTexture> queued_;       // freed off the main thread, not yet released
+    std::unordered_set<nreTexture> live_; // table and render-target textures
+    std::vector<nreTexture> queued_;      // freed off the main thread, not yet released
     std::thread::id mainThread_ = std::this_thread::get_id();
     ReleaseHook releaseHook_;
 };

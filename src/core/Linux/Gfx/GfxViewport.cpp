@@ -19,8 +19,7 @@ GfxIntRect GfxClipToBounds(int x, int y, int w, int h, int boundsWidth, int boun
     return {x, y, w, h};
 }
 
-GfxIntRect GfxLetterbox(const GfxIntRect& rect, float aspectQuotient, int displayWidth,
-                        int displayHeight)
+GfxIntRect GfxLetterbox(const GfxIntRect& rect, float aspectQuotient, int displayWidth, int displayHeight)
 {
     GfxIntRect r = rect;
     const float f = aspectQuotient;
@@ -35,8 +34,7 @@ GfxIntRect GfxLetterbox(const GfxIntRect& rect, float aspectQuotient, int displa
     return r;
 }
 
-GfxIntRect GfxBackBufferViewport(const GfxIntRect& clip, const GfxScreen& screen,
-                                 bool skipLetterbox)
+GfxIntRect GfxBackBufferViewport(const GfxIntRect& clip, const GfxScreen& screen, bool skipLetterbox)
 {
     GfxIntRect v{static_cast<int>(clip.x * screen.scaleX), static_cast<int>(clip.y * screen.scaleY),
                  static_cast<int>(clip.w * screen.scaleX), static_cast<int>(clip.h * screen.scaleY)};
@@ -60,17 +58,14 @@ GfxMatrix GfxClipProjection(const GfxIntRect& clip, bool flipY)
     const float y = static_cast<float>(clip.y);
     const float w = static_cast<float>(std::max(clip.w, 1));
     const float h = static_cast<float>(std::max(clip.h, 1));
-    const GfxMatrix toGlDepth = GfxMatrix::Scaling(1, flipY ? -1.0f : 1.0f, 2) *
-                                GfxMatrix::Translation(0, 0, -1);
-    return GfxMatrix::Scaling(1, -1, 1) *
-           GfxMatrix::OrthoOffCenterLH(x, x + w, -(y + h), -y, 0, 1) * toGlDepth;
+    const GfxMatrix toGlDepth = GfxMatrix::Scaling(1, flipY ? -1.0f : 1.0f, 2) * GfxMatrix::Translation(0, 0, -1);
+    return GfxMatrix::Scaling(1, -1, 1) * GfxMatrix::OrthoOffCenterLH(x, x + w, -(y + h), -y, 0, 1) * toGlDepth;
 }
 
-GfxMatrix GfxViewTransform(float x, float y, float dx, float dy, float rot, float hscale,
-                           float vscale)
+GfxMatrix GfxViewTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale)
 {
     if (vscale == 0.0f)
         return GfxMatrix::Identity();
-    return GfxMatrix::Translation(-x, -y, 0) * GfxMatrix::Scaling(hscale, vscale, 1) *
-           GfxMatrix::RotationZ(-rot) * GfxMatrix::Translation(x + dx, y + dy, 0);
+    return GfxMatrix::Translation(-x, -y, 0) * GfxMatrix::Scaling(hscale, vscale, 1) * GfxMatrix::RotationZ(-rot) *
+           GfxMatrix::Translation(x + dx, y + dy, 0);
 }

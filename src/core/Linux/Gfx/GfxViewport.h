@@ -40,12 +40,10 @@ struct GfxScreen {
 GfxIntRect GfxClipToBounds(int x, int y, int w, int h, int boundsWidth, int boundsHeight);
 
 // Keeps the virtual screen's aspect ratio inside a display-pixel rectangle of the display.
-GfxIntRect GfxLetterbox(const GfxIntRect& rect, float aspectQuotient, int displayWidth,
-                        int displayHeight);
+GfxIntRect GfxLetterbox(const GfxIntRect& rect, float aspectQuotient, int displayWidth, int displayHeight);
 
 // The viewport in back-buffer pixels (y downwards) for a clip rectangle in virtual pixels.
-GfxIntRect GfxBackBufferViewport(const GfxIntRect& clip, const GfxScreen& screen,
-                                 bool skipLetterbox);
+GfxIntRect GfxBackBufferViewport(const GfxIntRect& clip, const GfxScreen& screen, bool skipLetterbox);
 
 // The drawing area of the back buffer in client pixels (Gfx_GetViewportRect).
 GfxIntRect GfxDrawingArea(const GfxScreen& screen);
@@ -55,5 +53,4 @@ GfxIntRect GfxDrawingArea(const GfxScreen& screen);
 GfxMatrix GfxClipProjection(const GfxIntRect& clip, bool flipY);
 
 // The model-view transform of Gfx_SetTransform (identity when vscale is 0).
-GfxMatrix GfxViewTransform(float x, float y, float dx, float dy, float rot, float hscale,
-                           float vscale);
+GfxMatrix GfxViewTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale);

@@ -95,8 +95,7 @@ void nreGLRenderer::System_SaveScreenshot(const std::wstring& fileName)
             },
             [this](const std::string& candidate) {
                 boost::system::error_code error;
-                return boost::filesystem::exists(candidate, error) ||
-                       renderer_.IsScreenshotPending(candidate);
+                return boost::filesystem::exists(candidate, error) || renderer_.IsScreenshotPending(candidate);
             });
     }
     renderer_.SaveScreenshot(path);
@@ -118,20 +117,18 @@ void nreGLRenderer::Gfx_Clear(uint32_t color, const nreQuad* background)
     renderer_.Clear(color, background);
 }
 
-void nreGLRenderer::Gfx_RenderQuadOutline(float x1, float y1, float x2, float y2, float x3,
-                                          float y3, float x4, float y4, uint32_t color, int blend)
+void nreGLRenderer::Gfx_RenderQuadOutline(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                                          float y4, uint32_t color, int blend)
 {
     batch_.RenderQuadOutline(x1, y1, x2, y2, x3, y3, x4, y4, color, blend);
 }
 
-void nreGLRenderer::Gfx_RenderRectOutline(float x1, float y1, float x2, float y2, uint32_t color,
-                                          int blend)
+void nreGLRenderer::Gfx_RenderRectOutline(float x1, float y1, float x2, float y2, uint32_t color, int blend)
 {
     batch_.RenderRectOutline(x1, y1, x2, y2, color, blend);
 }
 
-void nreGLRenderer::Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color,
-                                   int blend, float z)
+void nreGLRenderer::Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color, int blend, float z)
 {
     batch_.RenderLine(x1, y1, x2, y2, color, blend, z);
 }
@@ -165,8 +162,7 @@ void nreGLRenderer::Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterb
     renderer_.SetClipping(x, y, w, h, skipLetterbox);
 }
 
-void nreGLRenderer::Gfx_SetTransform(float x, float y, float dx, float dy, float rot,
-                                     float hscale, float vscale)
+void nreGLRenderer::Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale)
 {
     renderer_.SetTransform(x, y, dx, dy, rot, hscale, vscale);
 }
@@ -222,8 +218,8 @@ int nreGLRenderer::Texture_GetHeight(nreTexture tex, bool imageSize)
     return renderer_.Textures().GetHeight(tex, imageSize);
 }
 
-uint32_t* nreGLRenderer::Texture_Lock(nreTexture tex, bool readOnly, int left, int top, int width,
-                                      int height, int* pitch)
+uint32_t* nreGLRenderer::Texture_Lock(nreTexture tex, bool readOnly, int left, int top, int width, int height,
+                                      int* pitch)
 {
     return renderer_.Textures().Lock(tex, readOnly, left, top, width, height, pitch);
 }
@@ -233,8 +229,7 @@ void nreGLRenderer::Texture_Unlock(nreTexture tex)
     renderer_.Textures().Unlock(tex);
 }
 
-ZAV::IShaderHandle* nreGLRenderer::Shader_Load(const std::wstring& vertexBase,
-                                               const std::wstring& pixelBase)
+ZAV::IShaderHandle* nreGLRenderer::Shader_Load(const std::wstring& vertexBase, const std::wstring& pixelBase)
 {
     return shaders_.Load(vertexBase, pixelBase);
 }
@@ -263,14 +258,13 @@ void nreGLRenderer::Shader_SetDefault(ZAV::IShaderHandle* shader)
     batch_.SetShader(shader);
 }
 
-void nreGLRenderer::Shader_SetUniformInt(ZAV::IShaderHandle* shader, const std::string& name,
-                                         int value, int second)
+void nreGLRenderer::Shader_SetUniformInt(ZAV::IShaderHandle* shader, const std::string& name, int value,
+                                         int second)
 {
     shaders_.SetUniformInt(shader, name, value, second);
 }
 
-void nreGLRenderer::Shader_SetUniformFloat(ZAV::IShaderHandle* shader, const std::string& name,
-                                           float value)
+void nreGLRenderer::Shader_SetUniformFloat(ZAV::IShaderHandle* shader, const std::string& name, float value)
 {
     shaders_.SetUniformFloat(shader, name, value);
 }

@@ -56,9 +56,8 @@ bool FitsTheFileSize(uint64_t width, uint64_t height, size_t fileBytes)
 {
     if (width * height <= MaxPixelsPerFileByte * fileBytes)
         return true;
-    ImageLogRefusal("JPEG", "refused before decoding: " + std::to_string(width) + " x " +
-                                std::to_string(height) + " pixels from a file of " +
-                                std::to_string(fileBytes) + " bytes is more than " +
+    ImageLogRefusal("JPEG", "refused before decoding: " + std::to_string(width) + " x " + std::to_string(height) +
+                                " pixels from a file of " + std::to_string(fileBytes) + " bytes is more than " +
                                 std::to_string(MaxPixelsPerFileByte) +
                                 " pixels per byte (the file is damaged or forged)");
     return false;

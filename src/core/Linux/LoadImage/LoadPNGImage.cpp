@@ -13,8 +13,7 @@ namespace {
 
 constexpr std::string_view kModule = "src/core/Linux/LoadImage/LoadPNGImage";
 constexpr size_t PNGSignatureBytes = 8;
-constexpr uint8_t PNGSignature[PNGSignatureBytes] = {0x89, 0x50, 0x4E, 0x47,
-                                                     0x0D, 0x0A, 0x1A, 0x0A};
+constexpr uint8_t PNGSignature[PNGSignatureBytes] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr int BytesPerPixel = 4;
 constexpr png_byte OpaqueFiller = 0xFF;
 // The chunks still read (a palette, tRNS) are tiny; the image data is streamed, not held whole.
@@ -178,7 +177,6 @@ ImageData DecodePNG(const uint8_t* data, size_t size)
     image.pixels.reset(state.pixels);
     image.width = static_cast<int>(state.width);
     image.height = static_cast<int>(state.height);
-    image.size = static_cast<uint32_t>(static_cast<size_t>(state.width) * BytesPerPixel *
-                                       state.height);
+    image.size = static_cast<uint32_t>(static_cast<size_t>(state.width) * BytesPerPixel * state.height);
     return image;
 }

@@ -59,8 +59,8 @@ bool FitsTheFileSize(const WebPBitstreamFeatures& features, size_t fileBytes)
         rule = std::to_string(MaxLosslessPixelsPerFileByte) + " pixels per byte";
     }
     ImageLogRefusal("WebP", "refused before decoding: " + std::to_string(width) + " x " + std::to_string(height) +
-                                " pixels from a file of " + std::to_string(fileBytes) + " bytes is more than " + rule +
-                                " (the file is damaged or forged)");
+                                " pixels from a file of " + std::to_string(fileBytes) + " bytes is more than " +
+                                rule + " (the file is damaged or forged)");
     return false;
 }
 
@@ -97,8 +97,8 @@ ImageData DecodeWebP(const uint8_t* data, size_t size)
     const size_t bytes = stride * static_cast<size_t>(height);
     ImageData::Pixels pixels(static_cast<uint8_t*>(std::malloc(bytes)));
     if (!pixels) {
-        ImageLogRefusal("WebP", "out of memory for " + std::to_string(width) + " x " +
-                                    std::to_string(height) + " pixels");
+        ImageLogRefusal("WebP",
+                        "out of memory for " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
         return image;
     }
     // MODE_BGRA is straight alpha (the premultiplied mode is MODE_bgrA).

@@ -5,14 +5,12 @@
 
 #include <epoxy/gl.h>
 
-
 namespace {
 
 std::string SourceOf(const nreGlslStage& stage)
 {
     static const nreGlslStage noPartner;
-    return stage.stage == nreShaderStage::Vertex ? nreVertexSource(stage, noPartner)
-                                                 : nrePixelSource(stage);
+    return stage.stage == nreShaderStage::Vertex ? nreVertexSource(stage, noPartner) : nrePixelSource(stage);
 }
 
 unsigned TypeOf(GLuint program, const std::string& name)
@@ -40,8 +38,8 @@ bool nreGLProgram::CompileCheck(const nreGlslStage& stage, std::string& error)
     return shader != 0;
 }
 
-std::unique_ptr<nreGLProgram> nreGLProgram::Link(const nreGlslStage& vertex,
-                                                 const nreGlslStage& pixel, std::string& error)
+std::unique_ptr<nreGLProgram> nreGLProgram::Link(const nreGlslStage& vertex, const nreGlslStage& pixel,
+                                                 std::string& error)
 {
     const GLuint name = GfxLinkGlsl(nreVertexSource(vertex, pixel), nrePixelSource(pixel), error);
     if (!name)

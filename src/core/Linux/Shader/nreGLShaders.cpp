@@ -65,8 +65,8 @@ SShaderUniformValue MatrixValue(const float* matrix)
 
 void LogCompileFailure(const std::string& stem, const char* profile, const std::string& messages)
 {
-    std::string line = stem + ": D3DXCompileShader. Profile: " + profile + ". Reason: " +
-                       ZAV::IntToHexString(CompileFailed) + ".";
+    std::string line = stem + ": D3DXCompileShader. Profile: " + profile +
+                       ". Reason: " + ZAV::IntToHexString(CompileFailed) + ".";
     const std::string trimmed = ZAV::TrimNewLines(messages);
     if (!trimmed.empty())
         line += " Shader: " + trimmed;
@@ -75,8 +75,8 @@ void LogCompileFailure(const std::string& stem, const char* profile, const std::
 
 void LogCreateFailure(const std::string& stem, nreShaderStage stage, const char* profile)
 {
-    const char* call = stage == nreShaderStage::Vertex ? ": CreateVertexShader. Profile: "
-                                                       : ": CreatePixelShader. Profile: ";
+    const char* call =
+        stage == nreShaderStage::Vertex ? ": CreateVertexShader. Profile: " : ": CreatePixelShader. Profile: ";
     GfxLogError(stem + call + profile + ".  Reason: " + ZAV::IntToHexString(CreateFailed) + ".");
 }
 
@@ -155,8 +155,7 @@ std::unique_ptr<nreGlslStage> nreGLShaders::LoadStage(nreShaderStage stage, cons
     const std::optional<std::string> bytes = Read(path);
     if (!bytes)
         return nullptr;
-    const std::string source =
-        nreHlslSourceToUtf8(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+    const std::string source = nreHlslSourceToUtf8(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
     const nreSpirvResult spirv =
         nreCompileHlsl(stage, source, path, [this](const std::string& header) { return Read(header); });
 

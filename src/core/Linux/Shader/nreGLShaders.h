@@ -43,8 +43,7 @@ public:
 
     bool Use(ZAV::IShaderHandle* shader, const GfxMatrix& view, const GfxMatrix& projection) override;
     void Leave() override;
-    void SetMatrices(ZAV::IShaderHandle* shader, const GfxMatrix& view,
-                     const GfxMatrix& projection) override;
+    void SetMatrices(ZAV::IShaderHandle* shader, const GfxMatrix& view, const GfxMatrix& projection) override;
     void SetColorIsAdd(ZAV::IShaderHandle* shader, int value) override;
     void SetTextured(bool textured) override;
 
@@ -74,7 +73,7 @@ private:
 
     nreResourceReader& files_;
     bool deviceReady_ = false;
-    std::unordered_set<ZAV::IShaderHandle*> handles_; // owned: made by Load, deleted by Free
+    std::unordered_set<ZAV::IShaderHandle*> handles_;              // owned: made by Load, deleted by Free
     std::map<ProgramKey, std::unique_ptr<nreGLProgram>> programs_; // null: the pair does not link
     // The one record of what GL draws with: the device stages, the shader made current last and
     // the program in use (null while the device's built-in program is, which Leave reports).

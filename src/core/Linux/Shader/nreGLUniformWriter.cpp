@@ -159,7 +159,6 @@ void nreWriteUniform(const nreGLUniform& uniform, const ZAV::SShaderUniformValue
         if (value.type == ZAV::SShaderUniformValue::Matrix)
             WriteMatrix(uniform.location, uniform.type, info, value.matrix);
         break;
-    case Kind::Other:
-        break;
+    case Kind::Other: break;
     }
 }

@@ -84,7 +84,8 @@ uniform int zav_bp_textured;
 vec4 zav_v_COLOR0;
 vec2 zav_v_TEXCOORD0;
 layout(location = 0) out vec4 zav_target0;
-)") + GfxBuiltinShadingSource + R"(
+)") + GfxBuiltinShadingSource +
+                 R"(
 void zav_main()
 {
     zav_target0 = zav_builtin_shade(zav_v_COLOR0, zav_v_TEXCOORD0, zav_bp_image, zav_bp_textured,

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr std::string_view ScalarTypes[] = {"float",      "half",       "double",    "int",
-                                            "uint",       "bool",       "dword",     "min16float",
-                                            "min10float", "min16int",   "min12int",  "min16uint"};
+constexpr std::string_view ScalarTypes[] = {"float",      "half",     "double",   "int",
+                                            "uint",       "bool",     "dword",    "min16float",
+                                            "min10float", "min16int", "min12int", "min16uint"};
 constexpr int MaxDimension = 4;
 
 bool IsIdentifierStart(char c)

@@ -32,8 +32,8 @@ EShLanguage LanguageOf(nreShaderStage stage)
 
 } // namespace
 
-nreSpirvResult nreCompileHlsl(nreShaderStage stage, const std::string& source,
-                              const std::string& fileName, const nreShaderFileReader& reader)
+nreSpirvResult nreCompileHlsl(nreShaderStage stage, const std::string& source, const std::string& fileName,
+                              const nreShaderFileReader& reader)
 {
     EnsureProcess();
     nreSpirvResult result;
@@ -58,8 +58,7 @@ nreSpirvResult nreCompileHlsl(nreShaderStage stage, const std::string& source,
     shader.setHlslIoMapping(true);
     shader.setAutoMapBindings(true);
 
-    const auto messages = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgSpvRules |
-                                                   EShMsgHlslDX9Compatible);
+    const auto messages = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslDX9Compatible);
     nreHlslIncluder includer(reader);
     const bool parsed = shader.parse(GetDefaultResources(), HlslVersion, false, messages, includer);
     result.messages = shader.getInfoLog();

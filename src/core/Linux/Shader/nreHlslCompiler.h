@@ -20,5 +20,5 @@ struct nreSpirvResult {
 // first (nreNestFlatArrayInitialisers), as the Direct3D compiler accepted them. fileName names the source in messages and is the folder
 // that #include names are resolved against. Semantics stay on the interface variables as
 // decorations, for the translation to GLSL to match the stages by them.
-nreSpirvResult nreCompileHlsl(nreShaderStage stage, const std::string& source,
-                              const std::string& fileName, const nreShaderFileReader& reader);
+nreSpirvResult nreCompileHlsl(nreShaderStage stage, const std::string& source, const std::string& fileName,
+                              const nreShaderFileReader& reader);

@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-std::string nreHlslIncluder::ResolveHeader(const std::string& headerName,
-                                           const std::string& includerPath)
+std::string nreHlslIncluder::ResolveHeader(const std::string& headerName, const std::string& includerPath)
 {
     std::string name = headerName;
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -18,8 +17,7 @@ std::string nreHlslIncluder::ResolveHeader(const std::string& headerName,
 }
 
 glslang::TShader::Includer::IncludeResult* nreHlslIncluder::includeLocal(const char* headerName,
-                                                                          const char* includerName,
-                                                                          size_t depth)
+                                                                         const char* includerName, size_t depth)
 {
     if (depth > MaxDepth || !headerName || !includerName)
         return nullptr;
@@ -34,8 +32,7 @@ glslang::TShader::Includer::IncludeResult* nreHlslIncluder::includeLocal(const c
 
 // HLSL has no separate system folders: both forms look beside the including file.
 glslang::TShader::Includer::IncludeResult* nreHlslIncluder::includeSystem(const char* headerName,
-                                                                           const char* includerName,
-                                                                           size_t depth)
+                                                                          const char* includerName, size_t depth)
 {
     return includeLocal(headerName, includerName, depth);
 }

@@ -17,10 +17,8 @@ public:
 
     explicit nreHlslIncluder(nreShaderFileReader reader) : reader_(std::move(reader)) {}
 
-    IncludeResult* includeLocal(const char* headerName, const char* includerName,
-                                size_t depth) override;
-    IncludeResult* includeSystem(const char* headerName, const char* includerName,
-                                 size_t depth) override;
+    IncludeResult* includeLocal(const char* headerName, const char* includerName, size_t depth) override;
+    IncludeResult* includeSystem(const char* headerName, const char* includerName, size_t depth) override;
     void releaseInclude(IncludeResult* result) override;
 
     // The path a header name stands for when included from includerPath.

@@ -16,7 +16,9 @@ constexpr unsigned FirstFreeInputLocation = 3;
 class Translation {
 public:
     Translation(CompilerGLSL& compiler, nreShaderStage stage, nreGlslStage& out)
-        : compiler_(compiler), stage_(stage), out_(out),
+        : compiler_(compiler),
+          stage_(stage),
+          out_(out),
           prefix_(stage == nreShaderStage::Vertex ? "zav_vs_" : "zav_ps_")
     {
     }

@@ -68,26 +68,26 @@ protected:
 
 TEST_F(WindowInput, TheQueueKeyTableAndMouseReadExactlyWhatWasInjected)
 {
-    const auto queued = FrameWith(
-        {MotionEvent(100, 50), ButtonEvent(true, SDL_BUTTON_LEFT, 100, 50), ButtonEvent(false, SDL_BUTTON_LEFT, 100, 50),
-         KeyDownEvent(SDL_SCANCODE_A, SDLK_a), TextEvent("a"), KeyUpEvent(SDL_SCANCODE_A, SDLK_a),
-         WheelEvent(1.0f, 100, 50)},
-        [&]() {
-            EXPECT_TRUE(nre().Input_KeyDown(1));
-            EXPECT_TRUE(nre().Input_KeyUp(1));
-            EXPECT_TRUE(nre().Input_KeyDown('A'));
-            EXPECT_TRUE(nre().Input_KeyUp('A'));
-            EXPECT_FALSE(nre().Input_KeyDown('B'));
-            EXPECT_EQ(nre().Input_GetKey(), 'A');
-            EXPECT_EQ(nre().Input_GetChar(), 'a');
-            EXPECT_EQ(nre().Input_GetMouseWheel(), 1);
-            EXPECT_FALSE(nre().Input_IsMouseCaptured());
-            float x = 0.0f;
-            float y = 0.0f;
-            nre().Input_GetMousePos(x, y);
-            EXPECT_EQ(x, 200.0f);
-            EXPECT_EQ(y, 100.0f);
-        });
+    const auto queued =
+        FrameWith({MotionEvent(100, 50), ButtonEvent(true, SDL_BUTTON_LEFT, 100, 50),
+                   ButtonEvent(false, SDL_BUTTON_LEFT, 100, 50), KeyDownEvent(SDL_SCANCODE_A, SDLK_a),
+                   TextEvent("a"), KeyUpEvent(SDL_SCANCODE_A, SDLK_a), WheelEvent(1.0f, 100, 50)},
+                  [&]() {
+                      EXPECT_TRUE(nre().Input_KeyDown(1));
+                      EXPECT_TRUE(nre().Input_KeyUp(1));
+                      EXPECT_TRUE(nre().Input_KeyDown('A'));
+                      EXPECT_TRUE(nre().Input_KeyUp('A'));
+                      EXPECT_FALSE(nre().Input_KeyDown('B'));
+                      EXPECT_EQ(nre().Input_GetKey(), 'A');
+                      EXPECT_EQ(nre().Input_GetChar(), 'a');
+                      EXPECT_EQ(nre().Input_GetMouseWheel(), 1);
+                      EXPECT_FALSE(nre().Input_IsMouseCaptured());
+                      float x = 0.0f;
+                      float y = 0.0f;
+                      nre().Input_GetMousePos(x, y);
+                      EXPECT_EQ(x, 200.0f);
+                      EXPECT_EQ(y, 100.0f);
+                  });
     const std::vector<nreInputEvent> expected = {
         Expected(nreEventType::MouseMove, 0, 0, 0, 0, 100, 50),
         Expected(nreEventType::ButtonDown, 1, 0, 0, 0, 100, 50),
@@ -159,10 +159,11 @@ TEST_F(WindowInput, AKeyDownCarriesTheTextThatFollowsItOrAMadeUpCharacter)
         {"F2", SDL_SCANCODE_F2, SDLK_F2, nullptr, 113, 0},
     };
     for (const Case& c : cases) {
-        const auto queued = c.text != nullptr
-                                ? FrameWith({KeyDownEvent(c.scancode, c.keycode), TextEvent(c.text),
-                                             KeyUpEvent(c.scancode, c.keycode)})
-                                : FrameWith({KeyDownEvent(c.scancode, c.keycode), KeyUpEvent(c.scancode, c.keycode)});
+        const auto queued =
+            c.text != nullptr
+                ? FrameWith(
+                      {KeyDownEvent(c.scancode, c.keycode), TextEvent(c.text), KeyUpEvent(c.scancode, c.keycode)})
+                : FrameWith({KeyDownEvent(c.scancode, c.keycode), KeyUpEvent(c.scancode, c.keycode)});
         ASSERT_EQ(queued.size(), 2u) << c.what;
         EXPECT_EQ(queued[0].eventType, nreEventType::KeyDown) << c.what;
         EXPECT_EQ(queued[0].keyCode, c.key) << c.what;
@@ -188,7 +189,8 @@ TEST_F(WindowInput, ControlWithALetterMakesUpAControlCharacter)
 TEST_F(WindowInput, TextWithoutItsOwnKeyComesAsKeyDownsWithoutAKey)
 {
     // An input method commits two characters after one key.
-    const auto queued = FrameWith({KeyDownEvent(SDL_SCANCODE_RETURN, SDLK_RETURN), TextEvent("\xE6\x97\xA5\xE6\x9C\xAC")});
+    const auto queued =
+        FrameWith({KeyDownEvent(SDL_SCANCODE_RETURN, SDLK_RETURN), TextEvent("\xE6\x97\xA5\xE6\x9C\xAC")});
     ASSERT_EQ(queued.size(), 3u);
     EXPECT_EQ(queued[0].keyCode, 13);
     EXPECT_EQ(queued[0].charCode, 13);
@@ -216,9 +218,10 @@ TEST_F(WindowInput, EventsCarryTheModifiersHeldAndTheLocksOn)
 
 TEST_F(WindowInput, TheWindowsKeysReachTheQueueOnlyWhenLetGo)
 {
-    const auto queued = FrameWith({KeyDownEvent(SDL_SCANCODE_LGUI, SDLK_LGUI), KeyUpEvent(SDL_SCANCODE_LGUI, SDLK_LGUI),
-                                   KeyDownEvent(SDL_SCANCODE_RGUI, SDLK_RGUI)},
-                                  [&]() { EXPECT_FALSE(nre().Input_KeyDown(0x5B)); });
+    const auto queued =
+        FrameWith({KeyDownEvent(SDL_SCANCODE_LGUI, SDLK_LGUI), KeyUpEvent(SDL_SCANCODE_LGUI, SDLK_LGUI),
+                   KeyDownEvent(SDL_SCANCODE_RGUI, SDLK_RGUI)},
+                  [&]() { EXPECT_FALSE(nre().Input_KeyDown(0x5B)); });
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].eventType, nreEventType::KeyUp);
     EXPECT_EQ(queued[0].keyCode, 0x5B);
@@ -274,7 +277,11 @@ TEST_F(WindowInput, TheWheelCountsWholeNotchesCutTowardZero)
         bool flipped;
         int delta;
     };
-    const Case cases[] = {{2.0f, false, 2}, {0.5f, false, 0}, {-1.0f, false, -1}, {1.0f, true, -1}, {-2.7f, false, -2}};
+    const Case cases[] = {{2.0f, false, 2},
+                          {0.5f, false, 0},
+                          {-1.0f, false, -1},
+                          {1.0f, true, -1},
+                          {-2.7f, false, -2}};
     int sum = 0;
     for (const Case& c : cases) {
         const auto queued = FrameWith({WheelEvent(c.notches, 30, 40, c.flipped)},
@@ -285,7 +292,8 @@ TEST_F(WindowInput, TheWheelCountsWholeNotchesCutTowardZero)
         sum += c.delta;
     }
     EXPECT_EQ(sum, -2);
-    FrameWith({WheelEvent(2.0f, 0, 0), WheelEvent(1.0f, 0, 0)}, [&]() { EXPECT_EQ(nre().Input_GetMouseWheel(), 3); });
+    FrameWith({WheelEvent(2.0f, 0, 0), WheelEvent(1.0f, 0, 0)},
+              [&]() { EXPECT_EQ(nre().Input_GetMouseWheel(), 3); });
 
     SDL_Event sideways = WheelEvent(0.0f, 0, 0);
     sideways.wheel.preciseX = 1.0f;
@@ -344,7 +352,8 @@ TEST_F(WindowInput, ASuspendedWindowKeepsItsQueueBounded)
 
 TEST_F(WindowInput, LosingTheFocusLetsGoOfHeldKeys)
 {
-    FrameWith({KeyDownEvent(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT)}, [&]() { EXPECT_TRUE(nre().Input_GetKeyState(16)); });
+    FrameWith({KeyDownEvent(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT)},
+              [&]() { EXPECT_TRUE(nre().Input_GetKeyState(16)); });
     h_.Nre().System_SetStateBool(nreBoolState::DontSuspend, true);
     FrameWith({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}, [&]() { EXPECT_FALSE(nre().Input_GetKeyState(16)); });
 }

@@ -149,7 +149,8 @@ TEST_F(FrameLoop, FocusComingBackResumesTheFrames)
         return false;
     };
     EXPECT_TRUE(h_.RunFrames(2, 16, [&](int) { EXPECT_TRUE(h_.Nre().System_IsActive()); }));
-    const std::vector<std::string> expected = {"FocusLost", "QuitRequested", "FocusGain", "Frame", "Render", "Frame"};
+    const std::vector<std::string> expected = {"FocusLost", "QuitRequested", "FocusGain",
+                                               "Frame",     "Render",        "Frame"};
     EXPECT_EQ(h_.Listener().calls, expected);
 }
 

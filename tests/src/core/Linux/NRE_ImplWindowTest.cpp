@@ -31,17 +31,13 @@ struct RendererRecord {
 
 class CRecordingRenderer : public nreNullRenderer {
 public:
-    CRecordingRenderer(InreRendererHost& owner, RendererRecord& record)
-        : owner_(owner), record_(record)
-    {
-    }
+    CRecordingRenderer(InreRendererHost& owner, RendererRecord& record) : owner_(owner), record_(record) {}
 
     bool Gfx_Init() override
     {
         record_.calls.push_back("Init");
-        record_.contextCurrentAtInit =
-            owner_.GetSdlWindow() != nullptr && owner_.GetGlContext() != nullptr
-            && SDL_GL_GetCurrentContext() == owner_.GetGlContext();
+        record_.contextCurrentAtInit = owner_.GetSdlWindow() != nullptr && owner_.GetGlContext() != nullptr &&
+                                       SDL_GL_GetCurrentContext() == owner_.GetGlContext();
         return record_.initResult;
     }
     void Gfx_Done() override
@@ -187,7 +183,8 @@ TEST_F(Window, AltEnterAsksAndTogglesFullScreenOncePerPress)
 {
     ASSERT_TRUE(h_.Open());
     h_.GiveFocus();
-    h_.Feed({KeyDownEvent(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT), KeyDownEvent(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
+    h_.Feed({KeyDownEvent(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT),
+             KeyDownEvent(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
              KeyDownEvent(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, true)});
     std::vector<nreInputEvent> queued;
     h_.RunFrames(1, 16, [&](int) { queued = h_.TakeEvents(); });
@@ -277,7 +274,8 @@ TEST_F(Window, ThePositionComesFromTheSettingsFileAndGoesBackWhenWindowed)
 TEST_F(Window, AStoredPositionOffTheScreenFallsBackToTheCentre)
 {
     CTempFolder folder;
-    h_.Nre().System_SetStateWString(nreWStringState::IniFile, ZAV::ToWideString((folder / "config.json").string()));
+    h_.Nre().System_SetStateWString(nreWStringState::IniFile,
+                                    ZAV::ToWideString((folder / "config.json").string()));
     h_.Nre().Ini_SetInt("Layout", "x", 5000);
     h_.Nre().Ini_SetInt("Layout", "y", -1000);
     ASSERT_TRUE(h_.Open());
@@ -293,7 +291,8 @@ TEST_F(Window, AStoredPositionOffTheScreenFallsBackToTheCentre)
 TEST_F(Window, NothingIsWrittenBackFromFullScreen)
 {
     CTempFolder folder;
-    h_.Nre().System_SetStateWString(nreWStringState::IniFile, ZAV::ToWideString((folder / "config.json").string()));
+    h_.Nre().System_SetStateWString(nreWStringState::IniFile,
+                                    ZAV::ToWideString((folder / "config.json").string()));
     h_.Nre().System_SetStateBool(nreBoolState::Windowed, false);
     ASSERT_TRUE(h_.Open());
     EXPECT_EQ(Flags() & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
@@ -304,9 +303,9 @@ TEST_F(Window, NothingIsWrittenBackFromFullScreen)
 TEST(WindowClock, TicksAreTheTimeOfDay)
 {
     NRE_Impl nre(L"/opt/game/");
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     EXPECT_NEAR(static_cast<double>(nre.Timer_GetTicks()), static_cast<double>(now), 60'000.0);
 }
 
@@ -371,7 +370,8 @@ TEST(WindowPaint, TheWindowIsBlackBeforeTheFirstFrame)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         GTEST_SKIP() << "no GL 3.3 context";
     }
-    auto clearColor = reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
+    auto clearColor =
+        reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
     auto clear = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glClear"));
     auto readBuffer = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glReadBuffer"));
     auto readPixels = reinterpret_cast<void (*)(int, int, int, int, unsigned, unsigned, void*)>(

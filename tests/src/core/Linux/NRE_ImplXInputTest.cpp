@@ -90,8 +90,9 @@ TEST(XInput, AClickAndAKeyFromTheXServerReachTheEventQueue)
     ASSERT_TRUE(SDL_IsTextInputActive());
 
     // xdotool makes its own X connection, which a busy server may refuse like any other.
-    ASSERT_TRUE(RetryWhileDisplayBusy(
-        [&] { return RunBounded({"xdotool", "click", "--window", window, "1", "key", "--window", window, "a"}) == 0; }));
+    ASSERT_TRUE(RetryWhileDisplayBusy([&] {
+        return RunBounded({"xdotool", "click", "--window", window, "1", "key", "--window", window, "a"}) == 0;
+    }));
 
     bool clicked = false;
     bool typed = false;

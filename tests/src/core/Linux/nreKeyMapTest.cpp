@@ -91,9 +91,8 @@ TEST(KeyMap, MakesUpTheCharactersThatCarryNoText)
         int character;
     };
     const Case cases[] = {
-        {13, false, 13}, {8, false, 8}, {9, false, 9}, {27, false, 27},
-        {'A', true, 1},  {'Z', true, 26}, {'C', true, 3},
-        {'A', false, 0}, {'5', true, 0},  {112, true, 0}, {13, true, 13},
+        {13, false, 13}, {8, false, 8},   {9, false, 9},  {27, false, 27}, {'A', true, 1}, {'Z', true, 26},
+        {'C', true, 3},  {'A', false, 0}, {'5', true, 0}, {112, true, 0},  {13, true, 13},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NRE_MadeUpCharacter(c.virtualKey, c.control), c.character)

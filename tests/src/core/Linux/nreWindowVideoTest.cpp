@@ -21,8 +21,8 @@ TEST(WindowVideoDriver, OnlyDriversThatShowAWindowCount)
         bool showsWindow;
     };
     const Case cases[] = {
-        {"x11", true},       {"wayland", true}, {"offscreen", false}, {"dummy", false},
-        {"KMSDRM", false},   {"X11", false},    {"", false},          {nullptr, false},
+        {"x11", true},     {"wayland", true}, {"offscreen", false}, {"dummy", false},
+        {"KMSDRM", false}, {"X11", false},    {"", false},          {nullptr, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(nreIsWindowVideoDriver(c.driver), c.showsWindow) << (c.driver ? c.driver : "none");

@@ -32,8 +32,8 @@ struct SRange {
 // What a console shows: ASCII, Latin-1, Cyrillic, the dashes, quotes and ellipsis, the euro
 // sign and the replacement character that stands for invalid UTF-8.
 constexpr SRange kConsoleCharacters[] = {
-    {0x20, 0x7E}, {0xA0, 0xFF}, {0x400, 0x45F}, {0x2013, 0x2014}, {0x2018, 0x201A}, {0x201C, 0x201E}, {0x2026, 0x2026},
-    {0x20AC, 0x20AC}, {0xFFFD, 0xFFFD},
+    {0x20, 0x7E},     {0xA0, 0xFF},     {0x400, 0x45F},   {0x2013, 0x2014}, {0x2018, 0x201A},
+    {0x201C, 0x201E}, {0x2026, 0x2026}, {0x20AC, 0x20AC}, {0xFFFD, 0xFFFD},
 };
 
 size_t Occurrences(std::string_view text, std::string_view part)
@@ -49,7 +49,8 @@ TEST(ConsoleFont, DescriptorHoldsOneMonospacedPageOfConsoleCharacters)
     const std::string_view descriptor = ConsoleFontDescriptor();
     EXPECT_EQ(Occurrences(descriptor, "\nchar "), 309u);
     EXPECT_EQ(Occurrences(descriptor, "\nkerning "), 0u);
-    EXPECT_NE(descriptor.find("page id=0 file=\"" + std::string(kConsoleFontPageName) + "\""), std::string_view::npos);
+    EXPECT_NE(descriptor.find("page id=0 file=\"" + std::string(kConsoleFontPageName) + "\""),
+              std::string_view::npos);
 
     CTempFolder folder;
     CQuadRecordingPlatform platform(folder.Path());
@@ -162,7 +163,8 @@ TEST(ConsoleFontPixels, TextIsDrawnWhereItIsMeasured)
                 white += pixel(x, y) == 0xFFFFFFFF;
             }
             for (int x = right + 2; x < kWidth; ++x)
-                ASSERT_EQ(pixel(x, y), kBackground) << "line " << i << " drawn beyond its width at " << x << ", " << y;
+                ASSERT_EQ(pixel(x, y), kBackground)
+                    << "line " << i << " drawn beyond its width at " << x << ", " << y;
         }
         const int area = (right - static_cast<int>(kLeft)) * kLineHeight;
         EXPECT_GT(inked, area / 10) << "line " << i;

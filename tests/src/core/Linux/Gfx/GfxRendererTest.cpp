@@ -59,9 +59,9 @@ struct Rig {
     }
 };
 
-#define START_RIG(rig, ...)                \
-    Rig rig(__VA_ARGS__);                  \
-    SKIP_WITHOUT_GL(rig.window);           \
+#define START_RIG(rig, ...) \
+    Rig rig(__VA_ARGS__); \
+    SKIP_WITHOUT_GL(rig.window); \
     ASSERT_TRUE(rig.renderer.Init(false, 1))
 
 TEST(GfxRenderer, RedQuadFromOriginLightsExactlyPixelsZeroToNine)
@@ -284,8 +284,8 @@ TEST(GfxRenderer, AddressModesRepeatMirrorOrClampTexturesBeyondTheirEdge)
         uint32_t expected[6];
     };
     const Case cases[] = {
-        {1, {Red, Green, Red, Green, Red, Green}},  // wrap
-        {2, {Red, Green, Green, Red, Red, Green}},  // mirror
+        {1, {Red, Green, Red, Green, Red, Green}},     // wrap
+        {2, {Red, Green, Green, Red, Red, Green}},     // mirror
         {3, {Red, Green, Green, Green, Green, Green}}, // clamp
         {5, {Red, Green, Green, Green, Green, Green}}, // mirror once: clamped
     };

@@ -56,9 +56,8 @@ TEST_F(GfxTextureFileTest, FileThatIsNoImageIsUnsupported)
     GfxSetLogObserver([&](std::string_view line) { lines.emplace_back(line); });
     EXPECT_EQ(GfxLoadTextureFile(nre, textures, path.wstring(), false), nullptr);
     GfxSetLogObserver(nullptr);
-    const std::vector<std::string> expected = {
-        "Image: " + path.string() + ": no decoder recognises its signature",
-        "Unsupportable image format"};
+    const std::vector<std::string> expected = {"Image: " + path.string() + ": no decoder recognises its signature",
+                                               "Unsupportable image format"};
     EXPECT_EQ(lines, expected);
 }
 

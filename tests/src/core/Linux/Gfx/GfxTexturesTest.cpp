@@ -15,7 +15,10 @@ namespace {
 
 struct LogCapture {
     std::vector<std::string> lines;
-    LogCapture() { GfxSetLogObserver([this](std::string_view l) { lines.emplace_back(l); }); }
+    LogCapture()
+    {
+        GfxSetLogObserver([this](std::string_view l) { lines.emplace_back(l); });
+    }
     ~LogCapture() { GfxSetLogObserver(nullptr); }
 };
 
@@ -57,7 +60,7 @@ TEST_F(GfxTexturesTest, LockRectanglesOutsideTheSurfaceAreRefused)
         bool locks;
     };
     const Case cases[] = {
-        {0, 0, 8, 4, true}, {7, 3, 1, 1, true}, {8, 0, 1, 1, false}, {0, 3, 1, 2, false},
+        {0, 0, 8, 4, true},   {7, 3, 1, 1, true},  {8, 0, 1, 1, false}, {0, 3, 1, 2, false},
         {-1, 0, 1, 1, false}, {0, 0, 9, 1, false}, {5, 5, 0, 0, true}, // 0 size: the whole
     };
     for (const Case& c : cases) {

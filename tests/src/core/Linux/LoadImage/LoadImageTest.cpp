@@ -61,8 +61,8 @@ std::vector<PngCase> PngCases()
 {
     std::vector<PngCase> cases;
     cases.push_back({"RGBA", Spec(1, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4}), {3, 2, 1, 4}});
-    cases.push_back({"RGB", Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 40, 50, 60}),
-                     {3, 2, 1, 255, 60, 50, 40, 255}});
+    cases.push_back(
+        {"RGB", Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 40, 50, 60}), {3, 2, 1, 255, 60, 50, 40, 255}});
     {
         PngCase c{"RGB with transparent key", Spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 7, 8, 9}), {}};
         c.spec.transparency = {0, 7, 0, 8, 0, 9};
@@ -85,11 +85,11 @@ std::vector<PngCase> PngCases()
     cases.push_back({"16-bit RGBA keeps the high bytes",
                      Spec(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}),
                      {0x9A, 0x56, 0x12, 0xDE}});
-    cases.push_back({"16-bit RGB", Spec(1, 1, PNG_COLOR_TYPE_RGB, 16, {0xAA, 0, 0xBB, 0, 0xCC, 0}),
-                     {0xCC, 0xBB, 0xAA, 255}});
+    cases.push_back(
+        {"16-bit RGB", Spec(1, 1, PNG_COLOR_TYPE_RGB, 16, {0xAA, 0, 0xBB, 0, 0xCC, 0}), {0xCC, 0xBB, 0xAA, 255}});
     cases.push_back({"grey", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 200}), {7, 7, 7, 255, 200, 200, 200, 255}});
-    cases.push_back({"grey 1 bit", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 1, {0x80}),
-                     {255, 255, 255, 255, 0, 0, 0, 255}});
+    cases.push_back(
+        {"grey 1 bit", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 1, {0x80}), {255, 255, 255, 255, 0, 0, 0, 255}});
     cases.push_back({"grey with alpha", Spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {9, 99}), {9, 9, 9, 99}});
     {
         PngCase c{"grey with transparent key", Spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {5, 6}), {}};
@@ -387,16 +387,17 @@ TEST(Decoders, TheFlattestPicturesStillFitTheirFiles)
     const Bytes black(static_cast<size_t>(Side) * Side * 4, 0);
     const Bytes lossy = ImageFixtures::EncodeWebPLossy(Side, Side, black, 0);
     const Bytes lossless = ImageFixtures::EncodeWebPLossless(Side, Side, black);
-    const Bytes bilevel = ImageFixtures::EncodePNG(Spec(Side * 2, Side * 2, PNG_COLOR_TYPE_GRAY, 1,
-                                                        Bytes(static_cast<size_t>(Side) * Side / 2, 0)));
+    const Bytes bilevel = ImageFixtures::EncodePNG(
+        Spec(Side * 2, Side * 2, PNG_COLOR_TYPE_GRAY, 1, Bytes(static_cast<size_t>(Side) * Side / 2, 0)));
     struct Case {
         const char* name;
         const Bytes& file;
         ImageData (*decode)(const uint8_t*, size_t);
         int side;
     };
-    for (const Case& c : {Case{"lossy WebP", lossy, DecodeWebP, Side}, Case{"lossless WebP", lossless, DecodeWebP, Side},
-                          Case{"1-bit PNG", bilevel, DecodePNG, Side * 2}}) {
+    for (const Case& c :
+         {Case{"lossy WebP", lossy, DecodeWebP, Side}, Case{"lossless WebP", lossless, DecodeWebP, Side},
+          Case{"1-bit PNG", bilevel, DecodePNG, Side * 2}}) {
         SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.file.size()) + " bytes");
         LogCapture log;
         const ImageData image = c.decode(c.file.data(), c.file.size());

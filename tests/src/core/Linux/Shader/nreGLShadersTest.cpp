@@ -57,7 +57,8 @@ struct VS_OUTPUT
 VS_OUTPUT main(float4 position : POSITION, float4 colour : COLOR0, float2 uv : TEXCOORD0)
 {
     VS_OUTPUT o;
-    o.position = mul(mul()" + transform + R"(, modelview), projection);
+    o.position = mul(mul()" +
+           transform + R"(, modelview), projection);
     o.colour = colour;
     o.uv = uv;
     return o;
@@ -177,8 +178,8 @@ TEST_F(nreGLShaders, MatrixUniformMovesTheQuadAsOnDirect3D)
         {"row_major", OffsetVertex("row_major float4x4 offset;", "mul(position, offset)"), false},
         {"column_major", OffsetVertex("column_major float4x4 offset;", "mul(position, offset)"), false},
         {"column vector", OffsetVertex("float4x4 offset;", "mul(offset, position)"), true},
-        {"pack_matrix pragma", OffsetVertex("#pragma pack_matrix(row_major)\nfloat4x4 offset;", "mul(position, offset)"),
-         false},
+        {"pack_matrix pragma",
+         OffsetVertex("#pragma pack_matrix(row_major)\nfloat4x4 offset;", "mul(position, offset)"), false},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -336,7 +337,9 @@ float4 main(float2 uv : TEXCOORD0, float4 colour : COLOR0) : COLOR
         int blend;
         float x;
     };
-    const Case cases[] = {{NRE_BLEND_ALPHA | NRE_BLEND_ADD_COLOR, 0}, {NRE_BLEND_ALPHA, 10}, {NRE_BLEND_ADD_COLOR, 20}};
+    const Case cases[] = {{NRE_BLEND_ALPHA | NRE_BLEND_ADD_COLOR, 0},
+                          {NRE_BLEND_ALPHA, 10},
+                          {NRE_BLEND_ADD_COLOR, 20}};
     rig_.Frame(Black, [&] {
         for (const Case& c : cases) {
             nreQuad q = RigQuad(c.x, 0, c.x + 10, 10, DarkViolet, nullptr, c.blend);
@@ -391,19 +394,22 @@ TEST_F(nreGLShaders, BrokenFileLogsOneLinePerProfileAndStillGivesAHandle)
 {
     SKIP_WITHOUT_GL();
     CLogCapture log;
-    ZAV::IShaderHandle* shader = Load("broken", "float4 main( : POSITION {", "float4 main() : COLOR { return missing; }");
+    ZAV::IShaderHandle* shader =
+        Load("broken", "float4 main( : POSITION {", "float4 main() : COLOR { return missing; }");
     ASSERT_NE(shader, nullptr);
     const std::string text = log.Text();
     for (const char* profile : {"vs_3_0", "vs_2_a", "vs_2_0"})
         EXPECT_NE(text.find(std::string("vertex: D3DXCompileShader. Profile: ") + profile +
                             ". Reason: 0x80004005. Shader: "),
                   std::string::npos)
-            << profile << "\n" << text;
+            << profile << "\n"
+            << text;
     for (const char* profile : {"ps_3_0", "ps_2_b", "ps_2_a", "ps_2_0"})
         EXPECT_NE(text.find(std::string("fragment: D3DXCompileShader. Profile: ") + profile +
                             ". Reason: 0x80004005. Shader: "),
                   std::string::npos)
-            << profile << "\n" << text;
+            << profile << "\n"
+            << text;
     EXPECT_NE(text.find("missing"), std::string::npos);
     // With no stage of its own, the shader leaves the device as it is: the quad draws plainly.
     rig_.Frame(Blue, [&] { Draw(WhiteQuad(0, 0, 10, 10, shader, Red)); });
@@ -414,7 +420,8 @@ TEST_F(nreGLShaders, MissingFilesAreSilent)
 {
     SKIP_WITHOUT_GL();
     CLogCapture log;
-    ZAV::IShaderHandle* shader = rig_.Nre().Shader_Load(Wide(folder_ / "none/vertex"), Wide(folder_ / "none/fragment"));
+    ZAV::IShaderHandle* shader =
+        rig_.Nre().Shader_Load(Wide(folder_ / "none/vertex"), Wide(folder_ / "none/fragment"));
     EXPECT_NE(shader, nullptr);
     EXPECT_EQ(log.Text().find("D3DXCompileShader"), std::string::npos) << log.Text();
     rig_.Nre().Shader_Free(shader);
@@ -435,7 +442,8 @@ TEST_F(nreGLShaders, PackedUtf16ShaderIncludesTheHeaderBesideIt)
     {
         nrePackWriter pack(folder_ / "content.pak", "secret");
         ASSERT_TRUE(pack.Add("Shaders/Swap/fragment.hlsl", utf16));
-        ASSERT_TRUE(pack.Add("Shaders/Swap/common.hlsl", "\xEF\xBB\xBF" "float4 Swap(float4 c) { return c.bgra; }\n"));
+        ASSERT_TRUE(pack.Add("Shaders/Swap/common.hlsl", "\xEF\xBB\xBF"
+                                                         "float4 Swap(float4 c) { return c.bgra; }\n"));
         ASSERT_TRUE(pack.Close());
     }
     ASSERT_TRUE(rig_.Nre().Resource_AttachPack(Wide(folder_ / "content.pak"), "secret"));
@@ -576,8 +584,8 @@ float4 main(float2 uv : TEXCOORD0) : COLOR
         ++index;
     }
     EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(seen[0][0], Red);                 // all four neighbours red
-    EXPECT_EQ(seen[0][1], 0xFFBF4000u);         // three red, one green
+    EXPECT_EQ(seen[0][0], Red);         // all four neighbours red
+    EXPECT_EQ(seen[0][1], 0xFFBF4000u); // three red, one green
     EXPECT_EQ(seen[0][2], Green);
 }
 

@@ -31,19 +31,19 @@ TEST(nreHlslArrayInitialisers, FlatListsOfVectorAndMatrixArraysGetOneGroupPerEle
 TEST(nreHlslArrayInitialisers, EverythingElseIsLeftAsItWas)
 {
     const char* unchanged[] = {
-        "float2 s[2] = {{0, 1}, {2, 3}};",               // already nested
-        "float2 s[2] = {float2(0, 1), float2(2, 3)};",   // constructors
-        "float s[4] = {0, 1, 2, 3};",                    // scalars
-        "float2 s[3] = {0, 1, 2, 3};",                   // count does not match
-        "float2 s[2] = {0, 1, 2};",                      // not a whole number of elements
-        "float2 s[2][2] = {0, 1, 2, 3, 4, 5, 6, 7};",    // several dimensions
-        "// float2 s[2] = {0, 1, 2, 3};",                // a comment
-        "float2 s[2] = {0, 1, /* two */ 2, 3};",         // a comment inside
-        "float2 v = {0, 1};",                            // not an array
-        "myfloat2 s[2] = {0, 1, 2, 3};",                 // another type
-        "float2 s[2] = {0, 1, 2, 3",                     // cut short
-        "float2 s[2] = {0, , 2, 3};",                    // an empty element
-        "float2",                                        // nothing after the type
+        "float2 s[2] = {{0, 1}, {2, 3}};",             // already nested
+        "float2 s[2] = {float2(0, 1), float2(2, 3)};", // constructors
+        "float s[4] = {0, 1, 2, 3};",                  // scalars
+        "float2 s[3] = {0, 1, 2, 3};",                 // count does not match
+        "float2 s[2] = {0, 1, 2};",                    // not a whole number of elements
+        "float2 s[2][2] = {0, 1, 2, 3, 4, 5, 6, 7};",  // several dimensions
+        "// float2 s[2] = {0, 1, 2, 3};",              // a comment
+        "float2 s[2] = {0, 1, /* two */ 2, 3};",       // a comment inside
+        "float2 v = {0, 1};",                          // not an array
+        "myfloat2 s[2] = {0, 1, 2, 3};",               // another type
+        "float2 s[2] = {0, 1, 2, 3",                   // cut short
+        "float2 s[2] = {0, , 2, 3};",                  // an empty element
+        "float2",                                      // nothing after the type
     };
     for (const char* source : unchanged)
         EXPECT_EQ(nreNestFlatArrayInitialisers(source), source);

@@ -41,7 +41,8 @@ float4 main(float2 uv : TEXCOORD, float4 colour : COLOR) : COLOR
 
 TEST(nreHlslCompiler, ErrorsNameTheFileAndLine)
 {
-    const nreSpirvResult result = Compile(nreShaderStage::Pixel, "float4 main() : COLOR\n{\n  return undeclared;\n}\n");
+    const nreSpirvResult result =
+        Compile(nreShaderStage::Pixel, "float4 main() : COLOR\n{\n  return undeclared;\n}\n");
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.messages.find("fragment.hlsl:3"), std::string::npos) << result.messages;
     EXPECT_NE(result.messages.find("undeclared"), std::string::npos) << result.messages;
@@ -52,19 +53,21 @@ TEST(nreHlslCompiler, IncludesResolveBesideTheIncludingFile)
     const Files files = {
         {"content/shaders/tint/common.hlsl", "#include \"../shared/colour.hlsl\"\nfloat tint;\n"},
         // A header's own includes are relative to the header; this one is UTF-16 with a mark.
-        {"content/shaders/shared/colour.hlsl",
-         std::string("\xFF\xFE" "#\0d\0e\0f\0i\0n\0e\0 \0G\0 \0" "2\0\n\0", 26)},
+        {"content/shaders/shared/colour.hlsl", std::string("\xFF\xFE"
+                                                           "#\0d\0e\0f\0i\0n\0e\0 \0G\0 \0"
+                                                           "2\0\n\0",
+                                                           26)},
     };
-    const nreSpirvResult result = Compile(nreShaderStage::Pixel,
-                                          "#include \"common.hlsl\"\nfloat4 main() : COLOR { return tint * G; }",
-                                          files);
+    const nreSpirvResult result =
+        Compile(nreShaderStage::Pixel, "#include \"common.hlsl\"\nfloat4 main() : COLOR { return tint * G; }",
+                files);
     EXPECT_TRUE(result.ok) << result.messages;
 }
 
 TEST(nreHlslCompiler, MissingHeaderFailsTheCompile)
 {
-    const nreSpirvResult result = Compile(nreShaderStage::Pixel,
-                                          "#include \"absent.hlsl\"\nfloat4 main() : COLOR { return 1; }");
+    const nreSpirvResult result =
+        Compile(nreShaderStage::Pixel, "#include \"absent.hlsl\"\nfloat4 main() : COLOR { return 1; }");
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.messages.find("absent.hlsl"), std::string::npos) << result.messages;
 }
@@ -139,9 +142,11 @@ void main(float4 position : POSITION, float4 colour : COLOR0, float2 uv : TEXCOO
         const nreGlslStage stage = Translate(nreShaderStage::Vertex, source);
         EXPECT_NE(stage.body.find("gl_Position = "), std::string::npos) << stage.body;
         EXPECT_EQ(SemanticsOf(stage), "COLOR0:vec4 TEXCOORD0:vec2 ");
-        EXPECT_NE(stage.body.find("layout(location = 0) in vec4 zav_a_POSITION0;"), std::string::npos) << stage.body;
+        EXPECT_NE(stage.body.find("layout(location = 0) in vec4 zav_a_POSITION0;"), std::string::npos)
+            << stage.body;
         EXPECT_NE(stage.body.find("layout(location = 1) in vec4 zav_a_COLOR0;"), std::string::npos) << stage.body;
-        EXPECT_NE(stage.body.find("layout(location = 2) in vec2 zav_a_TEXCOORD0;"), std::string::npos) << stage.body;
+        EXPECT_NE(stage.body.find("layout(location = 2) in vec2 zav_a_TEXCOORD0;"), std::string::npos)
+            << stage.body;
         // The stage's entry is renamed by the preprocessor, for the program's own main.
         EXPECT_NE(stage.body.find("#define main zav_main"), std::string::npos) << stage.body;
         ASSERT_NE(UniformOf(stage, "projection"), nullptr);

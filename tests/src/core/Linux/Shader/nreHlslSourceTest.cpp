@@ -22,8 +22,12 @@ TEST(nreHlslSource, EveryEncodingOfTheSameTextGivesTheSameUtf8)
     const Case cases[] = {
         {"plain UTF-8", expected},
         {"UTF-8 with mark", "\xEF\xBB\xBF" + expected},
-        {"UTF-16 little endian", std::string("\xFF\xFE" "f\0l\0o\0a\0t\0 \0\xE9\0;\0", 18)},
-        {"UTF-16 big endian", std::string("\xFE\xFF" "\0f\0l\0o\0a\0t\0 \0\xE9\0;", 18)},
+        {"UTF-16 little endian", std::string("\xFF\xFE"
+                                             "f\0l\0o\0a\0t\0 \0\xE9\0;\0",
+                                             18)},
+        {"UTF-16 big endian", std::string("\xFE\xFF"
+                                          "\0f\0l\0o\0a\0t\0 \0\xE9\0;",
+                                          18)},
         {"trailing NULs", expected + std::string(3, '\0')},
     };
     for (const Case& c : cases)
@@ -33,7 +37,10 @@ TEST(nreHlslSource, EveryEncodingOfTheSameTextGivesTheSameUtf8)
 TEST(nreHlslSource, Utf16SurrogatePairsAndAnOddLastByte)
 {
     // U+1F600 as a surrogate pair, then a stray byte that cannot be a character.
-    const std::string bytes("\xFF\xFE" "\x3D\xD8\x00\xDE" "x", 7);
+    const std::string bytes("\xFF\xFE"
+                            "\x3D\xD8\x00\xDE"
+                            "x",
+                            7);
     EXPECT_EQ(Decode(bytes), "\xF0\x9F\x98\x80");
 }
 
