@@ -15,7 +15,21 @@ constexpr int Side = 512;
 constexpr int QuadsPerFrame = 10000;
 constexpr float QuadSize = 4.0f;
 
-class BenchWindow : public IGfxHost {
+// No game files: the bench draws textures made in memory.
+class NoFiles : public nreResourceReader {
+public:
+    bool Resource_ExistsInPack(const std::wstring&) override { return false; }
+    uint8_t* Resource_Load(const std::wstring&, uint64_t* size) override
+    {
+        if (size)
+            *size = 0;
+        return nullptr;
+    }
+    void Resource_Free(uint8_t* buffer) override { delete[] buffer; }
+    std::wstring Resource_MakePath(const std::wstring& name) override { return name; }
+};
+
+class BenchWindow : public InreRendererHost {
 public:
     BenchWindow()
     {
@@ -29,9 +43,10 @@ public:
             context_ = SDL_GL_CreateContext(window_);
         if (context_)
             SDL_GL_SetSwapInterval(0);
-        screen_.windowed = true;
-        screen_.windowWidth = screen_.virtualWidth = Side;
-        screen_.windowHeight = screen_.virtualHeight = Side;
+        state_.windowed = true;
+        state_.windowWidth = state_.virtualWidth = state_.displayWidth = Side;
+        state_.windowHeight = state_.virtualHeight = state_.displayHeight = Side;
+        state_.scales.virtualToWindowX = state_.scales.virtualToWindowY = 1.0f;
     }
     ~BenchWindow() override
     {
@@ -42,13 +57,20 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     bool Usable() const { return context_ != nullptr; }
-    GfxScreen Screen() override { return screen_; }
-    void Present() override { SDL_GL_SwapWindow(window_); }
+    SDL_Window* GetSdlWindow() const override { return window_; }
+    SDL_GLContext GetGlContext() const override { return context_; }
+    void PresentFrame() override { SDL_GL_SwapWindow(window_); }
+    nreRendererState RendererState() override { return state_; }
+    bool DrawsQuadOutlines() override { return false; }
+    std::recursive_mutex& TextureLock() override { return lock_; }
+    nreResourceReader& Resources() override { return files_; }
 
 private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    GfxScreen screen_;
+    nreRendererState state_;
+    std::recursive_mutex lock_;
+    NoFiles files_;
 };
 
 enum class Alternate { Nothing, Blend, Texture };

@@ -1,6 +1,6 @@
 #include "BenchWindow.h"
 
-#include "core/Linux/Gfx/nreGLRenderer.h"
+#include "core/Linux/Gfx/GfxRenderer.h"
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE.h"
 #include "core/NRE_Instance.h"
@@ -19,7 +19,7 @@ NRE* OpenBenchWindow(const char* program, int fps)
 {
     // The game's heap policy: the figures are the game's.
     (void)System::FixOwnPagesThreshold();
-    NRE_Impl::InstallFactory(&nreGLRenderer::Create);
+    NRE_Impl::InstallFactory(&GfxRenderer::Create);
     NRE* nre = NRE_Create();
     if (nre == nullptr)
         return nullptr;

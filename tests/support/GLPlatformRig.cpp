@@ -2,7 +2,7 @@
 
 #include "Engine/Object/ObjectManager.h"
 #include "Engine/Render/RenderClipper.h"
-#include "core/Linux/Gfx/nreGLRenderer.h"
+#include "core/Linux/Gfx/GfxRenderer.h"
 #include "support/TestDisplay.h"
 
 #include <epoxy/gl.h>
@@ -14,7 +14,7 @@ namespace ZAV::Test {
 CGLPlatformRig::CGLPlatformRig(int width, int height) : width_(width), height_(height)
 {
     previousImpl_ = NRE_SetImplFactory(nullptr);
-    previousRenderer_ = NRE_Impl::InstallFactory(&nreGLRenderer::Create);
+    previousRenderer_ = NRE_Impl::InstallFactory(&GfxRenderer::Create);
     if (!HasDisplay()) {
         failure_ = "no X display";
         return;

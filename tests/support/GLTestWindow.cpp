@@ -11,6 +11,20 @@ namespace {
 
 constexpr int RequiredGLVersion = 33;
 
+// No game files: the renderer's tests load textures from memory and no shaders.
+class NoFiles : public nreResourceReader {
+public:
+    bool Resource_ExistsInPack(const std::wstring&) override { return false; }
+    uint8_t* Resource_Load(const std::wstring&, uint64_t* size) override
+    {
+        if (size)
+            *size = 0;
+        return nullptr;
+    }
+    void Resource_Free(uint8_t* buffer) override { delete[] buffer; }
+    std::wstring Resource_MakePath(const std::wstring& name) override { return name; }
+};
+
 } // namespace
 
 GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(height)
@@ -59,7 +73,30 @@ GLTestWindow::~GLTestWindow()
         SDL_DestroyWindow(window_);
 }
 
-void GLTestWindow::Present()
+nreRendererState GLTestWindow::RendererState()
+{
+    nreRendererState state;
+    state.windowed = screen.windowed;
+    state.windowWidth = screen.windowWidth;
+    state.windowHeight = screen.windowHeight;
+    state.displayWidth = screen.displayWidth;
+    state.displayHeight = screen.displayHeight;
+    state.virtualWidth = screen.virtualWidth;
+    state.virtualHeight = screen.virtualHeight;
+    state.aspectRatioCorrection = screen.aspectRatioCorrection;
+    state.aspectRatioDiffers = screen.aspectRatioDiffers;
+    state.scales.virtualToWindowX = state.scales.virtualToDisplayX = screen.scaleX;
+    state.scales.virtualToWindowY = state.scales.virtualToDisplayY = screen.scaleY;
+    return state;
+}
+
+nreResourceReader& GLTestWindow::Resources()
+{
+    static NoFiles files;
+    return files;
+}
+
+void GLTestWindow::PresentFrame()
 {
     const size_t stride = static_cast<size_t>(width_) * 4;
     std::vector<uint8_t> bottomUp(stride * height_);

@@ -3,6 +3,7 @@
 #include "core/Linux/Gfx/GfxRenderer.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,8 @@ struct SDL_Window;
 
 // A hidden SDL window with an OpenGL 3.3 core context, made by a test for the renderer. It is
 // the renderer's host: its present reads the back buffer (GL leaves it undefined after a swap)
-// and then swaps.
-class GLTestWindow : public IGfxHost {
+// and then swaps. It has no game files and draws no quad outlines.
+class GLTestWindow : public InreRendererHost {
 public:
     GLTestWindow(int width, int height);
     ~GLTestWindow() override;
@@ -21,14 +22,20 @@ public:
     // The display is there but kept refusing SDL: the test fails rather than skips.
     bool DisplayRefused() const { return displayRefused_; }
 
-    GfxScreen Screen() override { return screen; }
-    void Present() override;
+    SDL_Window* GetSdlWindow() const override { return window_; }
+    SDL_GLContext GetGlContext() const override { return context_; }
+    void PresentFrame() override;
+    nreRendererState RendererState() override;
+    bool DrawsQuadOutlines() override { return false; }
+    std::recursive_mutex& TextureLock() override { return textureLock_; }
+    nreResourceReader& Resources() override;
 
     // The last presented frame, top row first.
     uint32_t Pixel(int x, int y) const; // 0xFFRRGGBB: the back buffer's alpha is not compared
     int presents = 0;
 
-    // Windowed, window = virtual = the window size, unless a test changes it.
+    // Windowed, window = virtual = the window size, unless a test changes it. The renderer
+    // derives the aspect quotient from the sizes.
     GfxScreen screen;
 
 private:
@@ -37,6 +44,7 @@ private:
     int width_;
     int height_;
     std::vector<uint8_t> frame_; // RGBA, top row first
+    std::recursive_mutex textureLock_;
     std::string failure_;
     bool displayRefused_ = false;
 };

@@ -1,7 +1,7 @@
 #include "helpers/nreDistortionMesh.h"
 #include "helpers/nreSprite.h"
 
-#include "core/Linux/Gfx/nreGLRenderer.h"
+#include "core/Linux/Gfx/GfxRenderer.h"
 #include "core/Linux/LoadImage/LoadImage.h"
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE_Instance.h"
@@ -157,7 +157,7 @@ TEST(DistortionMeshPixels, ShiftedTopNodesDrawTheImageSlanted)
     constexpr uint32_t kBackground = 0xFF0000FF;
     ZAV_REQUIRE_VIDEO();
     CTempFolder folder;
-    const NRE_Impl::RendererFactory previous = NRE_Impl::InstallFactory(&nreGLRenderer::Create);
+    const NRE_Impl::RendererFactory previous = NRE_Impl::InstallFactory(&GfxRenderer::Create);
     NRE* nre = NRE_Create();
     ASSERT_NE(nre, nullptr);
     nre->System_SetStateBool(nreBoolState::Windowed, true);

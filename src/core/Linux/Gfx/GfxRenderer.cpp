@@ -15,9 +15,31 @@ constexpr int RequiredGLVersion = 33;
 
 } // namespace
 
-GfxRenderer::GfxRenderer(IGfxHost& host, nreBatch& batch, std::recursive_mutex& textureLock)
-    : host_(host), batch_(batch), textures_(textureLock), device_(textures_)
+GfxRenderer::GfxRenderer(InreRendererHost& host, nreBatch& batch, std::recursive_mutex& textureLock)
+    : host_(host), batch_(batch), shaders_(host.Resources()), textures_(textureLock), device_(textures_)
 {
+    Connect();
+}
+
+GfxRenderer::GfxRenderer(InreRendererHost& host, std::unique_ptr<nreBatch> ownBatch)
+    : ownBatch_(std::move(ownBatch)),
+      host_(host),
+      batch_(*ownBatch_),
+      shaders_(host.Resources()),
+      textures_(host.TextureLock()),
+      device_(textures_)
+{
+    Connect();
+}
+
+std::unique_ptr<InreRenderer> GfxRenderer::Create(InreRendererHost& host)
+{
+    return std::unique_ptr<InreRenderer>(new GfxRenderer(host, std::make_unique<nreBatch>()));
+}
+
+void GfxRenderer::Connect()
+{
+    device_.SetShaderBinder(&shaders_);
     textures_.SetReleaseHook([this](nreTexture tex) {
         batch_.ForgetTexture(tex);
         device_.ForgetTexture(tex); // also one bound directly (Gfx_SetTexture)
@@ -83,7 +105,7 @@ bool GfxRenderer::IsTarget(nreRenderTarget* target) const
 void GfxRenderer::UseTarget(nreRenderTarget* target)
 {
     device_.BindFramebuffer(target ? target->framebuffer : 0);
-    const GfxScreen screen = host_.Screen();
+    const GfxScreen screen = Screen();
     const int width = target ? target->width : screen.BackBufferWidth();
     const int height = target ? target->height : screen.BackBufferHeight();
     // Until the caller clips, the whole target in its own pixels.
@@ -122,7 +144,7 @@ void GfxRenderer::EndScene()
     batch_.Flush(true);
     if (!currentTarget_) {
         WriteScreenshots();
-        host_.Present();
+        host_.PresentFrame();
     }
     textures_.ReleaseQueued();
 }
@@ -141,7 +163,7 @@ void GfxRenderer::SetClipping(int x, int y, int w, int h, bool skipLetterbox)
 {
     if (!HasDevice())
         return;
-    const GfxScreen screen = host_.Screen();
+    const GfxScreen screen = Screen();
     const int boundsWidth = currentTarget_ ? currentTarget_->width : screen.virtualWidth;
     const int boundsHeight = currentTarget_ ? currentTarget_->height : screen.virtualHeight;
     const GfxIntRect clip = GfxClipToBounds(x, y, w, h, boundsWidth, boundsHeight);
@@ -166,7 +188,7 @@ void GfxRenderer::SetTransform(float x, float y, float dx, float dy, float rot, 
 
 GfxIntRect GfxRenderer::ViewportRect()
 {
-    return GfxDrawingArea(host_.Screen());
+    return GfxDrawingArea(Screen());
 }
 
 void GfxRenderer::OnBackBufferChanged()
@@ -263,7 +285,7 @@ void GfxRenderer::WriteScreenshots()
 {
     if (pendingScreenshots_.empty())
         return;
-    const GfxScreen screen = host_.Screen();
+    const GfxScreen screen = Screen();
     const int width = screen.BackBufferWidth();
     const int height = screen.BackBufferHeight();
     const std::vector<uint8_t> rgb = GfxReadFramebufferRGB(width, height);

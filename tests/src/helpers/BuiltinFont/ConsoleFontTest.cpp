@@ -1,6 +1,6 @@
 #include "helpers/BuiltinFont/ConsoleFont.h"
 
-#include "core/Linux/Gfx/nreGLRenderer.h"
+#include "core/Linux/Gfx/GfxRenderer.h"
 #include "core/Linux/LoadImage/LoadImage.h"
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE_Instance.h"
@@ -102,7 +102,7 @@ TEST(ConsoleFontPixels, TextIsDrawnWhereItIsMeasured)
 
     ZAV_REQUIRE_VIDEO();
     CTempFolder folder;
-    const NRE_Impl::RendererFactory previous = NRE_Impl::InstallFactory(&nreGLRenderer::Create);
+    const NRE_Impl::RendererFactory previous = NRE_Impl::InstallFactory(&GfxRenderer::Create);
     NRE* nre = NRE_Create();
     ASSERT_NE(nre, nullptr);
     nre->System_SetStateBool(nreBoolState::Windowed, true);

@@ -1,4 +1,4 @@
-#include "core/Linux/Gfx/nreGLRenderer.h"
+#include "core/Linux/Gfx/GfxRenderer.h"
 #include "core/Linux/LoadImage/LoadImage.h"
 #include "core/Linux/NRE_Impl.h"
 #include "core/nreMath.h"
@@ -22,12 +22,12 @@ uint32_t PixelOf(const ImageData& image, int x, int y)
 }
 
 // The platform instance with its window, drawing through the GL renderer, as the engine uses it.
-TEST(nreGLRenderer, PlatformFrameDrawsAndNumberedScreenshotsKeepWhatWasDrawn)
+TEST(GfxRendererOnThePlatform, PlatformFrameDrawsAndNumberedScreenshotsKeepWhatWasDrawn)
 {
     ZAV_REQUIRE_VIDEO();
     CTempFolder folder;
     NRE_Impl nre(folder.Path().wstring() + L"/");
-    nre.SetRenderer(nreGLRenderer::Create(nre));
+    nre.SetRenderer(GfxRenderer::Create(nre));
     nre.System_SetStateBool(nreBoolState::Windowed, true);
     for (nreIntState size : {nreIntState::WindowWidth, nreIntState::VirtualWidth})
         nre.System_SetStateInt(size, 64);
