@@ -7,6 +7,7 @@
 #include "System/Linux/CrashReporter.h"
 #include "System/Linux/SystemReport.h"
 #include "System/Linux/SystemUtilities.h"
+#include "core/Linux/Shader/nreShaderCache.h"
 #include "core/NRE.h"
 #include "core/nrePackPassword.h"
 
@@ -19,6 +20,7 @@ constexpr const char* kAssetsFolder = "assets/";
 constexpr const char* kScriptsFolder = "Scripts/";
 constexpr const char* kShadersFolder = "Shaders/";
 constexpr const char* kPlayersFolder = "Players/";
+constexpr const char* kShaderCacheFolder = "shader_cache";
 constexpr const char* kPackExtension = ".pak";
 constexpr const char* kLogFile = "Log.log";
 constexpr const char* kLogExtension = ".log";
@@ -38,6 +40,7 @@ void CEngine::FixFolders()
     storagePath_ = System::GetStoragePath(FS::ToPath(storageFolder));
     playersPath_ = storagePath_ / kPlayersFolder;
     FS::CreateDirectories(playersPath_);
+    nreSetShaderCacheFolder(storagePath_ / kShaderCacheFolder);
 }
 
 bool CEngine::AttachPacks(const std::string& password)

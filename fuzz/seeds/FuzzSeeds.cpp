@@ -4,6 +4,7 @@
 #include "Engine/Saving/Player.h"
 #include "Engine/Saving/ProfileFiles.h"
 #include "Helpers/FileUtils.h"
+#include "core/Linux/Shader/nreShaderCacheEntry.h"
 #include "core/nrePackWriter.h"
 #include "support/FontFixtures.h"
 #include "support/ImageFixtures.h"
@@ -334,6 +335,38 @@ void Shaders()
     Write("hlsl", "utf16be.hlsl", utf16be);
 }
 
+// Shader cache entries: a pixel stage with headers (one found, one missing) and every kind of
+// field, a vertex stage, and one cut in half.
+void ShaderCache()
+{
+    const std::string version = "translator 1; glslang 12.0.0; SPIRV-Cross 0.54.0";
+    nreShaderCacheEntry pixel;
+    pixel.version = version;
+    pixel.key = "0123456789abcdef0123456789abcdef";
+    pixel.headers = {{"assets/Shaders/common.h", true, nreShaderCacheHash("float tint;\n")},
+                     {"assets/Shaders/missing.h", false, 0}};
+    pixel.stage.stage = nreShaderStage::Pixel;
+    pixel.stage.body = "#version 330\nuniform sampler2D zav_p_image;\nuniform float zav_p_tint;\n"
+                       "vec4 zav_v_COLOR0;\nvec2 zav_v_TEXCOORD0;\nlayout(location = 0) out vec4 zav_target0;\n"
+                       "void zav_main()\n{\n    zav_target0 = texture(zav_p_image, zav_v_TEXCOORD0) * "
+                       "zav_v_COLOR0 * zav_p_tint;\n}\n";
+    pixel.stage.varyings = {{"COLOR0", 'f', 4}, {"TEXCOORD0", 'f', 2}};
+    pixel.stage.uniforms = {{"tint", "zav_p_tint"}};
+    pixel.stage.samplers = {{"zav_p_image", 0}};
+    const std::string pixelBytes = nreEncodeShaderCacheEntry(pixel);
+    Write("shader_cache", "pixel.stage", pixelBytes);
+    Write("shader_cache", "truncated.stage", pixelBytes.substr(0, pixelBytes.size() / 2));
+
+    nreShaderCacheEntry vertex;
+    vertex.version = version;
+    vertex.key = "fedcba9876543210fedcba9876543210";
+    vertex.stage.stage = nreShaderStage::Vertex;
+    vertex.stage.body = "#version 330\nvoid zav_main() { gl_Position = vec4(0.0); }\n";
+    vertex.stage.varyings = {{"COLOR0", 'f', 4}, {"TEXCOORD1", 'i', 1}};
+    vertex.stage.uniforms = {{"modelview", "zav_v_modelview"}};
+    Write("shader_cache", "vertex.stage", nreEncodeShaderCacheEntry(vertex));
+}
+
 // Tiny clips with a key frame every other frame, so the fuzzer reaches seeking and decoding soon.
 void Clips()
 {
@@ -368,6 +401,7 @@ int main(int argc, char** argv)
     Profiles();
     Limits();
     Shaders();
+    ShaderCache();
     Clips();
     return 0;
 }

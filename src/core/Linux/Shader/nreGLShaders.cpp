@@ -4,6 +4,7 @@
 #include "core/Linux/Shader/nreGlslProgram.h"
 #include "core/Linux/Shader/nreHlslCompiler.h"
 #include "core/Linux/Shader/nreHlslSource.h"
+#include "core/Linux/Shader/nreShaderCache.h"
 #include "core/Linux/Shader/nreSpirvToGlsl.h"
 #include "core/nreResourceReader.h"
 #include "Strings/StringUtils.h"
@@ -156,14 +157,16 @@ std::unique_ptr<nreGlslStage> nreGLShaders::LoadStage(nreShaderStage stage, cons
     if (!bytes)
         return nullptr;
     const std::string source = nreHlslSourceToUtf8(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
-    const nreSpirvResult spirv =
-        nreCompileHlsl(stage, source, path, [this](const std::string& header) { return Read(header); });
+    const nreShaderFileReader reader = [this](const std::string& header) { return Read(header); };
 
     auto glsl = std::make_unique<nreGlslStage>();
-    std::string messages = spirv.messages;
-    bool compiled = spirv.ok;
-    if (compiled && !nreSpirvToGlsl(stage, spirv.words, *glsl, messages))
-        compiled = false;
+    std::string messages;
+    const nreStageTranslation translate = [&](const nreShaderFileReader& headers, nreGlslStage& out,
+                                              std::string& why) {
+        return nreTranslateHlsl(stage, source, path, headers, out, why);
+    };
+    const bool compiled = nreProcessShaderCache().Load(nreShaderCache::KeyOf(stage, source, path), stage, reader,
+                                                       translate, *glsl, messages);
     const std::string stem = FS::ToString(FS::GetStem(FS::ToPath(path)));
     bool created = false;
     if (compiled && deviceReady_) {

@@ -226,3 +226,11 @@ bool nreSpirvToGlsl(nreShaderStage stage, const std::vector<uint32_t>& words, nr
     out = nreGlslStage{};
     return false;
 }
+
+bool nreTranslateHlsl(nreShaderStage stage, const std::string& source, const std::string& path,
+                      const nreShaderFileReader& reader, nreGlslStage& out, std::string& messages)
+{
+    const nreSpirvResult spirv = nreCompileHlsl(stage, source, path, reader);
+    messages = spirv.messages;
+    return spirv.ok && nreSpirvToGlsl(stage, spirv.words, out, messages);
+}

@@ -18,3 +18,8 @@ constexpr unsigned nreTexCoordLocation = 2;
 // keep the unit of their register. False with the reason in `error` when SPIRV-Cross refuses.
 bool nreSpirvToGlsl(nreShaderStage stage, const std::vector<uint32_t>& words, nreGlslStage& out,
                     std::string& error);
+
+// The whole translation of one HLSL stage: nreCompileHlsl, then nreSpirvToGlsl. False with the
+// compiler's or SPIRV-Cross's messages when either refuses.
+bool nreTranslateHlsl(nreShaderStage stage, const std::string& source, const std::string& path,
+                      const nreShaderFileReader& reader, nreGlslStage& out, std::string& messages);

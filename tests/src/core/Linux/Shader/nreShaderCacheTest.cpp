@@ -1,0 +1,216 @@
+#include "core/Linux/Shader/nreShaderCache.h"
+#include "core/Linux/Shader/nreSpirvToGlsl.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+using ZAV::Test::CLogCapture;
+using ZAV::Test::CTempFolder;
+using Files = std::map<std::string, std::string>;
+
+constexpr const char* ShaderPath = "assets/Shaders/tint.hlsl";
+constexpr const char* HeaderPath = "assets/Shaders/common.h";
+constexpr const char* Source = R"(
+#include "common.h"
+sampler2D image : register(s0);
+float4 main(float2 uv : TEXCOORD0, float4 colour : COLOR0) : COLOR
+{
+    return Tint(tex2D(image, uv) * colour);
+}
+)";
+constexpr const char* Header = "float tint;\nfloat4 Tint(float4 c) { return float4(c.rgb * tint, c.a); }\n";
+constexpr const char* OtherSource = R"(
+float4 main(float4 colour : COLOR0) : COLOR
+{
+    return colour;
+}
+)";
+
+// Loads through the cache with the real translator, counting the translations.
+struct Loader {
+    Files files{{HeaderPath, Header}};
+    int translations = 0;
+
+    bool Load(nreShaderCache& cache, const std::string& source, nreGlslStage& out)
+    {
+        const nreShaderFileReader reader = [this](const std::string& path) -> std::optional<std::string> {
+            const auto found = files.find(path);
+            return found == files.end() ? std::nullopt : std::optional<std::string>(found->second);
+        };
+        const nreStageTranslation translate = [&](const nreShaderFileReader& headers, nreGlslStage& stage,
+                                                  std::string& messages) {
+            ++translations;
+            return nreTranslateHlsl(nreShaderStage::Pixel, source, ShaderPath, headers, stage, messages);
+        };
+        std::string messages;
+        const bool loaded = cache.Load(nreShaderCache::KeyOf(nreShaderStage::Pixel, source, ShaderPath),
+                                       nreShaderStage::Pixel, reader, translate, out, messages);
+        EXPECT_TRUE(loaded) << messages;
+        return loaded;
+    }
+};
+
+std::string KeyOfSource()
+{
+    return nreShaderCache::KeyOf(nreShaderStage::Pixel, Source, ShaderPath);
+}
+
+void ExpectSameStage(const nreGlslStage& a, const nreGlslStage& b)
+{
+    EXPECT_EQ(a.body, b.body);
+    ASSERT_EQ(a.varyings.size(), b.varyings.size());
+    for (size_t i = 0; i < a.varyings.size(); ++i) {
+        EXPECT_EQ(a.varyings[i].semantic, b.varyings[i].semantic);
+        EXPECT_EQ(a.varyings[i].base, b.varyings[i].base);
+        EXPECT_EQ(a.varyings[i].components, b.varyings[i].components);
+    }
+    ASSERT_EQ(a.uniforms.size(), b.uniforms.size());
+    for (size_t i = 0; i < a.uniforms.size(); ++i) {
+        EXPECT_EQ(a.uniforms[i].hlslName, b.uniforms[i].hlslName);
+        EXPECT_EQ(a.uniforms[i].glslName, b.uniforms[i].glslName);
+    }
+    ASSERT_EQ(a.samplers.size(), b.samplers.size());
+    for (size_t i = 0; i < a.samplers.size(); ++i) {
+        EXPECT_EQ(a.samplers[i].glslName, b.samplers[i].glslName);
+        EXPECT_EQ(a.samplers[i].unit, b.samplers[i].unit);
+    }
+}
+
+std::string Reencoded(const std::string& bytes, const std::function<void(nreShaderCacheEntry&)>& change)
+{
+    std::optional<nreShaderCacheEntry> entry = nreDecodeShaderCacheEntry(bytes);
+    EXPECT_TRUE(entry.has_value());
+    if (!entry)
+        return bytes;
+    change(*entry);
+    return nreEncodeShaderCacheEntry(*entry);
+}
+
+struct CacheCase {
+    const char* name;
+    // What happens between the first load and the second: to the entry's bytes, or to the files.
+    std::function<std::string(const std::string& entry, Loader& loader)> change;
+    int translations; // over both loads
+};
+
+TEST(nreShaderCache, SecondLoadIsTheSameStageAndOnlyAWholeMatchingEntryCounts)
+{
+    const CacheCase cases[] = {
+        {"unchanged: a hit", [](const std::string& e, Loader&) { return e; }, 1},
+        {"a byte of the GLSL changed",
+         [](const std::string& e, Loader&) {
+             std::string damaged = e;
+             damaged[damaged.size() / 2] ^= 0x20;
+             return damaged;
+         },
+         2},
+        {"the check sum changed",
+         [](const std::string& e, Loader&) {
+             std::string damaged = e;
+             damaged.back() ^= 1;
+             return damaged;
+         },
+         2},
+        {"truncated", [](const std::string& e, Loader&) { return e.substr(0, e.size() - 9); }, 2},
+        {"empty", [](const std::string&, Loader&) { return std::string(); }, 2},
+        {"bytes after its end", [](const std::string& e, Loader&) { return e + "x"; }, 2},
+        {"another translator's version",
+         [](const std::string& e, Loader&) {
+             return Reencoded(e, [](nreShaderCacheEntry& entry) { entry.version = "translator 0"; });
+         },
+         2},
+        {"another key's entry under this name",
+         [](const std::string&, Loader&) {
+             CTempFolder other;
+             nreShaderCache cache(other / "cache");
+             Loader loader;
+             nreGlslStage stage;
+             loader.Load(cache, OtherSource, stage);
+             return other.Read("cache/" + nreShaderCache::KeyOf(nreShaderStage::Pixel, OtherSource, ShaderPath) +
+                               ".stage");
+         },
+         2},
+        {"an included header changed",
+         [](const std::string& e, Loader& loader) {
+             loader.files[HeaderPath] = std::string(Header) + "\n// changed\n";
+             return e;
+         },
+         2},
+    };
+    for (const CacheCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        nreShaderCache cache(folder / "shader_cache");
+        Loader loader;
+        nreGlslStage first;
+        ASSERT_TRUE(loader.Load(cache, Source, first));
+        const std::string file = "shader_cache/" + KeyOfSource() + ".stage";
+        ASSERT_TRUE(folder.Has(file));
+        const std::string written = folder.Read(file);
+        folder.Write(file, c.change(written, loader));
+
+        nreGlslStage second;
+        ASSERT_TRUE(loader.Load(cache, Source, second));
+        EXPECT_EQ(loader.translations, c.translations);
+        ExpectSameStage(first, second);
+        // What was translated again is written again, whole (with the header as it reads now).
+        if (loader.files[HeaderPath] == Header)
+            EXPECT_EQ(folder.Read(file), written);
+        // Whatever is there now is trusted by the next load.
+        nreGlslStage third;
+        ASSERT_TRUE(loader.Load(cache, Source, third));
+        EXPECT_EQ(loader.translations, c.translations);
+        ExpectSameStage(second, third);
+    }
+}
+
+TEST(nreShaderCache, KeyChangesWithEveryInput)
+{
+    const std::string key = nreShaderCache::KeyOf(nreShaderStage::Pixel, Source, ShaderPath);
+    EXPECT_EQ(key, nreShaderCache::KeyOf(nreShaderStage::Pixel, Source, ShaderPath));
+    EXPECT_NE(key, nreShaderCache::KeyOf(nreShaderStage::Vertex, Source, ShaderPath));
+    EXPECT_NE(key, nreShaderCache::KeyOf(nreShaderStage::Pixel, std::string(Source) + " ", ShaderPath));
+    EXPECT_NE(key, nreShaderCache::KeyOf(nreShaderStage::Pixel, Source, "assets/Shaders/other/tint.hlsl"));
+    // The parts are length-prefixed: moving bytes from the path to the source is another key.
+    EXPECT_NE(nreShaderCache::KeyOf(nreShaderStage::Pixel, "ab", "c"),
+              nreShaderCache::KeyOf(nreShaderStage::Pixel, "b", "ca"));
+}
+
+TEST(nreShaderCache, UnwritableFolderTranslatesEveryTimeAndWarnsOnce)
+{
+    CTempFolder folder;
+    // A file where the folder would go: no one can create the folder, root neither.
+    folder.Write("blocked", "a file");
+    CLogCapture log;
+    nreShaderCache cache(folder / "blocked" / "shader_cache");
+    Loader loader;
+    nreGlslStage first;
+    nreGlslStage second;
+    ASSERT_TRUE(loader.Load(cache, Source, first));
+    ASSERT_TRUE(loader.Load(cache, Source, second));
+    EXPECT_EQ(loader.translations, 2);
+    ExpectSameStage(first, second);
+    const std::string text = log.Text();
+    const size_t at = text.find("Shader cache: can't write");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("Shader cache: can't write", at + 1), std::string::npos) << text;
+}
+
+TEST(nreShaderCache, NoFolderCachesNothing)
+{
+    nreShaderCache cache;
+    Loader loader;
+    nreGlslStage stage;
+    ASSERT_TRUE(loader.Load(cache, Source, stage));
+    ASSERT_TRUE(loader.Load(cache, Source, stage));
+    EXPECT_EQ(loader.translations, 2);
+}
+
+} // namespace
