@@ -52,7 +52,8 @@ Folders:
                         it); written: screenshots "shot_NNN.png" when it can be
   storage folder        <data>/<studio>/<application>/<edition>/, named by "config.json";
                         read and written: "config.json" (the player's settings), "Players/"
-                        (one "<name>.save" per player), "Log.log", "CrashReport_N.zip"
+                        (one "<name>.save" per player), "Log.log", "CrashReport_N.zip",
+                        "shader_cache/" (translated shaders, made anew when deleted)
 
 Exit codes: 0 the game ended, 1 it could not start or ended on an error (the log says why),
 2 the command line holds a word that is no switch of the program.

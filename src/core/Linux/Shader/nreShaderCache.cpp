@@ -93,7 +93,12 @@ std::optional<nreGlslStage> nreShaderCache::Find(const std::string& key, nreShad
     if (!bytes)
         return std::nullopt;
     std::optional<nreShaderCacheEntry> entry = nreDecodeShaderCacheEntry(*bytes);
-    if (!entry || entry->version != Version() || entry->key != key || entry->stage.stage != stage ||
+    if (!entry) {
+        ZAV::CLog::GetInstance().Warning("Shader cache: " + FS::ToString(FileOf(key)) +
+                                         " is damaged; the shader is translated again");
+        return std::nullopt;
+    }
+    if (entry->version != Version() || entry->key != key || entry->stage.stage != stage ||
         !HeadersReadTheSame(entry->headers, reader))
         return std::nullopt;
     return std::move(entry->stage);

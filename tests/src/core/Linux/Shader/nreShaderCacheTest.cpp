@@ -98,34 +98,35 @@ struct CacheCase {
     // What happens between the first load and the second: to the entry's bytes, or to the files.
     std::function<std::string(const std::string& entry, Loader& loader)> change;
     int translations; // over both loads
+    bool damaged;     // a damaged entry is named in the log; an outdated one is not
 };
 
 TEST(nreShaderCache, SecondLoadIsTheSameStageAndOnlyAWholeMatchingEntryCounts)
 {
     const CacheCase cases[] = {
-        {"unchanged: a hit", [](const std::string& e, Loader&) { return e; }, 1},
+        {"unchanged: a hit", [](const std::string& e, Loader&) { return e; }, 1, false},
         {"a byte of the GLSL changed",
          [](const std::string& e, Loader&) {
              std::string damaged = e;
              damaged[damaged.size() / 2] ^= 0x20;
              return damaged;
          },
-         2},
+         2, true},
         {"the check sum changed",
          [](const std::string& e, Loader&) {
              std::string damaged = e;
              damaged.back() ^= 1;
              return damaged;
          },
-         2},
-        {"truncated", [](const std::string& e, Loader&) { return e.substr(0, e.size() - 9); }, 2},
-        {"empty", [](const std::string&, Loader&) { return std::string(); }, 2},
-        {"bytes after its end", [](const std::string& e, Loader&) { return e + "x"; }, 2},
+         2, true},
+        {"truncated", [](const std::string& e, Loader&) { return e.substr(0, e.size() - 9); }, 2, true},
+        {"empty", [](const std::string&, Loader&) { return std::string(); }, 2, true},
+        {"bytes after its end", [](const std::string& e, Loader&) { return e + "x"; }, 2, true},
         {"another translator's version",
          [](const std::string& e, Loader&) {
              return Reencoded(e, [](nreShaderCacheEntry& entry) { entry.version = "translator 0"; });
          },
-         2},
+         2, false},
         {"another key's entry under this name",
          [](const std::string&, Loader&) {
              CTempFolder other;
@@ -136,13 +137,13 @@ TEST(nreShaderCache, SecondLoadIsTheSameStageAndOnlyAWholeMatchingEntryCounts)
              return other.Read("cache/" + nreShaderCache::KeyOf(nreShaderStage::Pixel, OtherSource, ShaderPath) +
                                ".stage");
          },
-         2},
+         2, false},
         {"an included header changed",
          [](const std::string& e, Loader& loader) {
              loader.files[HeaderPath] = std::string(Header) + "\n// changed\n";
              return e;
          },
-         2},
+         2, false},
     };
     for (const CacheCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,9 +157,12 @@ TEST(nreShaderCache, SecondLoadIsTheSameStageAndOnlyAWholeMatchingEntryCounts)
         const std::string written = folder.Read(file);
         folder.Write(file, c.change(written, loader));
 
+        CLogCapture log;
         nreGlslStage second;
         ASSERT_TRUE(loader.Load(cache, Source, second));
         EXPECT_EQ(loader.translations, c.translations);
+        EXPECT_EQ(log.Text().find("is damaged; the shader is translated again") != std::string::npos, c.damaged)
+            << log.Text();
         ExpectSameStage(first, second);
         // What was translated again is written again, whole (with the header as it reads now).
         if (loader.files[HeaderPath] == Header)
