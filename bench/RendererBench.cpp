@@ -15,20 +15,6 @@ constexpr int Side = 512;
 constexpr int QuadsPerFrame = 10000;
 constexpr float QuadSize = 4.0f;
 
-// No game files: the bench draws textures made in memory.
-class NoFiles : public nreResourceReader {
-public:
-    bool Resource_ExistsInPack(const std::wstring&) override { return false; }
-    uint8_t* Resource_Load(const std::wstring&, uint64_t* size) override
-    {
-        if (size)
-            *size = 0;
-        return nullptr;
-    }
-    void Resource_Free(uint8_t* buffer) override { delete[] buffer; }
-    std::wstring Resource_MakePath(const std::wstring& name) override { return name; }
-};
-
 class BenchWindow : public InreRendererHost {
 public:
     BenchWindow()
@@ -70,7 +56,7 @@ private:
     SDL_GLContext context_ = nullptr;
     nreRendererState state_;
     std::recursive_mutex lock_;
-    NoFiles files_;
+    nreNoResources files_;
 };
 
 enum class Alternate { Nothing, Blend, Texture };

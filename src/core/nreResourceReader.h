@@ -14,3 +14,18 @@ public:
     virtual void Resource_Free(uint8_t* buffer) = 0;
     virtual std::wstring Resource_MakePath(const std::wstring& name) = 0;
 };
+
+// A reader without game files, for a renderer that only draws textures made in memory (the
+// renderer's tests, the drawing benchmark).
+class nreNoResources : public nreResourceReader {
+public:
+    bool Resource_ExistsInPack(const std::wstring&) override { return false; }
+    uint8_t* Resource_Load(const std::wstring&, uint64_t* size) override
+    {
+        if (size)
+            *size = 0;
+        return nullptr;
+    }
+    void Resource_Free(uint8_t* buffer) override { delete[] buffer; }
+    std::wstring Resource_MakePath(const std::wstring& name) override { return name; }
+};

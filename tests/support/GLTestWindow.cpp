@@ -11,20 +11,6 @@ namespace {
 
 constexpr int RequiredGLVersion = 33;
 
-// No game files: the renderer's tests load textures from memory and no shaders.
-class NoFiles : public nreResourceReader {
-public:
-    bool Resource_ExistsInPack(const std::wstring&) override { return false; }
-    uint8_t* Resource_Load(const std::wstring&, uint64_t* size) override
-    {
-        if (size)
-            *size = 0;
-        return nullptr;
-    }
-    void Resource_Free(uint8_t* buffer) override { delete[] buffer; }
-    std::wstring Resource_MakePath(const std::wstring& name) override { return name; }
-};
-
 } // namespace
 
 GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(height)
@@ -92,7 +78,7 @@ nreRendererState GLTestWindow::RendererState()
 
 nreResourceReader& GLTestWindow::Resources()
 {
-    static NoFiles files;
+    static nreNoResources files;
     return files;
 }
 
