@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
-constexpr int kDefaultCount = 10000;
 constexpr double kSceneSeconds = 5.0;
 constexpr int kStepX = 37;
 constexpr int kStepY = 91;
@@ -121,15 +120,5 @@ bool RunScene(NRE& nre, int side, int count)
 
 int main(int argc, char** argv)
 {
-    const int count = argc > 1 ? std::atoi(argv[1]) : kDefaultCount;
-    if (count < 0) {
-        std::fprintf(stderr, "usage: bench_sprites [N]\n");
-        return 2;
-    }
-    NRE* nre = OpenBenchWindow("bench_sprites", 0);
-    if (nre == nullptr)
-        return 1;
-    const bool ok = RunScene(*nre, 64, count) && RunScene(*nre, 4, count);
-    nre->System_Release();
-    return ok ? 0 : 1;
+    return RunSpriteSizes("bench_sprites", argc, argv, RunScene);
 }

@@ -7,6 +7,7 @@
 #include "System/Linux/HeapPolicy.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace ZAV;
 
@@ -34,4 +35,20 @@ NRE* OpenBenchWindow(const char* program, int fps)
         return nullptr;
     }
     return nre;
+}
+
+int RunSpriteSizes(const char* program, int argc, char** argv, BenchSceneRun runScene)
+{
+    constexpr int DefaultCount = 10000;
+    const int count = argc > 1 ? std::atoi(argv[1]) : DefaultCount;
+    if (count < 0) {
+        std::fprintf(stderr, "usage: %s [N]\n", program);
+        return 2;
+    }
+    NRE* nre = OpenBenchWindow(program, 0);
+    if (nre == nullptr)
+        return 1;
+    const bool ok = runScene(*nre, 64, count) && runScene(*nre, 4, count);
+    nre->System_Release();
+    return ok ? 0 : 1;
 }

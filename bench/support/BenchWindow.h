@@ -7,3 +7,8 @@ class NRE;
 // to back, the swap not tied to the display's refresh. Null, with a line on stderr naming the
 // program, when no window with a GL 3.3 context opens; release the instance with System_Release.
 NRE* OpenBenchWindow(const char* program, int fps);
+
+// The sprite benchmarks' whole run: "<program> [N]" (N sprites, 10,000 by default), then the
+// scene drawn with 64 x 64 and with 4 x 4 sprites in one bench window. The exit code of main.
+using BenchSceneRun = bool (*)(NRE& nre, int side, int count);
+int RunSpriteSizes(const char* program, int argc, char** argv, BenchSceneRun runScene);
