@@ -6,6 +6,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -23,6 +24,7 @@ struct SXWatch {
     void* context = nullptr;
     XErrorHandler previousError = nullptr;
     XIOErrorHandler previousIOError = nullptr;
+    struct sigaction previousBrokenPipe = {};
     bool windowLost = false;
     // SDL's raw events were off and are on for the watch.
     bool rawEventsEnabled = false;
@@ -81,6 +83,13 @@ void nreWatchXConnection(SDL_Window* window, void (*onConnectionLost)(void* cont
     if (!watch.active) {
         watch.previousError = XSetErrorHandler(&OnXError);
         watch.previousIOError = XSetIOErrorHandler(&OnXConnectionLost);
+        // A write to a server that has gone raises SIGPIPE, whose default ends the process
+        // before Xlib can call the handler above: the player would not be saved. Ignored, the
+        // write fails and Xlib reports the lost connection.
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &watch.previousBrokenPipe);
         watch.active = true;
     }
 }
@@ -98,6 +107,7 @@ void nreStopWatchingXConnection()
     if (watch.active) {
         XSetErrorHandler(watch.previousError);
         XSetIOErrorHandler(watch.previousIOError);
+        ::sigaction(SIGPIPE, &watch.previousBrokenPipe, nullptr);
     }
     watch = {};
 }
