@@ -10,10 +10,22 @@
 #include <mutex>
 #include <streambuf>
 #include <string>
+#include <system_error>
 
 namespace ZAV {
 
 namespace {
+
+// Set on the worker of CEarlyAudioDevice: its lines wait there instead of reaching the log.
+thread_local std::vector<std::string>* heldLines = nullptr;
+
+void Warn(const std::string& text)
+{
+    if (heldLines != nullptr)
+        heldLines->push_back(text);
+    else
+        CLog::GetInstance().Warning(text);
+}
 
 // The audio library writes its complaints to its own error stream, from the main thread and from
 // its streaming threads; they belong in the log, one line each.
@@ -43,7 +55,7 @@ private:
                 continue;
             }
             if (!line_.empty())
-                CLog::GetInstance().Warning("Audio library: " + line_);
+                Warn("Audio library: " + line_);
             line_.clear();
         }
     }
@@ -61,13 +73,13 @@ void RaiseSourceLimit(ALCdevice* device)
     if (sources >= CAudioDevice::kSourceCount)
         return;
     if (!alcIsExtensionPresent(device, "ALC_SOFT_HRTF")) {
-        CLog::GetInstance().Warning("Audio device can't be asked for more sources; 256 tracks at most.");
+        Warn("Audio device can't be asked for more sources; 256 tracks at most.");
         return;
     }
     auto reset = reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(device, "alcResetDeviceSOFT"));
     const ALCint attributes[] = {ALC_MONO_SOURCES, CAudioDevice::kSourceCount, ALC_STEREO_SOURCES, 0, 0};
     if (!reset || !reset(device, attributes))
-        CLog::GetInstance().Warning("Audio device refused more sources; 256 tracks at most.");
+        Warn("Audio device refused more sources; 256 tracks at most.");
 }
 
 } // namespace
@@ -88,5 +100,33 @@ CAudioDevice::CAudioDevice()
 }
 
 CAudioDevice::~CAudioDevice() = default;
+
+CEarlyAudioDevice::CEarlyAudioDevice()
+{
+    try {
+        worker_ = std::thread([this] {
+            heldLines = &held_;
+            device_ = std::make_unique<CAudioDevice>();
+            heldLines = nullptr;
+        });
+    } catch (const std::system_error&) {
+        // No worker: the audio manager opens the device itself.
+    }
+}
+
+CEarlyAudioDevice::~CEarlyAudioDevice()
+{
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void CEarlyAudioDevice::Finish()
+{
+    if (worker_.joinable())
+        worker_.join();
+    for (const std::string& line : held_)
+        CLog::GetInstance().Warning(line);
+    held_.clear();
+}
 
 } // namespace ZAV

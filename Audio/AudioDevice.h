@@ -2,6 +2,11 @@
 
 #include <SFML/Audio/AlResource.hpp>
 
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace ZAV {
 
 // Holds the audio library's output device open for as long as it lives (the library closes the
@@ -31,6 +36,26 @@ public:
 
 private:
     bool present_ = false;
+};
+
+// Opens the audio device on a worker while start-up goes on (the library's first context takes
+// tens of milliseconds of computing), and holds it open while this lives: the audio manager made
+// afterwards finds it open. What the library says meanwhile waits, and reaches the log at
+// Finish, where opening the device on the main thread would have written it.
+class CEarlyAudioDevice {
+public:
+    CEarlyAudioDevice();
+    ~CEarlyAudioDevice();
+    CEarlyAudioDevice(const CEarlyAudioDevice&) = delete;
+    CEarlyAudioDevice& operator=(const CEarlyAudioDevice&) = delete;
+
+    // Waits for the device and writes the lines that waited.
+    void Finish();
+
+private:
+    std::unique_ptr<CAudioDevice> device_;
+    std::vector<std::string> held_;
+    std::thread worker_;
 };
 
 } // namespace ZAV

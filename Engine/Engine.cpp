@@ -1,5 +1,6 @@
 #include "Engine/Engine.h"
 
+#include "Audio/AudioDevice.h"
 #include "Audio/AudioManager.h"
 #include "ClipPlayer/Manager.h"
 #include "Engine/Animation/AnimationServices.h"
@@ -93,6 +94,8 @@ CEngine::CEngine(const std::string& commandLine, SEngineProcess process)
         // The shaders folder is known only now; the manager stays empty until start-up loads it.
         shaderManager_ = std::make_unique<CShaderManager>(shadersPath_);
         process.setupCrashReporter(storagePath_, engineConfig_->GetApplicationFolderName());
+        // After the crash watcher's fork: no worker runs while the process is copied.
+        earlyAudio_ = std::make_unique<CEarlyAudioDevice>();
         AttachPacks("");
         System::SetVideoLibraryVersion(clipplayer::Manager::getVersion());
         OpenLog();
@@ -131,6 +134,7 @@ void CEngine::ShutDown()
     videoManager_.reset();
     // The audio manager holds a reference into the script state.
     audioManager_.reset();
+    earlyAudio_.reset();
     // Closing the script state finalises what scripts still held; their textures and fonts go
     // back to the resource manager, so it stays until then.
     scriptManager_.reset();

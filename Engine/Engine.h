@@ -35,6 +35,7 @@ class CSystemReportWriter;
 
 class CAnimation;
 class CAudioManager;
+class CEarlyAudioDevice;
 class CBackgroundPattern;
 class CCursorManager;
 class CEngineConsoleHost;
@@ -298,6 +299,8 @@ protected:
     std::unique_ptr<System::CScopedSdlVideo> startupVideo_;
     // Gathered on a worker while start-up goes on; waited for before the log can close.
     std::unique_ptr<System::CSystemReportWriter> systemReport_;
+    // Opened on a worker from construction until the audio manager holds the device.
+    std::unique_ptr<CEarlyAudioDevice> earlyAudio_;
     std::unique_ptr<CAudioManager> audioManager_;
     std::unique_ptr<CObjectManager> objectManager_;
     std::unique_ptr<CScriptManager> scriptManager_;

@@ -2,6 +2,7 @@
 // first calls into the game; then the main loop.
 #include "Engine/Engine.h"
 
+#include "Audio/AudioDevice.h"
 #include "Audio/AudioManager.h"
 #include "ClipPlayer/Manager.h"
 #include "Engine/Console/Console.h"
@@ -87,7 +88,10 @@ void CEngine::InitAudio()
     if (nre_ != nullptr)
         nre_->System_SetStateWString(nreWStringState::IniFile,
                                      ToWideString(FS::ToString(storagePath_ / kSettingsFile)));
+    if (earlyAudio_)
+        earlyAudio_->Finish();
     audioManager_ = std::make_unique<CAudioManager>();
+    earlyAudio_.reset();
     audioManager_->InitScriptHooks();
     if (audioManager_->IsDevicePresent()) {
         audioManager_->LoadChannelVolumes();

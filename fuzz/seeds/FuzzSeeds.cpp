@@ -336,7 +336,7 @@ void Shaders()
 }
 
 // Shader cache entries: a pixel stage with headers (one found, one missing) and every kind of
-// field, a vertex stage, and one cut in half.
+// field, a vertex stage, one cut in half, and a program's binary.
 void ShaderCache()
 {
     const std::string version = "translator 1; glslang 12.0.0; SPIRV-Cross 0.54.0";
@@ -365,6 +365,12 @@ void ShaderCache()
     vertex.stage.varyings = {{"COLOR0", 'f', 4}, {"TEXCOORD1", 'i', 1}};
     vertex.stage.uniforms = {{"modelview", "zav_v_modelview"}};
     Write("shader_cache", "vertex.stage", nreEncodeShaderCacheEntry(vertex));
+
+    nreProgramBinaryEntry program;
+    program.key = "00112233445566778899aabbccddeeff";
+    program.format = 0x8D64;
+    program.binary = std::string("\x01\x00\x02program\xFE", 11);
+    Write("shader_cache", "binary.program", nreEncodeProgramBinaryEntry(program));
 }
 
 // Tiny clips with a key frame every other frame, so the fuzzer reaches seeking and decoding soon.

@@ -10,3 +10,6 @@ unsigned GfxCompileGlsl(unsigned stage, const std::string& source, std::string& 
 
 // A program linked from a vertex and a fragment stage; the stage objects are not kept.
 unsigned GfxLinkGlsl(const std::string& vertexSource, const std::string& fragmentSource, std::string& error);
+
+// The driver's names (vendor, renderer, version), for the keys of what it made.
+std::string GfxDriverName();

@@ -2,6 +2,7 @@
 
 #include "core/Linux/Gfx/GfxGlsl.h"
 #include "core/Linux/Shader/nreGlslProgram.h"
+#include "core/Linux/Shader/nreShaderCache.h"
 
 #include <epoxy/gl.h>
 
@@ -33,8 +34,19 @@ unsigned TypeOf(GLuint program, const std::string& name)
 bool nreGLProgram::CompileCheck(const nreGlslStage& stage, std::string& error)
 {
     const GLenum kind = stage.stage == nreShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
-    const GLuint shader = GfxCompileGlsl(kind, SourceOf(stage), error);
+    const std::string source = SourceOf(stage);
+    nreShaderCache& cache = nreProcessShaderCache();
+    std::string key;
+    if (!cache.Folder().empty()) {
+        key = nreShaderCache::ProgramKeyOf(GfxDriverName(), kind == GL_VERTEX_SHADER ? source : "",
+                                           kind == GL_VERTEX_SHADER ? "" : source);
+        if (cache.KnowsCompiled(key))
+            return true;
+    }
+    const GLuint shader = GfxCompileGlsl(kind, source, error);
     glDeleteShader(shader);
+    if (shader != 0 && !key.empty())
+        cache.NoteCompiled(key);
     return shader != 0;
 }
 

@@ -18,6 +18,11 @@ constexpr int TranslatorVersion = 1;
 constexpr const char* EntryPoint = "main";
 constexpr const char* Profiles = "vs_3_0 ps_3_0";
 constexpr const char* FileExtension = ".stage";
+constexpr const char* ProgramExtension = ".program";
+constexpr const char* CompiledExtension = ".compiled";
+constexpr std::string_view CompiledMark = "ZAVGLSLCOMPILED1\n";
+// Bump when what goes into a program's key changes.
+constexpr int ProgramKeyVersion = 1;
 // A second seed, so a key is 128 bits of two independent hashes.
 constexpr uint64_t SecondSeed = 0x84222325CBF29CE4ull;
 
@@ -53,6 +58,17 @@ bool HeadersReadTheSame(const std::vector<nreShaderCacheHeader>& headers, const 
     return true;
 }
 
+std::string KeyOfParts(std::string material, std::initializer_list<const std::string*> parts)
+{
+    for (const std::string* part : parts) {
+        material += '\0';
+        material += std::to_string(part->size());
+        material += ':';
+        material += *part;
+    }
+    return Hex(nreShaderCacheHash(material)) + Hex(nreShaderCacheHash(material, SecondSeed));
+}
+
 nreShaderCache processCache;
 
 } // namespace
@@ -69,14 +85,16 @@ const std::string& nreShaderCache::Version()
 
 std::string nreShaderCache::KeyOf(nreShaderStage stage, const std::string& source, const std::string& path)
 {
-    std::string material = stage == nreShaderStage::Vertex ? "vertex" : "pixel";
-    for (const std::string& part : {std::string(EntryPoint), std::string(Profiles), path, source}) {
-        material += '\0';
-        material += std::to_string(part.size());
-        material += ':';
-        material += part;
-    }
-    return Hex(nreShaderCacheHash(material)) + Hex(nreShaderCacheHash(material, SecondSeed));
+    const std::string entryPoint = EntryPoint;
+    const std::string profiles = Profiles;
+    return KeyOfParts(stage == nreShaderStage::Vertex ? "vertex" : "pixel",
+                      {&entryPoint, &profiles, &path, &source});
+}
+
+std::string nreShaderCache::ProgramKeyOf(const std::string& driver, const std::string& vertexSource,
+                                         const std::string& fragmentSource)
+{
+    return KeyOfParts("program " + std::to_string(ProgramKeyVersion), {&driver, &vertexSource, &fragmentSource});
 }
 
 boost::filesystem::path nreShaderCache::FileOf(const std::string& key) const
@@ -121,6 +139,60 @@ void nreShaderCache::Store(const std::string& key, const nreGlslStage& stage,
             ZAV::CLog::GetInstance().Warning("Shader cache: can't write " + FS::ToString(folder_) +
                                              ", shaders are translated at every start: " + e.what());
         warned_ = true;
+    }
+}
+
+std::optional<nreProgramBinaryEntry> nreShaderCache::FindProgram(const std::string& key) const
+{
+    if (folder_.empty())
+        return std::nullopt;
+    const boost::filesystem::path path = folder_ / (key + ProgramExtension);
+    const std::optional<std::string> bytes = ReadSmallFile(path);
+    if (!bytes)
+        return std::nullopt;
+    std::optional<nreProgramBinaryEntry> entry = nreDecodeProgramBinaryEntry(*bytes);
+    if (!entry) {
+        ZAV::CLog::GetInstance().Warning("Shader cache: " + FS::ToString(path) +
+                                         " is damaged; the program is linked again");
+        return std::nullopt;
+    }
+    if (entry->key != key)
+        return std::nullopt;
+    return entry;
+}
+
+void nreShaderCache::StoreProgram(const nreProgramBinaryEntry& entry)
+{
+    if (folder_.empty())
+        return;
+    const std::string bytes = nreEncodeProgramBinaryEntry(entry);
+    if (bytes.size() > nreShaderCacheMaxFileSize)
+        return;
+    // A folder that cannot be written is named once, by the stages' translation: a program not
+    // kept is only linked again.
+    try {
+        FS::CreateDirectories(folder_);
+        FS::SaveStringToFile(folder_ / (entry.key + ProgramExtension), bytes);
+    } catch (const std::exception&) {
+    }
+}
+
+bool nreShaderCache::KnowsCompiled(const std::string& key) const
+{
+    if (folder_.empty())
+        return false;
+    const std::optional<std::string> bytes = ReadSmallFile(folder_ / (key + CompiledExtension));
+    return bytes && *bytes == std::string(CompiledMark) + key;
+}
+
+void nreShaderCache::NoteCompiled(const std::string& key)
+{
+    if (folder_.empty())
+        return;
+    try {
+        FS::CreateDirectories(folder_);
+        FS::SaveStringToFile(folder_ / (key + CompiledExtension), std::string(CompiledMark) + key);
+    } catch (const std::exception&) {
     }
 }
 

@@ -47,6 +47,17 @@ public:
     void Store(const std::string& key, const nreGlslStage& stage,
                const std::vector<nreShaderCacheHeader>& headers);
 
+    // Linked programs, as the driver's binaries: the key hashes both stages' GLSL and the
+    // driver's names (ProgramKeyOf); an entry of another key is never returned.
+    static std::string ProgramKeyOf(const std::string& driver, const std::string& vertexSource,
+                                    const std::string& fragmentSource);
+    std::optional<nreProgramBinaryEntry> FindProgram(const std::string& key) const;
+    void StoreProgram(const nreProgramBinaryEntry& entry);
+    // Stages the driver compiled once (a key like ProgramKeyOf's, of one stage): checking them
+    // again at load would only start the driver's compiler for nothing.
+    bool KnowsCompiled(const std::string& key) const;
+    void NoteCompiled(const std::string& key);
+
 private:
     boost::filesystem::path folder_;
     bool warned_ = false;

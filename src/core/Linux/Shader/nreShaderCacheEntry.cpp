@@ -5,6 +5,7 @@
 namespace {
 
 constexpr std::string_view Mark = "ZAVSHADERCACHE1\n";
+constexpr std::string_view ProgramMark = "ZAVGLPROGRAM1\n";
 constexpr size_t SumSize = sizeof(uint64_t);
 
 class Writer {
@@ -187,6 +188,37 @@ std::optional<nreShaderCacheEntry> nreDecodeShaderCacheEntry(std::string_view by
         s.unit = static_cast<int>(unit);
     }
     if (!r.ok || !r.AtEnd())
+        return std::nullopt;
+    return entry;
+}
+
+std::string nreEncodeProgramBinaryEntry(const nreProgramBinaryEntry& entry)
+{
+    Writer w;
+    w.Raw(ProgramMark);
+    w.Text(entry.key);
+    w.U32(entry.format);
+    w.Text(entry.binary);
+    w.U64(nreShaderCacheHash(w.Bytes()));
+    return std::move(w.Bytes());
+}
+
+std::optional<nreProgramBinaryEntry> nreDecodeProgramBinaryEntry(std::string_view bytes)
+{
+    if (bytes.size() > nreShaderCacheMaxFileSize || bytes.size() < ProgramMark.size() + SumSize ||
+        bytes.substr(0, ProgramMark.size()) != ProgramMark)
+        return std::nullopt;
+    const std::string_view content = bytes.substr(0, bytes.size() - SumSize);
+    Reader sum(bytes.substr(content.size()));
+    if (sum.U64() != nreShaderCacheHash(content))
+        return std::nullopt;
+
+    Reader r(content.substr(ProgramMark.size()));
+    nreProgramBinaryEntry entry;
+    entry.key = r.Text();
+    entry.format = r.U32();
+    entry.binary = r.Text();
+    if (!r.ok || !r.AtEnd() || entry.binary.empty())
         return std::nullopt;
     return entry;
 }

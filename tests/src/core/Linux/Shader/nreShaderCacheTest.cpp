@@ -217,4 +217,96 @@ TEST(nreShaderCache, NoFolderCachesNothing)
     EXPECT_EQ(loader.translations, 2);
 }
 
+// A driver's program binary comes back exactly as stored, and only from a whole entry of its key;
+// a damaged one is named in the log and never handed on.
+TEST(nreShaderCache, ProgramBinaryComesBackOnlyFromAWholeEntryOfItsKey)
+{
+    const std::string key = nreShaderCache::ProgramKeyOf("Mesa\nllvmpipe\n4.5", "vertex", "fragment");
+    const std::string otherKey = nreShaderCache::ProgramKeyOf("Mesa\nllvmpipe\n4.5", "vertex", "other");
+    nreProgramBinaryEntry stored;
+    stored.key = key;
+    stored.format = 0x8D64;
+    stored.binary = std::string("\0\1binary\xFF", 10);
+    const std::string whole = nreEncodeProgramBinaryEntry(stored);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool found;
+        bool damaged;
+    };
+    nreProgramBinaryEntry other = stored;
+    other.key = otherKey;
+    std::string flipped = whole;
+    flipped[flipped.size() / 2] ^= 0x20;
+    std::string wrongSum = whole;
+    wrongSum.back() ^= 1;
+    nreShaderCacheEntry stage;
+    stage.key = key;
+    const Case cases[] = {
+        {"whole", whole, true, false},
+        {"a byte changed", flipped, false, true},
+        {"the check sum changed", wrongSum, false, true},
+        {"truncated", whole.substr(0, whole.size() - 9), false, true},
+        {"empty", "", false, true},
+        {"bytes after its end", whole + "x", false, true},
+        {"a translated stage under a program's name", nreEncodeShaderCacheEntry(stage), false, true},
+        {"another key's entry under this name", nreEncodeProgramBinaryEntry(other), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        nreShaderCache cache(folder / "shader_cache");
+        folder.Write("shader_cache/" + key + ".program", c.bytes);
+        CLogCapture log;
+        const std::optional<nreProgramBinaryEntry> found = cache.FindProgram(key);
+        ASSERT_EQ(found.has_value(), c.found);
+        if (found) {
+            EXPECT_EQ(found->format, stored.format);
+            EXPECT_EQ(found->binary, stored.binary);
+        }
+        EXPECT_EQ(log.Text().find("is damaged; the program is linked again") != std::string::npos, c.damaged)
+            << log.Text();
+        // Storing writes the entry anew, whole.
+        cache.StoreProgram(stored);
+        EXPECT_EQ(folder.Read("shader_cache/" + key + ".program"), whole);
+    }
+}
+
+TEST(nreShaderCache, ProgramKeyChangesWithTheDriverAndEitherStage)
+{
+    const std::string key = nreShaderCache::ProgramKeyOf("driver", "vertex", "fragment");
+    EXPECT_EQ(key, nreShaderCache::ProgramKeyOf("driver", "vertex", "fragment"));
+    EXPECT_NE(key, nreShaderCache::ProgramKeyOf("driver 2", "vertex", "fragment"));
+    EXPECT_NE(key, nreShaderCache::ProgramKeyOf("driver", "vertex ", "fragment"));
+    EXPECT_NE(key, nreShaderCache::ProgramKeyOf("driver", "vertex", "fragment "));
+    EXPECT_NE(key, nreShaderCache::ProgramKeyOf("driver", "fragment", "vertex"));
+    EXPECT_NE(nreShaderCache::ProgramKeyOf("driver", "ab", "c"),
+              nreShaderCache::ProgramKeyOf("driver", "a", "bc"));
+}
+
+// A stage counts as compiled only by a note of its own key; nothing is noted without a folder.
+TEST(nreShaderCache, CompiledStageIsKnownOnlyByItsOwnNote)
+{
+    const std::string key = nreShaderCache::ProgramKeyOf("driver", "vertex", "");
+    const std::string otherKey = nreShaderCache::ProgramKeyOf("driver", "other", "");
+    CTempFolder folder;
+    nreShaderCache cache(folder / "shader_cache");
+    EXPECT_FALSE(cache.KnowsCompiled(key));
+    cache.NoteCompiled(key);
+    EXPECT_TRUE(cache.KnowsCompiled(key));
+    EXPECT_FALSE(cache.KnowsCompiled(otherKey));
+    const std::string note = folder.Read("shader_cache/" + key + ".compiled");
+    for (const std::string& changed : {std::string(), note.substr(0, note.size() - 1), note + "x",
+                                       folder.Read("shader_cache/" + key + ".compiled").replace(0, 1, "z")}) {
+        folder.Write("shader_cache/" + key + ".compiled", changed);
+        EXPECT_FALSE(cache.KnowsCompiled(key)) << changed;
+    }
+    folder.Write("shader_cache/" + otherKey + ".compiled", note);
+    EXPECT_FALSE(cache.KnowsCompiled(otherKey));
+
+    nreShaderCache none;
+    none.NoteCompiled(key);
+    EXPECT_FALSE(none.KnowsCompiled(key));
+}
+
 } // namespace
