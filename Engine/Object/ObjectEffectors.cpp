@@ -107,7 +107,7 @@ void CObject::EraseEffectorsPropertyKeys(int property)
 
 void CObject::UpdateEffectors(float dt)
 {
-    if (effectorPasses_ == 0)
+    if (effectorPasses_ == 0 && !retiredEffectors_.empty())
         FreeRetiredEffectors();
     if (effectors_.empty())
         return;

@@ -56,6 +56,9 @@ void CObject::NotifyChildren(void (CObject::*notify)())
 
 void CObject::RunCallbacksThenNotifyChildren(const char* property, void (CObject::*notify)())
 {
+    // Most objects have neither: a change with nobody to hear it costs no more than the check.
+    if (propertyChangedCallbacks_.IsEmpty() && children_.empty())
+        return;
     struct SRunScope {
         int& runs;
         explicit SRunScope(int& counter) : runs(++counter) {}

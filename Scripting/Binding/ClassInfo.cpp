@@ -4,8 +4,6 @@
 #include "Scripting/Binding/Instance.h"
 #include "Scripting/Binding/OverloadSet.h"
 
-#include <climits>
-
 namespace ZAV::Lua::Detail {
 
 namespace {
@@ -268,6 +266,7 @@ void CClassInfo::AddBase(lua_State* L, const std::type_info& base, FCast up, FCa
     }
     bases_.push_back({baseClass, up});
     baseClass->derived_.push_back({this, down});
+    ForgetRoutes();
     std::set<std::string> names;
     baseClass->CollectNames(names);
     for (const std::string& name : names) {
@@ -382,27 +381,59 @@ void CClassInfo::Publish(lua_State* L, const std::string& name)
     }
 }
 
-bool CClassInfo::CastTo(void*& object, const std::type_info& target, int& steps) const
+bool CClassInfo::FindRoute(const std::type_info& target, std::vector<FCast>& ups) const
 {
     if (*type_ == target) {
+        ups.clear();
+        return true;
+    }
+    bool found = false;
+    std::vector<FCast> baseUps;
+    for (const SBase& base : bases_) {
+        if (base.cls->FindRoute(target, baseUps) && (!found || baseUps.size() + 1 < ups.size())) {
+            found = true;
+            ups.assign(1, base.up);
+            ups.insert(ups.end(), baseUps.begin(), baseUps.end());
+        }
+    }
+    return found;
+}
+
+const CClassInfo::SCastRoute& CClassInfo::RouteTo(const std::type_info& target) const
+{
+    for (const SCastRoute& route : routes_) {
+        if (route.target == &target) {
+            return route;
+        }
+    }
+    SCastRoute route{&target, false, {}};
+    route.found = FindRoute(target, route.ups);
+    routes_.push_back(std::move(route));
+    return routes_.back();
+}
+
+void CClassInfo::ForgetRoutes()
+{
+    routes_.clear();
+    for (const SDerived& derived : derived_) {
+        derived.cls->ForgetRoutes();
+    }
+}
+
+bool CClassInfo::CastTo(void*& object, const std::type_info& target, int& steps) const
+{
+    if (type_ == &target) {
         steps = 0;
         return true;
     }
-    int bestSteps = INT_MAX;
-    void* bestObject = nullptr;
-    for (const SBase& base : bases_) {
-        void* upcast = base.up(object);
-        int baseSteps = 0;
-        if (base.cls->CastTo(upcast, target, baseSteps) && baseSteps + 1 < bestSteps) {
-            bestSteps = baseSteps + 1;
-            bestObject = upcast;
-        }
-    }
-    if (!bestObject) {
+    const SCastRoute& route = RouteTo(target);
+    if (!route.found) {
         return false;
     }
-    object = bestObject;
-    steps = bestSteps;
+    for (FCast up : route.ups) {
+        object = up(object);
+    }
+    steps = static_cast<int>(route.ups.size());
     return true;
 }
 

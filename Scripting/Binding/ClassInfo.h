@@ -41,7 +41,8 @@ public:
     void AddConstructor(lua_State* L, SOverload overload);
 
     // Turns `object` (of this class) into a pointer to `target`, through as few base steps as
-    // possible; false when `target` is neither this class nor one of its bases.
+    // possible; false when `target` is neither this class nor one of its bases. Every bound call
+    // casts its object: the way to a target is looked for once and then remembered.
     bool CastTo(void*& object, const std::type_info& target, int& steps) const;
     bool IsA(const CClassInfo& other) const;
     // The deepest registered class a polymorphic object of this class really is; moves
@@ -77,8 +78,20 @@ private:
         CClassInfo* cls;
         FCast down; // null for non-polymorphic bases
     };
+    // The way from this class to one target type: the base conversions in order, their count
+    // being the steps; found false when the target is no base.
+    struct SCastRoute {
+        const std::type_info* target;
+        bool found;
+        std::vector<FCast> ups;
+    };
 
     const SMember* FindMember(const std::string& name) const;
+    // The fewest base steps to `target` (the first base in order among equals), or false.
+    bool FindRoute(const std::type_info& target, std::vector<FCast>& ups) const;
+    const SCastRoute& RouteTo(const std::type_info& target) const;
+    // A new base changes the ways of this class and of every class below it.
+    void ForgetRoutes();
     void CollectNames(std::set<std::string>& names) const;
     // Brings the Lua side of `name` up to date in this class and every class derived from it.
     void Publish(lua_State* L, const std::string& name);
@@ -90,6 +103,9 @@ private:
     FLifeToken lifeToken_;
     std::vector<SBase> bases_;
     std::vector<SDerived> derived_;
+    // Keyed by the address of the target's type_info; an address seen for the first time (the
+    // same type from another module) costs one search more.
+    mutable std::vector<SCastRoute> routes_;
     std::map<std::string, SMember> own_;
     COverloadSet* constructors_;
     std::vector<FDescribe> constructorSignatures_;

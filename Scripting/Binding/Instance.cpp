@@ -55,9 +55,6 @@ int MatchObject(lua_State* L, int index, const std::type_info& type, EOnDestroye
         }
         RaiseDestroyed(L, *handle);
     }
-    if (handle->cls->Type() == type) {
-        return 0;
-    }
     void* object = handle->object;
     int steps = 0;
     return handle->cls->CastTo(object, type, steps) ? steps : kNoMatch;
@@ -65,12 +62,11 @@ int MatchObject(lua_State* L, int index, const std::type_info& type, EOnDestroye
 
 void* GetObject(lua_State* L, int index, const std::type_info& type)
 {
-    SInstance* handle = ToInstance(L, index);
+    // The value matched already: it is a handle, and the checks of ToInstance need not run again.
+    const auto* handle = static_cast<const SInstance*>(lua_touserdata(L, index));
     void* object = handle->object;
-    if (handle->cls->Type() != type) {
-        int steps = 0;
-        handle->cls->CastTo(object, type, steps);
-    }
+    int steps = 0;
+    handle->cls->CastTo(object, type, steps);
     return object;
 }
 

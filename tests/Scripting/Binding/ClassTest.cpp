@@ -189,6 +189,30 @@ TEST_F(ClassTest, MethodAddedToABaseLaterReachesItsDerivedClasses)
     EXPECT_EQ(Eval<int>("button:Late()"), 5);
 }
 
+TEST_F(ClassTest, BaseAddedAfterACallReachesTheClassAndItsDerivedClasses)
+{
+    // The tag sits after the widget part, so a stale or missing cast reads the wrong field.
+    struct CTagged {
+        int tag = 9;
+    };
+    struct CPanel : CWidget, CTagged {};
+    struct CBigPanel : CPanel {};
+    Lua::CClass<CTagged>(L, "CTagged");
+    Lua::CClass<CPanel>(L, "CPanel").Base<CWidget>();
+    Lua::CClass<CBigPanel>(L, "CBigPanel").Base<CPanel>();
+    Lua::Function(L, "TagOf", [](const CTagged& tagged) { return tagged.tag; });
+    CPanel panel;
+    CBigPanel bigPanel;
+    Lua::SetGlobal(L, "panel", &panel);
+    Lua::SetGlobal(L, "bigPanel", &bigPanel);
+    for (const char* call : {"TagOf(panel)", "TagOf(bigPanel)"})
+        EXPECT_NE(Run(call).find("no overload of 'TagOf'"), std::string::npos) << call;
+
+    Lua::CClass<CPanel>(L, "CPanel").Base<CTagged>();
+    EXPECT_EQ(Eval<int>("TagOf(panel)"), 9);
+    EXPECT_EQ(Eval<int>("TagOf(bigPanel)"), 9);
+}
+
 TEST_F(ClassTest, OwnMethodHidesTheBaseMethodOfTheSameName)
 {
     Lua::CClass<CButton>(L, "CButtonObject").Def("Name", [](const CButton&) { return std::string("own"); });
