@@ -8,7 +8,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Audio/AudioFileDataSource");
+constexpr std::string_view kAudioFileDataSourceModule = ZAV_LOG_MODULE("Audio/AudioFileDataSource");
 
 } // namespace
 
@@ -16,7 +16,7 @@ CAudioFileDataSource::CAudioFileDataSource(const FS::Path& path) : path_(path)
 {
     ifs_.open(FS::ToDiskPath(path_), std::ios::in | std::ios::binary);
     if (!ifs_.is_open()) {
-        ReportError(kModule, FS::ToString(path_) + " - can't open file for reading.");
+        ReportError(kAudioFileDataSourceModule, FS::ToString(path_) + " - can't open file for reading.");
         return;
     }
     ifs_.seekg(0, std::ios::end);
@@ -27,13 +27,13 @@ CAudioFileDataSource::CAudioFileDataSource(const FS::Path& path) : path_(path)
 
 CAudioFileDataSource::~CAudioFileDataSource()
 {
-    if (ZAV_CHECK(kModule, ifs_.is_open()))
+    if (ZAV_CHECK(kAudioFileDataSourceModule, ifs_.is_open()))
         ifs_.close();
 }
 
 sf::Int64 CAudioFileDataSource::read(void* data, sf::Int64 size)
 {
-    ZAV_CHECK(kModule, ifs_.is_open());
+    ZAV_CHECK(kAudioFileDataSourceModule, ifs_.is_open());
     if (size_ == 0 || size <= 0)
         return 0;
     ifs_.read(static_cast<char*>(data), static_cast<std::streamsize>(size));
@@ -46,7 +46,7 @@ sf::Int64 CAudioFileDataSource::read(void* data, sf::Int64 size)
 
 sf::Int64 CAudioFileDataSource::seek(sf::Int64 position)
 {
-    ZAV_CHECK(kModule, ifs_.is_open());
+    ZAV_CHECK(kAudioFileDataSourceModule, ifs_.is_open());
     ifs_.clear();
     ifs_.seekg(static_cast<std::streamoff>(position), std::ios::beg);
     return static_cast<sf::Int64>(ifs_.tellg());
@@ -54,7 +54,7 @@ sf::Int64 CAudioFileDataSource::seek(sf::Int64 position)
 
 sf::Int64 CAudioFileDataSource::tell()
 {
-    ZAV_CHECK(kModule, ifs_.is_open());
+    ZAV_CHECK(kAudioFileDataSourceModule, ifs_.is_open());
     return static_cast<sf::Int64>(ifs_.tellg());
 }
 

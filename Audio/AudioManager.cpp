@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Audio/AudioManager");
+constexpr std::string_view kAudioManagerModule = ZAV_LOG_MODULE("Audio/AudioManager");
 constexpr const char* kSettingsSection = "Configuration";
 
 CAudioManager* instance = nullptr;
@@ -157,9 +157,9 @@ void CAudioManager::PauseAll()
     paused_ = true;
     if (!devicePresent_)
         return;
-    ZAV_CHECK(kModule, pausedMusics_.empty());
-    ZAV_CHECK(kModule, pausedAmbientSounds_.empty());
-    ZAV_CHECK(kModule, pausedSounds_.empty());
+    ZAV_CHECK(kAudioManagerModule, pausedMusics_.empty());
+    ZAV_CHECK(kAudioManagerModule, pausedAmbientSounds_.empty());
+    ZAV_CHECK(kAudioManagerModule, pausedSounds_.empty());
     for (const std::unique_ptr<CMusicTrack>& track : musics_) {
         if (track->IsPlaying()) {
             pausedMusics_.push_back(track.get());

@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Audio/AudioManager");
+constexpr std::string_view kAudioManagerTracksModule = ZAV_LOG_MODULE("Audio/AudioManager");
 constexpr const char* kMusicKind = "music";
 constexpr const char* kAmbientKind = "ambient sound";
 constexpr const char* kSoundKind = "sound";
@@ -42,7 +42,7 @@ T* CAudioManager::FindReporting(const TrackList<T>& list, const std::string& nam
         return nullptr;
     T* track = FindIn(list, name);
     if (!track && IsFullyInitialized())
-        ReportError(kModule, name + " - hasn't been previously loaded.");
+        ReportError(kAudioManagerTracksModule, name + " - hasn't been previously loaded.");
     return track;
 }
 
@@ -53,7 +53,7 @@ T* CAudioManager::FindToCommand(const TrackList<T>& list, const std::string& nam
         return nullptr;
     T* track = FindReporting(list, name);
     if (!track && IsFullyInitialized())
-        ReportError(kModule, name + " - " + kind + " with such name was not previously loaded.");
+        ReportError(kAudioManagerTracksModule, name + " - " + kind + " with such name was not previously loaded.");
     return track;
 }
 
@@ -128,7 +128,7 @@ bool CAudioManager::Load(ETrackKind kind, const std::string& name, const std::st
     const FS::Path resolved = GetAudioEngineLink().GetResolvedPath(requested);
     const bool onDisk = FS::IsRegularFile(resolved);
     if (!onDisk && !ExistsOnDiskOrInPack(resolved))
-        ReportError(kModule, path + " - file doesn't exist.");
+        ReportError(kAudioManagerTracksModule, path + " - file doesn't exist.");
     ValidateResourcePath(resolved, true);
 
     std::unique_ptr<sf::InputStream> source;
@@ -140,7 +140,7 @@ bool CAudioManager::Load(ETrackKind kind, const std::string& name, const std::st
     // A stream without a source (the device has none left) could never be heard.
     if (!music->HasSource() || !music->openFromStream(*source)) {
         music.reset();
-        ReportError(kModule, name + " - can't load. Path - " + FS::ToString(resolved));
+        ReportError(kAudioManagerTracksModule, name + " - can't load. Path - " + FS::ToString(resolved));
         return false;
     }
 

@@ -8,11 +8,12 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Audio/AudioMemoryDataSource");
+constexpr std::string_view kAudioMemoryDataSourceModule = ZAV_LOG_MODULE("Audio/AudioMemoryDataSource");
 
 } // namespace
 
-CAudioMemoryDataSource::CAudioMemoryDataSource(const FS::Path& path) : path_(path), file_(path_, kModule)
+CAudioMemoryDataSource::CAudioMemoryDataSource(const FS::Path& path)
+    : path_(path), file_(path_, kAudioMemoryDataSourceModule)
 {
 }
 

@@ -15,7 +15,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Engine");
+constexpr const char* kEngineFilesModule = ZAV_LOG_MODULE("Engine/Engine");
 constexpr const char* kAssetsFolder = "assets/";
 constexpr const char* kScriptsFolder = "Scripts/";
 constexpr const char* kShadersFolder = "Shaders/";
@@ -84,7 +84,7 @@ void CEngine::OpenLog()
 void CEngine::LoadStringTables()
 {
     if (!stringManager_) {
-        ReportError(kModule, "String manager should be created already.");
+        ReportError(kEngineFilesModule, "String manager should be created already.");
         return;
     }
     stringManager_->SetHideVeBranding(engineConfig_->IsHideVEBranding());

@@ -25,7 +25,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/EngineScript");
+constexpr const char* kEngineScriptModule = ZAV_LOG_MODULE("Engine/EngineScript");
 
 void RegisterRect(lua_State* state)
 {
@@ -128,7 +128,7 @@ CStringManager* Strings()
 {
     CStringManager* strings = _ENGINE ? _ENGINE->GetStringManager() : nullptr;
     if (strings == nullptr)
-        ReportError(kModule, "String tables cannot be read before the engine exists.");
+        ReportError(kEngineScriptModule, "String tables cannot be read before the engine exists.");
     return strings;
 }
 
@@ -169,7 +169,8 @@ bool PreCacheTexture(const std::string& path)
 {
     CResourceManager* resources = _ENGINE ? _ENGINE->GetResourceManager() : nullptr;
     if (resources == nullptr) {
-        ReportError(kModule, path + " - textures cannot be cached before the resource manager exists.");
+        ReportError(kEngineScriptModule,
+                    path + " - textures cannot be cached before the resource manager exists.");
         return false;
     }
     return resources->GetTexture(true, FS::ToPath(path)) != nullptr;

@@ -22,7 +22,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Engine");
+constexpr const char* kEngineScriptFunctionsModule = ZAV_LOG_MODULE("Engine/Engine");
 constexpr int kLowestKey = 0;
 constexpr int kHighestKey = nreKey::Count - 1;
 
@@ -101,7 +101,7 @@ bool CEngine::SetBackgroundPattern(CAnimation* pattern, bool tile)
     if (background_ && background_->GetPattern() == pattern)
         return true;
     if (!CBackgroundPattern::HasSize(*pattern)) {
-        ReportError(kModule,
+        ReportError(kEngineScriptFunctionsModule,
                     FS::ToString(pattern->GetPath()) + " - background pattern has no size (width or height 0).");
         return false;
     }
@@ -144,7 +144,8 @@ int CEngine::GetPressedKey() const
 void CEngine::UseTextureCache(bool on)
 {
     if (!resourceManager_) {
-        ReportError(kModule, "The texture cache cannot be switched before the resource manager exists.");
+        ReportError(kEngineScriptFunctionsModule,
+                    "The texture cache cannot be switched before the resource manager exists.");
         return;
     }
     resourceManager_->SetTextureCacheUsed(on);
@@ -213,11 +214,12 @@ void CEngine::InitFont(const std::string& fontPath, float scale, float tracking,
                        const std::string& color)
 {
     if (!resourceManager_) {
-        ReportError(kModule, fontPath + " - fonts cannot be loaded before the resource manager exists.");
+        ReportError(kEngineScriptFunctionsModule,
+                    fontPath + " - fonts cannot be loaded before the resource manager exists.");
         return;
     }
     const std::shared_ptr<nreFont> font = resourceManager_->GetFont(true, FS::ToPath(fontPath));
-    if (!ZAV_CHECK(kModule, font))
+    if (!ZAV_CHECK(kEngineScriptFunctionsModule, font))
         return;
     font->SetScale(scale);
     font->SetColor(static_cast<uint32_t>(HexStringToInt(color)));

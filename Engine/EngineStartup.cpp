@@ -31,7 +31,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Engine");
+constexpr const char* kEngineStartupModule = ZAV_LOG_MODULE("Engine/Engine");
 constexpr const char* kSettingsFile = "config.json";
 constexpr const char* kIconName = "AppIcon";
 constexpr int kTextureAddressMode = 2;
@@ -75,7 +75,7 @@ bool CEngine::Start()
 void CEngine::InitScripts()
 {
     if (!scriptManager_) {
-        ReportError(kModule, "Script manager should be created already.");
+        ReportError(kEngineStartupModule, "Script manager should be created already.");
         return;
     }
     scriptManager_->InitScripts(GetScriptEngineLink());
@@ -174,7 +174,7 @@ void CEngine::InitGameManager()
 void CEngine::InitCursorManager()
 {
     if (!cursorManager_) {
-        ReportError(kModule, "Cursor manager should be created already.");
+        ReportError(kEngineStartupModule, "Cursor manager should be created already.");
         return;
     }
     cursorManager_->RegisterCursors(scriptManager_->GetState());

@@ -10,7 +10,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/ResourceIds");
+constexpr const char* kResourceIdsModule = ZAV_LOG_MODULE("Engine/ResourceIds");
 
 struct SNamedId {
     std::string_view name;
@@ -48,7 +48,7 @@ int GetResourceIdByName(std::string_view name)
     for (const SNamedId& entry : kResourceIds)
         if (entry.name == name)
             return entry.id;
-    ReportError(kModule, std::string(name) + " - no resource known with such name.");
+    ReportError(kResourceIdsModule, std::string(name) + " - no resource known with such name.");
     return 0;
 }
 

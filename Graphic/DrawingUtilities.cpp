@@ -10,7 +10,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Graphic/DrawingUtilities");
+constexpr std::string_view kDrawingUtilitiesModule = ZAV_LOG_MODULE("Graphic/DrawingUtilities");
 constexpr float kLineDepth = 0.5f;
 // Alpha blending with the colour added to the texture's: without a texture the fill colour
 // shows as it is.
@@ -26,14 +26,14 @@ nreRect Ordered(const nreRect& rect)
 
 nreRect DeflateRect(const nreRect& rect, float dx, float dy)
 {
-    ZAV_CHECK(kModule, !rect.IsClean());
+    ZAV_CHECK(kDrawingUtilitiesModule, !rect.IsClean());
     const nreRect r = Ordered(rect);
     return nreRect(r.x1 + dx, r.y1 + dy, r.x2 - dx, r.y2 - dy);
 }
 
 nreRect OffsetRect(const nreRect& rect, float dx, float dy)
 {
-    ZAV_CHECK(kModule, !rect.IsClean());
+    ZAV_CHECK(kDrawingUtilitiesModule, !rect.IsClean());
     const nreRect r = Ordered(rect);
     return nreRect(r.x1 + dx, r.y1 + dy, r.x2 + dx, r.y2 + dy);
 }

@@ -15,7 +15,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Graphic/GraphicUtilities");
+constexpr const char* kGraphicUtilitiesModule = ZAV_LOG_MODULE("Graphic/GraphicUtilities");
 
 uint32_t AlphaOf(uint32_t argb)
 {
@@ -143,7 +143,7 @@ private:
 
 void ApplyAlphaMap(NRE& nre, nreTexture target, nreTexture alphaMap)
 {
-    if (!ZAV_CHECK(kModule, target && alphaMap))
+    if (!ZAV_CHECK(kGraphicUtilitiesModule, target && alphaMap))
         return;
     const int targetWidth = nre.Texture_GetWidth(target, false);
     const int targetHeight = nre.Texture_GetHeight(target, false);
@@ -305,11 +305,11 @@ bool SpritePixelsOverlap(nreSprite& spriteP, const SSpritePlacement& p, nreSprit
         const nreAffineTransform transform = SpriteToSpriteTransform(nre, spriteP, p, spriteQ, q);
         const CLockedPixels lockedP(nre, spriteP);
         const uint32_t* pixels1 = lockedP.Pixels();
-        if (!ZAV_CHECK(kModule, pixels1))
+        if (!ZAV_CHECK(kGraphicUtilitiesModule, pixels1))
             return false;
         const CLockedPixels lockedQ(nre, spriteQ);
         const uint32_t* pixels2 = lockedQ.Pixels();
-        if (!ZAV_CHECK(kModule, pixels2))
+        if (!ZAV_CHECK(kGraphicUtilitiesModule, pixels2))
             return false;
         const uint32_t above = static_cast<uint32_t>(threshold);
         for (int y = 0; y < lockedP.Height(); ++y)

@@ -9,14 +9,14 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Helpers/BitwiseOperationHelpers");
+constexpr const char* kBitwiseOperationHelpersModule = ZAV_LOG_MODULE("Helpers/BitwiseOperationHelpers");
 constexpr uint32_t kShiftCountMask = 31;
 
 [[noreturn]] void ThrowUnsupported(const std::string& operation,
                                    std::source_location where = std::source_location::current())
 {
-    throw CZAVException(
-        LocatedText(kModule, static_cast<int>(where.line()), "Operand " + operation + " is not supported."));
+    throw CZAVException(LocatedText(kBitwiseOperationHelpersModule, static_cast<int>(where.line()),
+                                    "Operand " + operation + " is not supported."));
 }
 
 uint32_t ShiftCount(int32_t b)

@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Helpers/FileUtilities");
+constexpr std::string_view kFileUtilsModule = ZAV_LOG_MODULE("Helpers/FileUtilities");
 constexpr std::string_view kProbeText = "write test";
 
 IPackReader* installedPackReader = nullptr;
@@ -93,7 +93,7 @@ bool CopyResourceFile(const FS::Path& from, const FS::Path& to)
     // A target that cannot be written is an error line like a missing source: the callers (a
     // script's export, a profile snapshot) go on without the copy.
     if (FS::IsDirectory(to)) {
-        ReportError(kModule,
+        ReportError(kFileUtilsModule,
                     FS::ToString(from) + " - not copied: the target " + FS::ToString(to) + " is a folder.");
         return false;
     }
@@ -103,7 +103,7 @@ bool CopyResourceFile(const FS::Path& from, const FS::Path& to)
             return true;
         }
         if (!ExistsInPack(from)) {
-            ReportError(kModule, FS::ToString(from) + " - source file doesn't exists.");
+            ReportError(kFileUtilsModule, FS::ToString(from) + " - source file doesn't exists.");
             return false;
         }
         uint64_t size = 0;
@@ -114,7 +114,8 @@ bool CopyResourceFile(const FS::Path& from, const FS::Path& to)
         FS::WriteWholeFile(to, buffer.get(), size);
         return true;
     } catch (const std::exception& error) {
-        ReportError(kModule, FS::ToString(from) + " - not copied to " + FS::ToString(to) + ": " + error.what());
+        ReportError(kFileUtilsModule,
+                    FS::ToString(from) + " - not copied to " + FS::ToString(to) + ": " + error.what());
         return false;
     }
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Helpers/FileUtilities");
+constexpr std::string_view kFileUtilsPathsModule = ZAV_LOG_MODULE("Helpers/FileUtilities");
 
 } // namespace
 
@@ -16,13 +16,13 @@ void ValidateResourcePath(const FS::Path& path, bool checkCase)
 {
     const std::string text = FS::ToString(path);
     if (FS::IsAbsoluteOnAnySystem(text)) {
-        ReportError(kModule, text + " - file path is absolute.");
+        ReportError(kFileUtilsPathsModule, text + " - file path is absolute.");
     }
     if (text.find(' ') != std::string::npos) {
-        ReportError(kModule, text + " - file path contains space(s).");
+        ReportError(kFileUtilsPathsModule, text + " - file path contains space(s).");
     }
     if (checkCase && !FS::IsPathCaseCorrect(path)) {
-        ReportError(kModule, text + " - file path is not case sensitive.");
+        ReportError(kFileUtilsPathsModule, text + " - file path is not case sensitive.");
     }
 }
 

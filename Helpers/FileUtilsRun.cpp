@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Helpers/FileUtilities");
+constexpr std::string_view kFileUtilsRunModule = ZAV_LOG_MODULE("Helpers/FileUtilities");
 constexpr auto kCopiedProgramPermissions = boost::filesystem::owner_all;
 
 // Packed files are copied out first: an archive to a ".zip" of its stem, run as a disk archive;
@@ -37,7 +37,7 @@ bool RunFile(const FS::Path& path, const std::string& arguments)
         return FS::RunFile(path, arguments);
     }
     if (!ExistsOnDiskOrInPack(path)) {
-        ReportError(kModule, FS::ToString(path) + " - file doesn't exists.");
+        ReportError(kFileUtilsRunModule, FS::ToString(path) + " - file doesn't exists.");
         return false;
     }
     return RunFromPack(path, arguments);

@@ -147,7 +147,7 @@ bool ReportRepeatedCheck(bool passed, std::string_view module, std::string_view 
 
 } // namespace ZAV
 
-// A check that reports and goes on: `if (!ZAV_CHECK(kModule, index < size)) return false;`
+// A check that reports and goes on: `if (!ZAV_CHECK(kListboxObjectModule, index < size)) return false;`
 #define ZAV_CHECK(module, expression) ::ZAV::ReportCheck(static_cast<bool>(expression), (module), #expression)
 // The same for a check made every frame (ReportRepeatedCheck).
 #define ZAV_CHECK_EVERY_FRAME(module, expression) \

@@ -9,7 +9,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Scripting/ScriptManager");
+constexpr const char* kScriptCallbacksModule = ZAV_LOG_MODULE("Scripting/ScriptManager");
 
 FScriptFailureEnd failureEnd = nullptr;
 
@@ -41,13 +41,13 @@ int LuabindPcallCallback(lua_State* state)
 
 void LuabindErrorCallback(lua_State*)
 {
-    ReportError(kModule, "LuabindErrorCallback function called for the first time in history!!!");
+    ReportError(kScriptCallbacksModule, "LuabindErrorCallback function called for the first time in history!!!");
     EndProcess();
 }
 
 void LuabindCastFailedCallback(lua_State*, const std::type_info&, const std::string& description)
 {
-    ReportError(kModule, "Script answer not usable: " + description + ".");
+    ReportError(kScriptCallbacksModule, "Script answer not usable: " + description + ".");
     EndProcess();
 }
 

@@ -11,7 +11,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Scripting/ScriptManager");
+constexpr const char* kScriptErrorReportModule = ZAV_LOG_MODULE("Scripting/ScriptManager");
 // Leaves out the traceback function itself and the message handler that called it.
 constexpr int kTracebackLevel = 2;
 
@@ -75,7 +75,7 @@ void ReportScriptError(lua_State* state)
     lua_pop(state, 1);
     log.Error("\n\t\tstack:\n\t\t" + ReplaceAll(traceback, "\n", "\n\t\t"));
 
-    ReportCheck(false, kModule, "success");
+    ReportCheck(false, kScriptErrorReportModule, "success");
 }
 
 } // namespace ZAV

@@ -15,7 +15,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Strings/StringManager");
+constexpr std::string_view kStringManagerModule = ZAV_LOG_MODULE("Strings/StringManager");
 constexpr std::string_view kHeader = "[ZAV_STRINGS]";
 constexpr std::string_view kReferenceOpen = "$(";
 constexpr char kReferenceClose = ')';
@@ -47,7 +47,7 @@ constexpr SBuiltInText kBuiltInTexts[] = {
 
 [[noreturn]] void FailFormat(const std::string& message)
 {
-    ReportError(kModule, message);
+    ReportError(kStringManagerModule, message);
     throw BadFormatException(message);
 }
 
@@ -72,7 +72,7 @@ void CStringManager::RemoveStringTableFile(const boost::filesystem::path& path)
 
 void CStringManager::LoadStringTables()
 {
-    ZAV_CHECK(kModule, !stringTableFilePaths_.empty());
+    ZAV_CHECK(kStringManagerModule, !stringTableFilePaths_.empty());
     strings_.clear();
     keysWithReferences_.clear();
     for (const auto& path : stringTableFilePaths_)
@@ -108,8 +108,9 @@ void CStringManager::ExpandReferences()
     for (const auto& key : keysWithReferences_)
         ExpandKey(key, expansion, 0);
     if (expansion.reports > kMaxExpansionReports)
-        ReportError(kModule, std::to_string(expansion.reports - kMaxExpansionReports) +
-                                 " more values with references that do not resolve were left unexpanded.");
+        ReportError(kStringManagerModule,
+                    std::to_string(expansion.reports - kMaxExpansionReports) +
+                        " more values with references that do not resolve were left unexpanded.");
     keysWithReferences_.clear();
 }
 
@@ -164,7 +165,7 @@ bool CStringManager::ExpandKey(const std::string& key, SExpansion& expansion, in
     if (!expanded) {
         expansion.states[key] = EExpansionState::Literal;
         if (++expansion.reports <= kMaxExpansionReports)
-            ReportError(kModule,
+            ReportError(kStringManagerModule,
                         key +
                             " - string references form a cycle or grow too large; the value is left as written.");
         return false;
@@ -210,7 +211,7 @@ std::string CStringManager::GetStringRaw(const std::string& key) const
     if (const char* value = FindString(key))
         return value;
     if (reportMissingKeys_)
-        ReportError(kModule, key + " - key is not present in String Table");
+        ReportError(kStringManagerModule, key + " - key is not present in String Table");
     return notFoundPrefix_ + key;
 }
 

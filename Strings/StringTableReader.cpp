@@ -8,7 +8,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Strings/StringManager");
+constexpr std::string_view kStringTableReaderModule = ZAV_LOG_MODULE("Strings/StringManager");
 constexpr char kCommentMark = ';';
 constexpr char kKeyEnd = '=';
 constexpr char kEscape = '\\';
@@ -142,17 +142,19 @@ private:
     {
         if (++reports_ > kMaxReportsPerFile)
             return;
-        ReportError(kModule, "File: " + fileName_ + ". Line: " + std::to_string(line_) +
-                                 ". Bad string table format near string \"" + keySoFar +
-                                 "\". Key should not have any space characters, consist from ASCII "
-                                 "characters only and must end with '=' character.");
+        ReportError(kStringTableReaderModule,
+                    "File: " + fileName_ + ". Line: " + std::to_string(line_) +
+                        ". Bad string table format near string \"" + keySoFar +
+                        "\". Key should not have any space characters, consist from ASCII "
+                        "characters only and must end with '=' character.");
     }
 
     void ReportLeftOut() const
     {
         if (reports_ > kMaxReportsPerFile)
-            ReportError(kModule, "File: " + fileName_ + ". " + std::to_string(reports_ - kMaxReportsPerFile) +
-                                     " more reports of bad string table format were left out.");
+            ReportError(kStringTableReaderModule, "File: " + fileName_ + ". " +
+                                                      std::to_string(reports_ - kMaxReportsPerFile) +
+                                                      " more reports of bad string table format were left out.");
     }
 
     std::string_view content_;

@@ -13,6 +13,33 @@
 #               [BELOW <layer>...])
 # FOLDERS take everything below them, FILES the files a glob names (paths from the source root);
 # EXCLUDE drops the files whose path matches. BELOW names the layers this one builds on.
+# A layer's sources are compiled a few at a time as one unit: most of a source's compile time
+# is parsing the same large headers (the standard library, Boost, the binding's templates), so
+# eight sources in one unit cost little more than one. A file-local name is therefore best named
+# after its file (kEditTextObjectModule, not kModule); the sources below keep names that another
+# source of their layer repeats, and are compiled on their own. A new source that clashes fails
+# to compile with "redefinition of" or "ambiguous": add it here or give its names a home of their
+# own. -DZAV_UNITY_BUILD=OFF compiles every source alone, which also shows an include a source
+# forgot and a unit's neighbour happened to bring.
+option(ZAV_UNITY_BUILD "Compile a layer's sources a few at a time as one unit" ON)
+set(ZAV_ENGINE_OWN_UNITS
+  Engine/AE/AELayer.cpp
+  Engine/Screens/SceneScreenHoTasks.cpp
+  System/Linux/CrashSignalHandler.cpp
+  System/Linux/SystemTraits.cpp
+  System/Linux/SystemTraitsDisplay.cpp
+  src/core/Linux/LoadImage/LoadJPEGImage.cpp
+  src/core/Linux/LoadImage/LoadPNGImage.cpp
+  src/core/Linux/LoadImage/LoadWebPImage.cpp
+  src/core/Linux/Shader/nreShaderCache.cpp
+  src/core/nrePackWriter.cpp
+  src/helpers/nreBMFontText.cpp
+  src/helpers/nreByteFontDescriptor.cpp
+  src/helpers/nreByteFontText.cpp
+  src/helpers/nreFont.cpp
+)
+list(TRANSFORM ZAV_ENGINE_OWN_UNITS PREPEND ${PROJECT_SOURCE_DIR}/)
+
 function(zav_add_layer target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;FILES;EXCLUDE;BELOW")
   set(patterns)
@@ -72,6 +99,15 @@ function(zav_add_layer target)
     add_library(${target} STATIC ${viewSources})
     target_include_directories(${target} PRIVATE ${view} ${view}/src)
     target_link_libraries(${target} PUBLIC ${arg_BELOW})
+    if(ZAV_UNITY_BUILD)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      foreach(own IN LISTS ZAV_ENGINE_OWN_UNITS)
+        if(own IN_LIST sources)
+          file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${own})
+          set_source_files_properties(${view}/${relative} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endforeach()
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${arg_BELOW})

@@ -19,7 +19,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("src/ArchiveHelpers");
+constexpr std::string_view kArchiveHelpersModule = ZAV_LOG_MODULE("src/ArchiveHelpers");
 constexpr std::size_t kMaxEntryName = 2048;
 constexpr std::size_t kCopyChunk = 64 * 1024;
 
@@ -85,7 +85,7 @@ void CreateEntryFolder(const std::string& entryName, const FS::Path& folder)
     try {
         FS::CreateDirectories(folder);
     } catch (const boost::filesystem::filesystem_error& error) {
-        ThrowLocated(kModule,
+        ThrowLocated(kArchiveHelpersModule,
                      entryName + " - can't create folder " + FS::ToString(folder) + ": " + error.code().message());
     }
 }
@@ -97,7 +97,7 @@ SEntry DescribeEntry(unzFile zip, const FS::Path& archive)
     SEntry entry;
     if (unzGetCurrentFileInfo64(zip, &info, rawName.data(), rawName.size(), nullptr, 0, nullptr, 0) != UNZ_OK ||
         unzGetFilePos64(zip, &entry.position) != UNZ_OK) {
-        ThrowLocated(kModule, FS::ToString(archive) + " - can't open archive.");
+        ThrowLocated(kArchiveHelpersModule, FS::ToString(archive) + " - can't open archive.");
     }
     // minizip fills the buffer without a terminator when the name does not fit.
     entry.storedName.assign(rawName.data(), std::min<std::size_t>(info.size_filename, rawName.size()));
@@ -121,7 +121,7 @@ std::vector<SEntry> ReadDirectory(unzFile zip, const FS::Path& archive)
         entries.push_back(DescribeEntry(zip, archive));
     }
     if (status != UNZ_END_OF_LIST_OF_FILE) {
-        ThrowLocated(kModule, FS::ToString(archive) + " - can't open archive.");
+        ThrowLocated(kArchiveHelpersModule, FS::ToString(archive) + " - can't open archive.");
     }
     return entries;
 }
@@ -130,19 +130,19 @@ std::vector<SEntry> ReadDirectory(unzFile zip, const FS::Path& archive)
 void CheckEntry(const SEntry& entry, const FS::Path& destination)
 {
     if (!entry.nameFits) {
-        ThrowLocated(kModule, entry.storedName + " - can't extract file.");
+        ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't extract file.");
     }
     // The file system would take the name only up to the NUL: another file than the one named.
     if (entry.storedName.find('\0') != std::string::npos) {
-        ThrowLocated(kModule, entry.storedName + " - entry name holds a NUL byte.");
+        ThrowLocated(kArchiveHelpersModule, entry.storedName + " - entry name holds a NUL byte.");
     }
     if (!FS::StaysBelowFolder(entry.name)) {
-        ThrowLocated(kModule,
+        ThrowLocated(kArchiveHelpersModule,
                      entry.storedName + " - entry would be written outside " + FS::ToString(destination) + ".");
     }
     // A link would let later entries, or the program run from the folder, reach anywhere.
     if (entry.symbolicLink) {
-        ThrowLocated(kModule, entry.storedName + " - symbolic links are not extracted.");
+        ThrowLocated(kArchiveHelpersModule, entry.storedName + " - symbolic links are not extracted.");
     }
 }
 
@@ -162,13 +162,13 @@ void WriteEntry(unzFile archive, const std::string& entryName, const FS::Path& t
     boost::filesystem::ofstream out(target, std::ios::out | std::ios::binary | std::ios::trunc);
     FS::ForgetCachedListing(target);
     if (!out.is_open()) {
-        ThrowLocated(kModule, "Error. Can't open file for writing " + FS::ToString(target));
+        ThrowLocated(kArchiveHelpersModule, "Error. Can't open file for writing " + FS::ToString(target));
     }
     std::vector<char> chunk(kCopyChunk);
     for (;;) {
         const int read = unzReadCurrentFile(archive, chunk.data(), static_cast<unsigned>(kCopyChunk));
         if (read < 0) {
-            ThrowLocated(kModule, entryName + " - can't read archived file.");
+            ThrowLocated(kArchiveHelpersModule, entryName + " - can't read archived file.");
         }
         if (read == 0) {
             break;
@@ -177,7 +177,7 @@ void WriteEntry(unzFile archive, const std::string& entryName, const FS::Path& t
     }
     out.close();
     if (!out) {
-        ThrowLocated(kModule, "Error. Can't write file " + FS::ToString(target));
+        ThrowLocated(kArchiveHelpersModule, "Error. Can't write file " + FS::ToString(target));
     }
 }
 
@@ -188,7 +188,7 @@ void ExtractArchive(const boost::filesystem::path& archive, const boost::filesys
 {
     const ArchiveHandle zip(unzOpen64(FS::ToDiskPath(archive).c_str()));
     if (!zip) {
-        ThrowLocated(kModule, FS::ToString(archive) + " - can't open archive.");
+        ThrowLocated(kArchiveHelpersModule, FS::ToString(archive) + " - can't open archive.");
     }
     const std::vector<SEntry> entries = ReadDirectory(zip.get(), archive);
     if (!destination.empty()) {
@@ -201,7 +201,7 @@ void ExtractArchive(const boost::filesystem::path& archive, const boost::filesys
         CheckEntry(entry, destination);
         if (unzGoToFilePos64(zip.get(), &entry.position) != UNZ_OK ||
             unzOpenCurrentFile3(zip.get(), nullptr, nullptr, 0, nullptr) != UNZ_OK) {
-            ThrowLocated(kModule, entry.storedName + " - can't extract file.");
+            ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't extract file.");
         }
         CEntryHolder open(zip.get());
         if (entry.name.back() == '/') {
@@ -216,7 +216,7 @@ void ExtractArchive(const boost::filesystem::path& archive, const boost::filesys
         }
         WriteEntry(zip.get(), entry.storedName, target);
         if (!open.Close()) {
-            ThrowLocated(kModule, entry.storedName + " - can't read archived file.");
+            ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't read archived file.");
         }
         ApplyMode(target, entry.mode);
     }

@@ -16,7 +16,7 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("src/FileSystem");
+constexpr std::string_view kFileSystemModule = ZAV_LOG_MODULE("src/FileSystem");
 constexpr const char* kPrivateFolderPattern = "zav-XXXXXX";
 
 ZAV::SResolvedPath Resolve(const Path& path)
@@ -122,11 +122,11 @@ std::vector<Path> ListDirectory(const Path& folder)
 void CopyDirectory(const Path& source, const Path& destination, bool overwrite)
 {
     if (!Exists(source) || !IsDirectory(source)) {
-        ZAV::ThrowLocated(kModule,
+        ZAV::ThrowLocated(kFileSystemModule,
                           "Source directory \"" + ToString(source) + "\" does not exist or is not a directory.");
     }
     if (!Exists(destination) && !CreateDirectories(destination)) {
-        ZAV::ThrowLocated(kModule, "Unable to create destination directory " + ToString(destination));
+        ZAV::ThrowLocated(kFileSystemModule, "Unable to create destination directory " + ToString(destination));
     }
     const Path target = ToDiskPath(destination);
     for (const Path& name : ListDirectory(source)) {
@@ -147,7 +147,7 @@ Path CreatePrivateTemporaryFolder()
 {
     std::string pattern = (GetTempDirectoryPath() / kPrivateFolderPattern).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        ZAV::ThrowLocated(kModule,
+        ZAV::ThrowLocated(kFileSystemModule,
                           "Unable to create a private temporary folder in " + ToString(GetTempDirectoryPath()));
     }
     return Path(pattern);

@@ -21,7 +21,7 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("src/FileSystem");
+constexpr std::string_view kFileSystemFilesModule = ZAV_LOG_MODULE("src/FileSystem");
 constexpr const char* kTemporaryNamePrefix = "28BB051D0D49_";
 constexpr const char* kRenameOperation = "boost::filesystem::rename";
 constexpr const char* kSaveSuffix = ".tmp";
@@ -137,13 +137,13 @@ std::unique_ptr<std::uint8_t[]> ReadWholeFile(const Path& path, std::uint64_t* s
 {
     const ZAV::SResolvedPath found = ZAV::CPathResolver::GetInstance().Resolve(path);
     if (!found.Found()) {
-        ZAV::ThrowLocated(kModule, "Error. " + ToString(path) + " file doesn't exists.");
+        ZAV::ThrowLocated(kFileSystemFilesModule, "Error. " + ToString(path) + " file doesn't exists.");
     }
     boost::system::error_code error;
     const std::uint64_t length = fs::file_size(found.path, error);
     fs::ifstream stream(found.path, std::ios::in | std::ios::binary);
     if (error || !stream.is_open()) {
-        ZAV::ThrowLocated(kModule, "Error. Can't open file for reading " + ToString(path));
+        ZAV::ThrowLocated(kFileSystemFilesModule, "Error. Can't open file for reading " + ToString(path));
     }
     auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(length);
     stream.read(reinterpret_cast<char*>(buffer.get()), static_cast<std::streamsize>(length));
@@ -166,12 +166,12 @@ void WriteWholeFile(const Path& path, const void* data, std::uint64_t size)
     fs::ofstream stream(diskPath, std::ios::out | std::ios::binary | std::ios::trunc);
     ForgetCachedListing(diskPath);
     if (!stream.is_open()) {
-        ZAV::ThrowLocated(kModule, "Error. Can't open file for writing " + ToString(path));
+        ZAV::ThrowLocated(kFileSystemFilesModule, "Error. Can't open file for writing " + ToString(path));
     }
     stream.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     stream.close();
     if (!stream) {
-        ZAV::ThrowLocated(kModule, "Error. Can't write file " + ToString(path));
+        ZAV::ThrowLocated(kFileSystemFilesModule, "Error. Can't write file " + ToString(path));
     }
 }
 
@@ -282,7 +282,8 @@ void SaveWholeFile(const Path& path, const void* data, std::uint64_t size)
     CFileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
     ForgetCachedListing(temporary);
     if (file.Get() < 0) {
-        ZAV::ThrowLocated(kModule, "Error. Can't open file for writing " + ToString(TemporarySavePath(path)));
+        ZAV::ThrowLocated(kFileSystemFilesModule,
+                          "Error. Can't open file for writing " + ToString(TemporarySavePath(path)));
     }
     // The new file replaces the old one whole, mode included: a patched program stays executable.
     struct stat replaced {};
@@ -295,7 +296,8 @@ void SaveWholeFile(const Path& path, const void* data, std::uint64_t size)
         const std::string reason = std::strerror(errno);
         ::unlink(temporary.c_str());
         ForgetCachedListing(temporary);
-        ZAV::ThrowLocated(kModule, "Error. Can't write file " + ToString(TemporarySavePath(path)) + ": " + reason);
+        ZAV::ThrowLocated(kFileSystemFilesModule,
+                          "Error. Can't write file " + ToString(TemporarySavePath(path)) + ": " + reason);
     }
     boost::system::error_code error;
     fs::rename(temporary, target, error);

@@ -20,7 +20,7 @@ namespace FS {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("src/FileSystem");
+constexpr std::string_view kFileSystemRunModule = ZAV_LOG_MODULE("src/FileSystem");
 constexpr std::string_view kArchiveExtension = ".zip";
 // Programs that ship for Linux carry no extension of their own.
 constexpr std::string_view kProgramExtension = "";
@@ -109,7 +109,7 @@ bool RunProgram(const Path& program, const std::string& arguments)
 bool RunFile(const Path& path, const std::string& arguments)
 {
     if (!Exists(path)) {
-        ZAV::ThrowLocated(kModule, ToString(path) + " - file doesn't exists.");
+        ZAV::ThrowLocated(kFileSystemRunModule, ToString(path) + " - file doesn't exists.");
     }
     if (IsArchiveToRun(path)) {
         const CPrivateTemporaryFolder scratch;

@@ -9,7 +9,7 @@ namespace FS {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("src/FileSystem");
+constexpr std::string_view kFileSystemWideStringsModule = ZAV_LOG_MODULE("src/FileSystem");
 
 // The files patched here are Windows programs and data, whose wide strings are UTF-16
 // little-endian.
@@ -27,7 +27,7 @@ std::string Utf16Bytes(const std::u16string& text)
 std::string ReadExistingFile(const Path& path)
 {
     if (!Exists(path)) {
-        ZAV::ThrowLocated(kModule, "Error. " + ToString(path) + " file doesn't exists.");
+        ZAV::ThrowLocated(kFileSystemWideStringsModule, "Error. " + ToString(path) + " file doesn't exists.");
     }
     return ReadFileToString(path);
 }

@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/AE/AELayer");
+constexpr std::string_view kAELayerScriptModule = ZAV_LOG_MODULE("Engine/AE/AELayer");
 
 CAELayer* NamedLayer(std::unique_ptr<CAELayer> layer, const std::string& name)
 {
@@ -38,9 +38,9 @@ CAELayer* CreateMovieLayer(CMovieObject* movie, const std::string& name)
         return nullptr;
     const CObjectManager* manager = GetEngineServices().GetObjectManager();
     if (movie->IsOwnedByLayer() || (manager && manager->IsManaged(movie))) {
-        ReportError(kModule, "ScriptCreateAELayer: the movie \"" + movie->GetVideoPath() +
-                                 "\" already has an owner; a layer takes only a movie made by "
-                                 "CreateRawMovieObject, once.");
+        ReportError(kAELayerScriptModule, "ScriptCreateAELayer: the movie \"" + movie->GetVideoPath() +
+                                              "\" already has an owner; a layer takes only a movie made by "
+                                              "CreateRawMovieObject, once.");
         return nullptr;
     }
     return NamedLayer(std::make_unique<CAELayer>(nullptr, std::unique_ptr<IAELayerMovie>(movie)), name);

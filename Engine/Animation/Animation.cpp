@@ -16,7 +16,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Animation/Animation");
+constexpr const char* kAnimationModule = ZAV_LOG_MODULE("Engine/Animation/Animation");
 
 nreTexture HandleOf(const TexturePtr& texture)
 {
@@ -31,7 +31,7 @@ CAnimation::CAnimation(CResourceManager& resources, const FS::Path& path, Textur
       resources_(&resources),
       path_(path)
 {
-    ZAV_CHECK(kModule, framesCount > 0);
+    ZAV_CHECK(kAnimationModule, framesCount > 0);
     ApplyTexture(std::move(texture));
 }
 
@@ -41,7 +41,7 @@ CAnimation::CAnimation(CResourceManager& resources, const FS::Path& path, int fr
       resources_(&resources),
       path_(path)
 {
-    ZAV_CHECK(kModule, framesCount > 0);
+    ZAV_CHECK(kAnimationModule, framesCount > 0);
     resources_->AddDelayLoadedAnimation(
         path_, [this] { OnTextureArrived(); }, this);
 }
@@ -188,7 +188,7 @@ float CAnimation::GetAnimationDuration()
 {
     const float fps = GetSpeed();
     if (fps == 0.0f) {
-        ReportError(kModule, "Animation speed should be non zero to get animation duration.");
+        ReportError(kAnimationModule, "Animation speed should be non zero to get animation duration.");
         return std::numeric_limits<float>::infinity();
     }
     return static_cast<float>(GetFrames()) / fps;

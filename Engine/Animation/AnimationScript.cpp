@@ -12,13 +12,13 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Animation/AnimationScript");
+constexpr const char* kAnimationScriptModule = ZAV_LOG_MODULE("Engine/Animation/AnimationScript");
 
 CResourceManager* Resources()
 {
     CResourceManager* resources = GetAnimationServices().resources;
     if (resources == nullptr)
-        ReportError(kModule, "Animations cannot be made before the resource manager exists.");
+        ReportError(kAnimationScriptModule, "Animations cannot be made before the resource manager exists.");
     return resources;
 }
 

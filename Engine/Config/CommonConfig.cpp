@@ -17,7 +17,7 @@ namespace pt = boost::property_tree;
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Config/CommonConfig");
+constexpr std::string_view kCommonConfigModule = ZAV_LOG_MODULE("Engine/Config/CommonConfig");
 // Comments would otherwise become children (and so entries of a list such as "SplashScreens"),
 // and indentation would become part of the values.
 constexpr int kXmlFlags = pt::xml_parser::no_comments | pt::xml_parser::trim_whitespace;
@@ -76,8 +76,8 @@ void SCommonConfig::Load(const boost::filesystem::path& path)
             path, [](std::istream& in, pt::ptree& tree) { pt::read_xml(in, tree, kXmlFlags); }, XmlDepthFault);
         break;
     default:
-        ReportError(kModule, path.string() + " - unknown configuration format " +
-                                 std::to_string(static_cast<int>(format_)) + ".");
+        ReportError(kCommonConfigModule, path.string() + " - unknown configuration format " +
+                                             std::to_string(static_cast<int>(format_)) + ".");
         break;
     }
 }

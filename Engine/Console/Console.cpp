@@ -22,7 +22,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Console/Console");
+constexpr const char* kConsoleModule = ZAV_LOG_MODULE("Engine/Console/Console");
 constexpr const char* kConsoleName = "Console";
 constexpr float kClosedOpacity = 0.66f;
 // Output lines whose top lies this far above the screen are not drawn.
@@ -234,7 +234,7 @@ void CConsole::RegisterCommand(const std::string& name)
 
 bool CConsole::RunFile(const boost::filesystem::path& filePath)
 {
-    ZAV_CHECK(kModule, !filePath.empty());
+    ZAV_CHECK(kConsoleModule, !filePath.empty());
     std::string text;
     try {
         text = LoadFileToString(filePath);

@@ -18,7 +18,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Credits/CreditsObject");
+constexpr const char* kCreditsObjectModule = ZAV_LOG_MODULE("Engine/Credits/CreditsObject");
 constexpr const char* kFooterKey = "CREDITS_FOOTER";
 
 // The groups in the order the roll shows them.
@@ -111,7 +111,8 @@ CCreditsObject::FontPtr FontNamed(const std::string& name)
 {
     CResourceManager* resources = GetCreditsServices().resources;
     if (resources == nullptr) {
-        ReportError(kModule, "The credits font " + name + " cannot be loaded before the resource manager exists.");
+        ReportError(kCreditsObjectModule,
+                    "The credits font " + name + " cannot be loaded before the resource manager exists.");
         return nullptr;
     }
     return resources->GetFont(name);

@@ -9,7 +9,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Cursor/Cursor");
+constexpr const char* kCursorModule = ZAV_LOG_MODULE("Engine/Cursor/Cursor");
 
 // Draws with the placement's colour on all four corners, then gives the sprite back the colour
 // its first corner had.
@@ -71,7 +71,7 @@ void CCursor::Render(int mode, float x, float y)
 {
     if (mode != kCursorModeCustom) {
         if (mode < kCursorModeHidden || mode > kCursorModeSystemArrow)
-            ReportRepeatedError(kModule, std::to_string(mode) + " - unsupported cursor mode.");
+            ReportRepeatedError(kCursorModule, std::to_string(mode) + " - unsupported cursor mode.");
         return;
     }
     if (startCursorAnim_ && startCursorAnim_->IsPlaying()) {
@@ -80,7 +80,7 @@ void CCursor::Render(int mode, float x, float y)
     }
     // Drawn every frame: custom mode without a picture (a new player's default) would otherwise
     // write a line per frame.
-    if (!ZAV_CHECK_EVERY_FRAME(kModule, customCursorAnim_))
+    if (!ZAV_CHECK_EVERY_FRAME(kCursorModule, customCursorAnim_))
         return;
     RenderPlaced(*customCursorAnim_, main_, x, y);
 }

@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Cursor/CursorManager");
+constexpr const char* kCursorManagerModule = ZAV_LOG_MODULE("Engine/Cursor/CursorManager");
 constexpr const char* kDefaultCursorName = "CursorDefault";
 
 // The answers about one animation of a cursor, asked in the order the game's scripts expect.
@@ -168,7 +168,7 @@ void CCursorManager::SetCustomCursorImmediately(const std::string& name)
 {
     CCursor* cursor = GetCursor(name);
     if (cursor == nullptr) {
-        ReportError(kModule, name + " - this cursor hasn't been registered.");
+        ReportError(kCursorManagerModule, name + " - this cursor hasn't been registered.");
         return;
     }
     if (cursor != currentCursor_)
@@ -225,7 +225,7 @@ void CCursorManager::SetCursorMode(int mode)
             platform_->SetMouseHidden(false);
         platform_->SetSystemCursor(platform_->GetArrowCursor());
         break;
-    default: ReportError(kModule, std::to_string(mode) + " - unsupported cursor mode."); return;
+    default: ReportError(kCursorManagerModule, std::to_string(mode) + " - unsupported cursor mode."); return;
     }
     platform_->RefreshPointer();
 }

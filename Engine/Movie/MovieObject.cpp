@@ -32,7 +32,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Movie/MovieObject");
+constexpr std::string_view kMovieObjectModule = ZAV_LOG_MODULE("Engine/Movie/MovieObject");
 // The hot spot's "centre of the frame" mark: the smallest normal float.
 constexpr float kCentreMark = std::numeric_limits<float>::min();
 // How long PlayMovie and SeekToFrame wait for a decoded frame before going on without one.
@@ -52,7 +52,7 @@ bool PrepareResourcePath(FS::Path& path)
     if (CResourceManager* resources = GetAnimationServices().resources)
         resources->ResolvePath(path);
     if (!ExistsOnDiskOrInPack(path))
-        ReportError(kModule, FS::ToString(path) + " - file doesn't exist.");
+        ReportError(kMovieObjectModule, FS::ToString(path) + " - file doesn't exist.");
     ValidateResourcePath(path, true);
     return !ExistsOnDisk(path);
 }
@@ -131,7 +131,7 @@ clipplayer::VideoClip* CMovieObject::GetVideoClip()
     if (!clip_) {
         // Tried once: every later query would only repeat the report.
         clipFailed_ = true;
-        ReportError(kModule, "Can't create video clip - " + FS::ToString(videoPath_));
+        ReportError(kMovieObjectModule, "Can't create video clip - " + FS::ToString(videoPath_));
         CLog::GetInstance().Info("Movie: " + reason);
         return nullptr;
     }

@@ -9,7 +9,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Movie/VideoFileDataSource");
+constexpr std::string_view kVideoFileDataSourceModule = ZAV_LOG_MODULE("Engine/Movie/VideoFileDataSource");
 
 } // namespace
 
@@ -17,7 +17,7 @@ CVideoFileDataSource::CVideoFileDataSource(const FS::Path& path) : path_(path)
 {
     ifs_.open(FS::ToDiskPath(path_), std::ios::in | std::ios::binary);
     if (!ifs_.is_open()) {
-        ReportError(kModule, "Can't open video file: " + FS::ToString(path_));
+        ReportError(kVideoFileDataSourceModule, "Can't open video file: " + FS::ToString(path_));
         return;
     }
     ifs_.seekg(0, std::ios::end);
@@ -37,14 +37,14 @@ CVideoFileDataSource::~CVideoFileDataSource() = default;
 
 std::int64_t CVideoFileDataSource::getPosition()
 {
-    ZAV_CHECK(kModule, ifs_.is_open());
+    ZAV_CHECK(kVideoFileDataSourceModule, ifs_.is_open());
     const std::streamoff position = ifs_.tellg();
     return position < 0 ? 0 : static_cast<std::int64_t>(position);
 }
 
 int CVideoFileDataSource::read(void* buffer, int count)
 {
-    ZAV_CHECK(kModule, ifs_.is_open());
+    ZAV_CHECK(kVideoFileDataSourceModule, ifs_.is_open());
     if (size_ == 0 || count <= 0)
         return 0;
     ifs_.read(static_cast<char*>(buffer), count);
@@ -57,7 +57,7 @@ int CVideoFileDataSource::read(void* buffer, int count)
 
 void CVideoFileDataSource::seek(std::int64_t position)
 {
-    ZAV_CHECK(kModule, ifs_.is_open());
+    ZAV_CHECK(kVideoFileDataSourceModule, ifs_.is_open());
     ifs_.clear();
     ifs_.seekg(static_cast<std::streamoff>(position), std::ios::beg);
 }

@@ -10,13 +10,13 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Movie/VideoMemoryDataSource");
+constexpr std::string_view kVideoMemoryDataSourceModule = ZAV_LOG_MODULE("Engine/Movie/VideoMemoryDataSource");
 
 } // namespace
 
 CVideoMemoryDataSource::CVideoMemoryDataSource(const FS::Path& path)
     : path_(path),
-      file_(path_, kModule),
+      file_(path_, kVideoMemoryDataSourceModule),
       formatName_(DetectVideoContainer(file_.GetData(), static_cast<std::size_t>(file_.GetSize())))
 {
 }

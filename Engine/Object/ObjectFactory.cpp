@@ -9,7 +9,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Object/ObjectFactory");
+constexpr std::string_view kObjectFactoryModule = ZAV_LOG_MODULE("Engine/Object/ObjectFactory");
 
 } // namespace
 
@@ -18,7 +18,7 @@ bool AddToObjectManager(std::unique_ptr<CObject> object)
     CObjectManager* manager = GetEngineServices().GetObjectManager();
     if (!manager) {
         // Nobody would own the object: it goes at once.
-        ReportError(kModule, "No object manager to take the new object.");
+        ReportError(kObjectFactoryModule, "No object manager to take the new object.");
         return false;
     }
     manager->AddObject(object.release());

@@ -11,7 +11,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Object/ObjectManager");
+constexpr std::string_view kObjectManagerModule = ZAV_LOG_MODULE("Engine/Object/ObjectManager");
 
 // The sort key of one object, computed once per sort: the layer and the screen z walk up the
 // parent chain, which a comparison-by-comparison sort would repeat for every comparison.
@@ -230,7 +230,7 @@ bool CObjectManager::IsManaged(const CObject* object) const
 void CObjectManager::SetFocus(CObject* object)
 {
     if (!IsManaged(object))
-        ReportError(kModule, "Attempt to set focus to the object that is not in CObjectManager.");
+        ReportError(kObjectManagerModule, "Attempt to set focus to the object that is not in CObjectManager.");
     if (!focusStack_.empty())
         focusStack_.back()->OnFocusLost();
     focusStack_.push_back(object);

@@ -12,14 +12,15 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Object/ParticleSystemObject");
+constexpr const char* kParticleSystemObjectModule = ZAV_LOG_MODULE("Engine/Object/ParticleSystemObject");
 
 std::unique_ptr<nreParticleSystem> MakeEmitter(const FS::Path& file, CAnimation* sprite)
 {
     try {
         return std::make_unique<nreParticleSystem>(ToWideString(FS::ToString(file)), sprite);
     } catch (const ZAVException& error) {
-        ReportError(kModule, FS::ToString(file) + " - particle system file cannot be read: " + error.what());
+        ReportError(kParticleSystemObjectModule,
+                    FS::ToString(file) + " - particle system file cannot be read: " + error.what());
         return std::make_unique<nreParticleSystem>(nreParticleSystemInfo{});
     }
 }

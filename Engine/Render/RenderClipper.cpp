@@ -11,7 +11,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Render/RenderClipper");
+constexpr std::string_view kRenderClipperModule = ZAV_LOG_MODULE("Engine/Render/RenderClipper");
 
 // One applied rectangle and the pushes not yet matched by a pop. An entry whose count is 0
 // stays applied until the next push or pop decides otherwise, so a run of draws with one
@@ -56,7 +56,7 @@ void CRenderClipper::ResetClippingRect()
 
 void CRenderClipper::AssignClippingRect(const CRenderClipper* other)
 {
-    if (!ZAV_CHECK(kModule, other))
+    if (!ZAV_CHECK(kRenderClipperModule, other))
         return;
     rect_ = other->rect_;
 }
@@ -86,7 +86,7 @@ void CRenderClipper::Pop() const
 {
     if (rect_.IsClean())
         return;
-    if (!ZAV_CHECK(kModule, !clippingRectsStack.empty()))
+    if (!ZAV_CHECK(kRenderClipperModule, !clippingRectsStack.empty()))
         return;
     SClipEntry& top = clippingRectsStack.back();
     if (top.count != 0) {

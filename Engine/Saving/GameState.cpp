@@ -13,7 +13,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Saving/GameState");
+constexpr std::string_view kGameStateModule = ZAV_LOG_MODULE("Engine/Saving/GameState");
 
 using boost::property_tree::ptree;
 
@@ -50,7 +50,7 @@ void CGameState::SetState(const std::string& state, const std::string& value, co
         return;
     }
     if (record->size() != 1)
-        ReportError(kModule, state + " - state size should be == 1.");
+        ReportError(kGameStateModule, state + " - state size should be == 1.");
     if (record->empty())
         record->AddValue(value);
     else
@@ -70,7 +70,7 @@ CGameStateRecord* CGameState::GetState(const std::string& state, const std::stri
 {
     CGameStateRecord* record = FindState(state, group);
     if (!record)
-        ReportError(kModule, AbsentText("Get state - ", state, group));
+        ReportError(kGameStateModule, AbsentText("Get state - ", state, group));
     return record;
 }
 
@@ -84,14 +84,14 @@ void CGameState::RemoveState(const std::string& state, const std::string& group)
 {
     const auto foundGroup = states_.find(group);
     if (foundGroup == states_.end() || foundGroup->second.erase(state) == 0)
-        ReportError(kModule, AbsentText("Removing state - ", state, group));
+        ReportError(kGameStateModule, AbsentText("Removing state - ", state, group));
 }
 
 void CGameState::RemoveStateValue(const std::string& state, const std::string& value, const std::string& group)
 {
     CGameStateRecord* record = FindState(state, group);
     if (!record) {
-        ReportError(kModule, AbsentText("Removing state value - ", state, group));
+        ReportError(kGameStateModule, AbsentText("Removing state value - ", state, group));
         return;
     }
     record->RemoveValue(value);

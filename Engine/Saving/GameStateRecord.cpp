@@ -10,7 +10,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Saving/GameState");
+constexpr std::string_view kGameStateRecordModule = ZAV_LOG_MODULE("Engine/Saving/GameState");
 
 // The pattern with its literal text escaped and every "$(ValueAny)" as one or more characters,
 // as few as possible. Searched over code points, so a character is never split.
@@ -42,7 +42,7 @@ bool CGameStateRecord::HasValue(const std::string& value) const
 std::string CGameStateRecord::GetAt(unsigned index) const
 {
     if (index >= size()) {
-        ReportError(kModule,
+        ReportError(kGameStateRecordModule,
                     std::to_string(index) + " - index is out of bounds. Size = " + std::to_string(size()));
         return {};
     }
@@ -52,7 +52,7 @@ std::string CGameStateRecord::GetAt(unsigned index) const
 void CGameStateRecord::RemoveValue(const std::string& value)
 {
     if (!HasValue(value))
-        ReportError(kModule, value + " - is absent.");
+        ReportError(kGameStateRecordModule, value + " - is absent.");
     const auto found = std::find(begin(), end(), value);
     if (found != end())
         erase(found);

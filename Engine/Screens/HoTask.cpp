@@ -9,7 +9,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/HoTask");
+constexpr std::string_view kHoTaskModule = ZAV_LOG_MODULE("Engine/Screens/HoTask");
 
 CHoTask::STextServices& TextServices()
 {
@@ -66,14 +66,14 @@ void CHoTask::CheckStringTableKey(const std::string& key) const
 void CHoTask::AddHoTaskObject(const std::string& objectName)
 {
     if (Contains(objectNames_, objectName))
-        ReportError(kModule, objectName + " - hoTask object shouldn't exists.");
+        ReportError(kHoTaskModule, objectName + " - hoTask object shouldn't exists.");
     objectNames_.push_back(objectName);
 }
 
 void CHoTask::OnHoTaskObjectFound(const std::string& objectName)
 {
     if (!Contains(objectNames_, objectName)) {
-        ReportError(kModule, objectName + " - hoTask object should exists.");
+        ReportError(kHoTaskModule, objectName + " - hoTask object should exists.");
         return;
     }
     EraseFirst(objectNames_, objectName);
@@ -83,7 +83,8 @@ void CHoTask::OnHoTaskObjectFound(const std::string& objectName)
 void CHoTask::OnFindAnimationFinished(const std::string& objectName)
 {
     if (!Contains(findingAnimationPlayingObjectNames_, objectName)) {
-        ReportError(kModule, objectName + " - object should be in findingAnimationPlayingObjectNames container.");
+        ReportError(kHoTaskModule,
+                    objectName + " - object should be in findingAnimationPlayingObjectNames container.");
         return;
     }
     EraseFirst(findingAnimationPlayingObjectNames_, objectName);

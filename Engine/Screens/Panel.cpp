@@ -23,13 +23,13 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/Panel");
+constexpr std::string_view kPanelModule = ZAV_LOG_MODULE("Engine/Screens/Panel");
 
 } // namespace
 
 CPanel::CPanel(const std::string& name, CSceneScreen* scene) : CScriptedScreen(name), sceneScreen_(scene)
 {
-    ZAV_CHECK(kModule, sceneScreen_);
+    ZAV_CHECK(kPanelModule, sceneScreen_);
 }
 
 CPanel::~CPanel()
@@ -57,7 +57,7 @@ void CPanel::SetHoTaskListFontName(const std::string& fontPath)
 {
     CResourceManager* resources = GetAnimationServices().resources;
     if (resources == nullptr) {
-        ReportError(kModule, fontPath + " - fonts cannot be loaded before the resource manager exists.");
+        ReportError(kPanelModule, fontPath + " - fonts cannot be loaded before the resource manager exists.");
         return;
     }
     hoTaskListFont_ = resources->GetFont(fontPath);
@@ -72,7 +72,7 @@ void CPanel::FillHoTaskList()
     switch (hoType_) {
     case kHoTypeText: FillTextHoTaskList(); break;
     case kHoTypeImage: FillImageHoTaskList(); break;
-    default: ReportError(kModule, "Trying to fill HO task list of unknown type."); break;
+    default: ReportError(kPanelModule, "Trying to fill HO task list of unknown type."); break;
     }
 }
 
@@ -149,7 +149,7 @@ void CPanel::MakeTextRepresentation(const CHoTask& task, CTextObject& text)
 
 void CPanel::MakeImageCountText(const CHoTask& task, CTextObject& counter)
 {
-    ReportCheck(task.GetHoTaskMaxObjectsNumber() > 1, kModule, "maxObjectsNumber > 1");
+    ReportCheck(task.GetHoTaskMaxObjectsNumber() > 1, kPanelModule, "maxObjectsNumber > 1");
     counter.SetText((boost::format("x%1%") % task.GetRemainingObjectsCount()).str());
     counter.SetScale(AskScreenScript<float>(*this, "GetDefaultHoTaskListTextFontScale", 0.0f));
     counter.SetColor(
@@ -177,7 +177,7 @@ void CPanel::UpdateHoTaskRepresentation(CHoTask* task)
         return;
     const auto found = hoTaskRepresentationMap_.find(task->GetName());
     if (found == hoTaskRepresentationMap_.end()) {
-        ReportError(kModule, task->GetName() + " - ho task doesn't find in container.");
+        ReportError(kPanelModule, task->GetName() + " - ho task doesn't find in container.");
         return;
     }
     CTextObject* text = found->second.text.Get();
@@ -199,7 +199,7 @@ void CPanel::UpdateHoTaskRepresentation(CHoTask* task)
         if (finished)
             CallScript("StrikeOutHoTaskTextRepresentation", text, false);
         break;
-    default: ReportError(kModule, "Trying to clear HO task representation map of unknown type."); break;
+    default: ReportError(kPanelModule, "Trying to clear HO task representation map of unknown type."); break;
     }
 }
 
@@ -217,7 +217,7 @@ void CPanel::SetHoTaskListVisible(bool visible)
 nreVector CPanel::GetHoTaskRepresentationPos(const std::string& taskName)
 {
     const auto found = hoTaskRepresentationMap_.find(taskName);
-    if (!ReportCheck(found != hoTaskRepresentationMap_.end(), kModule,
+    if (!ReportCheck(found != hoTaskRepresentationMap_.end(), kPanelModule,
                      "is_in_map_container(hoTaskRepresentationMap_, name)"))
         return {};
     const CObject* object = hoType_ != kHoTypeText ? static_cast<const CObject*>(found->second.image.Get())

@@ -20,7 +20,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/Panel");
+constexpr std::string_view kPanelTaskListsModule = ZAV_LOG_MODULE("Engine/Screens/Panel");
 constexpr float kTextZ = 1.0f;
 constexpr float kImageZ = 1.0f;
 constexpr float kCounterZ = 2.0f;
@@ -97,7 +97,7 @@ void CPanel::FillTextHoTaskList()
         return;
     // Every text takes the font's colour and is measured with it.
     if (!HasUsableFont()) {
-        ReportError(kModule, kNoFontError);
+        ReportError(kPanelTaskListsModule, kNoFontError);
         return;
     }
     CPanelTextListSource source(*this, tasks);
@@ -127,7 +127,7 @@ void CPanel::FillImageHoTaskList()
         return;
     CResourceManager* resources = GetAnimationServices().resources;
     if (resources == nullptr) {
-        ReportError(kModule, "Task pictures cannot be made before the resource manager exists.");
+        ReportError(kPanelTaskListsModule, "Task pictures cannot be made before the resource manager exists.");
         return;
     }
     const float centreX = AskScreenScript<float>(*this, "GetHoTaskListImageCenterX", 0.0f);
@@ -153,7 +153,7 @@ void CPanel::FillImageHoTaskList()
             if (HasUsableFont()) {
                 counter = CreateTaskText(*task);
             } else if (!fontReported) {
-                ReportError(kModule, kNoFontError);
+                ReportError(kPanelTaskListsModule, kNoFontError);
                 fontReported = true;
             }
         }

@@ -20,7 +20,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/SceneScreen");
+constexpr std::string_view kSceneScreenModule = ZAV_LOG_MODULE("Engine/Screens/SceneScreen");
 constexpr float kLoadingReportThreshold = 2.0f;
 constexpr float kDestroyingReportThreshold = 0.5f;
 constexpr const char* kInventoryClass = "LInventory";
@@ -89,7 +89,7 @@ void CSceneScreen::Load(const std::string& className, const FS::Path& scriptFile
 {
     const FS::Path& scripts = GetSceneServices().scriptsPath;
 
-    ReportCheck(!GetInventory(), kModule, "!GetInventory()");
+    ReportCheck(!GetInventory(), kSceneScreenModule, "!GetInventory()");
     CScriptedScreen* inventory =
         CScriptedScreen::CreateAndLoad(kInventoryClass, scripts / kInventoryScript, false);
     inventory_.Reset(inventory);
@@ -100,7 +100,7 @@ void CSceneScreen::Load(const std::string& className, const FS::Path& scriptFile
             Lua::CallMethod(script, "Init");
     }
 
-    ReportCheck(!GetPanel(), kModule, "!GetPanel()");
+    ReportCheck(!GetPanel(), kSceneScreenModule, "!GetPanel()");
     CPanel* panel = CreatePanel(kPanelClass, this, scripts / kPanelScript);
     panel_.Reset(panel);
     if (panel) {

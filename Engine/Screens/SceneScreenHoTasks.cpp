@@ -16,7 +16,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/SceneScreen");
+constexpr std::string_view kSceneScreenHoTasksModule = ZAV_LOG_MODULE("Engine/Screens/SceneScreen");
 
 bool IsHoAllTasksMode()
 {
@@ -54,7 +54,7 @@ void CSceneScreen::AddHoTask(CHoTask* task)
         return;
     }
     if (Contains(activeHoTasks_, task)) {
-        ReportError(kModule, task->GetName() + " - hoTask already added to active hoTasks.");
+        ReportError(kSceneScreenHoTasksModule, task->GetName() + " - hoTask already added to active hoTasks.");
         return;
     }
     activeHoTasks_.push_back(task);
@@ -65,8 +65,8 @@ void CSceneScreen::AddHoTask(CHoTask* task)
         const auto mapped = hoTaskObjects_.find(objectName);
         if (mapped != hoTaskObjects_.end()) {
             const CHoTask* holder = FindActiveHoTask(mapped->second);
-            ReportError(kModule, objectName + " - object already added to hoTask - " +
-                                     (holder ? holder->GetName() : mapped->second));
+            ReportError(kSceneScreenHoTasksModule, objectName + " - object already added to hoTask - " +
+                                                       (holder ? holder->GetName() : mapped->second));
         }
         hoTaskObjects_[objectName] = task->GetName();
     }
@@ -80,7 +80,7 @@ void CSceneScreen::AddReservedHoTask(CHoTask* task)
     if (HasHoTask(task->GetName()))
         return;
     if (Contains(reservedHoTasks_, task)) {
-        ReportError(kModule, task->GetName() + " - hoTask already added to reserved hoTasks.");
+        ReportError(kSceneScreenHoTasksModule, task->GetName() + " - hoTask already added to reserved hoTasks.");
         return;
     }
     reservedHoTasks_.push_back(task);
@@ -105,7 +105,7 @@ CHoTask* CSceneScreen::GetHoTaskByObjectName(const std::string& objectName) cons
 {
     const auto mapped = hoTaskObjects_.find(objectName);
     if (mapped == hoTaskObjects_.end()) {
-        ReportError(kModule, objectName + " - is not HO task object.");
+        ReportError(kSceneScreenHoTasksModule, objectName + " - is not HO task object.");
         return nullptr;
     }
     return FindActiveHoTask(mapped->second);
@@ -130,11 +130,11 @@ CHoTask* CSceneScreen::FindActiveHoTask(const std::string& taskName) const
 
 void CSceneScreen::OnHoTaskObjectFound(CGameObject* object)
 {
-    if (!ReportCheck(object != nullptr, kModule, "object"))
+    if (!ReportCheck(object != nullptr, kSceneScreenHoTasksModule, "object"))
         return;
     const std::string objectName = object->GetName();
-    ReportCheck(HasObject(objectName), kModule, "HasObject(objectName)");
-    if (!ReportCheck(IsHoTaskObject(objectName), kModule, "IsHoTaskObject(objectName)"))
+    ReportCheck(HasObject(objectName), kSceneScreenHoTasksModule, "HasObject(objectName)");
+    if (!ReportCheck(IsHoTaskObject(objectName), kSceneScreenHoTasksModule, "IsHoTaskObject(objectName)"))
         return;
     // A second click while the find animation plays: the task has let the name go already.
     CHoTask* task = GetHoTaskByObjectName(objectName);
@@ -176,7 +176,7 @@ void CSceneScreen::NotifyAllHoTaskObjectsFound()
 
 void CSceneScreen::SetHoTaskObjectActionState(CGameObject* object, bool state)
 {
-    if (!ReportCheck(object != nullptr, kModule, "object"))
+    if (!ReportCheck(object != nullptr, kSceneScreenHoTasksModule, "object"))
         return;
     CHoTask* task = GetHoTaskByObjectName(object->GetName());
     if (task == nullptr)
@@ -206,7 +206,7 @@ void CSceneScreen::FindRandomHoTaskObject()
         object->SetVisible(true);
         object->SetOpacity(1.0f);
         const std::string next = task->GetHoTaskObjectNames().front();
-        if (!ReportCheck(IsHoTaskObject(next), kModule, "IsHoTaskObject(hoTaskObjectName)"))
+        if (!ReportCheck(IsHoTaskObject(next), kSceneScreenHoTasksModule, "IsHoTaskObject(hoTaskObjectName)"))
             return;
         if (CGameObject* clicked = GetObject(next))
             CallScript("OnObjectMouseDown", clicked);

@@ -13,7 +13,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/ScreenObject");
+constexpr std::string_view kScreenObjectModule = ZAV_LOG_MODULE("Engine/Screens/ScreenObject");
 
 template <class T>
 using SOwned = CScreenObject::SOwnedSounds<T>;
@@ -38,7 +38,7 @@ T* FindReported(const SOwned<T>& sounds, const std::string& name, std::string_vi
 {
     T* sound = Find(sounds, name);
     if (!sound)
-        ReportError(kModule, name + std::string(missing));
+        ReportError(kScreenObjectModule, name + std::string(missing));
     return sound;
 }
 
@@ -131,9 +131,9 @@ CScreenObject::~CScreenObject()
     timer_.reset();
     // Only a screen deleted without Destroy still holds objects; they are the screen's, so they
     // go with it all the same.
-    ReportCheck(sounds_.owned.empty(), kModule, "sounds_.empty()");
-    ReportCheck(ambientSounds_.owned.empty(), kModule, "ambientSounds_.empty()");
-    ReportCheck(musics_.owned.empty(), kModule, "musics_.empty()");
+    ReportCheck(sounds_.owned.empty(), kScreenObjectModule, "sounds_.empty()");
+    ReportCheck(ambientSounds_.owned.empty(), kScreenObjectModule, "ambientSounds_.empty()");
+    ReportCheck(musics_.owned.empty(), kScreenObjectModule, "musics_.empty()");
     onDestroyCallback_ = nullptr;
 }
 

@@ -21,7 +21,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Screens/ScriptedScreen");
+constexpr std::string_view kScriptedScreenModule = ZAV_LOG_MODULE("Engine/Screens/ScriptedScreen");
 constexpr const char* kNotRegistered = " - object hasn't been registered.";
 constexpr const char* kDuplicateNameWarning =
     "Trying to create object with duplicating name. Provided animation deleted. Reference to existing object returned - ";
@@ -88,9 +88,9 @@ void CScriptedScreen::Load(const std::string& className, const FS::Path& scriptF
 {
     AddToWidgetList(this);
     if (className.empty())
-        ReportError(kModule, "Screen lua-class name shouldn't be empty!");
+        ReportError(kScriptedScreenModule, "Screen lua-class name shouldn't be empty!");
     if (scriptFile.empty())
-        ReportError(kModule, "Script file name shouldn't be empty!");
+        ReportError(kScriptedScreenModule, "Script file name shouldn't be empty!");
     auto root = std::make_unique<CObject>();
     root->SetName(GetName() + kRootNameSuffix);
     if (CObject* managed = ManageNewObject(std::move(root))) {
@@ -101,7 +101,8 @@ void CScriptedScreen::Load(const std::string& className, const FS::Path& scriptF
     scriptFileName_ = scriptFile;
     CScriptManager* scripts = CScriptManager::GetInstance();
     if (!scripts) {
-        ReportError(kModule, className + " - screen can't be loaded before the script manager exists.");
+        ReportError(kScriptedScreenModule,
+                    className + " - screen can't be loaded before the script manager exists.");
         return;
     }
     scripts->DoFile(FS::ToString(scriptFile));
@@ -163,11 +164,11 @@ void CScriptedScreen::DiscardAnimation(CAnimation* animation)
 CGameObject* CScriptedScreen::CloneObject(const std::string& sourceName, const std::string& newName)
 {
     if (!FindObject(sourceName)) {
-        ReportError(kModule, sourceName + kNotRegistered);
+        ReportError(kScriptedScreenModule, sourceName + kNotRegistered);
         return nullptr;
     }
     if (FindObject(newName))
-        ReportError(kModule, newName + " - object already registered.");
+        ReportError(kScriptedScreenModule, newName + " - object already registered.");
     CGameObject* source = GetObject(sourceName);
     CAnimation* animation = source->GetAnimation() ? new CAnimation(*source->GetAnimation()) : nullptr;
     CGameObject* clone = CreateObject(newName, animation, source->GetX(), source->GetY(), source->GetZ(),
@@ -195,7 +196,7 @@ CGameObject* CScriptedScreen::GetObject(const std::string& name)
 {
     CGameObject* object = FindObject(name);
     if (!object)
-        ReportError(kModule, name + kNotRegistered);
+        ReportError(kScriptedScreenModule, name + kNotRegistered);
     return object;
 }
 
@@ -267,7 +268,7 @@ void CScriptedScreen::RegisterObject(CGameObject* object)
     if (!object)
         return;
     if (FindRegistered(object)) {
-        ReportError(kModule, object->GetName() + " - object shouldn't be registered yet.");
+        ReportError(kScriptedScreenModule, object->GetName() + " - object shouldn't be registered yet.");
         return;
     }
     objects_.emplace_back(object);

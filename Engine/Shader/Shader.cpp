@@ -12,7 +12,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Shader/Shader");
+constexpr std::string_view kShaderModule = ZAV_LOG_MODULE("Engine/Shader/Shader");
 constexpr const char* kDescriptionFile = "shader.json";
 constexpr const char* kVertexFile = "vertex";
 constexpr const char* kFragmentFile = "fragment";
@@ -50,7 +50,7 @@ void CShader::Load(const FS::Path& folder)
 {
     boost::property_tree::ptree description;
     if (!ParseJsonString(LoadFileToString(FS::NormalizePath(folder / kDescriptionFile)), description)) {
-        ReportError(kModule, "Unable to parse shader.json while loading " + FS::ToString(folder));
+        ReportError(kShaderModule, "Unable to parse shader.json while loading " + FS::ToString(folder));
         return;
     }
     vertexPath_ = FS::NormalizePath(folder / kVertexFile);
@@ -68,7 +68,7 @@ int CShader::GetUniformType(const std::string& name) const
 void CShader::SetUniformFloat(const std::string& name, float value)
 {
     if (uniforms_[name] != kFloatType)
-        ReportError(kModule, "Uniform '" + name + "' is not a float.");
+        ReportError(kShaderModule, "Uniform '" + name + "' is not a float.");
     WithPlatform([&](NRE& platform) { platform.Shader_SetUniformFloat(handle_, name, value); });
 }
 
@@ -76,7 +76,7 @@ void CShader::SetUniformFloat(const std::string& name, float value)
 void CShader::SetUniformInt(const std::string& name, std::int64_t value)
 {
     if (uniforms_[name] != kIntType)
-        ReportError(kModule, "Uniform '" + name + "' is not an int.");
+        ReportError(kShaderModule, "Uniform '" + name + "' is not an int.");
     WithPlatform([&](NRE& platform) { platform.Shader_SetUniformInt(handle_, name, static_cast<int>(value)); });
 }
 

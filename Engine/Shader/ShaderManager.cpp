@@ -13,7 +13,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Shader/ShaderManager");
+constexpr std::string_view kShaderManagerModule = ZAV_LOG_MODULE("Engine/Shader/ShaderManager");
 constexpr const char* kFolderList = "shaders_folder_paths";
 
 // The shader's name: the folder's last name, lower case ("Effects/Blur/" is "blur").
@@ -41,7 +41,7 @@ void CShaderManager::Load()
     const FS::Path configPath = FS::NormalizePath(shadersFolder_ / kConfigFile);
     boost::property_tree::ptree config;
     if (!ParseJsonString(LoadFileToString(configPath), config)) {
-        ReportError(kModule, "Failed to load property tree - " + FS::ToString(configPath));
+        ReportError(kShaderManagerModule, "Failed to load property tree - " + FS::ToString(configPath));
     } else {
         for (const auto& entry : config.get_child(kFolderList)) {
             const FS::Path folder = FS::NormalizePath(shadersFolder_ / FS::ToPath(entry.second.data()));
@@ -74,7 +74,7 @@ CShader* CShaderManager::GetShader(const std::string& name)
 {
     const auto found = shaders_.find(name);
     if (found == shaders_.end()) {
-        ReportError(kModule, "Shader " + name + " was not found in ShaderManager.");
+        ReportError(kShaderManagerModule, "Shader " + name + " was not found in ShaderManager.");
         return nullptr;
     }
     return found->second.get();

@@ -10,7 +10,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Wallpaper/ResourceExport");
+constexpr const char* kResourceExportModule = ZAV_LOG_MODULE("Engine/Wallpaper/ResourceExport");
 constexpr const char* kArchiveExtension = ".zip";
 
 bool IsArchive(const FS::Path& path)
@@ -37,12 +37,12 @@ void SaveResourceIntoDocumetsFolder(const FS::Path& source, const FS::Path& file
 {
     const std::string name = FS::ToString(fileName);
     if (!FS::StaysBelowFolder(name)) {
-        ReportError(kModule, name + " - the exported file would leave the documents folder.");
+        ReportError(kResourceExportModule, name + " - the exported file would leave the documents folder.");
         return;
     }
     const FS::Path documents = GetDocumentsFolder();
     if (documents.empty()) {
-        ReportError(kModule, name + " - not exported: there is no documents folder.");
+        ReportError(kResourceExportModule, name + " - not exported: there is no documents folder.");
         return;
     }
     const FS::Path target = documents / FS::ToPath(name);

@@ -10,13 +10,13 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Engine/Wallpaper/Wallpaper");
+constexpr const char* kWallpaperModule = ZAV_LOG_MODULE("Engine/Wallpaper/Wallpaper");
 
 void SetWallpaperFrom(const FS::Path& source)
 {
     const FS::Path storage = GetWallpaperStorageFolder();
     if (storage.empty()) {
-        ReportError(kModule, FS::ToString(source) + " - wallpaper not set: there is no storage folder.");
+        ReportError(kWallpaperModule, FS::ToString(source) + " - wallpaper not set: there is no storage folder.");
         return;
     }
     const FS::Path target = storage / kWallpaperFileName;
@@ -25,7 +25,7 @@ void SetWallpaperFrom(const FS::Path& source)
     // A copy left by an earlier call is still a picture; without any the desktop would lose its
     // background.
     if (!FS::Exists(target)) {
-        ReportError(kModule, FS::ToString(source) + " - wallpaper not set: there is no picture to show.");
+        ReportError(kWallpaperModule, FS::ToString(source) + " - wallpaper not set: there is no picture to show.");
         return;
     }
     System::SetDesktopWallpaper(target);

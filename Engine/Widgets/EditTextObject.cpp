@@ -20,7 +20,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Widgets/EditTextObject");
+constexpr std::string_view kEditTextObjectModule = ZAV_LOG_MODULE("Engine/Widgets/EditTextObject");
 constexpr const char* kDefaultName = "TextObject";
 // Typing restarts the blink with the caret on.
 constexpr float kCaretRestartTime = 0.01f;
@@ -49,13 +49,13 @@ CEditTextObject::~CEditTextObject() = default;
 
 void CEditTextObject::SetFont(const std::string& fontPath)
 {
-    if (FontPtr font = GetWidgetFont(kModule, fontPath))
+    if (FontPtr font = GetWidgetFont(kEditTextObjectModule, fontPath))
         font_ = std::move(font);
 }
 
 float CEditTextObject::GetLetterTracking() const
 {
-    if (!ZAV_CHECK(kModule, font_))
+    if (!ZAV_CHECK(kEditTextObjectModule, font_))
         return 0.0f;
     return letterTracking_ ? *letterTracking_ : font_->GetTracking();
 }

@@ -18,7 +18,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Widgets/ListboxObject");
+constexpr std::string_view kListboxObjectModule = ZAV_LOG_MODULE("Engine/Widgets/ListboxObject");
 // A row that fits the rectangle within float rounding still counts as fitting.
 constexpr float kRowFitTolerance = 1e-4f;
 // The select animation keeps its own size up to this share of its covered width, and is a
@@ -34,11 +34,11 @@ std::shared_ptr<nreFont> ResolveFont(const std::string& name, std::string_view w
         return nullptr;
     CResourceManager* resources = GetAnimationServices().resources;
     if (resources == nullptr) {
-        ReportError(kModule, name + " - fonts cannot be loaded before the resource manager exists.");
+        ReportError(kListboxObjectModule, name + " - fonts cannot be loaded before the resource manager exists.");
         return nullptr;
     }
     std::shared_ptr<nreFont> font = resources->GetFont(name);
-    if (!ReportCheck(font && font->IsValid(), kModule, what))
+    if (!ReportCheck(font && font->IsValid(), kListboxObjectModule, what))
         return nullptr;
     return font;
 }
@@ -104,7 +104,7 @@ void CListboxObject::SetFontColor(uint32_t color)
 
 void CListboxObject::SetLineHeight(float height)
 {
-    if (!ReportCheck(height > 0, kModule, "lineHeight_ > 0"))
+    if (!ReportCheck(height > 0, kListboxObjectModule, "lineHeight_ > 0"))
         return;
     lineHeight_ = height;
 }
@@ -173,7 +173,7 @@ void CListboxObject::AdjustSelectAnimation(float scaleX, float scaleY, float off
 void CListboxObject::EnableAdaptiveSelectAnimationScale(float minWidth)
 {
     // The factor divides by the width.
-    if (!ZAV_CHECK(kModule, minWidth > 0))
+    if (!ZAV_CHECK(kListboxObjectModule, minWidth > 0))
         return;
     adaptiveSelectAnimationScale_ = true;
     adaptiveMinWidth_ = minWidth;

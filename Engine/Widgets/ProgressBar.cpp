@@ -13,7 +13,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Engine/Widgets/ProgressBar");
+constexpr std::string_view kProgressBarModule = ZAV_LOG_MODULE("Engine/Widgets/ProgressBar");
 // A run whose float steps land a hair beside the target has arrived, so it takes the whole
 // number of frames its length says.
 constexpr float kArrivalTolerance = 1e-5f;
@@ -46,7 +46,7 @@ void CProgressBar::SetCurrentProgress(float progress)
 void CProgressBar::SetProgressSpeed(float speed)
 {
     // A negative speed would run the bar backwards past its ends for ever.
-    if (!ReportCheck(speed >= 0, kModule, "speed >= 0"))
+    if (!ReportCheck(speed >= 0, kProgressBarModule, "speed >= 0"))
         speed = 0.0f;
     progressSpeed_ = speed;
 }

@@ -9,7 +9,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Management/Invokers/ScriptInvokeProvider");
+constexpr const char* kScriptInvokeProviderModule = ZAV_LOG_MODULE("Management/Invokers/ScriptInvokeProvider");
 
 std::uint64_t NextId()
 {
@@ -33,7 +33,7 @@ CScriptInvokeProvider::~CScriptInvokeProvider() = default;
 lua_State* CScriptInvokeProvider::GlobalState()
 {
     CScriptManager* scripts = CScriptManager::GetInstance();
-    if (!ZAV_CHECK(kModule, scripts != nullptr))
+    if (!ZAV_CHECK(kScriptInvokeProviderModule, scripts != nullptr))
         return nullptr;
     return scripts->GetState();
 }

@@ -10,7 +10,8 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Management/Invokers/ScriptInvokeProviderManager");
+constexpr const char* kScriptInvokeProviderManagerModule =
+    ZAV_LOG_MODULE("Management/Invokers/ScriptInvokeProviderManager");
 
 void MoveAll(std::vector<std::unique_ptr<CScriptInvokeProvider>>& from,
              std::vector<std::unique_ptr<CScriptInvokeProvider>>& to)
@@ -89,7 +90,7 @@ CScriptInvokeProviderManager::CompleteRemoval(CScriptInvokeProvider* provider)
     const auto listed =
         std::find_if(scriptInvokeProviders_.begin(), scriptInvokeProviders_.end(),
                      [provider](const std::unique_ptr<CScriptInvokeProvider>& p) { return p.get() == provider; });
-    if (!ZAV_CHECK(kModule, listed != scriptInvokeProviders_.end()))
+    if (!ZAV_CHECK(kScriptInvokeProviderManagerModule, listed != scriptInvokeProviders_.end()))
         return nullptr;
     std::unique_ptr<CScriptInvokeProvider> removed = std::move(*listed);
     scriptInvokeProviders_.erase(listed);

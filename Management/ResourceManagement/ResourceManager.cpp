@@ -18,7 +18,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Management/ResourceManagement/ResourceManager");
+constexpr const char* kResourceManagerModule = ZAV_LOG_MODULE("Management/ResourceManagement/ResourceManager");
 // Released textures are kept only above this much free memory at start: one more scene load
 // per 100 MiB above it, from 2 up to 10.
 constexpr float kKeepReleasedAboveMiB = 500.0f;
@@ -73,7 +73,7 @@ void CResourceManager::StartBuiltInFont()
                      if (pageTexture != nullptr)
                          nre->Texture_Free(pageTexture);
                  });
-    ZAV_CHECK(kModule, font->IsValid());
+    ZAV_CHECK(kResourceManagerModule, font->IsValid());
     fontCache_[kSystemFontName] = font;
     keptFonts_[kSystemFontName] = font;
 }
@@ -112,7 +112,7 @@ std::string CResourceManager::KeyOf(const FS::Path& path)
 
 CResourceManager::FontPtr CResourceManager::GetFont(bool keep, const FS::Path& fontFileName)
 {
-    ZAV_CHECK(kModule, !fontFileName.empty());
+    ZAV_CHECK(kResourceManagerModule, !fontFileName.empty());
     const FS::Path path = FS::NormalizePath(fontFileName);
     const std::string key = KeyOf(path);
     std::weak_ptr<nreFont>& cached = fontCache_[key];
@@ -126,7 +126,7 @@ CResourceManager::FontPtr CResourceManager::GetFont(bool keep, const FS::Path& f
             font = std::make_shared<CBMFont>(widePath);
             if (!font->IsValid())
                 font = std::make_shared<CByteFont>(widePath);
-            ZAV_CHECK(kModule, font->IsValid());
+            ZAV_CHECK(kResourceManagerModule, font->IsValid());
         }
         cached = font;
     }

@@ -11,7 +11,8 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Management/ResourceManagement/ResourceManager");
+constexpr const char* kResourceManagerTexturesModule =
+    ZAV_LOG_MODULE("Management/ResourceManagement/ResourceManager");
 
 } // namespace
 
@@ -56,7 +57,7 @@ FS::Path CResourceManager::ServedPath(const FS::Path& requested) const
 
 TexturePtr CResourceManager::GetTexture(bool keep, const FS::Path& texturePath)
 {
-    ZAV_CHECK(kModule, !texturePath.empty());
+    ZAV_CHECK(kResourceManagerTexturesModule, !texturePath.empty());
     const FS::Path path = ServedPath(texturePath);
     const std::string key = KeyOf(path);
 
@@ -147,14 +148,14 @@ void CResourceManager::CheckLoadedTexture(nreTexture handle, const FS::Path& pat
 {
     const std::string text = FS::ToString(path);
     if (handle == nullptr)
-        ReportError(kModule, "TextureLoad: wrong texture file path \"" + text + "\"");
+        ReportError(kResourceManagerTexturesModule, "TextureLoad: wrong texture file path \"" + text + "\"");
     ValidateResourcePath(path, checkPathCase_);
     if (static_cast<float>(platform_.Texture_GetWidth(handle, false)) > maxWidth_)
-        ReportError(kModule, text + " - texture has unsupported width. Should be <= " +
-                                 boost::lexical_cast<std::string>(maxWidth_));
+        ReportError(kResourceManagerTexturesModule, text + " - texture has unsupported width. Should be <= " +
+                                                        boost::lexical_cast<std::string>(maxWidth_));
     if (static_cast<float>(platform_.Texture_GetHeight(handle, false)) > maxHeight_)
-        ReportError(kModule, text + " - texture has unsupported height. Should be <= " +
-                                 boost::lexical_cast<std::string>(maxHeight_));
+        ReportError(kResourceManagerTexturesModule, text + " - texture has unsupported height. Should be <= " +
+                                                        boost::lexical_cast<std::string>(maxHeight_));
 }
 
 TexturePtr CResourceManager::WrapCached(nreTexture handle, const std::string& key)

@@ -13,7 +13,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("Management/ResourceManagement/TextureLoading");
+constexpr const char* kTextureLoadingModule = ZAV_LOG_MODULE("Management/ResourceManagement/TextureLoading");
 
 // In the order tried. Some are found but not decoded: they end in the load error.
 constexpr std::array<std::string_view, 8> kCandidateExtensions = {".png", ".jpg", ".dds",  ".rgb.jpg",
@@ -30,7 +30,7 @@ nreTexture LoadOrReport(NRE& nre, const FS::Path& path)
 {
     const nreTexture texture = nre.Texture_Load(Wide(path), false);
     if (texture == nullptr)
-        ReportError(kModule, FS::ToString(path) + " - texture load error");
+        ReportError(kTextureLoadingModule, FS::ToString(path) + " - texture load error");
     return texture;
 }
 
@@ -48,7 +48,7 @@ bool EndsWithIgnoringCase(const std::string& text, std::string_view suffix)
 
 nreTexture TryLoadTexture(NRE& nre, const FS::Path& path)
 {
-    ZAV_CHECK(kModule, !path.empty());
+    ZAV_CHECK(kTextureLoadingModule, !path.empty());
     if (!ExistsOnDiskOrInPack(path, nre))
         return nullptr;
     return LoadOrReport(nre, path);
@@ -66,13 +66,13 @@ bool FindTextureFile(NRE& nre, const FS::Path& stem, const FS::Path& folder, FS:
         ++found;
     }
     if (found > 1)
-        ReportError(kModule, "Several target file possible");
+        ReportError(kTextureLoadingModule, "Several target file possible");
     return found > 0;
 }
 
 nreTexture LoadTextureFile(NRE& nre, const FS::Path& path, const FS::Path& alphaPath)
 {
-    ZAV_CHECK(kModule, !path.empty());
+    ZAV_CHECK(kTextureLoadingModule, !path.empty());
     const FS::Path folder = FS::GetParentPath(path);
     const FS::Path stem = FS::GetStem(path);
     FS::Path extension = FS::GetExtension(path);

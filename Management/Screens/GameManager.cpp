@@ -19,7 +19,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("Management/Screens/GameManager");
+constexpr std::string_view kGameManagerModule = ZAV_LOG_MODULE("Management/Screens/GameManager");
 
 std::string ProfileStem(const FS::Path& profile)
 {
@@ -84,7 +84,7 @@ void CGameManager::Init(lua_State* L)
 {
     Lua::SetGlobal(L, "GM", this);
     const FS::Path script = host_.GetScriptsPath() / kApplicationScript;
-    ReportCheck(FS::IsFileExists(FS::ToString(script)), kModule,
+    ReportCheck(FS::IsFileExists(FS::ToString(script)), kGameManagerModule,
                 "FS::IsFileExists(_ENGINE->GetScriptsPath() / FS::ToPath(\"ApplicationManager.lua\"))");
     if (CScriptManager* scripts = CScriptManager::GetInstance())
         scripts->DoFile(FS::ToString(script));
@@ -222,8 +222,8 @@ bool CGameManager::IsPlayerExist(const std::string& name) const
 std::string CGameManager::GetPlayerName(unsigned index) const
 {
     if (index >= players_.size()) {
-        ReportError(kModule, std::to_string(index) +
-                                 " - index is out of bounds. Size = " + std::to_string(players_.size()));
+        ReportError(kGameManagerModule, std::to_string(index) + " - index is out of bounds. Size = " +
+                                            std::to_string(players_.size()));
         return {};
     }
     return players_[index]->GetName();
@@ -232,7 +232,7 @@ std::string CGameManager::GetPlayerName(unsigned index) const
 CGameState* CGameManager::GetCurrPlayerGameState()
 {
     if (!currentPlayer_)
-        ReportError(kModule, "Current player doesn't exist.");
+        ReportError(kGameManagerModule, "Current player doesn't exist.");
     return currentPlayer_;
 }
 
@@ -260,7 +260,7 @@ void CGameManager::SetCurrPlayer(const std::string& name)
     }
     CPlayer* player = FindPlayer(name);
     if (!player) {
-        ReportError(kModule, name + " - player doesn't exist.");
+        ReportError(kGameManagerModule, name + " - player doesn't exist.");
         return;
     }
     currentPlayer_ = player;
@@ -280,15 +280,15 @@ void CGameManager::SetCurrPlayer(const std::string& name)
 void CGameManager::AddPlayer(const std::string& name)
 {
     if (name.empty()) {
-        ReportError(kModule, "A player needs a name.");
+        ReportError(kGameManagerModule, "A player needs a name.");
         return;
     }
     if (IsPlayerExist(name))
         return;
     if (!FitsFileNameLimit(name)) {
-        ReportError(kModule, name + " - name too long for a profile file name (at most " +
-                                 std::to_string(kMaxFileNameBytes - kLongestProfileSuffixBytes) +
-                                 " bytes once encoded); player not added.");
+        ReportError(kGameManagerModule, name + " - name too long for a profile file name (at most " +
+                                            std::to_string(kMaxFileNameBytes - kLongestProfileSuffixBytes) +
+                                            " bytes once encoded); player not added.");
         return;
     }
     const FS::Path folder = PlayersPath();
@@ -299,7 +299,7 @@ void CGameManager::AddPlayer(const std::string& name)
             Profiles::MoveProfileAside(profile, "left over from an earlier player of that name");
         Profiles::DeletePlayerSnapshots(folder, name, 1);
     } catch (const std::exception& error) {
-        ReportError(kModule, name + " - player not added: " + error.what());
+        ReportError(kGameManagerModule, name + " - player not added: " + error.what());
         return;
     }
 

@@ -5,7 +5,7 @@
 namespace ZAV {
 
 namespace {
-constexpr const char* kModule = ZAV_LOG_MODULE("Management/Timer/TimerCallback");
+constexpr const char* kTimerCallbackModule = ZAV_LOG_MODULE("Management/Timer/TimerCallback");
 }
 
 ITimerCallback::ITimerCallback(float firstDelay, std::optional<float> repeatInterval)
@@ -15,7 +15,7 @@ ITimerCallback::ITimerCallback(float firstDelay, std::optional<float> repeatInte
 
 void ITimerCallback::Update(float dt)
 {
-    ZAV_CHECK(kModule, !IsDead());
+    ZAV_CHECK(kTimerCallbackModule, !IsDead());
     // The run happens in the first update that finds the time already used up, not in the one
     // that uses it up; a NaN remaining time never compares as used up and so never runs.
     if (remaining_ <= 0.0f) {

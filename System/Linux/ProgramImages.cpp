@@ -11,7 +11,7 @@ namespace ZAV::System {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("System/Linux/ProgramImages");
+constexpr const char* kProgramImagesModule = ZAV_LOG_MODULE("System/Linux/ProgramImages");
 constexpr int kBytesPerPixel = 4;
 
 } // namespace
@@ -31,13 +31,14 @@ SDL_Surface* LoadProgramImageSurface(int resourceId)
         return nullptr;
     const ImageData pixels = DecodePNG(image->png.data(), image->png.size());
     if (!pixels.IsUsable()) {
-        ReportError(kModule, std::to_string(resourceId) + " - the program's picture does not decode.");
+        ReportError(kProgramImagesModule,
+                    std::to_string(resourceId) + " - the program's picture does not decode.");
         return nullptr;
     }
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, pixels.width, pixels.height, 32, SDL_PIXELFORMAT_BGRA32);
     if (surface == nullptr) {
-        ReportError(kModule,
+        ReportError(kProgramImagesModule,
                     std::to_string(resourceId) + " - no surface for the program's picture: " + SDL_GetError());
         return nullptr;
     }

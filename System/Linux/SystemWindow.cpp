@@ -15,7 +15,7 @@ namespace ZAV::System {
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("System/Linux/SystemUtilities");
+constexpr std::string_view kSystemWindowModule = ZAV_LOG_MODULE("System/Linux/SystemUtilities");
 
 } // namespace
 
@@ -46,7 +46,7 @@ void MinimizeGameWindow()
 bool IsCursorInClientArea()
 {
     SDL_Window* window = GetGameWindowHandle();
-    if (!ZAV_CHECK(kModule, window != nullptr))
+    if (!ZAV_CHECK(kSystemWindowModule, window != nullptr))
         return false;
     int x = 0;
     int y = 0;
@@ -117,7 +117,7 @@ SDL_Cursor* LoadCursorResource(int cursorId)
     SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image->hotX, image->hotY);
     SDL_FreeSurface(surface);
     if (cursor == nullptr)
-        ReportError(kModule,
+        ReportError(kSystemWindowModule,
                     std::to_string(cursorId) + " - the system refused the program's cursor: " + SDL_GetError());
     return cursor;
 }

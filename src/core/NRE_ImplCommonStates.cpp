@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::string_view kModule = ZAV_LOG_MODULE("src/core/NRE_ImplCommon");
+constexpr std::string_view kNRE_ImplCommonStatesModule = ZAV_LOG_MODULE("src/core/NRE_ImplCommon");
 constexpr int kMillisecondsPerSecond = 1000;
 
 // What a wide-string getter hands out for an id it does not know.
@@ -17,7 +17,7 @@ const std::wstring kNoWideString;
 // neutral result.
 void UnknownState(std::source_location where = std::source_location::current())
 {
-    ZAV::ReportCheck(false, kModule, "success", where);
+    ZAV::ReportCheck(false, kNRE_ImplCommonStatesModule, "success", where);
 }
 
 bool IsSizeState(nreIntState state)

@@ -12,7 +12,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreAnimation");
+constexpr const char* kNreAnimationModule = ZAV_LOG_MODULE("src/helpers/nreAnimation");
 constexpr int kModeCount = 8;
 // A frame rate far above the frame loop's meets more steps than any animation can show in one
 // update; past this many the rest of the gathered time is dropped, so the loop always ends.
@@ -50,7 +50,7 @@ nreAnimation::nreAnimation(nreTexture texture, int frames, float fps, float x, f
 {
     if (texture != nullptr && Platform() != nullptr)
         imageWidth_ = Platform()->Texture_GetWidth(texture, true);
-    if (ZAV_CHECK(kModule, frames >= 1))
+    if (ZAV_CHECK(kNreAnimationModule, frames >= 1))
         frames_ = frames;
     secondsPerFrame_ = 1.0f / fps;
     SetFrame(0);
@@ -88,7 +88,7 @@ float nreAnimation::GetSpeed() const
 
 void nreAnimation::SetFrames(int frames)
 {
-    if (!ZAV_CHECK(kModule, frames >= 1))
+    if (!ZAV_CHECK(kNreAnimationModule, frames >= 1))
         return;
     frames_ = frames;
 }

@@ -12,7 +12,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreFont");
+constexpr const char* kNreBMFontModule = ZAV_LOG_MODULE("src/helpers/nreFont");
 constexpr int32_t kMaxGlyphCode = 0xFFFF;
 constexpr int32_t kFallbackCode = '?';
 
@@ -29,7 +29,7 @@ bool ReadDescriptorFile(NRE* platform, const std::wstring& path, std::string& te
         buffer = nullptr;
     }
     if (buffer == nullptr) {
-        ReportError(kModule, "Can't load file: " + WideToUtf8(path));
+        ReportError(kNreBMFontModule, "Can't load file: " + WideToUtf8(path));
         return false;
     }
     text.assign(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size));
@@ -114,7 +114,8 @@ void nreBMFont::ReportUnsupportedCodePoint(int32_t code) const
         return;
     char name[16];
     std::snprintf(name, sizeof(name), "U+%04X", static_cast<unsigned>(code));
-    ReportError(kModule, std::string(name) + " - character beyond the font's 16-bit glyph codes, drawn as \"?\".");
+    ReportError(kNreBMFontModule,
+                std::string(name) + " - character beyond the font's 16-bit glyph codes, drawn as \"?\".");
 }
 
 } // namespace ZAV

@@ -15,7 +15,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreFont");
+constexpr const char* kNreBMFontDescriptorModule = ZAV_LOG_MODULE("src/helpers/nreFont");
 constexpr char kQuote = '"';
 constexpr uint32_t kGlyphCodeMask = 0xFFFF;
 
@@ -90,7 +90,7 @@ void nreBMFont::LoadDescriptor(const std::string& text, const std::vector<nreTex
         for (const std::string& line : ExplodeTextBySeparator(text, "\n"))
             ReadLine(ExplodeTextBySeparator(line, " "), pageTextures);
     } catch (const CNotANumber& e) {
-        ReportError(kModule,
+        ReportError(kNreBMFontDescriptorModule,
                     DescriptorName(fontDescriptionFilePath_) + " - " + e.what() + "; the font is not loaded.");
         Clear();
         return;
@@ -128,7 +128,8 @@ void nreBMFont::ReadPage(const std::vector<std::string>& tokens, const std::vect
     }
     const size_t page = pageTextures_.size();
     if (page >= pageTextures.size()) {
-        ReportError(kModule, file.value + " - no texture given for page " + std::to_string(page) + ".");
+        ReportError(kNreBMFontDescriptorModule,
+                    file.value + " - no texture given for page " + std::to_string(page) + ".");
         return;
     }
     AddPage(pageTextures[page], false);
@@ -136,15 +137,15 @@ void nreBMFont::ReadPage(const std::vector<std::string>& tokens, const std::vect
 
 nreTexture nreBMFont::LoadPageTexture(const std::string& file)
 {
-    ZAV_CHECK(kModule, !fontDescriptionFilePath_.empty());
+    ZAV_CHECK(kNreBMFontDescriptorModule, !fontDescriptionFilePath_.empty());
     // A descriptor without a folder has its pages beside it under their bare names, which stay
     // relative so that the packs are searched too.
     const FS::Path folder = FS::GetParentPath(FS::ToPath(WideToUtf8(fontDescriptionFilePath_)));
     const std::string path = folder.empty() ? file : FS::ToString(folder) + "/" + file;
     const nreTexture texture = platform_ ? platform_->Texture_Load(ToWideString(path), false) : nullptr;
     if (texture == nullptr) {
-        ReportError(kModule, file + " - texture not found.");
-        ReportCheck(false, kModule, "tex");
+        ReportError(kNreBMFontDescriptorModule, file + " - texture not found.");
+        ReportCheck(false, kNreBMFontDescriptorModule, "tex");
     }
     return texture;
 }
@@ -212,8 +213,9 @@ void nreBMFont::DropGlyphsWithoutPage()
         it = glyphs_.erase(it);
     }
     for (const auto& [page, count] : droppedPerPage)
-        ReportError(kModule, DescriptorName(fontDescriptionFilePath_) + " - page " + std::to_string(page) +
-                                 " is not loaded: " + std::to_string(count) + " glyphs dropped.");
+        ReportError(kNreBMFontDescriptorModule,
+                    DescriptorName(fontDescriptionFilePath_) + " - page " + std::to_string(page) +
+                        " is not loaded: " + std::to_string(count) + " glyphs dropped.");
 }
 
 } // namespace ZAV

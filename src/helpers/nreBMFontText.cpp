@@ -12,7 +12,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreFont");
+constexpr const char* kNreBMFontTextModule = ZAV_LOG_MODULE("src/helpers/nreFont");
 constexpr int32_t kLineFeed = '\n';
 constexpr int32_t kCarriageReturn = '\r';
 constexpr int32_t kSpace = ' ';
@@ -74,7 +74,7 @@ int32_t nreBMFont::NextCharacter(std::string_view text, size_t& offset) const
     bool replacementFlag = false;
     const int32_t code = Utf8NextCodePoint(text, offset, &replacementFlag);
     if (replacementFlag)
-        ZAV_CHECK(kModule, !replacementFlag);
+        ZAV_CHECK(kNreBMFontTextModule, !replacementFlag);
     return code;
 }
 

@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreFont");
+constexpr const char* kNreByteFontDescriptorModule = ZAV_LOG_MODULE("src/helpers/nreFont");
 constexpr std::string_view kHeader = "[FONT]";
 constexpr std::string_view kBitmapKey = "Bitmap";
 constexpr std::string_view kGlyphKey = "inputChar_";
@@ -145,7 +145,7 @@ void nreByteFont::ReadBitmapLine(const std::string& path, const std::string& lin
         line.substr(position, wordEnd - position);
     const nreTexture texture = platform_ ? platform_->Texture_Load(ToWideString(imagePath), false) : nullptr;
     if (texture == nullptr) {
-        ReportError(kModule, imagePath + " - texture not found.");
+        ReportError(kNreByteFontDescriptorModule, imagePath + " - texture not found.");
         return;
     }
     texture_ = texture;
@@ -163,7 +163,8 @@ void nreByteFont::ReadGlyphLine(const std::string& line)
     for (int& number : numbers) {
         SkipSpaces(line, position);
         if (position >= line.size() || line[position] != ',' || !ReadInt(line, ++position, number)) {
-            ReportError(kModule, "\"" + line + "\" - glyph line without its six numbers, ignored.");
+            ReportError(kNreByteFontDescriptorModule,
+                        "\"" + line + "\" - glyph line without its six numbers, ignored.");
             return;
         }
     }

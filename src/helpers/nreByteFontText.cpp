@@ -11,7 +11,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreFont");
+constexpr const char* kNreByteFontTextModule = ZAV_LOG_MODULE("src/helpers/nreFont");
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr uint8_t kSpace = ' ';
@@ -107,7 +107,7 @@ bool nreByteFont::PrepareGlyph(int32_t& code, int32_t /*previous*/, SGlyphDraw& 
 void nreByteFont::RenderInRect(float x, float y, float width, float height, int align, std::string text,
                                float* textHeight)
 {
-    if (!ReportCheck(BUFFER_SIZE > text.size(), kModule, "BUFFER_SIZE > str.size()"))
+    if (!ReportCheck(BUFFER_SIZE > text.size(), kNreByteFontTextModule, "BUFFER_SIZE > str.size()"))
         text.resize(BUFFER_SIZE - 1);
     text.resize(Bytes(text).size());
     const int horizontal = align & ALIGN_HORIZONTAL_MASK;

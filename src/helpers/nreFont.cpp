@@ -16,7 +16,7 @@ constexpr float kPi = 3.1415927f;
 constexpr float kHalf = 0.5f;
 constexpr uint32_t kAlphaMask = 0xFF000000;
 constexpr float kShadowOffset = 1.0f;
-constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreFont");
+constexpr const char* kNreFontModule = ZAV_LOG_MODULE("src/helpers/nreFont");
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr int kMeshNodes = 2;
@@ -91,7 +91,7 @@ void nreFont::DrawText(float x, float y, int align, const std::string& whole,
         return measuresLines ? LineStart(horizontal, x, GetStringWidth(std::string(text.substr(from)), false)) : x;
     };
     if (justify)
-        ReportCheck(!padding.empty(), kModule, "!justificationPaddingForLetterPerLine.empty()");
+        ReportCheck(!padding.empty(), kNreFontModule, "!justificationPaddingForLetterPerLine.empty()");
 
     const float lineAdvance = static_cast<float>(GetHeight()) * GetScale() * GetSpacing();
     size_t line = 0;

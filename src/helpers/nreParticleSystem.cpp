@@ -14,7 +14,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreParticleSystem");
+constexpr const char* kNreParticleSystemModule = ZAV_LOG_MODULE("src/helpers/nreParticleSystem");
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kJitter = 2.0f; // new particles land up to this many pixels off the path
 constexpr float kChannelScale = 255.0f;
@@ -65,12 +65,13 @@ nreParticleSystem::nreParticleSystem(const std::wstring& fileName, nreSprite* sp
     if (bytes == nullptr)
         return;
     if (size < nreParticleSystemInfo::FileSize) {
-        ReportError(kModule, WideToUtf8(fileName) + " - particle system file has " + std::to_string(size) +
-                                 " bytes, " + std::to_string(nreParticleSystemInfo::FileSize) + " expected.");
+        ReportError(kNreParticleSystemModule, WideToUtf8(fileName) + " - particle system file has " +
+                                                  std::to_string(size) + " bytes, " +
+                                                  std::to_string(nreParticleSystemInfo::FileSize) + " expected.");
     } else if (info.ReadFile(bytes, static_cast<std::size_t>(size))) {
         info.sprite = sprite;
     } else {
-        ReportError(kModule,
+        ReportError(kNreParticleSystemModule,
                     WideToUtf8(fileName) + " - particle system file has a life span that is not a number.");
     }
     platform_->Resource_Free(bytes);

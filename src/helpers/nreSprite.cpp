@@ -13,7 +13,7 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kModule = ZAV_LOG_MODULE("src/helpers/nreSprite");
+constexpr const char* kNreSpriteModule = ZAV_LOG_MODULE("src/helpers/nreSprite");
 
 // Corner indices of the quad.
 constexpr int kTopLeft = 0;
@@ -224,7 +224,7 @@ void nreSprite::SetColor(uint32_t color)
 
 uint32_t nreSprite::GetColor(int index) const
 {
-    if (!ZAV_CHECK(kModule, index >= 0 && index < CornerCount))
+    if (!ZAV_CHECK(kNreSpriteModule, index >= 0 && index < CornerCount))
         return 0;
     return quad_.v[index].col;
 }
@@ -236,7 +236,7 @@ void nreSprite::SetZ(float z, int index)
             v.z = z;
         return;
     }
-    if (!ZAV_CHECK(kModule, index >= 0 && index < CornerCount))
+    if (!ZAV_CHECK(kNreSpriteModule, index >= 0 && index < CornerCount))
         return;
     quad_.v[index].z = z;
 }
@@ -385,21 +385,23 @@ void nreSprite::CreateDistortionMesh(int rows, int cols)
 {
     EnsureTextureLoaded();
     if (rows < nreDistortionMesh::MinNodesPerSide || static_cast<float>(rows) > width_) {
-        ReportError(kModule, std::to_string(rows) +
-                                 " - this rows number is not allowed. For this sprite it should be in range 2-" +
-                                 boost::lexical_cast<std::string>(width_));
+        ReportError(kNreSpriteModule,
+                    std::to_string(rows) +
+                        " - this rows number is not allowed. For this sprite it should be in range 2-" +
+                        boost::lexical_cast<std::string>(width_));
     }
     if (cols < nreDistortionMesh::MinNodesPerSide || static_cast<float>(cols) > height_) {
-        ReportError(kModule, std::to_string(cols) +
-                                 " - this cols number is not allowed. For this sprite it should be in range 2-" +
-                                 boost::lexical_cast<std::string>(height_));
+        ReportError(kNreSpriteModule,
+                    std::to_string(cols) +
+                        " - this cols number is not allowed. For this sprite it should be in range 2-" +
+                        boost::lexical_cast<std::string>(height_));
     }
     // Counts beyond the sprite's size still make a mesh; a grid without cells, or one too big
     // to allocate and draw, does not.
     if (!nreDistortionMesh::IsAllowedSize(rows, cols)) {
-        ReportError(kModule, std::to_string(rows) + " x " + std::to_string(cols) +
-                                 " - distortion mesh not created: each side needs 2-" +
-                                 std::to_string(nreDistortionMesh::MaxNodesPerSide) + " nodes.");
+        ReportError(kNreSpriteModule, std::to_string(rows) + " x " + std::to_string(cols) +
+                                          " - distortion mesh not created: each side needs 2-" +
+                                          std::to_string(nreDistortionMesh::MaxNodesPerSide) + " nodes.");
         return;
     }
     distortionMeshInfo_ = std::make_unique<nreDistortionMesh>(rows, cols);
@@ -413,13 +415,15 @@ void nreSprite::RemoveDistortionMesh()
 void nreSprite::SetDistortionMeshDisplacement(unsigned row, unsigned col, float dx, float dy)
 {
     if (!distortionMeshInfo_) {
-        ReportError(kModule, "Distortion Mesh should be created before calling this function.");
+        ReportError(kNreSpriteModule, "Distortion Mesh should be created before calling this function.");
         return;
     }
     const nreDistortionMesh& mesh = *distortionMeshInfo_;
-    if (!ReportCheck(row < static_cast<unsigned>(mesh.Rows()), kModule, "row < distortionMeshInfo_->rows"))
+    if (!ReportCheck(row < static_cast<unsigned>(mesh.Rows()), kNreSpriteModule,
+                     "row < distortionMeshInfo_->rows"))
         return;
-    if (!ReportCheck(col < static_cast<unsigned>(mesh.Cols()), kModule, "col < distortionMeshInfo_->cols"))
+    if (!ReportCheck(col < static_cast<unsigned>(mesh.Cols()), kNreSpriteModule,
+                     "col < distortionMeshInfo_->cols"))
         return;
     distortionMeshInfo_->SetDisplacement(static_cast<int>(row), static_cast<int>(col), nreVector(dx, dy));
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::string_view kModule = "src/core/Linux/Gfx/GfxTextures";
+constexpr std::string_view kGfxTexturesModule = "src/core/Linux/Gfx/GfxTextures";
 constexpr int BytesPerPixel = 4;
 
 std::string SizeText(int width, int height)
@@ -76,7 +76,7 @@ nreTexture GfxTextures::LoadFromMemory(const uint8_t* bytes, uint64_t size, bool
     }
     const size_t expected = static_cast<size_t>(image.width) * image.height * BytesPerPixel;
     if (image.size != expected) {
-        GfxLogLocated(kModule, "Not 32-bit image format!");
+        GfxLogLocated(kGfxTexturesModule, "Not 32-bit image format!");
         return nullptr;
     }
     auto data = std::make_unique<nreTextureData>();

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::string_view kModule = "src/core/Linux/LoadImage/ImageData";
+constexpr std::string_view kImageDataModule = "src/core/Linux/LoadImage/ImageData";
 std::atomic<int> maxSide{ImageMaxSideCeiling};
 
 } // namespace
@@ -22,7 +22,7 @@ ImageData::ImageData(ImageData&& other) noexcept
 
 ImageData& ImageData::operator=(ImageData&& other) noexcept
 {
-    if (!GFX_CHECK(kModule, this != &other))
+    if (!GFX_CHECK(kImageDataModule, this != &other))
         return *this;
     pixels = std::move(other.pixels);
     size = other.size;

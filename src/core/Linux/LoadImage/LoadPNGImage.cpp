@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::string_view kModule = "src/core/Linux/LoadImage/LoadPNGImage";
+constexpr std::string_view kLoadPNGImageModule = "src/core/Linux/LoadImage/LoadPNGImage";
 constexpr size_t PNGSignatureBytes = 8;
 constexpr uint8_t PNGSignature[PNGSignatureBytes] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr int BytesPerPixel = 4;
@@ -57,7 +57,7 @@ void ReadBytes(png_structp png, png_bytep out, png_size_t count)
     std::memcpy(out, state->data + state->offset, copied);
     state->offset += copied;
     if (copied < count) {
-        GfxLogLocated(kModule, "Not all data has been read.");
+        GfxLogLocated(kLoadPNGImageModule, "Not all data has been read.");
         // Whatever libpng would make of the missing bytes is garbage: stop here.
         png_error(png, "unexpected end of data");
     }
@@ -169,7 +169,7 @@ ImageData DecodePNG(const uint8_t* data, size_t size)
     state.offset = PNGSignatureBytes;
     if (!Decode(&state))
         return image;
-    if (!GFX_CHECK(kModule, state.pixels && state.width > 0 && state.height > 0)) {
+    if (!GFX_CHECK(kLoadPNGImageModule, state.pixels && state.width > 0 && state.height > 0)) {
         std::free(state.pixels);
         return image;
     }
