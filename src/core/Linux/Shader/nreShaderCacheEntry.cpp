@@ -106,6 +106,24 @@ uint64_t nreShaderCacheHash(std::string_view bytes, uint64_t seed)
     return hash;
 }
 
+namespace {
+
+// An entry is its mark, its content and a check sum over both: what lies between the mark and the
+// sum, or nothing when the entry is too large, of another kind or not summed right.
+std::optional<std::string_view> OpenEntry(std::string_view bytes, std::string_view mark)
+{
+    if (bytes.size() > nreShaderCacheMaxFileSize || bytes.size() < mark.size() + SumSize ||
+        bytes.substr(0, mark.size()) != mark)
+        return std::nullopt;
+    const std::string_view summed = bytes.substr(0, bytes.size() - SumSize);
+    Reader sum(bytes.substr(summed.size()));
+    if (sum.U64() != nreShaderCacheHash(summed))
+        return std::nullopt;
+    return summed.substr(mark.size());
+}
+
+} // namespace
+
 std::string nreEncodeShaderCacheEntry(const nreShaderCacheEntry& entry)
 {
     Writer w;
@@ -143,15 +161,10 @@ std::string nreEncodeShaderCacheEntry(const nreShaderCacheEntry& entry)
 
 std::optional<nreShaderCacheEntry> nreDecodeShaderCacheEntry(std::string_view bytes)
 {
-    if (bytes.size() > nreShaderCacheMaxFileSize || bytes.size() < Mark.size() + SumSize ||
-        bytes.substr(0, Mark.size()) != Mark)
+    const std::optional<std::string_view> content = OpenEntry(bytes, Mark);
+    if (!content)
         return std::nullopt;
-    const std::string_view content = bytes.substr(0, bytes.size() - SumSize);
-    Reader sum(bytes.substr(content.size()));
-    if (sum.U64() != nreShaderCacheHash(content))
-        return std::nullopt;
-
-    Reader r(content.substr(Mark.size()));
+    Reader r(*content);
     nreShaderCacheEntry entry;
     entry.version = r.Text();
     entry.key = r.Text();
@@ -205,15 +218,10 @@ std::string nreEncodeProgramBinaryEntry(const nreProgramBinaryEntry& entry)
 
 std::optional<nreProgramBinaryEntry> nreDecodeProgramBinaryEntry(std::string_view bytes)
 {
-    if (bytes.size() > nreShaderCacheMaxFileSize || bytes.size() < ProgramMark.size() + SumSize ||
-        bytes.substr(0, ProgramMark.size()) != ProgramMark)
+    const std::optional<std::string_view> content = OpenEntry(bytes, ProgramMark);
+    if (!content)
         return std::nullopt;
-    const std::string_view content = bytes.substr(0, bytes.size() - SumSize);
-    Reader sum(bytes.substr(content.size()));
-    if (sum.U64() != nreShaderCacheHash(content))
-        return std::nullopt;
-
-    Reader r(content.substr(ProgramMark.size()));
+    Reader r(*content);
     nreProgramBinaryEntry entry;
     entry.key = r.Text();
     entry.format = r.U32();
