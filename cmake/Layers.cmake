@@ -22,7 +22,10 @@
 # own. -DZAV_UNITY_BUILD=OFF compiles every source alone, which also shows an include a source
 # forgot and a unit's neighbour happened to bring.
 option(ZAV_UNITY_BUILD "Compile a layer's sources a few at a time as one unit" ON)
+# The console switch's source stays alone as well: a program may link its own in its place (the
+# end-to-end tests' program with the console allowed), which a unit would make a duplicate.
 set(ZAV_ENGINE_OWN_UNITS
+  Engine/Console/ConsoleBuild.cpp
   Engine/AE/AELayer.cpp
   Engine/Screens/SceneScreenHoTasks.cpp
   System/Linux/CrashSignalHandler.cpp
