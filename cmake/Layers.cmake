@@ -17,29 +17,40 @@
 # is parsing the same large headers (the standard library, Boost, the binding's templates), so
 # eight sources in one unit cost little more than one. A file-local name is therefore best named
 # after its file (kEditTextObjectModule, not kModule); the sources below keep names that another
-# source of their layer repeats, and are compiled on their own. A new source that clashes fails
-# to compile with "redefinition of" or "ambiguous": add it here or give its names a home of their
-# own. -DZAV_UNITY_BUILD=OFF compiles every source alone, which also shows an include a source
+# source of their layer repeats, and are compiled on their own. A repeated constant fails to
+# compile ("redefinition of"), but a file-local function of a repeated name and other parameters
+# would quietly become an overload of its neighbour's: a new source that repeats a local
+# function's name goes here too, or gives its function a name of its own. -DZAV_UNITY_BUILD=OFF compiles every source alone, which also shows an include a source
 # forgot and a unit's neighbour happened to bring.
 option(ZAV_UNITY_BUILD "Compile a layer's sources a few at a time as one unit" ON)
 # The console switch's source stays alone as well: a program may link its own in its place (the
 # end-to-end tests' program with the console allowed), which a unit would make a duplicate.
 set(ZAV_ENGINE_OWN_UNITS
-  Engine/Console/ConsoleBuild.cpp
   Engine/AE/AELayer.cpp
+  Engine/Console/ConsoleBuild.cpp
+  Engine/Credits/CreditsServices.cpp
+  Engine/Screens/HoTask.cpp
+  Engine/Screens/SceneScreen.cpp
   Engine/Screens/SceneScreenHoTasks.cpp
-  System/Linux/CrashSignalHandler.cpp
-  System/Linux/SystemTraits.cpp
-  System/Linux/SystemTraitsDisplay.cpp
+  Engine/Wallpaper/WallpaperServices.cpp
+  Engine/Widgets/TextObjectScript.cpp
+  Engine/Widgets/TextWrapping.cpp
   src/core/Linux/LoadImage/LoadJPEGImage.cpp
   src/core/Linux/LoadImage/LoadPNGImage.cpp
   src/core/Linux/LoadImage/LoadWebPImage.cpp
+  src/core/Linux/Shader/nreGLUniformWriter.cpp
   src/core/Linux/Shader/nreShaderCache.cpp
   src/core/nrePackWriter.cpp
+  src/helpers/nreBMFontDescriptor.cpp
   src/helpers/nreBMFontText.cpp
+  src/helpers/nreByteFont.cpp
   src/helpers/nreByteFontDescriptor.cpp
   src/helpers/nreByteFontText.cpp
   src/helpers/nreFont.cpp
+  src/PathResolver.cpp
+  System/Linux/CrashSignalHandler.cpp
+  System/Linux/SystemTraits.cpp
+  System/Linux/SystemTraitsDisplay.cpp
 )
 list(TRANSFORM ZAV_ENGINE_OWN_UNITS PREPEND ${PROJECT_SOURCE_DIR}/)
 
