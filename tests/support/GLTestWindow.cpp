@@ -62,15 +62,7 @@ GLTestWindow::~GLTestWindow()
 nreRendererState GLTestWindow::RendererState()
 {
     nreRendererState state;
-    state.windowed = screen.windowed;
-    state.windowWidth = screen.windowWidth;
-    state.windowHeight = screen.windowHeight;
-    state.displayWidth = screen.displayWidth;
-    state.displayHeight = screen.displayHeight;
-    state.virtualWidth = screen.virtualWidth;
-    state.virtualHeight = screen.virtualHeight;
-    state.aspectRatioCorrection = screen.aspectRatioCorrection;
-    state.aspectRatioDiffers = screen.aspectRatioDiffers;
+    static_cast<nreScreenSizes&>(state) = screen;
     state.scales.virtualToWindowX = state.scales.virtualToDisplayX = screen.scaleX;
     state.scales.virtualToWindowY = state.scales.virtualToDisplayY = screen.scaleY;
     return state;

@@ -2,6 +2,7 @@
 
 #include "core/nreHandles.h"
 #include "core/nreMath.h"
+#include "core/Linux/nreScreenSizes.h"
 #include "core/nreResourceReader.h"
 
 #include <cstdint>
@@ -25,16 +26,7 @@ struct nreScreenScales {
 };
 
 // The window and sampler states a renderer draws by, as they are now.
-struct nreRendererState {
-    bool windowed = true;
-    int windowWidth = 0;
-    int windowHeight = 0;
-    int displayWidth = 0;
-    int displayHeight = 0;
-    int virtualWidth = 0;
-    int virtualHeight = 0;
-    bool aspectRatioCorrection = false;
-    bool aspectRatioDiffers = false;
+struct nreRendererState : nreScreenSizes {
     nreScreenScales scales{};
     bool textureFilter = false;
     int textureAddressMode = 0;

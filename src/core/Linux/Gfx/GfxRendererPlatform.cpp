@@ -21,15 +21,7 @@ GfxScreen GfxRenderer::Screen()
 {
     const nreRendererState state = host_.RendererState();
     GfxScreen s;
-    s.windowed = state.windowed;
-    s.windowWidth = state.windowWidth;
-    s.windowHeight = state.windowHeight;
-    s.displayWidth = state.displayWidth;
-    s.displayHeight = state.displayHeight;
-    s.virtualWidth = state.virtualWidth;
-    s.virtualHeight = state.virtualHeight;
-    s.aspectRatioCorrection = state.aspectRatioCorrection;
-    s.aspectRatioDiffers = state.aspectRatioDiffers;
+    static_cast<nreScreenSizes&>(s) = state;
     const float virtualAspect = float(s.virtualWidth) / float(s.virtualHeight);
     const float displayAspect = float(s.displayWidth) / float(s.displayHeight);
     s.aspectQuotient = std::trunc(virtualAspect / displayAspect * AspectPrecision) / AspectPrecision;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Linux/Gfx/GfxMatrix.h"
+#include "core/Linux/nreScreenSizes.h"
 #include "core/nreVirtualScreen.h"
 
 // An integer rectangle: position and size in pixels.
@@ -14,16 +15,21 @@ struct GfxIntRect {
 
 // What the viewport depends on: the sizes and mode states of the platform instance and the
 // values derived from them by the coordinate mapping.
-struct GfxScreen {
-    bool windowed = false;
-    int windowWidth = NRE_DEFAULT_VIRTUAL_WIDTH;
-    int windowHeight = NRE_DEFAULT_VIRTUAL_HEIGHT;
-    int displayWidth = NRE_DEFAULT_VIRTUAL_WIDTH;
-    int displayHeight = NRE_DEFAULT_VIRTUAL_HEIGHT;
-    int virtualWidth = NRE_DEFAULT_VIRTUAL_WIDTH;
-    int virtualHeight = NRE_DEFAULT_VIRTUAL_HEIGHT;
-    bool aspectRatioCorrection = false;
-    bool aspectRatioDiffers = false;
+struct GfxScreen : nreScreenSizes {
+    // Full screen at the virtual size until the platform says otherwise.
+    GfxScreen()
+        : nreScreenSizes{false,
+                         NRE_DEFAULT_VIRTUAL_WIDTH,
+                         NRE_DEFAULT_VIRTUAL_HEIGHT,
+                         NRE_DEFAULT_VIRTUAL_WIDTH,
+                         NRE_DEFAULT_VIRTUAL_HEIGHT,
+                         NRE_DEFAULT_VIRTUAL_WIDTH,
+                         NRE_DEFAULT_VIRTUAL_HEIGHT,
+                         false,
+                         false}
+    {
+    }
+
     float aspectQuotient = 1.0f;
     // Virtual-to-pixel factors of the current mode (window or display).
     float scaleX = 1.0f;
