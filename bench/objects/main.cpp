@@ -3,7 +3,9 @@
 // temporary folder, and loaded through the resource manager), and turns every one of them each
 // frame; the object manager updates, sorts and draws them in the window at 1366 x 768 without
 // vsync, for five seconds with 64 x 64 pictures (the fill rate counts), then with 4 x 4 ones
-// (the CPU side dominates). Prints one line per scene: "N=<n> S=<side> frames=<f> fps=<fps>".
+// (the CPU side dominates). Prints one line per scene: "N=<n> S=<side> frames=<f> fps=<fps>",
+// and under it where a frame's time goes ("  per frame: script ..., update ..., render pass ...,
+// end of scene ...").
 // When LÖVE 11 is installed, the same scene drawn by it follows each line ("love11: ..."), and
 // a line gives the ratios ("bench_objects / love11: S=64 x<r> S=4 x<r>"). The minimal batcher
 // ("bench_batcher", beside the program) then draws its scenes ("batcher: ..."), and the last line
@@ -120,11 +122,16 @@ public:
             started_ = true;
             start_ = now;
             frames_ = 0;
+            script_ = update_ = render_ = endScene_ = {};
         }
         const float dt = nre_.Timer_GetDelta();
         ++engine_.frames;
         Lua::Call(L_, "OnUpdate", dt);
+        const Clock::time_point scripted = Clock::now();
         engine_.manager->Update(dt);
+        const Clock::time_point updated = Clock::now();
+        script_ += scripted - now;
+        update_ += updated - scripted;
         return std::chrono::duration<double>(now - start_).count() >= kSceneSeconds;
     }
 
@@ -134,10 +141,14 @@ public:
             return false;
         nre_.Gfx_Clear(kBackground);
         screen_.Push();
+        const Clock::time_point begun = Clock::now();
         engine_.manager->Render();
+        const Clock::time_point rendered = Clock::now();
         screen_.Pop();
         ResetRenderClipping();
         nre_.Gfx_EndScene();
+        render_ += rendered - begun;
+        endScene_ += Clock::now() - rendered;
         ++frames_;
         return false;
     }
@@ -147,6 +158,13 @@ public:
         const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
         const double fps = frames_ / seconds;
         std::printf("N=%d S=%d frames=%d fps=%.1f\n", count_, side_, frames_, fps);
+        // Where a frame goes: the render pass includes the driver's work on every full batch, the
+        // end of the scene its work on the last one and the presentation.
+        const auto perFrame = [this](Clock::duration phase) {
+            return frames_ > 0 ? std::chrono::duration<double, std::milli>(phase).count() / frames_ : 0.0;
+        };
+        std::printf("  per frame: script %.2f ms, update %.2f ms, render pass %.2f ms, end of scene %.2f ms\n",
+                    perFrame(script_), perFrame(update_), perFrame(render_), perFrame(endScene_));
         std::fflush(stdout);
         return fps;
     }
@@ -160,6 +178,10 @@ private:
     bool started_ = false;
     int frames_ = 0;
     Clock::time_point start_;
+    Clock::duration script_{};
+    Clock::duration update_{};
+    Clock::duration render_{};
+    Clock::duration endScene_{};
     CRenderClipper screen_;
 };
 
