@@ -77,9 +77,6 @@ CEngine::CEngine(const std::string& commandLine, SEngineProcess process)
       gameManagerHost_(std::make_unique<CEngineGameManagerHost>(*this)),
       consoleHost_(std::make_unique<CEngineConsoleHost>(*this))
 {
-    startupVideo_ = std::make_unique<System::CScopedSdlVideo>();
-    desktopWidth_ = displayWidth_ = System::GetDesktopWidth();
-    desktopHeight_ = displayHeight_ = System::GetDesktopHeight();
     _ENGINE = this;
     ConnectServices();
     // A constructor that throws runs no destructor: the process-wide connections and the platform
@@ -96,6 +93,11 @@ CEngine::CEngine(const std::string& commandLine, SEngineProcess process)
         process.setupCrashReporter(storagePath_, engineConfig_->GetApplicationFolderName());
         // After the crash watcher's fork: no worker runs while the process is copied.
         earlyAudio_ = std::make_unique<CEarlyAudioDevice>();
+        // The display is connected only now, beside the audio device's worker: both take tens of
+        // milliseconds, and the audio device is awaited before the window is made.
+        startupVideo_ = std::make_unique<System::CScopedSdlVideo>();
+        desktopWidth_ = displayWidth_ = System::GetDesktopWidth();
+        desktopHeight_ = displayHeight_ = System::GetDesktopHeight();
         AttachPacks("");
         System::SetVideoLibraryVersion(clipplayer::Manager::getVersion());
         OpenLog();
