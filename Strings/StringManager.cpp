@@ -105,6 +105,8 @@ void CStringManager::ExpandReferences()
     SExpansion expansion;
     for (const auto& key : keysWithReferences_)
         expansion.states.emplace(key, EExpansionState::Pending);
+    for (const auto& entry : strings_)
+        expansion.longestName = std::max(expansion.longestName, entry.first.size());
     for (const auto& key : keysWithReferences_)
         ExpandKey(key, expansion, 0);
     if (expansion.reports > kMaxExpansionReports)
@@ -133,8 +135,10 @@ bool CStringManager::ExpandKey(const std::string& key, SExpansion& expansion, in
     while (expanded && start != std::string::npos) {
         bool replaced = false;
         const size_t nameBegin = start + kReferenceOpen.size();
-        // The name ends at the first ")" that makes it a known key, so names may hold ")" too.
-        for (size_t close = value.find(kReferenceClose, nameBegin); close != std::string::npos;
+        // The name ends at the first ")" that makes it a known key, so names may hold ")" too. No
+        // name is longer than the longest key: a value full of ")" is not looked up to its end.
+        for (size_t close = value.find(kReferenceClose, nameBegin);
+             close != std::string::npos && close - nameBegin <= expansion.longestName;
              close = value.find(kReferenceClose, close + 1)) {
             const std::string* targetKey = KeyWithVoiceOver(value.substr(nameBegin, close - nameBegin));
             if (targetKey == nullptr)

@@ -46,6 +46,7 @@ private:
     enum class EExpansionState { Pending, InProgress, Done, Literal };
     struct SExpansion {
         std::unordered_map<std::string, EExpansionState> states; // of the keys read with references
+        size_t longestName = 0;                                  // of every key: no reference names more
         int reports = 0;
     };
     void ExpandReferences();
