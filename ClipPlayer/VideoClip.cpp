@@ -65,7 +65,7 @@ bool VideoClip::open(std::string& error)
                 return;
             const int rowBytes = stride_ * kBytesPerPixel;
             ConvertToBgra(picture, decoder_->getInfo().pixelFormat, {0, firstRow, stride_, endRow - firstRow},
-                          stripeTarget_->buffer.data() + static_cast<std::ptrdiff_t>(firstRow) * rowBytes,
+                          stripeTarget_->buffer.get() + static_cast<std::ptrdiff_t>(firstRow) * rowBytes,
                           rowBytes);
             stripeRows_ += endRow - firstRow;
         });
@@ -73,7 +73,7 @@ bool VideoClip::open(std::string& error)
     const std::size_t bytes = static_cast<std::size_t>(stride_) * bufferHeight_ * kBytesPerPixel;
     for (auto& frame : frames_) {
         frame = std::make_unique<VideoFrame>();
-        frame->buffer.assign(bytes, 0);
+        frame->buffer = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
         free_.push_back(frame.get());
     }
     return true;
@@ -282,13 +282,13 @@ void VideoClip::decodeOne()
         if (mode_ == OutputMode::Bgra) {
             ConvertToBgra(picture, info.pixelFormat,
                           {info.pictureX - subFrameX_, info.pictureY - subFrameY_, stride_, bufferHeight_},
-                          frame->buffer.data(), rowBytes);
-            std::uint8_t* shown = frame->buffer.data() + (subFrameY_ * stride_ + subFrameX_) * kBytesPerPixel;
+                          frame->buffer.get(), rowBytes);
+            std::uint8_t* shown = frame->buffer.get() + (subFrameY_ * stride_ + subFrameX_) * kBytesPerPixel;
             LumaToAlpha(picture, {info.pictureX + width_, info.pictureY, width_, height_}, shown, rowBytes);
         } else if (stripeRows_ < info.frameHeight) {
             // A repeated frame sends no bands.
             ConvertToBgra(picture, info.pixelFormat, {0, 0, info.frameWidth, info.frameHeight},
-                          frame->buffer.data(), rowBytes);
+                          frame->buffer.get(), rowBytes);
         }
         frame->frameNumber = decoder_->getFrameNumber();
         frame->iteration = decodeIteration_;
