@@ -270,5 +270,6 @@ bool RunScene(NRE& nre, int side, int count)
 
 int main(int argc, char** argv)
 {
-    return RunSpriteSizes("bench_batcher", argc, argv, RunScene);
+    // Its GL calls are made between the scene's begin and end, on the thread that holds the context.
+    return RunSpriteSizes("bench_batcher", argc, argv, RunScene, true);
 }

@@ -158,8 +158,8 @@ public:
         const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
         const double fps = frames_ / seconds;
         std::printf("N=%d S=%d frames=%d fps=%.1f\n", count_, side_, frames_, fps);
-        // Where a frame goes: the render pass includes the driver's work on every full batch, the
-        // end of the scene its work on the last one and the presentation.
+        // Where a frame goes on the game's thread: the render pass records the frame's drawing, the
+        // end of the scene hands it to the render thread and waits until the frame before is shown.
         const auto perFrame = [this](Clock::duration phase) {
             return frames_ > 0 ? std::chrono::duration<double, std::milli>(phase).count() / frames_ : 0.0;
         };

@@ -1,6 +1,7 @@
 #include "BenchWindow.h"
 
 #include "core/Linux/Gfx/GfxRenderer.h"
+#include "core/Linux/Gfx/GfxThreadedRenderer.h"
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE.h"
 #include "core/NRE_Instance.h"
@@ -16,11 +17,11 @@ constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
 } // namespace
 
-NRE* OpenBenchWindow(const char* program, int fps)
+NRE* OpenBenchWindow(const char* program, int fps, bool ownGl)
 {
     // The game's heap policy: the figures are the game's.
     (void)System::FixOwnPagesThreshold();
-    NRE_Impl::InstallFactory(&GfxRenderer::Create);
+    NRE_Impl::InstallFactory(ownGl ? &GfxRenderer::Create : &GfxThreadedRenderer::Create);
     NRE* nre = NRE_Create();
     if (nre == nullptr)
         return nullptr;
@@ -37,7 +38,7 @@ NRE* OpenBenchWindow(const char* program, int fps)
     return nre;
 }
 
-int RunSpriteSizes(const char* program, int argc, char** argv, BenchSceneRun runScene)
+int RunSpriteSizes(const char* program, int argc, char** argv, BenchSceneRun runScene, bool ownGl)
 {
     constexpr int DefaultCount = 10000;
     const int count = argc > 1 ? std::atoi(argv[1]) : DefaultCount;
@@ -45,7 +46,7 @@ int RunSpriteSizes(const char* program, int argc, char** argv, BenchSceneRun run
         std::fprintf(stderr, "usage: %s [N]\n", program);
         return 2;
     }
-    NRE* nre = OpenBenchWindow(program, 0);
+    NRE* nre = OpenBenchWindow(program, 0, ownGl);
     if (nre == nullptr)
         return 1;
     const bool ok = runScene(*nre, 64, count) && runScene(*nre, 4, count);

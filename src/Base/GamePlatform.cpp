@@ -4,7 +4,7 @@
 #include "System/Linux/HeapPolicy.h"
 #include "System/Linux/ProgramImages.h"
 #include "System/Linux/SystemTraits.h"
-#include "core/Linux/Gfx/GfxRenderer.h"
+#include "core/Linux/Gfx/GfxThreadedRenderer.h"
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE_Instance.h"
 #include "src/Base/GlxAdapterProbe.h"
@@ -25,7 +25,7 @@ SDL_Surface* LoadIcon(const char* name)
 std::unique_ptr<NRE_ImplCommon> MakeGamePlatform()
 {
     auto platform = std::make_unique<NRE_Impl>();
-    platform->SetRenderer(GfxRenderer::Create(*platform));
+    platform->SetRenderer(GfxThreadedRenderer::Create(*platform));
     platform->SetIconLoader(&LoadIcon);
     return platform;
 }

@@ -7,17 +7,12 @@ namespace {
 
 constexpr uint32_t AlphaMask = 0xFF000000u;
 
-int CapacityOf(int primType)
-{
-    return nreBatch::VertexCapacity / primType;
-}
+} // namespace
 
-bool IsKnownType(int primType)
+bool nreBatch::IsKnownType(int primType)
 {
     return primType == NRE_PRIM_LINES || primType == NRE_PRIM_TRIANGLES || primType == NRE_PRIM_QUADS;
 }
-
-} // namespace
 
 nreBatch::nreBatch()
 {

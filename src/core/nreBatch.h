@@ -38,6 +38,10 @@ public:
 
     nreBatch();
 
+    // Whether the batch draws primitives of the type, and how many fit in it.
+    static bool IsKnownType(int primType);
+    static int CapacityOf(int primType) { return VertexCapacity / primType; }
+
     void SetDevice(InreBatchDevice* device) { device_ = device; }
 
     // A new scene starts counting quads and recording outlines afresh.

@@ -6,6 +6,7 @@
 #include "core/nreResourceReader.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -23,6 +24,8 @@ struct nreScreenScales {
     float letterboxScale;
     float letterboxOffsetX;
     float letterboxOffsetY;
+
+    bool operator==(const nreScreenScales&) const = default;
 };
 
 // The window and sampler states a renderer draws by, as they are now.
@@ -30,6 +33,8 @@ struct nreRendererState : nreScreenSizes {
     nreScreenScales scales{};
     bool textureFilter = false;
     int textureAddressMode = 0;
+
+    bool operator==(const nreRendererState&) const = default;
 };
 
 // What a renderer needs of the platform instance that owns its window: the window, its
@@ -70,6 +75,11 @@ public:
     virtual void OnWindowModeChanged() = 0;
     // TextureFilter or TextureAddressMode changed; the host's state holds the new value.
     virtual void OnSamplerStateChanged() = 0;
+
+    // Runs work with the window's GL context current (on the thread that holds it) and returns
+    // once it is done: the host's own GL work (painting the window black, the swap interval)
+    // goes through it.
+    virtual void RunWithContext(const std::function<void()>& work) { work(); }
 
     virtual void System_SaveScreenshot(const std::wstring& fileName) = 0;
     virtual void System_InitWorkerThread() = 0;

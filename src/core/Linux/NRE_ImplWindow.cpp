@@ -230,21 +230,23 @@ void NRE_Impl::PaintBlack()
 {
     if (window_ == nullptr || glContext_ == nullptr)
         return;
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    GLfloat clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(window_);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
-    if (scissor)
-        glEnable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    renderer_->RunWithContext([this] {
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        GLfloat clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(window_);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+        if (scissor)
+            glEnable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    });
 }
 
 void NRE_Impl::ApplyWindowPlacement()
@@ -290,7 +292,8 @@ void NRE_Impl::ApplySwapInterval()
     if (glContext_ == nullptr)
         return;
     // At 60 frames per second the display paces the frames; otherwise the loop does.
-    SDL_GL_SetSwapInterval(fps_ == VsyncFps ? 1 : 0);
+    const int interval = fps_ == VsyncFps ? 1 : 0;
+    renderer_->RunWithContext([interval] { SDL_GL_SetSwapInterval(interval); });
 }
 
 void NRE_Impl::InitMouseState()

@@ -12,4 +12,6 @@ struct nreScreenSizes {
     int virtualHeight = 0;
     bool aspectRatioCorrection = false;
     bool aspectRatioDiffers = false;
+
+    bool operator==(const nreScreenSizes&) const = default;
 };

@@ -239,6 +239,14 @@ void GfxDevice::Draw(int primType, const nreVertex* vertices, int count)
     default: return;
     }
     ++drawCalls_;
+    // Once a full batch's worth is drawn the driver is told to start on it: a software
+    // rasteriser then fills these triangles on its own threads while the next ones are set up,
+    // instead of all of them at the swap. A frame of a few small draws is not split.
+    verticesSinceFlush_ += vertexCount;
+    if (verticesSinceFlush_ >= nreBatch::VertexCapacity) {
+        glFlush();
+        verticesSinceFlush_ = 0;
+    }
 }
 
 void GfxDevice::SetProjection(const GfxMatrix& projection)

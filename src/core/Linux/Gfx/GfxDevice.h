@@ -67,6 +67,7 @@ private:
     unsigned blackTexture_ = 0;
     bool colorIsAdd_ = false; // the add bit of the blend in use
     int bufferCursor_ = 0;    // first free vertex of the vertex buffer
+    int verticesSinceFlush_ = 0;
     GfxMatrix projection_ = GfxMatrix::Identity();
     GfxMatrix view_ = GfxMatrix::Identity();
     long drawCalls_ = 0;

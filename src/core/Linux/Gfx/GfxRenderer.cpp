@@ -34,7 +34,12 @@ GfxRenderer::GfxRenderer(InreRendererHost& host, std::unique_ptr<nreBatch> ownBa
 
 std::unique_ptr<InreRenderer> GfxRenderer::Create(InreRendererHost& host)
 {
-    return std::unique_ptr<InreRenderer>(new GfxRenderer(host, std::make_unique<nreBatch>()));
+    return CreateWithOwnBatch(host);
+}
+
+std::unique_ptr<GfxRenderer> GfxRenderer::CreateWithOwnBatch(InreRendererHost& host)
+{
+    return std::unique_ptr<GfxRenderer>(new GfxRenderer(host, std::make_unique<nreBatch>()));
 }
 
 void GfxRenderer::Connect()

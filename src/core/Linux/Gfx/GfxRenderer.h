@@ -27,6 +27,7 @@ public:
 
     // The factory NRE_Impl::InstallFactory takes: the renderer with a batch of its own.
     static std::unique_ptr<InreRenderer> Create(InreRendererHost& host);
+    static std::unique_ptr<GfxRenderer> CreateWithOwnBatch(InreRendererHost& host);
 
     // With the host's GL context current on the calling thread, which becomes the main thread.
     bool Init(bool textureFilter, int addressMode);

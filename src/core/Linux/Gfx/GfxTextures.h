@@ -13,8 +13,8 @@
 
 // The texture table and the lives of textures. Textures may be made, locked, measured and
 // freed on any thread (the resource loader makes most of them); GL objects are made and
-// deleted on the main thread only, so a free from another thread is queued until the main
-// thread releases it.
+// deleted on the main thread only (the one that holds the GL context: SetMainThread), so a
+// free from another thread is queued until the main thread releases it.
 class GfxTextures {
 public:
     // Called on the main thread just before a texture's GL object goes, so that a batch that

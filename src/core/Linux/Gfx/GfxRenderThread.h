@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/Linux/Gfx/GfxCommandList.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A thread that runs recorded calls. One thread (the recording one) fills Recording() and hands
+// it over with Submit(); the render thread runs the lists handed over in the order they came,
+// one after another. Each list handed over gets a ticket; WaitFor(ticket) returns once that
+// list and every one before it have run.
+class GfxRenderThread {
+public:
+    GfxRenderThread() = default;
+    ~GfxRenderThread() { Stop({}); }
+    GfxRenderThread(const GfxRenderThread&) = delete;
+    GfxRenderThread& operator=(const GfxRenderThread&) = delete;
+
+    // Starts the thread and runs onStart on it first; false (and no thread) when onStart does.
+    bool Start(const std::function<bool()>& onStart);
+    // Runs what is recorded and handed over, then onStop on the thread, and ends the thread.
+    void Stop(const std::function<void()>& onStop);
+    bool IsRunning() const { return thread_.joinable(); }
+    bool OnThread() const { return std::this_thread::get_id() == threadId_; }
+
+    // The list the recording thread fills.
+    GfxCommandList& Recording() { return *recording_; }
+    // Hands the recording over; answers its ticket (the last one when nothing was recorded).
+    uint64_t Submit();
+    void WaitFor(uint64_t ticket);
+    // Hands the recording over and waits until everything recorded so far has run.
+    void Drain() { WaitFor(Submit()); }
+
+private:
+    void Main();
+
+    std::thread thread_;
+    std::thread::id threadId_;
+    std::unique_ptr<GfxCommandList> recording_ = std::make_unique<GfxCommandList>();
+    uint64_t submitted_ = 0; // tickets handed out; the recording thread's own
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<std::unique_ptr<GfxCommandList>> queue_;
+    std::vector<std::unique_ptr<GfxCommandList>> spare_;
+    uint64_t completed_ = 0;
+    bool stopping_ = false;
+};

@@ -1,0 +1,189 @@
+#include "core/Linux/Gfx/GfxRenderer.h"
+#include "core/Linux/Gfx/GfxThreadedRenderer.h"
+#include "core/Linux/LoadImage/LoadImage.h"
+#include "core/Linux/NRE_Impl.h"
+#include "core/nreQuad.h"
+#include "support/GLPlatformRig.h"
+#include "support/TempFolder.h"
+#include "support/TestDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace ZAV::Test;
+
+constexpr int kThreadTestWidth = 64;
+constexpr int kThreadTestHeight = 48;
+constexpr int kThreadTestFrames = 3;
+
+struct SDrawn {
+    std::vector<ImageData> shots; // one per frame
+    std::vector<int> answers;     // what the platform answered on the way
+    bool threaded = false;
+};
+
+nreTexture FilledTexture(NRE& nre, nreTexture tex, uint32_t argb)
+{
+    int pitch = 0;
+    if (uint32_t* pixels = nre.Texture_Lock(tex, false, 0, 0, 0, 0, &pitch)) {
+        for (int y = 0; y < nre.Texture_GetHeight(tex, false); ++y)
+            for (int x = 0; x < pitch; ++x)
+                pixels[y * pitch + x] = argb;
+        nre.Texture_Unlock(tex);
+    }
+    return tex;
+}
+
+// Three frames that use every kind of drawing call, a render target, a texture rewritten
+// between frames and one freed on another thread right after a frame that draws it was handed
+// over; each frame's screenshot and every answer are kept.
+SDrawn DrawFrames(bool threaded)
+{
+    SDrawn drawn;
+    CTempFolder folder;
+    NRE_Impl nre(folder.Path().wstring() + L"/");
+    std::unique_ptr<InreRenderer> renderer =
+        threaded ? GfxThreadedRenderer::Create(nre) : GfxRenderer::Create(nre);
+    auto* threadedRenderer = dynamic_cast<GfxThreadedRenderer*>(renderer.get());
+    nre.SetRenderer(std::move(renderer));
+    nre.System_SetStateBool(nreBoolState::Windowed, true);
+    for (nreIntState size : {nreIntState::WindowWidth, nreIntState::VirtualWidth})
+        nre.System_SetStateInt(size, kThreadTestWidth);
+    for (nreIntState size : {nreIntState::WindowHeight, nreIntState::VirtualHeight})
+        nre.System_SetStateInt(size, kThreadTestHeight);
+    if (!nre.System_Initiate())
+        return drawn;
+    drawn.threaded = threadedRenderer && threadedRenderer->IsThreaded();
+
+    nreRenderTarget* target = nre.Target_Create(16, 16);
+    const nreTexture recoloured = FilledTexture(nre, nre.Texture_Create(8, 8), 0xFF00FFFF);
+    nreTexture doomed = FilledTexture(nre, nre.Texture_Create(8, 8), 0xFFFF00FF);
+    auto answer = [&drawn](int value) { drawn.answers.push_back(value); };
+
+    for (int frame = 0; frame < kThreadTestFrames; ++frame) {
+        if (frame == 1) {
+            answer(nre.Gfx_BeginScene(target));
+            nre.Gfx_Clear(0xFF00FF00);
+            const nreQuad mark = RigQuad(2, 2, 6, 6, 0xFFFF0000);
+            nre.Gfx_RenderQuad(&mark);
+            nre.Gfx_EndScene();
+        }
+        answer(nre.Gfx_BeginScene());
+        answer(nre.Gfx_BeginScene()); // already open: refused
+        nre.Gfx_Clear(0xFF000040);
+        const nreQuad red = RigQuad(0, 0, 10, 10, 0xFFFF0000);
+        nre.Gfx_RenderQuad(&red);
+        const nreQuad textured = RigQuad(12, 0, 20, 8, 0xFFFFFFFF, recoloured);
+        nre.Gfx_RenderQuad(&textured);
+        if (doomed) {
+            const nreQuad pink = RigQuad(22, 0, 30, 8, 0xFFFFFFFF, doomed, NRE_BLEND_DEFAULT);
+            nre.Gfx_RenderQuad(&pink);
+        }
+        nreTriangle triangle;
+        for (int i = 0; i < 3; ++i) {
+            triangle.v[i].x = 40.0f + (i == 1 ? 8.0f : 0.0f);
+            triangle.v[i].y = 2.0f + (i == 2 ? 8.0f : 0.0f);
+            triangle.v[i].col = 0xFF00FF00;
+        }
+        nre.Gfx_RenderTriangle(&triangle);
+        nre.Gfx_RenderLine(0, 20, 60, 20, 0xFFFFFF00, NRE_BLEND_DEFAULT, 0.5f);
+        nre.Gfx_RenderRectOutline(2, 24, 14, 34, 0xFF00FFFF, NRE_BLEND_DEFAULT);
+        int room = 0;
+        if (nreVertex* v = nre.Gfx_StartBatch(NRE_PRIM_QUADS, nullptr, NRE_BLEND_DEFAULT, &room)) {
+            answer(room);
+            const nreQuad a = RigQuad(20, 24, 26, 30, 0xFF8080FF);
+            const nreQuad b = RigQuad(28, 24, 34, 30, 0xFFFF8080);
+            std::copy(a.v, a.v + 4, v);
+            std::copy(b.v, b.v + 4, v + 4);
+            nre.Gfx_FinishBatch(2);
+        }
+        nre.Gfx_SetClipping(40, 24, 8, 8, false);
+        const nreQuad clipped = RigQuad(36, 20, 60, 40, 0xFFFFFFFF);
+        nre.Gfx_RenderQuad(&clipped);
+        nre.Gfx_SetClipping(0, 0, 0, 0, false);
+        nre.Gfx_SetTransform(0, 0, 50, 40, 0.5f, 1.0f, 1.0f);
+        const nreQuad turned = RigQuad(-3, -3, 3, 3, 0xFF40C040);
+        nre.Gfx_RenderQuad(&turned);
+        nre.Gfx_SetTransform(0, 0, 0, 0, 0, 1, 1);
+        if (frame >= 1) {
+            const nreQuad fromTarget = RigQuad(0, 36, 12, 48, 0xFFFFFFFF, nre.Target_GetTexture(target));
+            nre.Gfx_RenderQuad(&fromTarget);
+        }
+        answer(nre.Gfx_GetRenderedQuadCount());
+        const std::wstring shot = L"frame" + std::to_wstring(frame) + L".png";
+        nre.System_SaveScreenshot(folder.Path().wstring() + L"/" + shot);
+        nre.Gfx_EndScene();
+
+        if (frame == 0) {
+            // Written for the next frame while this one may still be drawn.
+            FilledTexture(nre, recoloured, 0xFFFFFF00);
+            // Let go of on another thread, as the resource loader does.
+            std::thread([&nre, doomed] { nre.Texture_Free(doomed); }).join();
+            doomed = nullptr;
+        }
+    }
+    answer(nre.Gfx_BeginScene(reinterpret_cast<nreRenderTarget*>(&drawn))); // not a target it made
+    nre.Target_Free(target);
+    nre.Texture_Free(recoloured);
+    nre.System_Shutdown();
+
+    for (int frame = 0; frame < kThreadTestFrames; ++frame) {
+        const std::string bytes = folder.Read("frame" + std::to_string(frame) + ".png");
+        drawn.shots.push_back(DecodePNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    }
+    return drawn;
+}
+
+uint32_t ShotPixel(const ImageData& image, int x, int y)
+{
+    const uint8_t* p = image.pixels.get() + (y * image.width + x) * 4;
+    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+// The render thread draws what the game's thread asked for, frame by frame, exactly as drawing
+// on the game's thread does, and the platform answers the same on the way.
+TEST(GfxThreadedRenderer, FramesDrawnOnTheRenderThreadMatchTheOnesDrawnDirectly)
+{
+    ZAV_REQUIRE_VIDEO();
+    const SDrawn direct = DrawFrames(false);
+    if (direct.shots.empty())
+        GTEST_SKIP() << "no window with a GL 3.3 context here";
+    const SDrawn threaded = DrawFrames(true);
+    ASSERT_TRUE(threaded.threaded) << "the drawing stayed on the calling thread";
+    EXPECT_EQ(threaded.answers, direct.answers);
+    EXPECT_EQ(direct.answers.front(), 1);
+    EXPECT_EQ(direct.answers[1], 0);
+    EXPECT_EQ(direct.answers.back(), 0);
+
+    ASSERT_EQ(threaded.shots.size(), direct.shots.size());
+    for (std::size_t frame = 0; frame < direct.shots.size(); ++frame) {
+        const ImageData& a = direct.shots[frame];
+        const ImageData& b = threaded.shots[frame];
+        ASSERT_TRUE(a.IsUsable() && b.IsUsable()) << "frame " << frame;
+        ASSERT_EQ(a.width, b.width);
+        ASSERT_EQ(a.height, b.height);
+        int differing = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                differing += ShotPixel(a, x, y) != ShotPixel(b, x, y);
+        EXPECT_EQ(differing, 0) << "frame " << frame;
+    }
+    // What the frames show, so the comparison is not of two empty pictures.
+    const ImageData& first = threaded.shots[0];
+    const ImageData& last = threaded.shots[2];
+    EXPECT_EQ(ShotPixel(first, 5, 5), 0xFFFF0000u);
+    EXPECT_EQ(ShotPixel(first, 15, 4), 0xFF00FFFFu); // the texture as first written
+    EXPECT_EQ(ShotPixel(last, 15, 4), 0xFFFFFF00u);  // and as rewritten after the first frame
+    EXPECT_EQ(ShotPixel(first, 25, 4), 0xFFFF00FFu); // the texture freed after the first frame
+    EXPECT_EQ(ShotPixel(last, 25, 4), 0xFF000040u);
+    EXPECT_EQ(ShotPixel(last, 8, 44), 0xFF00FF00u); // the render target, drawn back
+    EXPECT_EQ(ShotPixel(last, 2, 38), 0xFFFF0000u); // with what was drawn into it
+}
+
+} // namespace
