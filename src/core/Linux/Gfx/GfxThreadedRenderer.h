@@ -25,7 +25,8 @@
 // before (the texture table is thread-safe and GL objects follow on the render thread when they
 // are drawn); a texture written by the game's thread waits for the frames that draw its old
 // pixels, and a texture freed goes after the drawing recorded before it. Before the device
-// exists and after it goes, every call runs at once on the calling thread.
+// exists and after it goes, every call runs at once on the calling thread. The render thread
+// takes the texture lock to upload: no caller may hold it across a call that waits.
 class GfxThreadedRenderer : public InreRenderer, private InreRendererHost {
 public:
     explicit GfxThreadedRenderer(InreRendererHost& host);
