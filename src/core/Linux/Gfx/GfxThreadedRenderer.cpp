@@ -86,15 +86,12 @@ void GfxThreadedRenderer::StopThread()
 {
     if (!threaded_)
         return;
-    PostPendingFrees();
     {
         std::lock_guard lock(freesMutex_);
         deferFrees_ = false;
     }
-    // Frees that came between the two steps above.
-    for (nreTexture tex : pendingFrees_)
-        Post([this, tex] { renderer_->Texture_Free(tex); });
-    pendingFrees_.clear();
+    // No other thread adds to the pending frees from here on.
+    PostPendingFrees();
     SDL_Window* const window = host_.GetSdlWindow();
     thread_.Stop([window] { SDL_GL_MakeCurrent(window, nullptr); });
     threaded_ = false;
