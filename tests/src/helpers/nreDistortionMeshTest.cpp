@@ -5,6 +5,7 @@
 #include "core/Linux/LoadImage/LoadImage.h"
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE_Instance.h"
+#include "support/DecodedPixels.h"
 #include "support/LogCapture.h"
 #include "support/QuadRecordingNRE.h"
 #include "support/TempFolder.h"
@@ -185,10 +186,7 @@ TEST(DistortionMeshPixels, ShiftedTopNodesDrawTheImageSlanted)
         const std::string bytes = folder.Read("mesh.png");
         const ImageData image = DecodePNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         ASSERT_TRUE(image.IsUsable());
-        const auto pixel = [&image](int x, int y) {
-            const uint8_t* p = image.pixels.get() + (y * image.width + x) * 4;
-            return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-        };
+        const auto pixel = [&image](int x, int y) { return DecodedPixel(image, x, y); };
         // Top edge from x 30 to 50 at y 20, bottom edge from x 10 to 30 at y 40.
         EXPECT_EQ(pixel(45, 22), 0xFFFFFFFFu) << "top right is inside";
         EXPECT_EQ(pixel(14, 22), kBackground) << "top left is outside";

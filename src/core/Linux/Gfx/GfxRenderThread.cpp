@@ -4,8 +4,6 @@
 
 #include <pthread.h>
 
-#include <pthread.h>
-
 #include <exception>
 #include <future>
 #include <string>
@@ -38,7 +36,6 @@ bool GfxRenderThread::Start(const std::function<bool()>& onStart)
     }
     thread_ = std::thread([this, &onStart, &started] {
         threadId_ = std::this_thread::get_id();
-        pthread_setname_np(pthread_self(), "render");
         pthread_setname_np(pthread_self(), "render");
         const bool ok = onStart();
         started.set_value(ok);

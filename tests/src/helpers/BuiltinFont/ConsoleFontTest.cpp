@@ -5,6 +5,7 @@
 #include "core/Linux/NRE_Impl.h"
 #include "core/NRE_Instance.h"
 #include "helpers/BMFont.h"
+#include "support/DecodedPixels.h"
 #include "support/QuadRecordingNRE.h"
 #include "support/TempFolder.h"
 #include "support/TestDisplay.h"
@@ -148,10 +149,7 @@ TEST(ConsoleFontPixels, TextIsDrawnWhereItIsMeasured)
     const std::string bytes = folder.Read("console_font.png");
     const ImageData shot = DecodePNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     ASSERT_TRUE(shot.IsUsable());
-    const auto pixel = [&shot](int x, int y) {
-        const uint8_t* p = shot.pixels.get() + (y * shot.width + x) * 4;
-        return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    };
+    const auto pixel = [&shot](int x, int y) { return DecodedPixel(shot, x, y); };
     for (int i = 0; i < 2; ++i) {
         const int top = 10 + kLineHeight * i;
         const int right = static_cast<int>(kLeft + widths[i]);

@@ -3,6 +3,7 @@
 #include "core/Linux/NRE_Impl.h"
 #include "core/nreMath.h"
 #include "core/nreQuad.h"
+#include "support/DecodedPixels.h"
 #include "support/GLPlatformRig.h"
 #include "support/TempFolder.h"
 #include "support/TestDisplay.h"
@@ -14,12 +15,6 @@
 namespace {
 
 using namespace ZAV::Test;
-
-uint32_t PixelOf(const ImageData& image, int x, int y)
-{
-    const uint8_t* p = image.pixels.get() + (y * image.width + x) * 4;
-    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
 
 // The platform instance with its window, drawing through the GL renderer, as the engine uses it.
 TEST(GfxRendererOnThePlatform, PlatformFrameDrawsAndNumberedScreenshotsKeepWhatWasDrawn)
@@ -54,9 +49,9 @@ TEST(GfxRendererOnThePlatform, PlatformFrameDrawsAndNumberedScreenshotsKeepWhatW
     ASSERT_TRUE(shot.IsUsable());
     EXPECT_EQ(shot.width, 64);
     EXPECT_EQ(shot.height, 48);
-    EXPECT_EQ(PixelOf(shot, 9, 9), 0xFFFF0000u);
-    EXPECT_EQ(PixelOf(shot, 10, 9), 0xFF0000FFu);
-    EXPECT_EQ(PixelOf(shot, 0, 47), 0xFF0000FFu);
+    EXPECT_EQ(DecodedPixel(shot, 9, 9), 0xFFFF0000u);
+    EXPECT_EQ(DecodedPixel(shot, 10, 9), 0xFF0000FFu);
+    EXPECT_EQ(DecodedPixel(shot, 0, 47), 0xFF0000FFu);
     nre.System_Shutdown();
 }
 

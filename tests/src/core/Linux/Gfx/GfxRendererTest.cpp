@@ -2,6 +2,7 @@
 #include "core/Linux/Gfx/GfxRenderer.h"
 #include "core/Linux/Gfx/GfxScreenshot.h"
 #include "core/Linux/LoadImage/LoadImage.h"
+#include "support/DecodedPixels.h"
 #include "support/GLPlatformRig.h"
 #include "support/GLTestWindow.h"
 
@@ -207,9 +208,7 @@ void ExpectFileEqualsFrame(const ImageData& image, const GLTestWindow& window)
     ASSERT_TRUE(image.IsUsable());
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            const uint8_t* p = image.pixels.get() + (y * image.width + x) * 4;
-            const uint32_t argb = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-            ASSERT_EQ(argb, window.Pixel(x, y)) << x << "," << y;
+            ASSERT_EQ(DecodedPixel(image, x, y) | 0xFF000000u, window.Pixel(x, y)) << x << "," << y;
         }
 }
 

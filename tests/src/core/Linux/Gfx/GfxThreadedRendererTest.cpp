@@ -4,6 +4,7 @@
 #include "core/Linux/NRE_Impl.h"
 #include "core/nreQuad.h"
 #include "support/GLPlatformRig.h"
+#include "support/DecodedPixels.h"
 #include "support/TempFolder.h"
 #include "support/TestDisplay.h"
 
@@ -140,12 +141,6 @@ SDrawn DrawFrames(bool threaded)
     return drawn;
 }
 
-uint32_t ShotPixel(const ImageData& image, int x, int y)
-{
-    const uint8_t* p = image.pixels.get() + (y * image.width + x) * 4;
-    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
-
 // The render thread draws what the game's thread asked for, frame by frame, exactly as drawing
 // on the game's thread does, and the platform answers the same on the way.
 TEST(GfxThreadedRenderer, FramesDrawnOnTheRenderThreadMatchTheOnesDrawnDirectly)
@@ -171,19 +166,19 @@ TEST(GfxThreadedRenderer, FramesDrawnOnTheRenderThreadMatchTheOnesDrawnDirectly)
         int differing = 0;
         for (int y = 0; y < a.height; ++y)
             for (int x = 0; x < a.width; ++x)
-                differing += ShotPixel(a, x, y) != ShotPixel(b, x, y);
+                differing += DecodedPixel(a, x, y) != DecodedPixel(b, x, y);
         EXPECT_EQ(differing, 0) << "frame " << frame;
     }
     // What the frames show, so the comparison is not of two empty pictures.
     const ImageData& first = threaded.shots[0];
     const ImageData& last = threaded.shots[2];
-    EXPECT_EQ(ShotPixel(first, 5, 5), 0xFFFF0000u);
-    EXPECT_EQ(ShotPixel(first, 15, 4), 0xFF00FFFFu); // the texture as first written
-    EXPECT_EQ(ShotPixel(last, 15, 4), 0xFFFFFF00u);  // and as rewritten after the first frame
-    EXPECT_EQ(ShotPixel(first, 25, 4), 0xFFFF00FFu); // the texture freed after the first frame
-    EXPECT_EQ(ShotPixel(last, 25, 4), 0xFF000040u);
-    EXPECT_EQ(ShotPixel(last, 8, 44), 0xFF00FF00u); // the render target, drawn back
-    EXPECT_EQ(ShotPixel(last, 2, 38), 0xFFFF0000u); // with what was drawn into it
+    EXPECT_EQ(DecodedPixel(first, 5, 5), 0xFFFF0000u);
+    EXPECT_EQ(DecodedPixel(first, 15, 4), 0xFF00FFFFu); // the texture as first written
+    EXPECT_EQ(DecodedPixel(last, 15, 4), 0xFFFFFF00u);  // and as rewritten after the first frame
+    EXPECT_EQ(DecodedPixel(first, 25, 4), 0xFFFF00FFu); // the texture freed after the first frame
+    EXPECT_EQ(DecodedPixel(last, 25, 4), 0xFF000040u);
+    EXPECT_EQ(DecodedPixel(last, 8, 44), 0xFF00FF00u); // the render target, drawn back
+    EXPECT_EQ(DecodedPixel(last, 2, 38), 0xFFFF0000u); // with what was drawn into it
 }
 
 } // namespace
