@@ -91,13 +91,15 @@ CEngine::CEngine(const std::string& commandLine, SEngineProcess process)
         // The shaders folder is known only now; the manager stays empty until start-up loads it.
         shaderManager_ = std::make_unique<CShaderManager>(shadersPath_);
         process.setupCrashReporter(storagePath_, engineConfig_->GetApplicationFolderName());
-        // After the crash watcher's fork: no worker runs while the process is copied.
-        earlyAudio_ = std::make_unique<CEarlyAudioDevice>();
-        // The display is connected only now, beside the audio device's worker: both take tens of
-        // milliseconds, and the audio device is awaited before the window is made.
+        // The crash watcher's fork and then the display's connection, before any worker starts:
+        // without a session bus, SDL's video start asks D-Bus to launch one, which forks, and a
+        // child copied while another thread holds a lock (the allocator's) can hang on it, with
+        // the start waiting for that child's answer.
         startupVideo_ = std::make_unique<System::CScopedSdlVideo>();
         desktopWidth_ = displayWidth_ = System::GetDesktopWidth();
         desktopHeight_ = displayHeight_ = System::GetDesktopHeight();
+        // The audio library's first context runs beside the packs, the log and the string tables.
+        earlyAudio_ = std::make_unique<CEarlyAudioDevice>();
         AttachPacks("");
         System::SetVideoLibraryVersion(clipplayer::Manager::getVersion());
         OpenLog();

@@ -9,12 +9,18 @@
 #include "Strings/StringUtils.h"
 #include "core/nrePackPassword.h"
 #include "core/nrePackWriter.h"
+#include "support/EnvironmentOverride.h"
 #include "support/LogLines.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <boost/filesystem/operations.hpp>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <mutex>
 
 namespace ZAV {
 namespace {
@@ -160,6 +166,40 @@ TEST_F(EngineConstruction, ProjectStringsOverrideTheCommonOnes)
     CEngine& engine = Construct();
     EXPECT_EQ(engine.GetApplicationName(), "Harbour Lights: Tides");
     EXPECT_EQ(engine.GetStringManager()->GetString("OTHER"), "x");
+}
+
+size_t ThreadCount()
+{
+    size_t count = 0;
+    for (boost::filesystem::directory_iterator it("/proc/self/task"), end; it != end; ++it)
+        ++count;
+    return count;
+}
+
+// While set, every fork of the process adds the number of threads it copied from.
+std::atomic<std::vector<size_t>*> g_threadsAtFork{nullptr};
+
+void RecordThreadsAtFork()
+{
+    if (std::vector<size_t>* seen = g_threadsAtFork.load())
+        seen->push_back(ThreadCount());
+}
+
+// Without a session bus, SDL's video start asks D-Bus to launch one, which forks; a child copied
+// while a worker holds the allocator's lock hangs, and construction with it. (When this process
+// has already made that attempt, nothing forks and there is nothing to check.)
+TEST_F(EngineConstruction, NoWorkerRunsWhileTheDisplayConnectionMayFork)
+{
+    const ZAV::Test::CEnvironmentOverride noSessionBus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    static std::once_flag registered;
+    std::call_once(registered, [] { ::pthread_atfork(&RecordThreadsAtFork, nullptr, nullptr); });
+    std::vector<size_t> threadsAtFork;
+    const size_t threadsBefore = ThreadCount();
+    g_threadsAtFork = &threadsAtFork;
+    Construct();
+    g_threadsAtFork = nullptr;
+    for (const size_t threads : threadsAtFork)
+        EXPECT_EQ(threads, threadsBefore);
 }
 
 // Packs are made with the build's own password, as the game's are.
