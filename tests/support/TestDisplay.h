@@ -27,6 +27,18 @@ std::string StartVideo();
 // video stands, otherwise why not (tried again at the next call).
 const std::string& KeepVideoForTheWholeProgram();
 
+// A base that a fixture lists before the parts of it that start threads: the display, when there
+// is one, is connected first, as the game does. SDL's first video start in a process may fork
+// (without a session bus it asks D-Bus to launch one), and a child copied while another thread
+// holds a lock, the allocator's say, can hang, and the test with it.
+struct SDisplayBeforeThreads {
+    SDisplayBeforeThreads()
+    {
+        if (HasDisplay())
+            (void)KeepVideoForTheWholeProgram();
+    }
+};
+
 } // namespace ZAV::Test
 
 // Tests that need a display: skipped without one (a plain ctest outside Xvfb), failed when the

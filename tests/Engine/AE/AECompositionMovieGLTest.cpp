@@ -4,6 +4,7 @@
 #include "Scripting/ScriptManager.h"
 #include "Scripting/ScriptRegistration.h"
 #include "support/GLPlatformRig.h"
+#include "support/TestDisplay.h"
 #include "support/LogCapture.h"
 #include "support/ScriptTesting.h"
 
@@ -26,7 +27,8 @@ constexpr int kLayerY = 30;
 
 // A composition with a raw movie as one of its layers, drawn by the GL renderer in a window
 // under the display; the frame on screen is read back from the window's pixels.
-class AECompositionMovieGL : public ZAV::Test::MovieTestBase {
+// The display is connected before the movie base starts its decoding threads.
+class AECompositionMovieGL : private ZAV::Test::SDisplayBeforeThreads, public ZAV::Test::MovieTestBase {
 protected:
     ~AECompositionMovieGL() override { DeleteObjects(); }
 

@@ -1,5 +1,6 @@
 #include "Graphic/DrawingUtilities.h"
 #include "support/GLPlatformRig.h"
+#include "support/TestDisplay.h"
 
 #include "MovieTest.h"
 
@@ -23,7 +24,8 @@ public:
 
 // Movies drawn by the GL renderer in a window under the display; the frame on screen is read
 // back from the window's pixels.
-class MovieRenderGL : public ZAV::Test::MovieTestBase {
+// The display is connected before the movie base starts its decoding threads.
+class MovieRenderGL : private ZAV::Test::SDisplayBeforeThreads, public ZAV::Test::MovieTestBase {
 protected:
     ~MovieRenderGL() override { DeleteObjects(); }
 
