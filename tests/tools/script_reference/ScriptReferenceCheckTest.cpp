@@ -61,16 +61,23 @@ TEST(ScriptReferenceCheck, FindsEveryCallSiteAndGlobalOfTheEngineTheDataFileMiss
     EXPECT_FALSE(Mentions(problems, "ScreenClass"));
 }
 
-TEST(ScriptReferenceCheck, HoldsEveryRegisteredNameToADescriptionAndEveryDescriptionToAName)
+TEST(ScriptReferenceCheck, HoldsEveryRegisteredNameToADescriptionAndGivesItsAnswers)
 {
     Lua::SCatalog catalog;
-    catalog.classes.push_back(
-        {"CThing", {}, {}, {{"Described", {"CThing"}}, {"Pending", {"CThing"}}, {"Silent", {"CThing"}}}, {}});
-    catalog.functions.push_back({"MakeThing", {"string"}});
+    catalog.classes.push_back({"CThing",
+                               {},
+                               {},
+                               {{"Described", {"CThing"}, {"float"}},
+                                {"Pending", {"CThing"}, {""}},
+                                {"Silent", {"CThing"}, {""}},
+                                {"Pick", {"CThing, string", "CThing, float"}, {"CThing", "boolean"}}},
+                               {}});
+    catalog.functions.push_back({"MakeThing", {"string", "string, int"}, {"CThing", "CThing"}});
     const Reference::SInterfaceData data = Reference::ReadInterfaceData("CThing | A thing.\n"
                                                                         "CThing:Described | Does something.\n"
                                                                         "CThing:Pending | ?\n"
                                                                         "CThing:Removed | Was registered once.\n"
+                                                                        "CThing:Pick | Picks by name or place.\n"
                                                                         "MakeThing | A new thing.\n");
 
     const Reference::SReference reference = Reference::MakeReference(catalog, {}, data);
@@ -78,9 +85,15 @@ TEST(ScriptReferenceCheck, HoldsEveryRegisteredNameToADescriptionAndEveryDescrip
     EXPECT_THAT(reference.problems,
                 Contains(HasSubstr("CThing:Removed is described in the data file but not registered")));
     EXPECT_EQ(reference.problems.size(), 2u) << testing::PrintToString(reference.problems);
-    EXPECT_THAT(reference.pages.at("classes.md"), AllOf(HasSubstr("| `Described` | `()` | Does something. |"),
-                                                        HasSubstr("| `Pending` | `()` | (not described yet) |")));
-    EXPECT_THAT(reference.pages.at("globals.md"), HasSubstr("| `MakeThing` | `(string)` | A new thing. |"));
+    // Answers beside the parameters: one for overloads that agree, one each for those that do not,
+    // a class linked to its section.
+    EXPECT_THAT(reference.pages.at("classes.md"),
+                AllOf(HasSubstr("| `Described` | `()` | `float` | Does something. |"),
+                      HasSubstr("| `Pending` | `()` | nothing | (not described yet) |"),
+                      HasSubstr("| `Pick` | `(string)`<br>`(float)` | [CThing](#cthing)<br>`boolean` | Picks")));
+    EXPECT_THAT(
+        reference.pages.at("globals.md"),
+        HasSubstr("| `MakeThing` | `(string)`<br>`(string, int)` | [CThing](classes.md#cthing) | A new thing. |"));
 }
 
 TEST(ScriptReferenceCheck, RefusesLuaSnippetsThatDoNotParseOrNoLongerShowTheirFile)
