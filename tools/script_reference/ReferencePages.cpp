@@ -208,7 +208,30 @@ std::string CallsPage(const SInterfaceData& data)
     return page.str();
 }
 
-std::string IndexPage(const Lua::SCatalog& catalog, CDescriptions& descriptions)
+// The names by kind, in the order of the kinds; a kind without names is left out.
+void NamesSection(std::ostringstream& page, const std::vector<SLookedUpName>& lookedUp,
+                  const std::vector<SNameKind>& kinds)
+{
+    if (lookedUp.empty())
+        return;
+    page << "\n## Names the engine looks up\n\n"
+         << "The engine finds these by their names: in a game's string tables and files, in the names its "
+            "scripts pass, in the tables it hands them, in the settings file and in a player's profile. "
+            "The guide's page of each kind tells what they do; the test `ScriptReference` fails when the "
+            "engine looks up a name that its page does not name.\n\n"
+         << "| Kind | Names |\n|---|---|\n";
+    for (const SNameKind& kind : kinds) {
+        std::string names;
+        for (const SLookedUpName& name : lookedUp)
+            if (name.kind == kind.title)
+                names += (names.empty() ? "`" : ", `") + name.name + "`";
+        if (!names.empty())
+            page << "| [" << kind.title << "](../" << kind.page << "#" << kind.anchor << ") | " << names << " |\n";
+    }
+}
+
+std::string IndexPage(const Lua::SCatalog& catalog, CDescriptions& descriptions,
+                      const std::vector<SLookedUpName>& lookedUp, const std::vector<SNameKind>& kinds)
 {
     std::ostringstream page;
     page << kGeneratedNote << "# Script reference\n\n"
@@ -216,30 +239,35 @@ std::string IndexPage(const Lua::SCatalog& catalog, CDescriptions& descriptions)
             "[guide](../guide.md) tells how to make a game with them.\n\n"
          << "- [Script functions the engine calls](engine-calls.md): what a game defines.\n"
          << "- [Global functions and values](globals.md): `ENGINE`, `GM`, `AM`, `CreateButton`, ...\n"
-         << "- [Script classes](classes.md): objects, widgets, screens, sounds, ... and their methods.\n\n"
+         << "- [Script classes](classes.md): objects, widgets, screens, sounds, ... and their methods.\n"
+         << "- [Names the engine looks up](#names-the-engine-looks-up): string-table keys, cursor names, the "
+            "keys of its files and tables, ...\n\n"
          << "The pages are made from the engine's script registrations and the descriptions and call sites "
             "of `tools/script_reference/interface.txt`. After a change of either, run "
             "`build/tools/script_reference/script_reference . --write` from the repository root; the test "
             "`ScriptReference` fails while the pages are stale, a registered name has no description there, "
-            "or a script function the engine calls is not listed.\n\n"
+            "a script function the engine calls is not listed, or a name the engine looks up is not named "
+            "on its page of the guide.\n\n"
          << "## Classes\n\n| Class | What it is |\n|---|---|\n";
     for (const Lua::SCatalogClass& cls : catalog.classes)
         page << "| [" << cls.name << "](classes.md#" << Anchor(cls.name) << ") | " << descriptions.Of(cls.name)
              << " |\n";
+    NamesSection(page, lookedUp, kinds);
     return page.str();
 }
 
 } // namespace
 
 SReference MakeReference(const Lua::SCatalog& catalog, const std::vector<SStateGlobal>& stateGlobals,
-                         const SInterfaceData& data)
+                         const SInterfaceData& data, const std::vector<SLookedUpName>& lookedUp,
+                         const std::vector<SNameKind>& kinds)
 {
     CDescriptions descriptions(data);
     SReference reference;
     reference.pages["classes.md"] = ClassesPage(catalog, descriptions);
     reference.pages["globals.md"] = GlobalsPage(catalog, stateGlobals, data, descriptions);
     reference.pages["engine-calls.md"] = CallsPage(data);
-    reference.pages["README.md"] = IndexPage(catalog, descriptions);
+    reference.pages["README.md"] = IndexPage(catalog, descriptions, lookedUp, kinds);
     reference.problems = descriptions.Problems();
     return reference;
 }
