@@ -49,11 +49,8 @@ std::vector<std::string> NamesAtSite(const std::string& code, const std::string&
         if (IsName(name) && std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
     };
-    for (std::sregex_iterator it(code.begin(), code.end(), pattern), end; it != end; ++it) {
-        const size_t start = static_cast<size_t>(it->position());
-        const size_t stop = code.find(';', start);
-        const std::string statement =
-            code.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+    // A table's entries lie between braces: only the ";" ends the statement.
+    for (const std::string& statement : StatementsStartingWith(code, pattern, ";")) {
         for (std::sregex_iterator name(statement.begin(), statement.end(), kNameLiteral), last; name != last;
              ++name)
             add((*name)[1]);
@@ -64,7 +61,7 @@ std::vector<std::string> NamesAtSite(const std::string& code, const std::string&
     return names;
 }
 
-// What the pages name: the text of code spans and fenced blocks, and of double quotes.
+// What the pages name: the text of code spans, fenced and indented blocks, and double quotes.
 std::vector<std::string> NamingTexts(const std::string& page)
 {
     std::vector<std::string> texts;

@@ -22,15 +22,10 @@ const std::regex kNameLiteral(R"lit("([A-Za-z_][A-Za-z0-9_]*)")lit");
 std::set<std::string> NamesPassedTo(const std::string& code, const std::regex& pattern)
 {
     std::set<std::string> names;
-    for (std::sregex_iterator it(code.begin(), code.end(), pattern), end; it != end; ++it) {
-        const size_t start = static_cast<size_t>(it->position());
-        const size_t stop = code.find_first_of(";{", start);
-        const std::string statement =
-            code.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+    for (const std::string& statement : StatementsStartingWith(code, pattern, ";{"))
         for (std::sregex_iterator name(statement.begin(), statement.end(), kNameLiteral), last; name != last;
              ++name)
             names.insert((*name)[1]);
-    }
     return names;
 }
 

@@ -38,6 +38,18 @@ std::string WithoutComments(const std::string& text)
     return code;
 }
 
+std::vector<std::string> StatementsStartingWith(const std::string& code, const std::regex& pattern,
+                                                const char* stops)
+{
+    std::vector<std::string> statements;
+    for (std::sregex_iterator it(code.begin(), code.end(), pattern), end; it != end; ++it) {
+        const size_t start = static_cast<size_t>(it->position());
+        const size_t stop = code.find_first_of(stops, start);
+        statements.push_back(code.substr(start, stop == std::string::npos ? std::string::npos : stop - start));
+    }
+    return statements;
+}
+
 std::vector<fs::path> EngineSourceFiles(const fs::path& repository)
 {
     std::vector<fs::path> files;
