@@ -41,6 +41,28 @@ void Shape(CCanvas& canvas, const std::function<float(float, float)>& distance, 
     canvas.Paint(distance, [colour](float, float) { return colour; });
 }
 
+void Box(CCanvas& canvas, float cx, float cy, float halfWidth, float halfHeight, float radius,
+         const SColor& colour)
+{
+    Shape(
+        canvas, [=](float x, float y) { return RoundedBoxDistance(x, y, cx, cy, halfWidth, halfHeight, radius); },
+        colour);
+}
+
+void Disc(CCanvas& canvas, float cx, float cy, float radius, const SColor& colour)
+{
+    Shape(
+        canvas, [=](float x, float y) { return CircleDistance(x, y, cx, cy, radius); }, colour);
+}
+
+// A ring of the thickness 2 x halfThickness around the radius.
+void Ring(CCanvas& canvas, float cx, float cy, float radius, float halfThickness, const SColor& colour)
+{
+    Shape(
+        canvas, [=](float x, float y) { return std::fabs(CircleDistance(x, y, cx, cy, radius)) - halfThickness; },
+        colour);
+}
+
 // A soft shadow under a thing, so that it stands out of the room.
 void Shadow(CCanvas& canvas, float cx, float cy, float radius)
 {
@@ -57,8 +79,7 @@ CCanvas Menu()
     const SColor bottom = Solid(0x7A446E);
     canvas.Fill([&](float, float y) { return Mix(top, bottom, y / kScreenHeight); });
     canvas.Glow(1060.0f, 190.0f, 260.0f, SColor{1.0f, 0.9f, 0.7f, 0.35f});
-    Shape(
-        canvas, [](float x, float y) { return CircleDistance(x, y, 1060.0f, 190.0f, 56.0f); }, Solid(0xFFF2D0));
+    Disc(canvas, 1060.0f, 190.0f, 56.0f, Solid(0xFFF2D0));
     const auto ridge = [](float x, float base, float phase) {
         return base + 26.0f * std::sin(x * 0.005f + phase) + 12.0f * std::sin(x * 0.013f + 2.0f * phase);
     };
@@ -83,27 +104,16 @@ CCanvas Room()
                              : Mix(floorFar, floorNear, (y - kFloorTop) / (kScreenHeight - kFloorTop));
     });
     // The window: a frame and the night behind it.
-    Shape(
-        canvas, [](float x, float y) { return RoundedBoxDistance(x, y, 310.0f, 210.0f, 130.0f, 110.0f, 6.0f); },
-        Solid(0x6B4A2E));
+    Box(canvas, 310.0f, 210.0f, 130.0f, 110.0f, 6.0f, Solid(0x6B4A2E));
     canvas.Paint([](float x, float y) { return RoundedBoxDistance(x, y, 310.0f, 210.0f, 116.0f, 96.0f, 4.0f); },
                  [](float, float y) { return Mix(Solid(0x101838), Solid(0x2A3A6A), (y - 114.0f) / 192.0f); });
-    Shape(
-        canvas, [](float x, float y) { return RoundedBoxDistance(x, y, 310.0f, 210.0f, 4.0f, 96.0f, 1.0f); },
-        Solid(0x6B4A2E));
+    Box(canvas, 310.0f, 210.0f, 4.0f, 96.0f, 1.0f, Solid(0x6B4A2E));
     // The shelf the key lies on.
-    Shape(
-        canvas, [](float x, float y) { return RoundedBoxDistance(x, y, 960.0f, 306.0f, 170.0f, 10.0f, 3.0f); },
-        Solid(0x5E3F25));
+    Box(canvas, 960.0f, 306.0f, 170.0f, 10.0f, 3.0f, Solid(0x5E3F25));
     // The table, its top and two legs.
-    Shape(
-        canvas, [](float x, float y) { return RoundedBoxDistance(x, y, 470.0f, 520.0f, 290.0f, 14.0f, 4.0f); },
-        Solid(0x6E4A2C));
+    Box(canvas, 470.0f, 520.0f, 290.0f, 14.0f, 4.0f, Solid(0x6E4A2C));
     for (const float legX : {215.0f, 725.0f})
-        Shape(
-            canvas,
-            [legX](float x, float y) { return RoundedBoxDistance(x, y, legX, 590.0f, 14.0f, 60.0f, 3.0f); },
-            Solid(0x5A3C24));
+        Box(canvas, legX, 590.0f, 14.0f, 60.0f, 3.0f, Solid(0x5A3C24));
     return canvas;
 }
 
@@ -133,12 +143,9 @@ CCanvas Apple()
 {
     CCanvas canvas(kThingSide, kThingSide);
     Shadow(canvas, 48.0f, 86.0f, 30.0f);
-    Shape(
-        canvas, [](float x, float y) { return CircleDistance(x, y, 48.0f, 54.0f, 32.0f); }, Solid(0xD2302A));
+    Disc(canvas, 48.0f, 54.0f, 32.0f, Solid(0xD2302A));
     canvas.Glow(38.0f, 42.0f, 14.0f, SColor{1, 1, 1, 0.35f});
-    Shape(
-        canvas, [](float x, float y) { return RoundedBoxDistance(x, y, 49.0f, 18.0f, 2.5f, 9.0f, 2.0f); },
-        Solid(0x4A2E18));
+    Box(canvas, 49.0f, 18.0f, 2.5f, 9.0f, 2.0f, Solid(0x4A2E18));
     Shape(
         canvas, [](float x, float y) { return CircleDistance(x * 0.6f, y, 60.0f * 0.6f, 16.0f, 6.0f); },
         Solid(0x3C9A3C));
@@ -149,15 +156,9 @@ CCanvas Cup()
 {
     CCanvas canvas(kThingSide, kThingSide);
     Shadow(canvas, 44.0f, 86.0f, 30.0f);
-    Shape(
-        canvas, [](float x, float y) { return std::fabs(CircleDistance(x, y, 72.0f, 50.0f, 13.0f)) - 4.0f; },
-        Solid(0x2A60C0));
-    Shape(
-        canvas, [](float x, float y) { return RoundedBoxDistance(x, y, 44.0f, 52.0f, 28.0f, 30.0f, 9.0f); },
-        Solid(0x2F70D8));
-    Shape(
-        canvas, [](float x, float y) { return RoundedBoxDistance(x, y, 44.0f, 24.0f, 28.0f, 3.0f, 2.0f); },
-        Solid(0x9FC0F0));
+    Ring(canvas, 72.0f, 50.0f, 13.0f, 4.0f, Solid(0x2A60C0));
+    Box(canvas, 44.0f, 52.0f, 28.0f, 30.0f, 9.0f, Solid(0x2F70D8));
+    Box(canvas, 44.0f, 24.0f, 28.0f, 3.0f, 2.0f, Solid(0x9FC0F0));
     return canvas;
 }
 
@@ -165,16 +166,10 @@ CCanvas Key()
 {
     CCanvas canvas(kThingSide, kThingSide);
     const SColor gold = Solid(0xE8B830);
-    Shape(
-        canvas, [](float x, float y) { return std::fabs(CircleDistance(x, y, 26.0f, 48.0f, 15.0f)) - 6.0f; },
-        gold);
-    Shape(
-        canvas, [](float x, float y) { return RoundedBoxDistance(x, y, 60.0f, 48.0f, 26.0f, 5.0f, 2.0f); }, gold);
+    Ring(canvas, 26.0f, 48.0f, 15.0f, 6.0f, gold);
+    Box(canvas, 60.0f, 48.0f, 26.0f, 5.0f, 2.0f, gold);
     for (const float toothX : {70.0f, 82.0f})
-        Shape(
-            canvas,
-            [toothX](float x, float y) { return RoundedBoxDistance(x, y, toothX, 58.0f, 4.0f, 8.0f, 1.5f); },
-            gold);
+        Box(canvas, toothX, 58.0f, 4.0f, 8.0f, 1.5f, gold);
     return canvas;
 }
 
@@ -208,14 +203,9 @@ CCanvas PanelBar()
 CCanvas Bag()
 {
     CCanvas canvas(kThingSide, kThingSide);
-    Shape(
-        canvas, [](float x, float y) { return CircleDistance(x, y, 48.0f, 58.0f, 34.0f); }, Solid(0x8A5A30));
-    Shape(
-        canvas, [](float x, float y) { return RoundedBoxDistance(x, y, 48.0f, 20.0f, 14.0f, 10.0f, 5.0f); },
-        Solid(0x8A5A30));
-    Shape(
-        canvas, [](float x, float y) { return RoundedBoxDistance(x, y, 48.0f, 29.0f, 17.0f, 3.0f, 1.5f); },
-        Solid(0xD8B040));
+    Disc(canvas, 48.0f, 58.0f, 34.0f, Solid(0x8A5A30));
+    Box(canvas, 48.0f, 20.0f, 14.0f, 10.0f, 5.0f, Solid(0x8A5A30));
+    Box(canvas, 48.0f, 29.0f, 17.0f, 3.0f, 1.5f, Solid(0xD8B040));
     return canvas;
 }
 
@@ -223,9 +213,7 @@ CCanvas Bag()
 CCanvas StrikeLine()
 {
     CCanvas canvas(64, 6);
-    Shape(
-        canvas, [](float x, float y) { return RoundedBoxDistance(x, y, 32.0f, 3.0f, 31.0f, 1.5f, 1.5f); },
-        Solid(0xFFFFFF));
+    Box(canvas, 32.0f, 3.0f, 31.0f, 1.5f, 1.5f, Solid(0xFFFFFF));
     return canvas;
 }
 
