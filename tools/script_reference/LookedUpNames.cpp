@@ -10,6 +10,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -26,17 +27,35 @@ const std::regex kConstant(R"(\bk[A-Z][A-Za-z0-9_]*\b)");
 
 constexpr const char* kProfileKind = "Keys of a player's profile";
 
-// The literal a constant of this name is defined with in the code, or none.
+const std::regex kName(R"([A-Za-z_][A-Za-z0-9_.]*)");
+
+bool IsIdentifierCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The literal a constant of this name is defined with in the code ("kName = \"...\""), or none.
 std::string ConstantLiteral(const std::string& code, const std::string& constant)
 {
-    const std::regex definition("\\b" + constant + R"re(\s*=\s*"([^"]*)")re");
-    std::smatch match;
-    return std::regex_search(code, match, definition) ? match[1].str() : std::string();
+    for (size_t at = code.find(constant); at != std::string::npos; at = code.find(constant, at + 1)) {
+        if (at > 0 && IsIdentifierCharacter(code[at - 1]))
+            continue;
+        size_t next = code.find_first_not_of(" \t\n", at + constant.size());
+        if (next == std::string::npos || code[next] != '=')
+            continue;
+        next = code.find_first_not_of(" \t\n", next + 1);
+        if (next == std::string::npos || code[next] != '"')
+            continue;
+        const size_t close = code.find('"', next + 1);
+        if (close != std::string::npos)
+            return code.substr(next + 1, close - next - 1);
+    }
+    return {};
 }
 
 bool IsName(const std::string& text)
 {
-    return std::regex_match(text, std::regex(R"([A-Za-z_][A-Za-z0-9_.]*)"));
+    return std::regex_match(text, kName);
 }
 
 // The names of the statements that begin with a match of the pattern. `definitions` is the code
@@ -146,20 +165,26 @@ const std::vector<SLookupSite>& LookupSites()
 
 std::vector<SLookedUpName> FindLookedUpNames(const fs::path& repository, const std::vector<SLookupSite>& sites)
 {
+    struct SSource {
+        std::string relative;
+        std::string code;
+        std::string header; // of the same name beside a ".cpp", where its constants may be
+    };
+    std::vector<SSource> sources;
+    for (const fs::path& file : EngineSourceFiles(repository)) {
+        fs::path header = file;
+        header.replace_extension(".h");
+        sources.push_back({fs::relative(file, repository).generic_string(), WithoutComments(ReadText(file)),
+                           header != file ? WithoutComments(ReadText(header)) : std::string()});
+    }
     std::vector<SLookedUpName> names;
-    const std::vector<fs::path> files = EngineSourceFiles(repository);
     for (const SLookupSite& site : sites) {
         const std::regex pattern(site.pattern);
-        for (const fs::path& file : files) {
-            const std::string relative = fs::relative(file, repository).generic_string();
+        for (const SSource& source : sources) {
+            const std::string& relative = source.relative;
             if (relative.rfind(site.path, 0) != 0)
                 continue;
-            const std::string code = WithoutComments(ReadText(file));
-            fs::path header = file;
-            header.replace_extension(".h");
-            const std::string definitions =
-                code + (header != file ? WithoutComments(ReadText(header)) : std::string());
-            for (const std::string& name : NamesAtSite(code, definitions, pattern)) {
+            for (const std::string& name : NamesAtSite(source.code, source.code + source.header, pattern)) {
                 const bool known = std::any_of(names.begin(), names.end(), [&](const SLookedUpName& found) {
                     return found.kind == site.kind && found.name == name;
                 });
