@@ -170,6 +170,8 @@ struct SBinder<F, SSignature<R, A...>, SPolicyList<P...>> {
         return text;
     }
 
+    static std::string DescribeResult(lua_State* L) { return ResultName<R>(L); }
+
 private:
     template <std::size_t... I>
     static int MatchAll([[maybe_unused]] lua_State* L, std::index_sequence<I...>)
@@ -283,8 +285,12 @@ template <class... Policies, class F>
 SOverload MakeOverload(F function)
 {
     using Binder = SBinder<F, typename SCallTraits<F>::Type, SPolicyList<Policies...>>;
-    return SOverload{&Binder::Match, &Binder::Call, &Binder::Describe,
-                     std::make_shared<const F>(std::move(function)), &typeid(typename Binder::Keys)};
+    return SOverload{&Binder::Match,
+                     &Binder::Call,
+                     &Binder::Describe,
+                     &Binder::DescribeResult,
+                     std::make_shared<const F>(std::move(function)),
+                     &typeid(typename Binder::Keys)};
 }
 
 } // namespace ZAV::Lua::Detail

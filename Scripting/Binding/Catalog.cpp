@@ -7,6 +7,17 @@ namespace ZAV::Lua {
 
 namespace {
 
+SCatalogCallable DescribeCallable(const std::string& name,
+                                  const std::vector<Detail::SDescribedOverload>& overloads)
+{
+    SCatalogCallable described{name, {}, {}};
+    for (const Detail::SDescribedOverload& overload : overloads) {
+        described.overloads.push_back(overload.parameters);
+        described.results.push_back(overload.result);
+    }
+    return described;
+}
+
 SCatalogClass DescribeClass(lua_State* L, const Detail::CClassInfo& cls)
 {
     SCatalogClass described;
@@ -16,10 +27,12 @@ SCatalogClass DescribeClass(lua_State* L, const Detail::CClassInfo& cls)
     }
     described.constructors = cls.ConstructorSignatures(L);
     for (const std::string& name : cls.OwnMethodNames()) {
-        described.methods.push_back({name, cls.MethodSignatures(L, name)});
+        described.methods.push_back(DescribeCallable(name, cls.MethodSignatures(L, name)));
     }
     for (const std::string& name : cls.OwnPropertyNames()) {
-        described.properties.push_back({name, cls.OwnProperty(name)->setter == nullptr});
+        const std::vector<Detail::SDescribedOverload> getter = cls.MethodSignatures(L, name);
+        described.properties.push_back({name, cls.OwnProperty(name)->setter == nullptr,
+                                        getter.empty() ? std::string() : getter.front().result});
     }
     return described;
 }
@@ -37,7 +50,7 @@ SCatalog DescribeRegistrations(lua_State* L)
         catalog.classes.push_back(DescribeClass(L, *cls));
     }
     for (const auto& [name, signatures] : state->FunctionSignatures(L)) {
-        catalog.functions.push_back({name, signatures});
+        catalog.functions.push_back(DescribeCallable(name, signatures));
     }
     return catalog;
 }

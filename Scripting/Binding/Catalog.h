@@ -14,11 +14,15 @@ struct SCatalogCallable {
     std::string name;
     // One parameter list per overload; a method's lists begin with the object itself.
     std::vector<std::string> overloads;
+    // One answer per overload, as scripts see it ("number" types, "string", "boolean", "any", a
+    // class); "" for an overload that answers nothing.
+    std::vector<std::string> results;
 };
 
 struct SCatalogProperty {
     std::string name;
     bool readOnly = false;
+    std::string type; // what reading it gives, named as a method's answer
 };
 
 struct SCatalogClass {

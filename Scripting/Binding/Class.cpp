@@ -32,10 +32,10 @@ void RegisterConstructor(lua_State* L, CClassInfo& cls, SOverload overload)
 
 void RegisterFunction(lua_State* L, const char* name, SOverload overload)
 {
-    const auto describe = overload.describe;
+    const SOverloadDescribers describers = SOverloadDescribers::Of(overload);
     CStateData& state = CStateData::Of(L);
     state.Function(L, name).Add(L, std::move(overload));
-    state.AddFunctionSignature(name, describe);
+    state.AddFunctionSignature(name, describers);
 }
 
 } // namespace ZAV::Lua::Detail

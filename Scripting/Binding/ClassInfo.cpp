@@ -213,12 +213,12 @@ std::vector<std::string> CClassInfo::OwnMethodNames() const
     return names;
 }
 
-std::vector<std::string> CClassInfo::MethodSignatures(lua_State* L, const std::string& name) const
+std::vector<SDescribedOverload> CClassInfo::MethodSignatures(lua_State* L, const std::string& name) const
 {
-    std::vector<std::string> signatures;
+    std::vector<SDescribedOverload> signatures;
     if (const auto found = own_.find(name); found != own_.end()) {
-        for (FDescribe describe : found->second.signatures) {
-            signatures.push_back(describe(L));
+        for (const SOverloadDescribers& describers : found->second.signatures) {
+            signatures.push_back(Describe(L, describers));
         }
     }
     return signatures;
@@ -286,9 +286,9 @@ void CClassInfo::AddMethod(lua_State* L, const std::string& name, SOverload over
     if (!member.methods) {
         member.methods = &state_.NewOverloadSet(name_ + ":" + name);
     }
-    const FDescribe describe = overload.describe;
+    const SOverloadDescribers describers = SOverloadDescribers::Of(overload);
     member.methods->Add(L, std::move(overload));
-    member.signatures.push_back(describe);
+    member.signatures.push_back(describers);
     Publish(L, name);
 }
 
@@ -298,6 +298,7 @@ void CClassInfo::AddProperty(lua_State* L, const std::string& name, SOverload ge
         throw CBindingError(name_ + ": '" + name + "' cannot become a property");
     }
     SProperty& property = state_.NewProperty();
+    own_[name].signatures.push_back(SOverloadDescribers::Of(getter));
     COverloadSet& getters = state_.NewOverloadSet(name_ + "." + name);
     getters.Add(L, std::move(getter));
     property.getter = &getters;

@@ -54,8 +54,9 @@ public:
     std::vector<std::string> OwnMethodNames() const;
     const SProperty* OwnProperty(const std::string& name) const;
     std::vector<std::string> OwnPropertyNames() const;
-    // The parameter lists of a method's overloads and of the constructors, as scripts see them.
-    std::vector<std::string> MethodSignatures(lua_State* L, const std::string& name) const;
+    // A method's overloads (parameters and answer; for a property its getter) and the
+    // constructors' parameter lists, as scripts see them.
+    std::vector<SDescribedOverload> MethodSignatures(lua_State* L, const std::string& name) const;
     std::vector<std::string> ConstructorSignatures(lua_State* L) const;
 
     void PushMetatable(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, metatableRef_); }
@@ -68,7 +69,8 @@ private:
     struct SMember {
         COverloadSet* methods = nullptr;
         SProperty* property = nullptr;
-        std::vector<FDescribe> signatures; // one per overload of the methods
+        // One per overload of the methods; a property's getter.
+        std::vector<SOverloadDescribers> signatures;
     };
     struct SBase {
         CClassInfo* cls;

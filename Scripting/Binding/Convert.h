@@ -337,6 +337,37 @@ void PushResult(lua_State* L, R&& value)
     }
 }
 
+// What a bound function answers, as the script reference names it: a number type as the
+// parameters name theirs, "boolean", "string", "any" for a script value, the script class of an
+// object however it is handed over (a pointer's answer may also be nil), "" for nothing.
+template <class R>
+std::string ResultName([[maybe_unused]] lua_State* L)
+{
+    using T = std::remove_cvref_t<R>;
+    using Decayed = std::decay_t<R>;
+    if constexpr (std::is_void_v<T>) {
+        return {};
+    } else if constexpr (std::is_same_v<Decayed, const char*> || std::is_same_v<Decayed, char*> || kIsString<T>) {
+        return "string";
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return "boolean";
+    } else if constexpr (kIsNumber<T>) {
+        return ScriptTypeName(L, typeid(T));
+    } else if constexpr (std::is_same_v<T, CRef>) {
+        return "any";
+    } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
+        return "nil";
+    } else if constexpr (std::is_pointer_v<T>) {
+        return ScriptTypeName(L, typeid(std::remove_cv_t<std::remove_pointer_t<T>>));
+    } else if constexpr (SIsRefWrapper<T>::value) {
+        return ScriptTypeName(L, typeid(std::remove_cv_t<typename T::type>));
+    } else if constexpr (SIsUniquePtr<T>::value || SIsSharedPtr<T>::value) {
+        return ScriptTypeName(L, typeid(std::remove_cv_t<typename T::element_type>));
+    } else {
+        return ScriptTypeName(L, typeid(T));
+    }
+}
+
 // Converts the value at index for the engine (a call's result, CRef::As). Results must own
 // their value: a char pointer or a string view would point into a popped Lua string.
 template <class R>

@@ -43,6 +43,12 @@ std::string Signature(lua_State* L, const std::string& name, const SOverload& ov
 
 } // namespace
 
+SDescribedOverload Describe(lua_State* L, const SOverloadDescribers& describers)
+{
+    return {describers.parameters ? describers.parameters(L) : std::string(),
+            describers.result ? describers.result(L) : std::string()};
+}
+
 int GuardedCall(lua_State* L, const SOverload& overload)
 {
     try {

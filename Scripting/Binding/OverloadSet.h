@@ -13,15 +13,38 @@ class CStateData;
 
 // One C++ callable as scripts call it. `match` scores the arguments on the stack (kNoMatch, or
 // the sum of the per-argument scores: lower is better); `call` converts them, calls and pushes
-// the results; `describe` lists the parameter types for error messages. `parameters` names
-// what the parameters take from scripts: two overloads with the same are alike for every call.
+// the results; `describe` lists the parameter types for error messages and the script
+// reference, `describeResult` names the answer for the reference ("" for none). `parameters`
+// names what the parameters take from scripts: two overloads with the same are alike for every
+// call.
 struct SOverload {
     int (*match)(lua_State* L) = nullptr;
     int (*call)(lua_State* L, const void* callable) = nullptr;
     std::string (*describe)(lua_State* L) = nullptr;
+    std::string (*describeResult)(lua_State* L) = nullptr;
     std::shared_ptr<const void> callable;
     const std::type_info* parameters = nullptr;
 };
+
+// An overload as the catalog of the script interface keeps it: how to name its parameters and
+// its answer once every class is registered.
+struct SOverloadDescribers {
+    std::string (*parameters)(lua_State* L) = nullptr;
+    std::string (*result)(lua_State* L) = nullptr;
+
+    static SOverloadDescribers Of(const SOverload& overload)
+    {
+        return {overload.describe, overload.describeResult};
+    }
+};
+
+// An overload's parameters ("CObject, float, float") and answer ("" for none), as scripts see them.
+struct SDescribedOverload {
+    std::string parameters;
+    std::string result;
+};
+
+SDescribedOverload Describe(lua_State* L, const SOverloadDescribers& describers);
 
 // Every overload registered under one script name (a global function, a method, a
 // constructor, an operator). Scripts call it through a C closure that points at the set.

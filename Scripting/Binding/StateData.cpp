@@ -170,17 +170,17 @@ COverloadSet& CStateData::Function(lua_State* L, const std::string& name)
     return set;
 }
 
-void CStateData::AddFunctionSignature(const std::string& name, std::string (*describe)(lua_State* L))
+void CStateData::AddFunctionSignature(const std::string& name, const SOverloadDescribers& describers)
 {
-    functionSignatures_[name].push_back(describe);
+    functionSignatures_[name].push_back(describers);
 }
 
-std::map<std::string, std::vector<std::string>> CStateData::FunctionSignatures(lua_State* L) const
+std::map<std::string, std::vector<SDescribedOverload>> CStateData::FunctionSignatures(lua_State* L) const
 {
-    std::map<std::string, std::vector<std::string>> signatures;
-    for (const auto& [name, describers] : functionSignatures_) {
-        for (const auto describe : describers) {
-            signatures[name].push_back(describe(L));
+    std::map<std::string, std::vector<SDescribedOverload>> signatures;
+    for (const auto& [name, overloads] : functionSignatures_) {
+        for (const SOverloadDescribers& describers : overloads) {
+            signatures[name].push_back(Describe(L, describers));
         }
     }
     return signatures;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripting/Binding/Instance.h"
+#include "Scripting/Binding/OverloadSet.h"
 
 #include <lua.hpp>
 
@@ -88,9 +89,9 @@ public:
     // The overload set behind the global function `name`, made and published on first use.
     COverloadSet& Function(lua_State* L, const std::string& name);
     const std::map<std::string, const CClassInfo*, std::less<>>& ClassesByName() const { return classesByName_; }
-    // The global functions by name, each with the parameter lists of its overloads.
-    void AddFunctionSignature(const std::string& name, std::string (*describe)(lua_State* L));
-    std::map<std::string, std::vector<std::string>> FunctionSignatures(lua_State* L) const;
+    // The global functions by name, each with the parameters and answer of its overloads.
+    void AddFunctionSignature(const std::string& name, const SOverloadDescribers& describers);
+    std::map<std::string, std::vector<SDescribedOverload>> FunctionSignatures(lua_State* L) const;
 
 private:
     explicit CStateData(lua_State* main);
@@ -113,7 +114,7 @@ private:
     std::vector<std::unique_ptr<COverloadSet>> overloadSets_;
     std::vector<std::unique_ptr<SProperty>> properties_;
     std::map<std::string, COverloadSet*, std::less<>> functions_;
-    std::map<std::string, std::vector<std::string (*)(lua_State*)>> functionSignatures_;
+    std::map<std::string, std::vector<SOverloadDescribers>> functionSignatures_;
 };
 
 } // namespace ZAV::Lua::Detail

@@ -138,12 +138,16 @@ bool CGameProcess::WaitForEvent(const std::string& line, std::chrono::millisecon
     return false;
 }
 
-bool CGameProcess::WaitForLog(const std::string& text, std::chrono::milliseconds patience)
+bool CGameProcess::WaitForLog(const std::string& text, std::chrono::milliseconds patience, size_t count)
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < deadline) {
         const bool ended = !process_ || !process_->Running();
-        if (LogText().find(text) != std::string::npos)
+        const std::string log = LogText();
+        size_t found = 0;
+        for (size_t at = log.find(text); at != std::string::npos && found < count; at = log.find(text, at + 1))
+            ++found;
+        if (found == count)
             return true;
         if (ended)
             return false;
@@ -171,6 +175,12 @@ unsigned long CGameProcess::FindWindow()
 bool CGameProcess::ClickAt(int x, int y)
 {
     return probe_.ClickAt(FindWindow(), x, y);
+}
+
+Tools::SWindowPixels CGameProcess::Capture()
+{
+    const unsigned long window = FindWindow();
+    return window != 0 ? probe_.CaptureAll(window) : Tools::SWindowPixels{};
 }
 
 bool CGameProcess::PressKeys(const std::string& keys)

@@ -44,8 +44,8 @@ public:
     void Start(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {});
     // True once the line is in the events file.
     bool WaitForEvent(const std::string& line, std::chrono::milliseconds patience = kPatience);
-    // True once a line of the log contains the text.
-    bool WaitForLog(const std::string& text, std::chrono::milliseconds patience = kPatience);
+    // True once `count` lines of the log (of every start on this storage) contain the text.
+    bool WaitForLog(const std::string& text, std::chrono::milliseconds patience = kPatience, size_t count = 1);
     std::vector<std::string> Events() const;
     // The exit code, or none when the program did not end in time (or ended by a signal: -signal).
     std::optional<int> WaitForExit(std::chrono::milliseconds patience = kPatience);
@@ -54,6 +54,8 @@ public:
     unsigned long FindWindow();
     // Moves the pointer to the virtual-screen point of the (windowed, unscaled) game and clicks.
     bool ClickAt(int x, int y);
+    // The window's pixels, which are the virtual screen's; empty when there is no window.
+    Tools::SWindowPixels Capture();
     bool PressKeys(const std::string& keys);
     bool TypeText(const std::string& text);
 

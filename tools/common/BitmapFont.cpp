@@ -1,5 +1,7 @@
 #include "BitmapFont.h"
 
+#include "GeneratedSources.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -146,6 +148,44 @@ std::string Descriptor(std::vector<SGlyph> glyphs, const SFontPage& page)
         text << line;
     }
     return text.str();
+}
+
+namespace {
+
+bool PackOnSmallestPage(std::vector<SGlyph>& glyphs, SFontPage& page)
+{
+    for (int side = 256; side <= 2048; side *= 2)
+        for (const int height : {side / 2, side}) {
+            page.width = side;
+            page.height = height;
+            if (PackGlyphs(glyphs, page))
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+bool WriteBitmapFont(const std::string& tool, const std::string& folder, const std::string& name,
+                     const std::string& fontFile, int pixelSize, const std::vector<uint32_t>& codes)
+{
+    SFontPage page;
+    page.face = name;
+    page.pixelSize = pixelSize;
+    page.fileName = name + "_0.png";
+    page.sharedBorders = false;
+    std::vector<SGlyph> glyphs;
+    if (!RenderGlyphs(tool, fontFile, codes, page, glyphs, false))
+        return false;
+    if (!PackOnSmallestPage(glyphs, page)) {
+        std::cerr << tool << ": the glyphs of " << name << " do not fit a page\n";
+        return false;
+    }
+    const std::vector<uint8_t> png = EncodeRgbaPng(PagePixels(glyphs, page), page.width, page.height);
+    const std::string pagePath = folder + "/" + page.fileName;
+    return !png.empty() && MakeFolderOf(tool, pagePath) &&
+           WriteFile(tool, pagePath, std::string(png.begin(), png.end())) &&
+           WriteFile(tool, folder + "/" + name + ".fnt", Descriptor(glyphs, page));
 }
 
 } // namespace ZAV::Tools

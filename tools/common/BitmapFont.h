@@ -56,4 +56,12 @@ std::vector<uint8_t> PagePixels(const std::vector<SGlyph>& glyphs, const SFontPa
 
 std::string Descriptor(std::vector<SGlyph> glyphs, const SFontPage& page);
 
+// A whole font for text objects, which scale their text and place it between pixels (glyphs with
+// borders of their own): the codes of the TrueType font at the pixel size on the smallest page
+// that holds them (square powers of two from 256, each before its wider half-height form),
+// written as "<name>.fnt" and "<name>_0.png" into the folder, which is made when missing. False
+// after a message on the standard error output naming the tool.
+bool WriteBitmapFont(const std::string& tool, const std::string& folder, const std::string& name,
+                     const std::string& fontFile, int pixelSize, const std::vector<uint32_t>& codes);
+
 } // namespace ZAV::Tools

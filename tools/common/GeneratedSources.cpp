@@ -106,7 +106,7 @@ std::optional<std::string> AssetsFolderArgument(const std::string& tool, int arg
     const std::string argument = argv[1];
     if (argument.empty() || argument[0] == '-') {
         std::cout << "usage: " << tool << " [assets folder]\n"
-                  << "Writes the demo's generated content into the folder (default " << defaultFolder << ").\n";
+                  << "Writes the generated content into the folder (default " << defaultFolder << ").\n";
         return std::nullopt;
     }
     return argument;

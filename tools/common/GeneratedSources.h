@@ -27,8 +27,8 @@ bool WriteFile(const std::string& tool, const std::string& path, const std::stri
 // message naming the tool.
 bool CopyFile(const std::string& tool, const std::string& from, const std::string& to);
 
-// The assets folder a demo generator writes into: its one argument, or the source tree's
-// demo/assets. An argument that starts with "-" (such as --help) is no folder: the usage goes to
+// The assets folder a content generator writes into: its one argument, or the default (the
+// source tree's demo/assets for the demo's generators). An argument that starts with "-" (such as --help) is no folder: the usage goes to
 // the standard output and the answer is none, so a request for help never creates a folder.
 std::optional<std::string> AssetsFolderArgument(const std::string& tool, int argc, char** argv,
                                                 const std::string& defaultFolder);

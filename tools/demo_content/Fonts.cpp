@@ -4,8 +4,6 @@
 #include "DemoContent.h"
 #include "GeneratedSources.h"
 
-#include <iostream>
-
 namespace ZAV::DemoContent {
 
 namespace {
@@ -30,50 +28,16 @@ constexpr SFontSpec kFonts[] = {
     {"DemoCaption", "DejaVuSerif-Bold.ttf", 24},
 };
 
-// The smallest square power-of-two page, then its wider half-height form, that holds every glyph.
-bool PackOnSmallestPage(std::vector<Tools::SGlyph>& glyphs, Tools::SFontPage& page)
-{
-    for (int side = 256; side <= 2048; side *= 2)
-        for (const int height : {side / 2, side}) {
-            page.width = side;
-            page.height = height;
-            if (Tools::PackGlyphs(glyphs, page))
-                return true;
-        }
-    return false;
-}
-
-bool WriteFont(const std::string& folder, const SFontSpec& spec)
-{
-    Tools::SFontPage page;
-    page.face = spec.name;
-    page.pixelSize = spec.pixelSize;
-    page.fileName = std::string(spec.name) + "_0.png";
-    // Text objects scale their text and place it between pixels.
-    page.sharedBorders = false;
-    std::vector<Tools::SGlyph> glyphs;
-    if (!Tools::RenderGlyphs("demo_content", std::string(kFontFolder) + spec.fontFile, Tools::CodesOf(kCharacters),
-                             page, glyphs, false))
-        return false;
-    if (!PackOnSmallestPage(glyphs, page)) {
-        std::cerr << "demo_content: the glyphs of " << spec.name << " do not fit a page\n";
-        return false;
-    }
-    const std::vector<uint8_t> png =
-        Tools::EncodeRgbaPng(Tools::PagePixels(glyphs, page), page.width, page.height);
-    return !png.empty() && WriteContentFile(folder + page.fileName, std::string(png.begin(), png.end())) &&
-           WriteContentFile(folder + spec.name + ".fnt", Tools::Descriptor(glyphs, page));
-}
-
 } // namespace
 
 bool WriteFonts(const std::string& assets)
 {
-    const std::string folder = assets + "/Fonts/";
+    const std::string folder = assets + "/Fonts";
     for (const SFontSpec& spec : kFonts)
-        if (!WriteFont(folder, spec))
+        if (!Tools::WriteBitmapFont("demo_content", folder, spec.name, std::string(kFontFolder) + spec.fontFile,
+                                    spec.pixelSize, Tools::CodesOf(kCharacters)))
             return false;
-    return Tools::CopyFile("demo_content", kLicenseFile, folder + "DejaVuLicense.txt");
+    return Tools::CopyFile("demo_content", kLicenseFile, folder + "/DejaVuLicense.txt");
 }
 
 } // namespace ZAV::DemoContent

@@ -18,6 +18,7 @@ namespace fs = boost::filesystem;
 constexpr const char* kUsage =
     "usage: pack_builder <content folder> <output.pak> [--password-file <file> | --build-password]\n"
     "                    [--prefix <folder>]\n"
+    "       pack_builder --help\n"
     "Every file below the content folder is stored under the pack key of its path relative to\n"
     "the folder, with the prefix folder in front when one is given (\"--prefix assets\" for a\n"
     "game's assets folder). The password is read from the first line of the password file (never\n"
@@ -111,10 +112,20 @@ int Build(const SOptions& options)
     return 0;
 }
 
+bool IsHelpRequest(int argc, char** argv)
+{
+    return argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Asked for, the usage is the answer: standard output and success, as the game program does.
+    if (IsHelpRequest(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     try {
         SOptions options;
         if (!ReadOptions(argc, argv, options)) {

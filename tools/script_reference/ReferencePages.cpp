@@ -82,14 +82,54 @@ std::string Overloads(const std::vector<std::string>& lists, bool method)
     return text;
 }
 
+// An answer as a cell: a class links to its section (on the classes page, or through `page`),
+// nothing for none.
+std::string AnswerCell(const std::string& result, const std::set<std::string>& classes, const std::string& page)
+{
+    if (result.empty())
+        return "nothing";
+    if (classes.count(result))
+        return "[" + result + "](" + page + "#" + Anchor(result) + ")";
+    return "`" + result + "`";
+}
+
+// One answer for all overloads when they agree, else one per overload beside its parameters.
+std::string Answers(const std::vector<std::string>& results, const std::set<std::string>& classes,
+                    const std::string& page)
+{
+    if (results.empty())
+        return "?";
+    if (std::all_of(results.begin(), results.end(), [&](const std::string& r) { return r == results.front(); }))
+        return AnswerCell(results.front(), classes, page);
+    std::string text;
+    for (const std::string& result : results)
+        text += (text.empty() ? "" : "<br>") + AnswerCell(result, classes, page);
+    return text;
+}
+
+std::set<std::string> ClassNames(const Lua::SCatalog& catalog)
+{
+    std::set<std::string> names;
+    for (const Lua::SCatalogClass& cls : catalog.classes)
+        names.insert(cls.name);
+    return names;
+}
+
+constexpr const char* kAnswerNote =
+    "The answer is what a call gives back: a number type (`float`, `int`, ... are all Lua numbers), "
+    "`string`, `boolean`, `any` (whatever the script stored), an object of a class, or nothing. An "
+    "object answer is nil when there is no such object.";
+
 std::string ClassesPage(const Lua::SCatalog& catalog, CDescriptions& descriptions)
 {
+    const std::set<std::string> classes = ClassNames(catalog);
     std::ostringstream page;
     page << kGeneratedNote << "# Script classes\n\n"
          << "Every class the scripts can use, with its own methods and properties; a class also has "
             "every method of the classes it derives from. Parameters are the script types the engine "
             "accepts (`number`, `string`, `boolean`, a class); a method is called on its object "
-            "(`button:SetXY(10, 20)`). Back to the [reference](README.md).\n\n";
+            "(`button:SetXY(10, 20)`). "
+         << kAnswerNote << " Back to the [reference](README.md).\n\n";
     for (const Lua::SCatalogClass& cls : catalog.classes) {
         page << "## " << cls.name << "\n\n" << descriptions.Of(cls.name) << "\n\n";
         if (!cls.bases.empty()) {
@@ -101,13 +141,15 @@ std::string ClassesPage(const Lua::SCatalog& catalog, CDescriptions& description
         if (!cls.constructors.empty())
             page << "Made by `" << cls.name << "` " << Overloads(cls.constructors, false) << ".\n\n";
         if (!cls.methods.empty() || !cls.properties.empty()) {
-            page << "| Name | Parameters | What it does |\n|---|---|---|\n";
+            page << "| Name | Parameters | Answer | What it does |\n|---|---|---|---|\n";
             for (const Lua::SCatalogCallable& method : cls.methods)
                 page << "| `" << method.name << "` | " << Overloads(method.overloads, true) << " | "
+                     << Answers(method.results, classes, "") << " | "
                      << descriptions.Of(cls.name + ":" + method.name) << " |\n";
             for (const Lua::SCatalogProperty& property : cls.properties)
                 page << "| `" << property.name << "` | property" << (property.readOnly ? ", read only" : "")
-                     << " | " << descriptions.Of(cls.name + "." + property.name) << " |\n";
+                     << " | " << Answers({property.type}, classes, "") << " | "
+                     << descriptions.Of(cls.name + "." + property.name) << " |\n";
             page << "\n";
         }
     }
@@ -117,16 +159,18 @@ std::string ClassesPage(const Lua::SCatalog& catalog, CDescriptions& description
 std::string GlobalsPage(const Lua::SCatalog& catalog, const std::vector<SStateGlobal>& stateGlobals,
                         const SInterfaceData& data, CDescriptions& descriptions)
 {
+    const std::set<std::string> classes = ClassNames(catalog);
     std::ostringstream page;
     page << kGeneratedNote << "# Global functions and values\n\n"
-         << "Back to the [reference](README.md).\n\n## Functions\n\n"
-         << "| Function | Parameters | What it does |\n|---|---|---|\n";
+         << kAnswerNote << " Back to the [reference](README.md).\n\n## Functions\n\n"
+         << "| Function | Parameters | Answer | What it does |\n|---|---|---|---|\n";
     for (const Lua::SCatalogCallable& function : catalog.functions)
         page << "| `" << function.name << "` | " << Overloads(function.overloads, false) << " | "
-             << descriptions.Of(function.name) << " |\n";
+             << Answers(function.results, classes, "classes.md") << " | " << descriptions.Of(function.name)
+             << " |\n";
     for (const SStateGlobal& global : stateGlobals)
         if (global.type == "function")
-            page << "| `" << global.name << "` | (Lua) | " << descriptions.Of(global.name) << " |\n";
+            page << "| `" << global.name << "` | (Lua) | (Lua) | " << descriptions.Of(global.name) << " |\n";
     page << "\n## Values\n\nThe engine sets these globals; scripts read them.\n\n"
          << "| Name | Type | What it is |\n|---|---|---|\n";
     for (const SStateGlobal& global : stateGlobals)
@@ -164,7 +208,30 @@ std::string CallsPage(const SInterfaceData& data)
     return page.str();
 }
 
-std::string IndexPage(const Lua::SCatalog& catalog, CDescriptions& descriptions)
+// The names by kind, in the order of the kinds; a kind without names is left out.
+void NamesSection(std::ostringstream& page, const std::vector<SLookedUpName>& lookedUp,
+                  const std::vector<SNameKind>& kinds)
+{
+    if (lookedUp.empty())
+        return;
+    page << "\n## Names the engine looks up\n\n"
+         << "The engine finds these by their names: in a game's string tables and files, in the names its "
+            "scripts pass, in the tables it hands them, in the settings file and in a player's profile. "
+            "The guide's page of each kind tells what they do; the test `ScriptReference` fails when the "
+            "engine looks up a name that its page does not name.\n\n"
+         << "| Kind | Names |\n|---|---|\n";
+    for (const SNameKind& kind : kinds) {
+        std::string names;
+        for (const SLookedUpName& name : lookedUp)
+            if (name.kind == kind.title)
+                names += (names.empty() ? "`" : ", `") + name.name + "`";
+        if (!names.empty())
+            page << "| [" << kind.title << "](../" << kind.page << "#" << kind.anchor << ") | " << names << " |\n";
+    }
+}
+
+std::string IndexPage(const Lua::SCatalog& catalog, CDescriptions& descriptions,
+                      const std::vector<SLookedUpName>& lookedUp, const std::vector<SNameKind>& kinds)
 {
     std::ostringstream page;
     page << kGeneratedNote << "# Script reference\n\n"
@@ -172,30 +239,35 @@ std::string IndexPage(const Lua::SCatalog& catalog, CDescriptions& descriptions)
             "[guide](../guide.md) tells how to make a game with them.\n\n"
          << "- [Script functions the engine calls](engine-calls.md): what a game defines.\n"
          << "- [Global functions and values](globals.md): `ENGINE`, `GM`, `AM`, `CreateButton`, ...\n"
-         << "- [Script classes](classes.md): objects, widgets, screens, sounds, ... and their methods.\n\n"
+         << "- [Script classes](classes.md): objects, widgets, screens, sounds, ... and their methods.\n"
+         << "- [Names the engine looks up](#names-the-engine-looks-up): string-table keys, cursor names, the "
+            "keys of its files and tables, ...\n\n"
          << "The pages are made from the engine's script registrations and the descriptions and call sites "
             "of `tools/script_reference/interface.txt`. After a change of either, run "
             "`build/tools/script_reference/script_reference . --write` from the repository root; the test "
             "`ScriptReference` fails while the pages are stale, a registered name has no description there, "
-            "or a script function the engine calls is not listed.\n\n"
+            "a script function the engine calls is not listed, or a name the engine looks up is not named "
+            "on its page of the guide.\n\n"
          << "## Classes\n\n| Class | What it is |\n|---|---|\n";
     for (const Lua::SCatalogClass& cls : catalog.classes)
         page << "| [" << cls.name << "](classes.md#" << Anchor(cls.name) << ") | " << descriptions.Of(cls.name)
              << " |\n";
+    NamesSection(page, lookedUp, kinds);
     return page.str();
 }
 
 } // namespace
 
 SReference MakeReference(const Lua::SCatalog& catalog, const std::vector<SStateGlobal>& stateGlobals,
-                         const SInterfaceData& data)
+                         const SInterfaceData& data, const std::vector<SLookedUpName>& lookedUp,
+                         const std::vector<SNameKind>& kinds)
 {
     CDescriptions descriptions(data);
     SReference reference;
     reference.pages["classes.md"] = ClassesPage(catalog, descriptions);
     reference.pages["globals.md"] = GlobalsPage(catalog, stateGlobals, data, descriptions);
     reference.pages["engine-calls.md"] = CallsPage(data);
-    reference.pages["README.md"] = IndexPage(catalog, descriptions);
+    reference.pages["README.md"] = IndexPage(catalog, descriptions, lookedUp, kinds);
     reference.problems = descriptions.Problems();
     return reference;
 }

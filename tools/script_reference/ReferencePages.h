@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InterfaceData.h"
+#include "LookedUpNames.h"
 #include "Scripting/Binding/Catalog.h"
 
 #include <map>
@@ -22,8 +23,10 @@ struct SReference {
 };
 
 // The pages of the reference: what the registrations made (catalog, globals) with the data
-// file's descriptions, and the data file's engine calls and global values.
+// file's descriptions, the data file's engine calls and global values, and the names the engine
+// looks up by string, by kind, each kind with the guide's page that tells of it.
 SReference MakeReference(const Lua::SCatalog& catalog, const std::vector<SStateGlobal>& stateGlobals,
-                         const SInterfaceData& data);
+                         const SInterfaceData& data, const std::vector<SLookedUpName>& lookedUp = {},
+                         const std::vector<SNameKind>& kinds = {});
 
 } // namespace ZAV::Reference

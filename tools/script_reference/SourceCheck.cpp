@@ -1,11 +1,11 @@
 #include "SourceCheck.h"
 
+#include "SourceFiles.h"
+
 #include <boost/filesystem/operations.hpp>
 
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 
 namespace ZAV::Reference {
 
@@ -13,49 +13,19 @@ namespace {
 
 namespace fs = boost::filesystem;
 
-// The folders of the engine's code; the binding layer's own calls name no script function.
-constexpr const char* kSourceFolders[] = {"Engine",  "Management", "Scripting", "Audio", "Helpers",
-                                          "Strings", "System",     "Graphic",   "src"};
-constexpr const char* kBindingFolder = "Scripting/Binding";
-
 const std::regex kCallHelper(
     R"((CallScript|AskScript|AskScreenScript|CallMethod|Lua::Call|CallApplication|AskColor)\s*(<[^;(]*>)?\()");
 const std::regex kGlobalSetter(R"(Lua::SetGlobal\s*\()");
 const std::regex kNameLiteral(R"lit("([A-Za-z_][A-Za-z0-9_]*)")lit");
 
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream stream(file.string(), std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
-// The code without its line comments, which quote names in prose.
-std::string WithoutComments(const std::string& text)
-{
-    std::istringstream lines(text);
-    std::string code;
-    for (std::string line; std::getline(lines, line);) {
-        const size_t comment = line.find("//");
-        code += (comment == std::string::npos ? line : line.substr(0, comment)) + "\n";
-    }
-    return code;
-}
-
 // The names given as strings in the statements that begin with a match of the pattern.
 std::set<std::string> NamesPassedTo(const std::string& code, const std::regex& pattern)
 {
     std::set<std::string> names;
-    for (std::sregex_iterator it(code.begin(), code.end(), pattern), end; it != end; ++it) {
-        const size_t start = static_cast<size_t>(it->position());
-        const size_t stop = code.find_first_of(";{", start);
-        const std::string statement =
-            code.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+    for (const std::string& statement : StatementsStartingWith(code, pattern, ";{"))
         for (std::sregex_iterator name(statement.begin(), statement.end(), kNameLiteral), last; name != last;
              ++name)
             names.insert((*name)[1]);
-    }
     return names;
 }
 
@@ -94,19 +64,7 @@ std::vector<std::string> CheckSources(const fs::path& repository, const SInterfa
         CheckListedIn(repository, "global", global.name, global.sources, problems);
     }
 
-    std::vector<fs::path> files;
-    for (const char* folder : kSourceFolders) {
-        if (!fs::is_directory(repository / folder))
-            continue;
-        for (fs::recursive_directory_iterator it(repository / folder), end; it != end; ++it) {
-            const std::string relative = fs::relative(it->path(), repository).generic_string();
-            const std::string extension = it->path().extension().string();
-            if (fs::is_regular_file(it->status()) && (extension == ".cpp" || extension == ".h") &&
-                relative.rfind(kBindingFolder, 0) != 0)
-                files.push_back(it->path());
-        }
-    }
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = EngineSourceFiles(repository);
     for (const fs::path& file : files) {
         const std::string code = WithoutComments(ReadText(file));
         const std::string relative = fs::relative(file, repository).generic_string();

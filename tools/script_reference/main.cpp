@@ -3,8 +3,10 @@
 //   script_reference <repository> --write    regenerates docs/reference
 //   script_reference <repository> --check    fails on a stale page, a name without a description,
 //                                            a call site the data file misses, a Lua snippet of
-//                                            docs/ or a script of examples/ that does not parse
+//                                            docs/ or a script of examples/ that does not parse, or
+//                                            a name the engine looks up that its page does not name
 #include "InterfaceData.h"
+#include "LookedUpNames.h"
 #include "LuaSnippets.h"
 #include "ReferencePages.h"
 #include "SourceCheck.h"
@@ -76,6 +78,17 @@ std::vector<Reference::SStateGlobal> OtherGlobals(lua_State* L, const Lua::SCata
     return globals;
 }
 
+// Every name the engine looks up by string: found at its lookup sites, and the profile's keys as
+// its writer writes them.
+std::vector<Reference::SLookedUpName> LookedUpNames(const fs::path& repository)
+{
+    std::vector<Reference::SLookedUpName> names =
+        Reference::FindLookedUpNames(repository, Reference::LookupSites());
+    for (Reference::SLookedUpName& key : Reference::ProfileKeys())
+        names.push_back(key);
+    return names;
+}
+
 Reference::SReference Generate(const fs::path& repository, Reference::SInterfaceData& data)
 {
     data = Reference::ReadInterfaceData(ReadText(repository / kDataFile));
@@ -83,7 +96,8 @@ Reference::SReference Generate(const fs::path& repository, Reference::SInterface
     scripts.InitScripts({NRE_DEFAULT_VIRTUAL_WIDTH, NRE_DEFAULT_VIRTUAL_HEIGHT, {}});
     const Lua::SCatalog catalog = Lua::DescribeRegistrations(scripts.GetState());
     Reference::SReference reference =
-        Reference::MakeReference(catalog, OtherGlobals(scripts.GetState(), catalog), data);
+        Reference::MakeReference(catalog, OtherGlobals(scripts.GetState(), catalog), data,
+                                 LookedUpNames(repository), Reference::NameKinds());
     for (const std::string& error : data.errors)
         reference.problems.push_back(std::string(kDataFile) + " " + error + ": not a line the tool reads");
     return reference;
@@ -117,6 +131,9 @@ int Check(const fs::path& repository)
     for (const std::string& problem : Reference::CheckSources(repository, data))
         problems.push_back(problem);
     for (const std::string& problem : Reference::CheckLuaSnippets(repository))
+        problems.push_back(problem);
+    for (const std::string& problem :
+         Reference::CheckNamesAreNamed(repository, LookedUpNames(repository), Reference::NameKinds()))
         problems.push_back(problem);
     for (const std::string& problem : problems)
         std::fprintf(stderr, "%s\n", problem.c_str());

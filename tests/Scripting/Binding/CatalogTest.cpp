@@ -4,7 +4,10 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,11 +69,14 @@ TEST_F(Catalog, DescribesClassesWithTheirOwnMembersAndEveryOverload)
     ASSERT_EQ(circle.methods.size(), 1u);
     EXPECT_EQ(circle.methods[0].name, "Radius");
     EXPECT_THAT(circle.methods[0].overloads, ElementsAre("CCircle"));
+    EXPECT_THAT(circle.methods[0].results, ElementsAre("float"));
     ASSERT_EQ(circle.properties.size(), 2u);
     EXPECT_EQ(circle.properties[0].name, "radius");
     EXPECT_FALSE(circle.properties[0].readOnly);
+    EXPECT_EQ(circle.properties[0].type, "float");
     EXPECT_EQ(circle.properties[1].name, "sides");
     EXPECT_TRUE(circle.properties[1].readOnly);
+    EXPECT_EQ(circle.properties[1].type, "int");
 
     EXPECT_EQ(shape.name, "CShape");
     EXPECT_TRUE(shape.bases.empty());
@@ -78,11 +84,40 @@ TEST_F(Catalog, DescribesClassesWithTheirOwnMembersAndEveryOverload)
     ASSERT_EQ(shape.methods.size(), 2u);
     EXPECT_EQ(shape.methods[0].name, "Move");
     EXPECT_THAT(shape.methods[0].overloads, ElementsAre("CShape, float, float", "CShape, string"));
+    EXPECT_THAT(shape.methods[0].results, ElementsAre("", ""));
     EXPECT_EQ(shape.methods[1].name, "Name");
+    EXPECT_THAT(shape.methods[1].results, ElementsAre("string"));
 
     ASSERT_EQ(catalog.functions.size(), 1u);
     EXPECT_EQ(catalog.functions[0].name, "Count");
     EXPECT_THAT(catalog.functions[0].overloads, ElementsAre("string", "string, int"));
+    EXPECT_THAT(catalog.functions[0].results, ElementsAre("int", "int"));
+}
+
+// The reference gives every answer as scripts receive it, however the engine hands it over: an
+// object by pointer, by reference, by value or to be owned is its script class.
+TEST_F(Catalog, NamesEveryAnswerAsScriptsReceiveIt)
+{
+    static CCircle circle;
+    Lua::CClass<CShape>(L, "CShape");
+    Lua::CClass<CCircle>(L, "CCircle").Base<CShape>();
+    Lua::Function(L, "Pointer", []() -> CShape* { return &circle; });
+    Lua::Function(L, "Reference", []() -> CCircle& { return circle; });
+    Lua::Function(L, "Owned", []() { return std::make_unique<CCircle>(); });
+    Lua::Function(L, "Text", []() -> const char* { return "text"; });
+    Lua::Function(L, "Flag", []() { return true; });
+    Lua::Function(L, "Count", []() -> unsigned { return 1; });
+    Lua::Function(L, "Value", [](lua_State* state) { return Lua::CRef(state, 1); });
+    Lua::Function(L, "Nothing", []() {});
+
+    std::map<std::string, std::vector<std::string>> answers;
+    for (const Lua::SCatalogCallable& function : Lua::DescribeRegistrations(L).functions)
+        answers[function.name] = function.results;
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"Pointer", {"CShape"}}, {"Reference", {"CCircle"}},  {"Owned", {"CCircle"}}, {"Text", {"string"}},
+        {"Flag", {"boolean"}},   {"Count", {"unsigned int"}}, {"Value", {"any"}},     {"Nothing", {""}},
+    };
+    EXPECT_EQ(answers, expected);
 }
 
 TEST_F(Catalog, IsEmptyForAStateTheBindingIsNotOpenOn)

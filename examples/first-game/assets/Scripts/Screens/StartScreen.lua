@@ -6,7 +6,7 @@
 StartScreen = {}
 StartScreen.__index = StartScreen
 
-local kButtonCentre = 1 + 4 + 64 -- the caption's alignment: centred both ways
+local kButtonCentre = 4 + 64 -- the caption's alignment: centred (4) across and (64) down
 
 setmetatable(StartScreen, {
     __call = function(class, className, screen)
