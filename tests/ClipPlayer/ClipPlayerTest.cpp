@@ -380,6 +380,34 @@ TEST_F(ClipPlayerTest, FramePositionsOfCutOrDamagedClipsNeitherShiftNorHoldTheFr
     }
 }
 
+// Two minutes of video at 25 frames a second, one update of a frame's time after another: each
+// frame is due at its own update, to the last (in single precision the timer fell short of frame
+// 1605 at 64.2 s, and the picture stalled there).
+TEST_F(ClipPlayerTest, EveryFrameOfMinutesOfVideoIsDueAtItsOwnTime)
+{
+    static const std::vector<std::uint8_t> bytes = MovieFixtures::EncodeBarClip(MovieFixtures::LongClip());
+    // A deep queue: the test waits only when the worker is behind.
+    constexpr int kQueue = 64;
+    VideoClip* clip = manager_.createVideoClip(Source(bytes), OutputMode::Bgrx, kQueue);
+    ASSERT_NE(clip, nullptr) << manager_.getLastError();
+    ASSERT_EQ(clip->getFrameCount(), 120 * 25);
+    int wrong = 0;
+    int firstWrong = -1;
+    for (int frame = 0; frame < clip->getFrameCount(); ++frame) {
+        ASSERT_TRUE(WaitUntil([&] { return clip->getReadyFrameCount() > 0 || clip->isEndOfStream(); }));
+        const VideoFrame* due = clip->getNextFrame();
+        const int shown = due ? BarsOf(*clip, *due) : -2;
+        if (shown != frame % 256 && wrong++ == 0)
+            firstWrong = frame;
+        if (due)
+            clip->popFrame();
+        clip->update(1.0f / 25.0f);
+    }
+    EXPECT_EQ(wrong, 0) << "first at frame " << firstWrong;
+    EXPECT_TRUE(WaitUntil([&] { return clip->isDone(); }));
+    manager_.destroyVideoClip(clip);
+}
+
 // An alpha clip's colour picture at an odd offset: each pixel takes the colour of its own
 // chroma sample. The colour is a checkerboard of 16-pixel squares of the frame (one chroma
 // block each, so the coding keeps it exact), red or cyan-ish by the square.

@@ -192,6 +192,26 @@ TEST_F(MovieObjectTest, AMovieWithADamagedFramePositionStillEndsAndRunsItsEndAct
     EXPECT_EQ(GlobalText(L(), "lastEnded"), "movies/damaged.ogv");
 }
 
+// Minutes into a movie, the frame shown and the frame number that compositions read follow the
+// time (in single precision, frame 1605's time at 25 frames a second read as frame 1604).
+TEST_F(MovieObjectTest, FramesMinutesIntoAMovieAreNumberedByTheirTime)
+{
+    folder_.Write("movies/long.ogv", ZAV::Test::ClipBytes(MovieFixtures::LongClip()));
+    CMovieObject* movie = Movie("movies/long.ogv");
+    ASSERT_EQ(movie->GetNumFrames(), 120 * 25);
+    for (int frame = 1600; frame < 1700; ++frame) {
+        movie->SeekToFrame(frame);
+        ASSERT_EQ(movie->GetCurrentFrameNumber(), frame);
+        ASSERT_EQ(ShownFrame(*movie), frame % 256) << frame;
+    }
+    movie->PlayMovie();
+    for (int frame = 1700; frame < 1710; ++frame) {
+        Step(*movie, 1.0f / 25.0f);
+        ASSERT_EQ(movie->GetCurrentFrameNumber(), frame);
+        ASSERT_EQ(ShownFrame(*movie), frame % 256) << frame;
+    }
+}
+
 TEST_F(MovieObjectTest, PausingTheParentPausesThePicture)
 {
     CObject* parent = CreateObject("screen", nullptr);
