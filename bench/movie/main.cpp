@@ -39,9 +39,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kDefaultRuns = 3;
-// The owner looks for finished frames this often; the worker keeps a few frames ahead, so it
-// never waits for the owner, and the owner's own waking costs next to nothing.
-constexpr auto kPollInterval = std::chrono::milliseconds(1);
+// The owner looks for finished frames this often, more often than a game's frames come; the
+// worker keeps a few frames ahead, so it never waits for the owner. Each waking costs tens of
+// microseconds on a busy machine: waking every millisecond made the owner 5 % of the figure on a
+// 20-second clip, where the game's owner wakes once a frame.
+constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
 struct SResult {
     int frames = 0;

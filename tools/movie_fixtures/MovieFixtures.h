@@ -93,7 +93,7 @@ SClipSpec PlainClip(); // 100 x 60 in a 112 x 64 frame (a picture offset), 48 fr
 SClipSpec AlphaClip(); // 64 x 48 colour beside 64 x 48 alpha, 24 frames at 24 fps
 SClipSpec BenchClip(); // 1280 x 720, 150 frames at 30 fps, busy background
 SClipSpec LongClip();  // 64 x 16, 120 s at 25 fps: the timer's precision over minutes of video
-// 1366 x 768, 20 s at 25 fps, busy and noisy at high quality: about 25 Mbit/s
+// 1366 x 768, 20 s at 25 fps, busy and noisy at high quality: about 22 Mbit/s
 SClipSpec HighBitrateClip();
 
 // The frame number that the bars of a picture show, read along row `row`; -1 when a bar is

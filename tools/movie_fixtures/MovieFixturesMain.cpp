@@ -1,6 +1,6 @@
 // Writes the standard movie fixtures to a folder, for looking at them in a player; with
-// --high-bitrate also the 20-second noisy clip that bench_movie --file measures (about 60 MB, a
-// minute to encode).
+// --high-bitrate also the 20-second noisy clip that bench_movie --file measures (56 MB, a minute
+// or two to encode).
 #include "MovieFixtures.h"
 
 #include <cstdio>
