@@ -393,21 +393,9 @@ void Clips()
     MovieFixtures::SClipSpec paged = plain;
     paged.pagePerFrame = true;
     const std::vector<std::uint8_t> pagedBytes = MovieFixtures::EncodeBarClip(paged);
-    Write("theora_clip", "cut.ogv", MovieFixtures::CutByStreamCopy(pagedBytes, 3));
-    const struct {
-        const char* file;
-        MovieFixtures::ELastPosition position;
-    } lastPositions[] = {
-        {"last_back_to_start.ogv", MovieFixtures::ELastPosition::BackToTheStart},
-        {"last_all_zeros.ogv", MovieFixtures::ELastPosition::AllZeros},
-        {"last_backwards.ogv", MovieFixtures::ELastPosition::Backwards},
-        {"last_one.ogv", MovieFixtures::ELastPosition::One},
-        {"last_too_small.ogv", MovieFixtures::ELastPosition::TooSmall},
-        {"last_too_large.ogv", MovieFixtures::ELastPosition::TooLarge},
-    };
-    for (const auto& last : lastPositions)
-        Write("theora_clip", last.file,
-              MovieFixtures::WithLastPosition(pagedBytes, paged.keyFrameInterval, last.position));
+    for (const MovieFixtures::SNamedClip& shape :
+         MovieFixtures::DamagedAndCutClips(pagedBytes, paged.keyFrameInterval, 3))
+        Write("theora_clip", shape.file, shape.bytes);
 }
 
 } // namespace

@@ -431,6 +431,24 @@ std::vector<std::uint8_t> CutByStreamCopy(const std::vector<std::uint8_t>& clip,
     return cut;
 }
 
+std::vector<SNamedClip> DamagedAndCutClips(const std::vector<std::uint8_t>& clip, int keyFrameInterval,
+                                           int cutFrame)
+{
+    const struct {
+        const char* file;
+        ELastPosition position;
+    } lastPositions[] = {
+        {"last_back_to_start.ogv", ELastPosition::BackToTheStart}, {"last_all_zeros.ogv", ELastPosition::AllZeros},
+        {"last_backwards.ogv", ELastPosition::Backwards},          {"last_one.ogv", ELastPosition::One},
+        {"last_too_small.ogv", ELastPosition::TooSmall},           {"last_too_large.ogv", ELastPosition::TooLarge},
+    };
+    std::vector<SNamedClip> clips;
+    for (const auto& last : lastPositions)
+        clips.push_back({last.file, WithLastPosition(clip, keyFrameInterval, last.position)});
+    clips.push_back({"cut.ogv", CutByStreamCopy(clip, cutFrame)});
+    return clips;
+}
+
 int ReadFrameBars(const std::uint8_t* pixels, int width, int rowBytes, int row)
 {
     const std::uint8_t* line = pixels + static_cast<std::ptrdiff_t>(row) * rowBytes;

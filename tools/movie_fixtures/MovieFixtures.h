@@ -88,6 +88,15 @@ std::vector<std::uint8_t> WithLastPosition(const std::vector<std::uint8_t>& clip
 // cut, so that the frames before it carry negative positions.
 std::vector<std::uint8_t> CutByStreamCopy(const std::vector<std::uint8_t>& clip, int cutFrame);
 
+// The clip with each damaged last position and cut at `cutFrame`, each under a file name of its
+// own ("last_all_zeros.ogv", ..., "cut.ogv").
+struct SNamedClip {
+    std::string file;
+    std::vector<std::uint8_t> bytes;
+};
+std::vector<SNamedClip> DamagedAndCutClips(const std::vector<std::uint8_t>& clip, int keyFrameInterval,
+                                           int cutFrame);
+
 // The small clips the tests share.
 SClipSpec PlainClip(); // 100 x 60 in a 112 x 64 frame (a picture offset), 48 frames at 24 fps
 SClipSpec AlphaClip(); // 64 x 48 colour beside 64 x 48 alpha, 24 frames at 24 fps

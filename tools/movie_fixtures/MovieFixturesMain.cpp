@@ -5,39 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
-
-namespace {
-
-struct SNamedClip {
-    std::string file;
-    std::vector<std::uint8_t> bytes;
-};
-
-// The shapes that damage and cutting tools leave, on the plain clip.
-void AddDamagedAndCut(std::vector<SNamedClip>& clips)
-{
-    const MovieFixtures::SClipSpec plain = MovieFixtures::PlainClip();
-    const std::vector<std::uint8_t> bytes = MovieFixtures::EncodeBarClip(plain);
-    const struct {
-        const char* file;
-        MovieFixtures::ELastPosition position;
-    } lastPositions[] = {
-        {"bars_last_back_to_start.ogv", MovieFixtures::ELastPosition::BackToTheStart},
-        {"bars_last_all_zeros.ogv", MovieFixtures::ELastPosition::AllZeros},
-        {"bars_last_backwards.ogv", MovieFixtures::ELastPosition::Backwards},
-        {"bars_last_one.ogv", MovieFixtures::ELastPosition::One},
-        {"bars_last_too_small.ogv", MovieFixtures::ELastPosition::TooSmall},
-        {"bars_last_too_large.ogv", MovieFixtures::ELastPosition::TooLarge},
-    };
-    for (const auto& last : lastPositions)
-        clips.push_back(
-            {last.file, MovieFixtures::WithLastPosition(bytes, plain.keyFrameInterval, last.position)});
-    // Nine frames after the key frame at 16.
-    clips.push_back({"bars_cut.ogv", MovieFixtures::CutByStreamCopy(bytes, 25)});
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -47,17 +16,22 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    std::vector<SNamedClip> clips = {
-        {"bars.ogv", MovieFixtures::EncodeBarClip(MovieFixtures::PlainClip())},
+    const MovieFixtures::SClipSpec plain = MovieFixtures::PlainClip();
+    const std::vector<std::uint8_t> plainBytes = MovieFixtures::EncodeBarClip(plain);
+    std::vector<MovieFixtures::SNamedClip> clips = {
+        {"bars.ogv", plainBytes},
         {"bars_alpha.ogv", MovieFixtures::EncodeBarClip(MovieFixtures::AlphaClip())},
         {"bars_720p.ogv", MovieFixtures::EncodeBarClip(MovieFixtures::BenchClip())},
         {"bars_long.ogv", MovieFixtures::EncodeBarClip(MovieFixtures::LongClip())},
     };
-    AddDamagedAndCut(clips);
+    // The shapes that damage and cutting tools leave; the cut nine frames after the key frame at 16.
+    for (MovieFixtures::SNamedClip& shape :
+         MovieFixtures::DamagedAndCutClips(plainBytes, plain.keyFrameInterval, 25))
+        clips.push_back({"bars_" + shape.file, std::move(shape.bytes)});
     if (highBitrate)
         clips.push_back({"noise_1366x768.ogv", MovieFixtures::EncodeBarClip(MovieFixtures::HighBitrateClip())});
     int status = 0;
-    for (const SNamedClip& clip : clips) {
+    for (const MovieFixtures::SNamedClip& clip : clips) {
         const std::string path = folder + "/" + clip.file;
         if (clip.bytes.empty() || !MovieFixtures::WriteFile(path, clip.bytes)) {
             std::fprintf(stderr, "can't write %s\n", path.c_str());
