@@ -8,7 +8,9 @@ namespace clipplayer {
 
 namespace {
 
-constexpr int kReadChunk = 8192;
+// A clip is read whole once per pass: at 8 KiB a read, a 20-second clip of 56 MB took 7,000
+// system calls.
+constexpr int kReadChunk = 64 * 1024;
 
 } // namespace
 

@@ -18,10 +18,34 @@ constexpr std::int64_t kTailScanBytes = 64 * 1024;
 // Below this many bytes the bisection hands over to a plain walk.
 constexpr std::int64_t kLinearScanBytes = 64 * 1024;
 constexpr int kFragmentRows = 8;
+// From this stream version (3.2.1) on, positions number the first frame 1.
+constexpr int kFirstFrameOneVersion = 0x030201;
+// The positions at the stream's start looked at for two that agree.
+constexpr int kHeadPositions = 16;
+// "No packet ends on this page"; every other value, negative ones included, is a position.
+constexpr std::int64_t kNoPosition = -1;
+// Frames far beyond any clip: a damaged position is bounded to this, so that frame arithmetic
+// cannot overflow.
+constexpr std::int64_t kFrameBound = std::int64_t{1} << 30;
+// Byte 26 of a page header counts its lacing values, which follow from byte 27.
+constexpr int kSegmentCountAt = 26;
+constexpr int kLacingAt = 27;
+constexpr unsigned char kContinuedLacing = 255;
 
 bool IsHeaderPacket(const ogg_packet& packet)
 {
     return packet.bytes > 0 && (packet.packet[0] & 0x80) != 0;
+}
+
+// The packets that end on a page: each lacing value below 255 ends one.
+int PacketsEndedOn(const ogg_page& page)
+{
+    const int segments = page.header[kSegmentCountAt];
+    int ended = 0;
+    for (int i = 0; i < segments; ++i)
+        if (page.header[kLacingAt + i] != kContinuedLacing)
+            ++ended;
+    return ended;
 }
 
 } // namespace
@@ -84,6 +108,8 @@ bool TheoraDecoder::open(std::string& error)
         info_.fps = static_cast<double>(info.fps_numerator) / info.fps_denominator;
         info_.pixelFormat = info.pixel_fmt;
         granuleShift_ = info.keyframe_granule_shift;
+        const int version = info.version_major << 16 | info.version_minor << 8 | info.version_subminor;
+        granuleFrameBias_ = version >= kFirstFrameOneVersion ? 1 : 0;
         info_.frameCount = measureFrameCount();
         if (info_.frameCount <= 0) {
             error = "no frames";
@@ -150,13 +176,17 @@ bool TheoraDecoder::readHeaders(th_info& info, th_setup_info*& setup, std::strin
 
 int TheoraDecoder::granuleFrame(std::int64_t granule) const
 {
-    const ogg_int64_t frame = th_granule_frame(decoder_, granule);
-    return static_cast<int>(std::clamp<ogg_int64_t>(frame, -1, 0x7FFFFFFF));
+    // The key frame's number above the shift, the frames since it below; the arithmetic shift
+    // keeps a negative key frame negative.
+    const std::int64_t keyFrame = granule >> granuleShift_;
+    const std::int64_t since = granule - keyFrame * (std::int64_t{1} << granuleShift_);
+    const std::int64_t frame = std::clamp(keyFrame, -kFrameBound, kFrameBound) + std::min(since, kFrameBound);
+    return static_cast<int>(std::clamp(frame - granuleFrameBias_, -kFrameBound, kFrameBound));
 }
 
 int TheoraDecoder::positionOf(std::int64_t granule) const
 {
-    return granuleFrame(granule) - firstFrame_;
+    return granuleFrame(granule) - origin_;
 }
 
 int TheoraDecoder::keyFrameOf(std::int64_t granule) const
@@ -175,56 +205,115 @@ bool TheoraDecoder::nextStreamPage(ogg_page& page, std::int64_t& offset)
 
 int TheoraDecoder::measureFrameCount()
 {
-    const std::int64_t size = source_.getSize();
-    std::int64_t span = kTailScanBytes;
-    for (;;) {
-        const std::int64_t start = std::max<std::int64_t>(0, size - span);
-        reader_.seek(start);
-        std::int64_t lastGranule = -1;
-        ogg_page page;
-        std::int64_t offset = 0;
-        while (nextStreamPage(page, offset))
-            if (ogg_page_granulepos(&page) >= 0)
-                lastGranule = ogg_page_granulepos(&page);
-        if (lastGranule >= 0) {
-            const int last = granuleFrame(lastGranule);
-            firstFrame_ = measureFirstFrame();
-            // A first position after the last one is damage: the positions count from 0 then.
-            if (firstFrame_ > last)
-                firstFrame_ = 0;
-            return last - firstFrame_ + 1;
-        }
-        if (start == 0)
-            return 0;
-        span *= 2;
-    }
+    firstFrame_ = measureFirstFrame();
+    const std::optional<int> confirmed = measureLastFrame();
+    // No position at the end agrees with the packets: the frames are what the stream holds.
+    const int lastFrame = confirmed ? *confirmed : static_cast<int>(firstFrame_ + countFramePackets() - 1);
+    // A first position after the last one is damage: the positions count from 0 then.
+    if (firstFrame_ > lastFrame)
+        firstFrame_ = 0;
+    origin_ = std::max(firstFrame_, 0);
+    startFrame_ = firstFrame_ - origin_;
+    return lastFrame - origin_ + 1;
 }
 
-// The first position of the stream, less the frames before it on its page.
+// The position of the stream's first frame: from the first position that the next one confirms
+// (the frames between the two are the packets between them), less the frames before it; the
+// first position as it stands when none is confirmed soon.
 int TheoraDecoder::measureFirstFrame()
 {
     restart();
+    struct Mark {
+        int frame = 0;
+        std::int64_t packets = 0; // frame packets up to and including the one at the position
+    };
+    std::optional<Mark> first;
+    std::optional<Mark> previous;
     ogg_packet packet;
-    int before = 0;
-    while (nextPacket(packet)) {
+    std::int64_t packets = 0;
+    for (int positions = 0; positions < kHeadPositions && nextPacket(packet);) {
         if (IsHeaderPacket(packet))
             continue;
-        if (packet.granulepos >= 0)
-            return std::max(0, granuleFrame(packet.granulepos) - before);
-        ++before;
+        ++packets;
+        // Lost packets leave the count between two positions unknown.
+        if (gap_)
+            break;
+        if (packet.granulepos == kNoPosition)
+            continue;
+        const Mark mark{granuleFrame(packet.granulepos), packets};
+        if (previous &&
+            static_cast<std::int64_t>(mark.frame) - previous->frame == mark.packets - previous->packets)
+            return static_cast<int>(std::max(previous->frame - previous->packets + 1, -kFrameBound));
+        if (!first)
+            first = mark;
+        previous = mark;
+        ++positions;
     }
-    return 0;
+    return first ? static_cast<int>(std::max(first->frame - first->packets + 1, -kFrameBound)) : 0;
+}
+
+std::optional<int> TheoraDecoder::measureLastFrame()
+{
+    const std::int64_t size = source_.getSize();
+    for (std::int64_t span = kTailScanBytes;; span *= 2) {
+        const std::int64_t start = std::max<std::int64_t>(0, size - span);
+        reader_.seek(start);
+        std::vector<PageEnd> pages;
+        ogg_page page;
+        std::int64_t offset = 0;
+        while (nextStreamPage(page, offset))
+            pages.push_back({ogg_page_granulepos(&page), PacketsEndedOn(page)});
+        if (const std::optional<int> last = lastConfirmedFrame(pages))
+            return last;
+        if (start == 0)
+            return std::nullopt;
+    }
+}
+
+// From the end: the last position that agrees with the position before it (as many frames
+// between them as packets end between them), plus the packets that end after it.
+std::optional<int> TheoraDecoder::lastConfirmedFrame(const std::vector<PageEnd>& pages) const
+{
+    std::int64_t after = 0;
+    for (std::size_t k = pages.size(); k-- > 0;) {
+        if (pages[k].granule == kNoPosition) {
+            after += pages[k].packetsEnded;
+            continue;
+        }
+        std::int64_t between = pages[k].packetsEnded;
+        std::size_t previous = k;
+        while (previous-- > 0 && pages[previous].granule == kNoPosition)
+            between += pages[previous].packetsEnded;
+        if (previous == static_cast<std::size_t>(-1))
+            return std::nullopt;
+        const int frame = granuleFrame(pages[k].granule);
+        if (static_cast<std::int64_t>(frame) - granuleFrame(pages[previous].granule) == between)
+            return static_cast<int>(std::min(frame + after, kFrameBound));
+        after += pages[k].packetsEnded;
+    }
+    return std::nullopt;
+}
+
+std::int64_t TheoraDecoder::countFramePackets()
+{
+    restart();
+    ogg_packet packet;
+    std::int64_t packets = 0;
+    while (nextPacket(packet))
+        if (!IsHeaderPacket(packet) && packets < kFrameBound)
+            ++packets;
+    return packets;
 }
 
 void TheoraDecoder::restart()
 {
     reader_.seek(0);
     ogg_stream_reset(&stream_);
-    nextFrame_ = 0;
+    nextFrame_ = startFrame_;
     gap_ = false;
     frameNumber_ = -1;
     reportFrom_ = 0;
-    decodeFrom_ = 0;
+    decodeFrom_ = startFrame_;
 }
 
 TheoraDecoder::PageMark TheoraDecoder::lastPageBefore(int frame)
@@ -239,7 +328,7 @@ TheoraDecoder::PageMark TheoraDecoder::lastPageBefore(int frame)
         reader_.seek(middle);
         bool found = false;
         while (nextStreamPage(page, offset) && offset < high) {
-            if (ogg_page_granulepos(&page) >= 0) {
+            if (ogg_page_granulepos(&page) != kNoPosition) {
                 found = true;
                 break;
             }
@@ -254,7 +343,7 @@ TheoraDecoder::PageMark TheoraDecoder::lastPageBefore(int frame)
     reader_.seek(low);
     while (nextStreamPage(page, offset)) {
         const std::int64_t granule = ogg_page_granulepos(&page);
-        if (granule < 0)
+        if (granule == kNoPosition)
             continue;
         const int position = positionOf(granule);
         if (position >= frame)
@@ -274,8 +363,9 @@ void TheoraDecoder::positionFor(int frame)
     const PageMark before = lastPageBefore(frame);
     // Decoding must begin at the key frame that the frames up to `before` depend on; any later
     // key frame up to `frame` is simply decoded on the way.
-    const int keyFrame = before.offset < 0 ? 0 : std::clamp(keyFrameOf(before.granule), 0, frame);
-    const PageMark start = keyFrame > 0 ? lastPageBefore(keyFrame) : PageMark{};
+    const int keyFrame =
+        before.offset < 0 ? startFrame_ : std::clamp(keyFrameOf(before.granule), startFrame_, frame);
+    const PageMark start = keyFrame > startFrame_ ? lastPageBefore(keyFrame) : PageMark{};
     restart();
     reportFrom_ = frame;
     decodeFrom_ = keyFrame;
@@ -292,7 +382,7 @@ void TheoraDecoder::positionFor(int frame)
     ogg_packet packet;
     while (ogg_stream_packetout(&stream_, &packet) != 0) {
     }
-    nextFrame_ = std::max(0, positionOf(start.granule) + 1);
+    nextFrame_ = std::max(startFrame_, positionOf(start.granule) + 1);
 }
 
 bool TheoraDecoder::nextPacket(ogg_packet& packet)
@@ -322,7 +412,7 @@ TheoraDecoder::Result TheoraDecoder::decodeNext()
         int frame = nextFrame_;
         // After lost packets the next position takes the count forward to where the stream is;
         // one behind the count or past the clip's end is damage and changes nothing.
-        if (gap_ && packet.granulepos >= 0) {
+        if (gap_ && packet.granulepos != kNoPosition) {
             const int position = positionOf(packet.granulepos);
             if (position > frame && position < info_.frameCount)
                 frame = position;

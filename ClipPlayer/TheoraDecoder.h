@@ -6,13 +6,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace clipplayer {
 
 class DataSource;
 
-// The shape of a Theora stream as its headers and last page give it.
+// The shape of a Theora stream as its headers and the packets at its end give it.
 struct StreamInfo {
     int frameWidth = 0; // the coded frame
     int frameHeight = 0;
@@ -21,7 +23,8 @@ struct StreamInfo {
     int pictureWidth = 0;
     int pictureHeight = 0;
     double fps = 0.0;
-    // Counted from the stream's first frame, whatever position the stream gives that frame.
+    // The frames shown: from the stream's first frame, whatever position the stream gives it, or
+    // from position 0 when the stream begins before it (frames a cut keeps only as references).
     int frameCount = 0;
     th_pixel_fmt pixelFormat = TH_PF_420;
 };
@@ -29,8 +32,12 @@ struct StreamInfo {
 // Reads the Theora stream of an Ogg file (other streams in the file are passed over) and
 // decodes its frames one after another. Frames are numbered by count from the stream's first
 // one: a clip cut from a longer one keeps the original's positions, and a damaged position must
-// not send a frame far out of the clip. Positions only find pages for a seek and re-number the
-// frames after a gap in the stream. Used by one thread at a time.
+// not send a frame far out of the clip. A clip cut at a frame that is no key frame begins with
+// the frames from the key frame before the cut, at negative positions: they are decoded as
+// references and never reported, and the cut's frame is frame 0. Positions only find pages for a
+// seek, re-number the frames after a gap in the stream and tell the number of frames, and only
+// where the packets around them agree with them: a position that disagrees is damage. Used by
+// one thread at a time.
 class TheoraDecoder {
 public:
     enum class Result { Frame, EndOfStream, Error };
@@ -72,14 +79,27 @@ private:
         std::int64_t offset = -1;
         std::int64_t granule = -1;
     };
+    // A page of the stream as the end of the file is read: its position (-1 for none) and the
+    // packets that end on it.
+    struct PageEnd {
+        std::int64_t granule = -1;
+        int packetsEnded = 0;
+    };
 
     bool readHeaders(th_info& info, th_setup_info*& setup, std::string& error);
     int measureFrameCount();
     int measureFirstFrame();
+    // The position of the stream's last frame, read from the end; none when no position there
+    // is confirmed by the one before it.
+    std::optional<int> measureLastFrame();
+    std::optional<int> lastConfirmedFrame(const std::vector<PageEnd>& pages) const;
+    std::int64_t countFramePackets();
     bool nextPacket(ogg_packet& packet);
     // The last page of the stream that completes a frame before `frame`; offset -1 when none.
     PageMark lastPageBefore(int frame);
     bool nextStreamPage(ogg_page& page, std::int64_t& offset);
+    // The frame that completes at a position (which may be negative in a cut clip), bounded so
+    // that differences between frames cannot overflow.
     int granuleFrame(std::int64_t granule) const;
     // The frame of the clip at a position: counted from the first frame's position.
     int positionOf(std::int64_t granule) const;
@@ -93,8 +113,12 @@ private:
     int serial_ = 0;
     th_dec_ctx* decoder_ = nullptr;
     int granuleShift_ = 0;
+    // Streams of version 3.2.1 and later number the first frame 1 in their positions.
+    int granuleFrameBias_ = 0;
     StreamInfo info_;
     int firstFrame_ = 0; // the position of the stream's first frame
+    int origin_ = 0;     // the position of frame 0 of the clip
+    int startFrame_ = 0; // the clip's number of the stream's first frame: below 0 before a cut
     int nextFrame_ = 0;
     bool gap_ = false; // packets were lost since the last position
     int frameNumber_ = -1;

@@ -3,15 +3,17 @@
 namespace clipplayer {
 
 // A clip's clock: the time in seconds that decides which frame is shown. It advances only when
-// the clip is updated, by the update's step times the speed, and not while paused.
+// the clip is updated, by the update's step times the speed, and not while paused. The time is
+// kept in double precision: in single precision, frame n's time n / fps already falls short of
+// frame n after about a minute of video, and the picture stalls.
 class Timer {
 public:
-    float getTime() const { return time_; }
-    void setTime(float seconds) { time_ = seconds; }
+    double getTime() const { return time_; }
+    void setTime(double seconds) { time_ = seconds; }
     void update(float dt)
     {
         if (!paused_)
-            time_ += dt * speed_;
+            time_ += static_cast<double>(dt) * speed_;
     }
     void play() { paused_ = false; }
     void pause() { paused_ = true; }
@@ -20,7 +22,7 @@ public:
     void setSpeed(float speed) { speed_ = speed; }
 
 private:
-    float time_ = 0.0f;
+    double time_ = 0.0;
     float speed_ = 1.0f;
     bool paused_ = false;
 };

@@ -54,7 +54,7 @@ bool VideoClip::open(std::string& error)
         bufferHeight_ = info.frameHeight;
     }
     height_ = info.pictureHeight;
-    fps_ = static_cast<float>(info.fps);
+    fps_ = info.fps;
     frameCount_ = info.frameCount;
     if (mode_ == OutputMode::Bgrx) {
         // Converting each band while the decoder's rows are still in the cache saves reading the
@@ -82,9 +82,9 @@ bool VideoClip::open(std::string& error)
 void VideoClip::update(float dt)
 {
     timer_.update(dt);
-    const float duration = getDuration();
-    if (getAutoRestart() && duration > 0.0f && timer_.getTime() >= duration) {
-        const float time = timer_.getTime();
+    const double duration = getDuration();
+    if (getAutoRestart() && duration > 0.0 && timer_.getTime() >= duration) {
+        const double time = timer_.getTime();
         const int wraps = static_cast<int>(time / duration);
         iteration_ += wraps;
         timer_.setTime(time - wraps * duration);
@@ -170,11 +170,11 @@ void VideoClip::seekToFrame(int frame)
         ++seekGeneration_;
         endOfStream_ = false;
     }
-    timer_.setTime(static_cast<float>(frame / static_cast<double>(fps_)));
+    timer_.setTime(frame / fps_);
     manager_.wakeWorkers();
 }
 
-void VideoClip::seekToTime(float seconds)
+void VideoClip::seekToTime(double seconds)
 {
     seekToFrame(static_cast<int>(std::floor(seconds * fps_ + kDueMargin)));
 }

@@ -37,9 +37,9 @@ public:
     // The frame buffers' row length and row count in pixels.
     int getStride() const { return stride_; }
     int getBufferHeight() const { return bufferHeight_; }
-    float getFps() const { return fps_; }
+    double getFps() const { return fps_; }
     int getFrameCount() const { return frameCount_; }
-    float getDuration() const { return frameCount_ / fps_; }
+    double getDuration() const { return frameCount_ / fps_; }
     int getPrecachedFrameCount() const { return static_cast<int>(frames_.size()); }
 
     Timer& getTimer() { return timer_; }
@@ -60,7 +60,7 @@ public:
     // Starts showing `frame` (clamped to the clip): the timer jumps there at once, the workers
     // decode from the key frame before it.
     void seekToFrame(int frame);
-    void seekToTime(float seconds);
+    void seekToTime(double seconds);
     bool isSeeking() const;
     // Pauses the timer, drops the decoded frames and goes back to the first frame.
     void stop();
@@ -94,7 +94,7 @@ private:
     int subFrameY_ = 0;
     int stride_ = 0;
     int bufferHeight_ = 0;
-    float fps_ = 1.0f;
+    double fps_ = 1.0;
     int frameCount_ = 0;
     Timer timer_;
     int iteration_ = 0; // restarts of the timer; owner's thread only

@@ -38,7 +38,7 @@ constexpr float kCentreMark = std::numeric_limits<float>::min();
 // How long PlayMovie and SeekToFrame wait for a decoded frame before going on without one.
 constexpr auto kFrameWaitLimit = std::chrono::seconds(2);
 constexpr auto kFrameWaitStep = std::chrono::milliseconds(1);
-constexpr float kFrameNumberMargin = 0.0001f;
+constexpr double kFrameNumberMargin = 0.0001;
 
 bool ExistsOnDisk(const FS::Path& path)
 {
@@ -278,7 +278,7 @@ void CMovieObject::SeekClip(int frame)
 
 int CMovieObject::FrameAtTime(float seconds)
 {
-    return static_cast<int>((seconds - kFrameNumberMargin) * GetFPS());
+    return GetVideoClip() ? static_cast<int>((seconds - kFrameNumberMargin) * clip_->getFps()) : 0;
 }
 
 void CMovieObject::SetCurrentTime(float seconds)
@@ -344,22 +344,22 @@ int CMovieObject::GetNumFrames()
 
 float CMovieObject::GetFPS()
 {
-    return GetVideoClip() ? clip_->getFps() : 0.0f;
+    return GetVideoClip() ? static_cast<float>(clip_->getFps()) : 0.0f;
 }
 
 float CMovieObject::GetDuration()
 {
-    return GetVideoClip() ? clip_->getDuration() : 0.0f;
+    return GetVideoClip() ? static_cast<float>(clip_->getDuration()) : 0.0f;
 }
 
 float CMovieObject::GetPlayingTime()
 {
-    return GetVideoClip() ? clip_->getDuration() / clip_->getTimer().getSpeed() : 0.0f;
+    return GetVideoClip() ? static_cast<float>(clip_->getDuration() / clip_->getTimer().getSpeed()) : 0.0f;
 }
 
 float CMovieObject::GetCurrentTime()
 {
-    return GetVideoClip() ? clip_->getTimer().getTime() : 0.0f;
+    return GetVideoClip() ? static_cast<float>(clip_->getTimer().getTime()) : 0.0f;
 }
 
 int CMovieObject::GetFrameWidth()
@@ -409,7 +409,7 @@ void CMovieObject::Update(float dt, InputContext& input)
     CObject::Update(dt, input);
     if (!playing_ || !clip_)
         return;
-    const float previous = cyclic_ ? clip_->getTimer().getTime() : 0.0f;
+    const double previous = cyclic_ ? clip_->getTimer().getTime() : 0.0;
     clip_->update(dt);
     if (const std::optional<float> jump = SyncSound(dt)) {
         CatchUpWithSound(*jump);
@@ -422,9 +422,9 @@ std::optional<float> CMovieObject::SyncSound(float dt)
 {
     const CMovieSoundSync::SSettings settings{soundDelay_, soundDuration_, soundFadeInDuration_, soundVolume_};
     if (!sound_)
-        return soundSync_.Step(dt, clip_->getTimer().getTime(), nullptr, settings);
+        return soundSync_.Step(dt, static_cast<float>(clip_->getTimer().getTime()), nullptr, settings);
     CStreamTrack track(*sound_);
-    return soundSync_.Step(dt, clip_->getTimer().getTime(), &track, settings);
+    return soundSync_.Step(dt, static_cast<float>(clip_->getTimer().getTime()), &track, settings);
 }
 
 void CMovieObject::CatchUpWithSound(float time)
@@ -435,13 +435,13 @@ void CMovieObject::CatchUpWithSound(float time)
     UpdateEffectors(0.0f);
     if (!playing_ || !clip_)
         return;
-    const float previous = cyclic_ ? clip_->getTimer().getTime() : 0.0f;
+    const double previous = cyclic_ ? clip_->getTimer().getTime() : 0.0;
     clip_->update(0.0f);
     SyncSound(0.0f);
     PresentDueFrame(previous);
 }
 
-void CMovieObject::PresentDueFrame(float timeBeforeUpdate)
+void CMovieObject::PresentDueFrame(double timeBeforeUpdate)
 {
     if (const clipplayer::VideoFrame* frame = clip_->getNextFrame()) {
         UploadFrame(*frame);

@@ -116,7 +116,7 @@ private:
     // The picture fell behind the sound: it jumps to the sound's time within this update.
     void CatchUpWithSound(float time);
     // Shows the frame due at the clip's time, or ends the movie after its last one.
-    void PresentDueFrame(float timeBeforeUpdate);
+    void PresentDueFrame(double timeBeforeUpdate);
     void UploadFrame(const clipplayer::VideoFrame& frame);
     void OnMovieEnd();
     bool SoundIsPlaying() const;

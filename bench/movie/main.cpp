@@ -39,9 +39,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kDefaultRuns = 3;
-// The owner looks for finished frames this often; the worker keeps a few frames ahead, so it
-// never waits for the owner, and the owner's own waking costs next to nothing.
-constexpr auto kPollInterval = std::chrono::milliseconds(1);
+// The owner looks for finished frames this often, more often than a game's frames come; the
+// worker keeps a few frames ahead, so it never waits for the owner. Each waking costs tens of
+// microseconds on a busy machine: waking every millisecond made the owner 5 % of the figure on a
+// 20-second clip, where the game's owner wakes once a frame.
+constexpr auto kPollInterval = std::chrono::milliseconds(5);
+// A queue found full had the worker waiting for the owner: then it looks again sooner, so that a
+// clip that decodes faster than that still decodes without pause.
+constexpr auto kFullQueuePollInterval = std::chrono::milliseconds(1);
 
 struct SResult {
     int frames = 0;
@@ -82,6 +87,7 @@ std::optional<SResult> DecodeWithClipPlayer(const std::string& file)
             std::fprintf(stderr, "bench_movie: %s\n", manager.getLastError().c_str());
             return std::nullopt;
         }
+        bool foundFull = false;
         for (;;) {
             // The end is read before the frames: every frame decoded before the end is then ready.
             const bool ended = clip->isEndOfStream();
@@ -91,8 +97,10 @@ std::optional<SResult> DecodeWithClipPlayer(const std::string& file)
             result.frames += ready;
             if (ended && ready == 0)
                 break;
-            if (ready == 0)
-                std::this_thread::sleep_for(kPollInterval);
+            if (ready > 0)
+                foundFull = ready >= clip->getPrecachedFrameCount();
+            else
+                std::this_thread::sleep_for(foundFull ? kFullQueuePollInterval : kPollInterval);
         }
         manager.destroyVideoClip(clip);
     }

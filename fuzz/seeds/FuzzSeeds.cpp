@@ -388,6 +388,14 @@ void Clips()
     alpha.frames = 3;
     alpha.alpha = true;
     Write("theora_clip", "alpha.ogv", MovieFixtures::EncodeBarClip(alpha));
+    // A frame a page: the positions that damage leaves on the last page, and a cut by stream
+    // copy, whose frame before the cut carries a negative position.
+    MovieFixtures::SClipSpec paged = plain;
+    paged.pagePerFrame = true;
+    const std::vector<std::uint8_t> pagedBytes = MovieFixtures::EncodeBarClip(paged);
+    for (const MovieFixtures::SNamedClip& shape :
+         MovieFixtures::DamagedAndCutClips(pagedBytes, paged.keyFrameInterval, 3))
+        Write("theora_clip", shape.file, shape.bytes);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The clip player's page and packet handling of untrusted Ogg Theora files: headers, the frame
-// count from the last page, decoding with conversion for plain and alpha videos, and seeking.
+// count from the packets and positions at the stream's end, decoding with conversion for plain
+// and alpha videos, and seeking.
 #include "ClipPlayer/FrameConverter.h"
 #include "ClipPlayer/MemoryDataSource.h"
 #include "ClipPlayer/TheoraDecoder.h"

@@ -338,46 +338,125 @@ std::vector<int> Ascending(int count)
 
 // Frames are numbered by count from the first: a clip cut from a longer one (its positions
 // going on from the original's) shows from its first frame and counts its own frames, and a
-// damaged position neither holds a frame back for ever nor keeps the clip from ending.
+// damaged position neither holds a frame back for ever nor keeps the clip from ending. The number
+// of frames is what the clip holds, whatever its last page says: on pages of one frame each and
+// on pages of many.
 TEST_F(ClipPlayerTest, FramePositionsOfCutOrDamagedClipsNeitherShiftNorHoldTheFrames)
 {
-    MovieFixtures::SClipSpec spec = MovieFixtures::PlainClip();
-    spec.frames = 25;
-    spec.pagePerFrame = true;
-    const std::vector<std::uint8_t> clip = MovieFixtures::EncodeBarClip(spec);
-    const int shift = MovieFixtures::GranuleShift(spec.keyFrameInterval);
-    const std::int64_t frameStep = std::int64_t{1} << shift;
-    struct Case {
-        const char* name;
-        MovieFixtures::PositionRewriter rewrite;
-        int frameCount; // as the clip reports it; -1 when the damage hides it
-    };
-    const Case cases[] = {
-        {"cut two seconds in", [&](int, std::int64_t position) { return position + 48 * frameStep; }, 25},
-        {"a middle page far past the end",
-         [&](int page, std::int64_t position) { return page == 10 ? 4194316 * frameStep + 1 : position; }, 25},
-        {"a middle page going back to the start",
-         [&](int page, std::int64_t position) { return page == 10 ? frameStep : position; }, 25},
-        {"the last page far past the end",
-         [&](int page, std::int64_t position) { return page == 24 ? 4194316 * frameStep + 1 : position; }, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        VideoClip* video = manager_.createVideoClip(Source(MovieFixtures::RewriteFramePositions(clip, c.rewrite)),
-                                                    OutputMode::Bgrx);
-        ASSERT_NE(video, nullptr) << manager_.getLastError();
-        if (c.frameCount >= 0) {
-            EXPECT_EQ(video->getFrameCount(), c.frameCount);
-            EXPECT_FLOAT_EQ(video->getDuration(), c.frameCount / 24.0f);
+    using MovieFixtures::ELastPosition;
+    for (const int frames : {25, 75}) {
+        MovieFixtures::SClipSpec spec = MovieFixtures::PlainClip();
+        spec.frames = frames;
+        spec.pagePerFrame = frames == 25;
+        const std::vector<std::uint8_t> clip = MovieFixtures::EncodeBarClip(spec);
+        const int shift = MovieFixtures::GranuleShift(spec.keyFrameInterval);
+        const std::int64_t frameStep = std::int64_t{1} << shift;
+        const auto rewritten = [&](const MovieFixtures::PositionRewriter& rewrite) {
+            return MovieFixtures::RewriteFramePositions(clip, rewrite);
+        };
+        int pages = 0;
+        rewritten([&](int, std::int64_t position) {
+            ++pages;
+            return position;
+        });
+        const int middle = pages / 2;
+        const auto lastPosition = [&](ELastPosition position) {
+            return MovieFixtures::WithLastPosition(clip, spec.keyFrameInterval, position);
+        };
+        struct Case {
+            const char* name;
+            std::vector<std::uint8_t> bytes;
+        };
+        const Case cases[] = {
+            {"cut two seconds in",
+             rewritten([&](int, std::int64_t position) { return position + 48 * frameStep; })},
+            {"a middle page far past the end", rewritten([&](int page, std::int64_t position) {
+                 return page == middle ? 4194316 * frameStep + 1 : position;
+             })},
+            {"a middle page going back to the start",
+             rewritten([&](int page, std::int64_t position) { return page == middle ? frameStep : position; })},
+            {"the last page far past the end", lastPosition(ELastPosition::TooLarge)},
+            {"the last page back to the start", lastPosition(ELastPosition::BackToTheStart)},
+            {"the last page all zeros", lastPosition(ELastPosition::AllZeros)},
+            {"the last page running backwards", lastPosition(ELastPosition::Backwards)},
+            {"the last page at 1", lastPosition(ELastPosition::One)},
+            {"the last page at three frames", lastPosition(ELastPosition::TooSmall)},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(frames) + " frames");
+            VideoClip* video = manager_.createVideoClip(Source(c.bytes), OutputMode::Bgrx);
+            ASSERT_NE(video, nullptr) << manager_.getLastError();
+            EXPECT_EQ(video->getFrameCount(), frames);
+            EXPECT_DOUBLE_EQ(video->getDuration(), frames / 24.0);
+            const SPlayThrough play = PlayThrough(*video, frames);
+            EXPECT_EQ(play.shown, Ascending(frames));
+            EXPECT_TRUE(play.done);
+            // A seek finds its frame by the positions too.
+            for (const int target : {20, frames - 1}) {
+                video->seekToFrame(target);
+                EXPECT_EQ(ShownFrame(*video), target);
+            }
+            manager_.destroyVideoClip(video);
         }
-        const SPlayThrough play = PlayThrough(*video, 25);
-        EXPECT_EQ(play.shown, Ascending(25));
+    }
+}
+
+// A clip cut by a stream copy begins at the key frame before the cut, its positions counted from
+// the cut (negative before it): the frames before the cut are references only, the cut's frame
+// is the first shown, the clip ends with the original's last frame, and a seek shows the frame
+// that playing shows at that time.
+TEST_F(ClipPlayerTest, AClipCutByStreamCopyShowsFromTheCutAndSeeksWhereItPlays)
+{
+    const MovieFixtures::SClipSpec spec = MovieFixtures::PlainClip(); // 48 frames, key frames every 16
+    const std::vector<std::uint8_t> original = MovieFixtures::EncodeBarClip(spec);
+    // Nine frames after a key frame, one, and on a key frame.
+    for (const int cut : {25, 17, 32}) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        VideoClip* video =
+            manager_.createVideoClip(Source(MovieFixtures::CutByStreamCopy(original, cut)), OutputMode::Bgrx);
+        ASSERT_NE(video, nullptr) << manager_.getLastError();
+        const int frames = spec.frames - cut;
+        EXPECT_EQ(video->getFrameCount(), frames);
+        std::vector<int> expected = Ascending(frames);
+        for (int& frame : expected)
+            frame += cut;
+        const SPlayThrough play = PlayThrough(*video, frames);
+        EXPECT_EQ(play.shown, expected);
         EXPECT_TRUE(play.done);
-        // A seek finds its frame by the positions too.
-        video->seekToFrame(20);
-        EXPECT_EQ(ShownFrame(*video), 20);
+        for (int target = frames - 1; target >= 0; target -= 3) {
+            video->seekToFrame(target);
+            ASSERT_EQ(ShownFrame(*video), cut + target) << "seek to " << target;
+        }
         manager_.destroyVideoClip(video);
     }
+}
+
+// Two minutes of video at 25 frames a second, one update of a frame's time after another: each
+// frame is due at its own update, to the last (in single precision the timer fell short of frame
+// 1605 at 64.2 s, and the picture stalled there).
+TEST_F(ClipPlayerTest, EveryFrameOfMinutesOfVideoIsDueAtItsOwnTime)
+{
+    static const std::vector<std::uint8_t> bytes = MovieFixtures::EncodeBarClip(MovieFixtures::LongClip());
+    // A deep queue: the test waits only when the worker is behind.
+    constexpr int kQueue = 64;
+    VideoClip* clip = manager_.createVideoClip(Source(bytes), OutputMode::Bgrx, kQueue);
+    ASSERT_NE(clip, nullptr) << manager_.getLastError();
+    ASSERT_EQ(clip->getFrameCount(), 120 * 25);
+    int wrong = 0;
+    int firstWrong = -1;
+    for (int frame = 0; frame < clip->getFrameCount(); ++frame) {
+        ASSERT_TRUE(WaitUntil([&] { return clip->getReadyFrameCount() > 0 || clip->isEndOfStream(); }));
+        const VideoFrame* due = clip->getNextFrame();
+        const int shown = due ? BarsOf(*clip, *due) : -2;
+        if (shown != frame % 256 && wrong++ == 0)
+            firstWrong = frame;
+        if (due)
+            clip->popFrame();
+        clip->update(1.0f / 25.0f);
+    }
+    EXPECT_EQ(wrong, 0) << "first at frame " << firstWrong;
+    EXPECT_TRUE(WaitUntil([&] { return clip->isDone(); }));
+    manager_.destroyVideoClip(clip);
 }
 
 // An alpha clip's colour picture at an odd offset: each pixel takes the colour of its own

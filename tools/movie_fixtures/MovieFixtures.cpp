@@ -1,7 +1,9 @@
 #include "MovieFixtures.h"
 
+#include <theora/theoradec.h>
 #include <theora/theoraenc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -26,9 +28,31 @@ int RoundUp16(int value)
     return (value + 15) & ~15;
 }
 
+// The same noise for the same frame on every run.
+class CNoise {
+public:
+    CNoise(int amplitude, int frame)
+        : amplitude_(amplitude), state_(0x9E3779B9u * static_cast<std::uint32_t>(frame + 1))
+    {
+    }
+    std::uint8_t Add(std::uint8_t value)
+    {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        const int offset = static_cast<int>(state_ % static_cast<std::uint32_t>(2 * amplitude_ + 1)) - amplitude_;
+        return static_cast<std::uint8_t>(std::clamp(value + offset, 0, 255));
+    }
+
+private:
+    int amplitude_;
+    std::uint32_t state_;
+};
+
 // Fills the picture area (x0 .. x0 + width) of the luma plane with the bars of `frame`.
-void DrawBars(SPicture& planes, int x0, int width, int height, int frame, bool busy)
+void DrawBars(SPicture& planes, int x0, int width, int height, int frame, bool busy, int noise)
 {
+    CNoise grain(noise, frame);
     for (int row = 0; row < height; ++row) {
         std::uint8_t* line = planes.y.data() + row * planes.width + x0;
         for (int column = 0; column < width; ++column) {
@@ -45,8 +69,20 @@ void DrawBars(SPicture& planes, int x0, int width, int height, int frame, bool b
             if (busy && !core)
                 luma = static_cast<std::uint8_t>(40 + (column + row + 3 * frame) % 120 +
                                                  ((((column + 2 * frame) >> 5) ^ ((row + frame) >> 5)) & 1) * 40);
+            if (noise > 0 && !core)
+                luma = grain.Add(luma);
             line[column] = luma;
         }
+    }
+    if (noise > 0) {
+        const int chromaWidth = planes.width / 2;
+        for (int row = 0; row < height / 2; ++row)
+            for (int column = x0 / 2; column < (x0 + width) / 2; ++column) {
+                std::uint8_t& cb = planes.cb[static_cast<std::size_t>(row * chromaWidth + column)];
+                std::uint8_t& cr = planes.cr[static_cast<std::size_t>(row * chromaWidth + column)];
+                cb = grain.Add(cb);
+                cr = grain.Add(cr);
+            }
     }
     if (busy) {
         const int chromaWidth = planes.width / 2;
@@ -92,6 +128,31 @@ SClipSpec AlphaClip()
     return spec;
 }
 
+SClipSpec LongClip()
+{
+    SClipSpec spec;
+    spec.width = 64;
+    spec.height = 16;
+    spec.fps = 25;
+    spec.frames = 120 * 25;
+    spec.keyFrameInterval = 64;
+    return spec;
+}
+
+SClipSpec HighBitrateClip()
+{
+    SClipSpec spec;
+    spec.width = 1366;
+    spec.height = 768;
+    spec.fps = 25;
+    spec.frames = 20 * 25;
+    spec.keyFrameInterval = 64;
+    spec.quality = 44;
+    spec.busyBackground = true;
+    spec.noise = 12;
+    return spec;
+}
+
 SClipSpec BenchClip()
 {
     SClipSpec spec;
@@ -115,7 +176,7 @@ std::vector<std::uint8_t> EncodeBarClip(const SClipSpec& spec)
     format.quality = spec.quality;
     format.pagePerFrame = spec.pagePerFrame;
     return EncodeClip(format, spec.frames, [&spec](int frame, SPicture& picture) {
-        DrawBars(picture, 0, spec.width, spec.height, frame, spec.busyBackground);
+        DrawBars(picture, 0, spec.width, spec.height, frame, spec.busyBackground, spec.noise);
         if (spec.alpha)
             DrawAlpha(picture, spec.width, spec.width, spec.height);
     });
@@ -255,6 +316,137 @@ std::vector<std::uint8_t> RewriteFramePositions(const std::vector<std::uint8_t>&
     }
     ogg_sync_clear(&sync);
     return out;
+}
+
+std::vector<std::uint8_t> WithLastPosition(const std::vector<std::uint8_t>& clip, int keyFrameInterval,
+                                           ELastPosition position)
+{
+    const int shift = GranuleShift(keyFrameInterval);
+    // The clips count their frames from 1: frame f as a key frame is (f + 1) << shift.
+    const auto keyFrameAt = [shift](std::int64_t frame) { return (frame + 1) << shift; };
+    int pages = 0;
+    RewriteFramePositions(clip, [&pages](int, std::int64_t written) {
+        ++pages;
+        return written;
+    });
+    std::int64_t before = 0;
+    return RewriteFramePositions(clip, [&](int page, std::int64_t written) -> std::int64_t {
+        if (page < pages - 1) {
+            before = written;
+            return written;
+        }
+        switch (position) {
+        case ELastPosition::BackToTheStart: return keyFrameAt(0);
+        case ELastPosition::AllZeros: return 0;
+        case ELastPosition::Backwards: {
+            const std::int64_t frameBefore = (before >> shift) + (before & ((std::int64_t{1} << shift) - 1)) - 1;
+            return keyFrameAt(frameBefore / 2);
+        }
+        case ELastPosition::One: return 1;
+        case ELastPosition::TooSmall: return keyFrameAt(2);
+        case ELastPosition::TooLarge: return keyFrameAt((std::int64_t{1} << 30) - 1);
+        }
+        return written;
+    });
+}
+
+std::vector<std::uint8_t> CutByStreamCopy(const std::vector<std::uint8_t>& clip, int cutFrame)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(clip.size()));
+    std::memcpy(buffer, clip.data(), clip.size());
+    ogg_sync_wrote(&sync, static_cast<long>(clip.size()));
+    ogg_stream_state in;
+    ogg_stream_state out;
+    bool streams = false;
+    th_info info;
+    th_info_init(&info);
+    th_comment comment;
+    th_comment_init(&comment);
+    th_setup_info* setup = nullptr;
+    std::vector<std::uint8_t> cut;
+    // Each frame's packet with its key frame, from the key frame before the cut on.
+    struct SFrame {
+        std::vector<unsigned char> bytes;
+        int frame = 0;
+        int keyFrame = 0;
+    };
+    std::vector<SFrame> kept;
+    int headers = 0;
+    int frame = 0;
+    int keyFrame = 0;
+    ogg_page page;
+    ogg_packet packet;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        if (!streams) {
+            ogg_stream_init(&in, ogg_page_serialno(&page));
+            ogg_stream_init(&out, ogg_page_serialno(&page));
+            streams = true;
+        }
+        ogg_stream_pagein(&in, &page);
+        while (ogg_stream_packetout(&in, &packet) == 1) {
+            if (headers < 3) {
+                th_decode_headerin(&info, &comment, &setup, &packet);
+                ogg_stream_packetin(&out, &packet);
+                // The first header alone on the first page, the others on pages of their own.
+                while (ogg_stream_flush(&out, &page))
+                    AppendPage(cut, page);
+                ++headers;
+                continue;
+            }
+            if (th_packet_iskeyframe(&packet) == 1) {
+                keyFrame = frame;
+                if (frame <= cutFrame)
+                    kept.clear();
+            }
+            kept.push_back(
+                {std::vector<unsigned char>(packet.packet, packet.packet + packet.bytes), frame, keyFrame});
+            ++frame;
+        }
+    }
+    const int shift = info.keyframe_granule_shift;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const SFrame& entry = kept[i];
+        ogg_packet copy{};
+        copy.packet = const_cast<unsigned char*>(entry.bytes.data());
+        copy.bytes = static_cast<long>(entry.bytes.size());
+        copy.e_o_s = i + 1 == kept.size() ? 1 : 0;
+        // Frames counted from 1 at the cut: the frames before it, and their key frame, below 1.
+        copy.granulepos =
+            (static_cast<std::int64_t>(entry.keyFrame - cutFrame + 1) << shift) + (entry.frame - entry.keyFrame);
+        copy.packetno = static_cast<ogg_int64_t>(3 + i);
+        ogg_stream_packetin(&out, &copy);
+        while (ogg_stream_flush(&out, &page))
+            AppendPage(cut, page);
+    }
+    if (streams) {
+        ogg_stream_clear(&in);
+        ogg_stream_clear(&out);
+    }
+    th_setup_free(setup);
+    th_comment_clear(&comment);
+    th_info_clear(&info);
+    ogg_sync_clear(&sync);
+    return cut;
+}
+
+std::vector<SNamedClip> DamagedAndCutClips(const std::vector<std::uint8_t>& clip, int keyFrameInterval,
+                                           int cutFrame)
+{
+    const struct {
+        const char* file;
+        ELastPosition position;
+    } lastPositions[] = {
+        {"last_back_to_start.ogv", ELastPosition::BackToTheStart}, {"last_all_zeros.ogv", ELastPosition::AllZeros},
+        {"last_backwards.ogv", ELastPosition::Backwards},          {"last_one.ogv", ELastPosition::One},
+        {"last_too_small.ogv", ELastPosition::TooSmall},           {"last_too_large.ogv", ELastPosition::TooLarge},
+    };
+    std::vector<SNamedClip> clips;
+    for (const auto& last : lastPositions)
+        clips.push_back({last.file, WithLastPosition(clip, keyFrameInterval, last.position)});
+    clips.push_back({"cut.ogv", CutByStreamCopy(clip, cutFrame)});
+    return clips;
 }
 
 int ReadFrameBars(const std::uint8_t* pixels, int width, int rowBytes, int row)

@@ -23,6 +23,9 @@ struct SClipSpec {
     bool alpha = false;
     // A moving pattern behind the bars, so a large clip costs what real video costs to decode.
     bool busyBackground = false;
+    // Noise of up to this much (in 0-255 steps) on every sample outside the bars' cores, new in
+    // every frame: the bit rate of grainy film, which a coder cannot predict from frame to frame.
+    int noise = 0;
     // Every frame on a page of its own, each page with its frame's position.
     bool pagePerFrame = false;
 };
@@ -67,10 +70,40 @@ std::vector<std::uint8_t> RewriteFramePositions(const std::vector<std::uint8_t>&
 // frame's number shifted left by it, plus the frames since.
 int GranuleShift(int keyFrameInterval);
 
+// What damage or a careless tool leaves in the position of a clip's last page (its checksum made
+// again, so only the packets tell that it is wrong).
+enum class ELastPosition {
+    BackToTheStart, // the position of frame 0
+    AllZeros,       // every byte 0
+    Backwards,      // the position of the clip's middle frame, behind the page before it
+    One,            // the number 1: frame 0 of a stream that counts from 1
+    TooSmall,       // the position of frame 2: three frames
+    TooLarge,       // the position of frame 2^30 - 1: a count of 1,073,741,824
+};
+std::vector<std::uint8_t> WithLastPosition(const std::vector<std::uint8_t>& clip, int keyFrameInterval,
+                                           ELastPosition position);
+
+// The clip from `cutFrame` on, as a stream copy cuts it: the packets from the key frame before the
+// cut (decoded only as references), every frame on a page of its own, positions counted from the
+// cut, so that the frames before it carry negative positions.
+std::vector<std::uint8_t> CutByStreamCopy(const std::vector<std::uint8_t>& clip, int cutFrame);
+
+// The clip with each damaged last position and cut at `cutFrame`, each under a file name of its
+// own ("last_all_zeros.ogv", ..., "cut.ogv").
+struct SNamedClip {
+    std::string file;
+    std::vector<std::uint8_t> bytes;
+};
+std::vector<SNamedClip> DamagedAndCutClips(const std::vector<std::uint8_t>& clip, int keyFrameInterval,
+                                           int cutFrame);
+
 // The small clips the tests share.
 SClipSpec PlainClip(); // 100 x 60 in a 112 x 64 frame (a picture offset), 48 frames at 24 fps
 SClipSpec AlphaClip(); // 64 x 48 colour beside 64 x 48 alpha, 24 frames at 24 fps
 SClipSpec BenchClip(); // 1280 x 720, 150 frames at 30 fps, busy background
+SClipSpec LongClip();  // 64 x 16, 120 s at 25 fps: the timer's precision over minutes of video
+// 1366 x 768, 20 s at 25 fps, busy and noisy at high quality: about 22 Mbit/s
+SClipSpec HighBitrateClip();
 
 // The frame number that the bars of a picture show, read along row `row`; -1 when a bar is
 // neither clearly bright nor clearly dark (no bar picture there). `pixels` are 4 bytes each,

@@ -169,27 +169,72 @@ TEST_F(MovieObjectTest, TheEndRunsTheEndActionsOnceAndDestroysOrStops)
     }
 }
 
-// A cut-scene whose end action drives the game: a damaged position on the last page, which
-// promises millions of frames, must not hold the movie on its last frame for ever.
-TEST_F(MovieObjectTest, AMovieWithADamagedFramePositionStillEndsAndRunsItsEndActions)
+// A cut-scene whose end action drives the game: whatever position its last page gives (a
+// damaged one promising millions of frames or none), and when cut from a longer clip, the movie
+// shows the frames the clip holds, from the cut on, and ends with its end actions.
+TEST_F(MovieObjectTest, AMovieWithADamagedOrCutClipPlaysWhatItHoldsAndRunsItsEndActions)
 {
+    using MovieFixtures::ELastPosition;
     MovieFixtures::SClipSpec spec = MovieFixtures::PlainClip();
     spec.frames = 25;
     spec.pagePerFrame = true;
-    const std::int64_t frameStep = std::int64_t{1} << MovieFixtures::GranuleShift(spec.keyFrameInterval);
-    const std::vector<std::uint8_t> damaged =
-        MovieFixtures::RewriteFramePositions(MovieFixtures::EncodeBarClip(spec),
-                                             [&](int page, std::int64_t position) {
-                                                 return page == 24 ? 4194316 * frameStep + 1 : position;
-                                             });
-    folder_.Write("movies/damaged.ogv", std::string(damaged.begin(), damaged.end()));
-    CMovieObject* movie = ScriptMovie(R"lua(CreateMovieObject("movies/damaged.ogv", "", false))lua");
-    RunScript(L(), R"lua(ends = 0 movie:AddEndAction("OnMovieEnd") movie:PlayMovie())lua");
-    movie->SetVideoSpeed(4.0f);
-    for (int step = 0; step < 40 && movie->IsPlaying() && !movie->IsDestroyed(); ++step)
-        Step(*movie);
-    EXPECT_EQ(Ends(), 1);
-    EXPECT_EQ(GlobalText(L(), "lastEnded"), "movies/damaged.ogv");
+    const std::vector<std::uint8_t> clip = MovieFixtures::EncodeBarClip(spec);
+    const auto lastPosition = [&](ELastPosition position) {
+        return MovieFixtures::WithLastPosition(clip, spec.keyFrameInterval, position);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int frames;
+        int first; // the frame of the original shown first
+    };
+    const Case cases[] = {
+        {"far past the end", lastPosition(ELastPosition::TooLarge), 25, 0},
+        {"back to the start", lastPosition(ELastPosition::BackToTheStart), 25, 0},
+        {"all zeros", lastPosition(ELastPosition::AllZeros), 25, 0},
+        {"running backwards", lastPosition(ELastPosition::Backwards), 25, 0},
+        {"at 1", lastPosition(ELastPosition::One), 25, 0},
+        {"at three frames", lastPosition(ELastPosition::TooSmall), 25, 0},
+        {"cut after a key frame", MovieFixtures::CutByStreamCopy(clip, 13), 12, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder_.Write("movies/damaged.ogv", std::string(c.bytes.begin(), c.bytes.end()));
+        CMovieObject* movie = ScriptMovie(R"lua(CreateMovieObject("movies/damaged.ogv", "", false))lua");
+        RunScript(L(), R"lua(ends = 0 movie:AddEndAction("OnMovieEnd") movie:PlayMovie())lua");
+        EXPECT_EQ(movie->GetNumFrames(), c.frames);
+        EXPECT_EQ(ShownFrame(*movie), c.first);
+        int shown = 1;
+        for (int step = 0; step < 40 && movie->IsPlaying() && !movie->IsDestroyed(); ++step) {
+            Step(*movie);
+            if (!movie->IsDestroyed() && ShownFrame(*movie) == c.first + shown)
+                ++shown;
+        }
+        EXPECT_EQ(shown, c.frames) << "frames shown in order";
+        EXPECT_EQ(Ends(), 1);
+        EXPECT_EQ(GlobalText(L(), "lastEnded"), "movies/damaged.ogv");
+        engine_.manager->Update(0.0f);
+    }
+}
+
+// Minutes into a movie, the frame shown and the frame number that compositions read follow the
+// time (in single precision, frame 1605's time at 25 frames a second read as frame 1604).
+TEST_F(MovieObjectTest, FramesMinutesIntoAMovieAreNumberedByTheirTime)
+{
+    folder_.Write("movies/long.ogv", ZAV::Test::ClipBytes(MovieFixtures::LongClip()));
+    CMovieObject* movie = Movie("movies/long.ogv");
+    ASSERT_EQ(movie->GetNumFrames(), 120 * 25);
+    for (int frame = 1600; frame < 1700; ++frame) {
+        movie->SeekToFrame(frame);
+        ASSERT_EQ(movie->GetCurrentFrameNumber(), frame);
+        ASSERT_EQ(ShownFrame(*movie), frame % 256) << frame;
+    }
+    movie->PlayMovie();
+    for (int frame = 1700; frame < 1710; ++frame) {
+        Step(*movie, 1.0f / 25.0f);
+        ASSERT_EQ(movie->GetCurrentFrameNumber(), frame);
+        ASSERT_EQ(ShownFrame(*movie), frame % 256) << frame;
+    }
 }
 
 TEST_F(MovieObjectTest, PausingTheParentPausesThePicture)
