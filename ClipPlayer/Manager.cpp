@@ -1,6 +1,7 @@
 #include "ClipPlayer/Manager.h"
 
 #include "ClipPlayer/DataSource.h"
+#include "ClipPlayer/Log.h"
 #include "ClipPlayer/VideoClip.h"
 
 #include <libyuv/version.h>
@@ -55,11 +56,13 @@ VideoClip* Manager::createVideoClip(std::unique_ptr<DataSource> source, OutputMo
 {
     if (!source) {
         lastError_ = "no data source";
+        logMessage("clip refused: " + lastError_);
         return nullptr;
     }
     const std::string format = source->getFormatName();
     if (format != kTheoraFormat) {
         lastError_ = source->toString() + ": no decoder for the format \"" + format + "\"";
+        logMessage("clip refused: " + lastError_);
         return nullptr;
     }
     if (precachedFrames <= 0)
@@ -68,8 +71,12 @@ VideoClip* Manager::createVideoClip(std::unique_ptr<DataSource> source, OutputMo
     std::string error;
     if (!clip->open(error)) {
         lastError_ = clip->getName() + ": " + error;
+        logMessage("clip refused: " + lastError_);
         return nullptr;
     }
+    logMessage("clip opened: " + clip->getName() + ", " + std::to_string(clip->getWidth()) + " x " +
+               std::to_string(clip->getHeight()) + ", " + std::to_string(clip->getFrameCount()) + " frames at " +
+               std::to_string(clip->getFps()) + " fps");
     VideoClip* made = clip.get();
     {
         std::lock_guard lock(mutex_);

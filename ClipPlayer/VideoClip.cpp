@@ -2,6 +2,7 @@
 
 #include "ClipPlayer/DataSource.h"
 #include "ClipPlayer/FrameConverter.h"
+#include "ClipPlayer/Log.h"
 #include "ClipPlayer/Manager.h"
 #include "ClipPlayer/TheoraDecoder.h"
 
@@ -308,6 +309,9 @@ void VideoClip::decodeOne()
         endOfStream_ = endOfStream_ || ended;
         if (ended && endFrame > 0)
             endFrame_ = endFrame;
+        if (failed && !failed_)
+            logMessage("clip " + name_ + ": decoding failed after frame " +
+                       std::to_string(decoder_->getFrameNumber()));
         failed_ = failed_ || failed;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "Audio/AudioDevice.h"
 #include "Audio/AudioManager.h"
+#include "ClipPlayer/Log.h"
 #include "ClipPlayer/Manager.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Cursor/CursorManager.h"
@@ -156,6 +157,9 @@ void CEngine::InitObjectManager()
 
 void CEngine::InitVideo()
 {
+    // The clip player's own messages go to the debug output (standard error with
+    // ZAV_LOG_STDERR=1), never into the log file.
+    clipplayer::setLogFunction(&CLog::DebugOutputSink);
     videoManager_ = CreateMovieClipManager();
     SetMovieClipManager(videoManager_.get());
     CLog::GetInstance().Info("Video library: clip player " + clipplayer::Manager::getVersion());

@@ -44,7 +44,8 @@ Environment:
                         cannot be written, XDG_STATE_HOME (~/.local/state), then the program's
                         folder
   XDG_DOCUMENTS_DIR     where files exported for the player go (default ~/Documents)
-  ZAV_LOG_STDERR=1      debug lines also go to standard error
+  ZAV_LOG_STDERR=1      the movie player's own lines (clips opened, refused or failing to
+                        decode) go to standard error
 
 Folders:
   the program's folder  read: "config.json" (the game's configuration: it must be there; see

@@ -1,3 +1,4 @@
+#include "ClipPlayer/Log.h"
 #include "ClipPlayer/Manager.h"
 #include "ClipPlayer/MemoryDataSource.h"
 #include "ClipPlayer/VideoClip.h"
@@ -288,6 +289,22 @@ TEST_F(ClipPlayerTest, StreamsThatCannotBeDecodedMakeNoClip)
         EXPECT_NE(manager_.getLastError().find(c.reason), std::string::npos)
             << c.name << ": " << manager_.getLastError();
     }
+}
+
+std::vector<std::string> g_logged;
+
+TEST_F(ClipPlayerTest, ClipsOpenedAndRefusedAreToldToTheHostsLogFunction)
+{
+    clipplayer::setLogFunction([](const std::string& message) { g_logged.push_back(message); });
+    VideoClip* clip = manager_.createVideoClip(Source(PlainBytes(), "bars.ogv"), OutputMode::Bgrx);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(manager_.createVideoClip(Source({}, "empty.ogv"), OutputMode::Bgrx), nullptr);
+    clipplayer::setLogFunction(nullptr);
+    manager_.destroyVideoClip(clip);
+
+    ASSERT_EQ(g_logged.size(), 2u);
+    EXPECT_EQ(g_logged[0].rfind("clip opened: bars.ogv, ", 0), 0u) << g_logged[0];
+    EXPECT_EQ(g_logged[1].rfind("clip refused: empty.ogv", 0), 0u) << g_logged[1];
 }
 
 TEST_F(ClipPlayerTest, DamagedOrTruncatedFramesEndTheClipWithoutHanging)
