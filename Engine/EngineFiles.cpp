@@ -5,8 +5,8 @@
 #include "Strings/StringManager.h"
 #include "Strings/StringUtils.h"
 #include "System/Linux/CrashReporter.h"
+#include "System/Linux/StorageFolder.h"
 #include "System/Linux/SystemReport.h"
-#include "System/Linux/SystemUtilities.h"
 #include "core/Linux/Shader/nreShaderCache.h"
 #include "core/NRE.h"
 #include "core/nrePackPassword.h"
@@ -37,7 +37,9 @@ void CEngine::FixFolders()
     const SEngineConfig& config = *engineConfig_;
     const std::string storageFolder =
         config.GetStudioFolderName() + "/" + config.GetApplicationFolderName() + "/" + GetEditionCode() + "/";
-    storagePath_ = System::GetStoragePath(FS::ToPath(storageFolder));
+    System::SStorageFolder storage = System::OpenStorageFolder(FS::ToPath(storageFolder));
+    storagePath_ = storage.path;
+    storageNotes_ = std::move(storage.notes);
     playersPath_ = storagePath_ / kPlayersFolder;
     FS::CreateDirectories(playersPath_);
     nreSetShaderCacheFolder(storagePath_ / kShaderCacheFolder);
@@ -76,6 +78,8 @@ void CEngine::OpenLog()
         log.errorHook_ = [] {};
         SetMessageBoxLogSink([](const std::string& line) { CLog::GetInstance().WriteLine(line); });
         systemReport_ = std::make_unique<System::CSystemReportWriter>();
+        for (const std::string& note : storageNotes_)
+            log.Warning(note);
     } catch (const std::exception&) {
         // The game runs on without a log, or with a partial system report.
     }

@@ -57,7 +57,8 @@ const std::vector<std::string> kUsage = {"Usage: zavgame [-cheats_enabled] [-str
                                          "Players/",
                                          "Log.log",
                                          "docs/guide.md",
-                                         "Exit codes: 0"};
+                                         "Exit codes: 0",
+                                         "3 the game is already running"};
 // Messages for users carry no places in the engine's sources.
 const std::vector<std::string> kNoSourcePlaces = {"..\\", ".cpp", "cannot open file", ".model"};
 

@@ -122,6 +122,19 @@ TEST_F(EngineConstruction, AMissingConfigurationEndsConstructionAndLeavesNothing
     EXPECT_EQ(GetEngineServices().GetRunState(), IEngineServices::kRunStateRunning);
 }
 
+// The choice of the storage folder is made before the log opens; why the first candidate was
+// passed over reaches the log of the folder chosen.
+TEST_F(EngineConstruction, TheLogSaysWhyTheStorageFolderIsNotTheFirstCandidate)
+{
+    FS::WriteStringToFile(StorageRoot(), "a file where the data folder should be");
+    const FS::Path state = Program().parent_path() / "state";
+    const ZAV::Test::CEnvironmentOverride stateHome("XDG_STATE_HOME", state.string());
+    CEngine& engine = Construct();
+    EXPECT_EQ(FS::NormalizePath(engine.GetStoragePath()), FS::NormalizePath(state / "Quayside/Harbour/PE/"));
+    EXPECT_THAT(LogText(), HasSubstr("Warning: Storage folder candidate skipped: "));
+    EXPECT_THAT(LogText(), HasSubstr(FS::ToString(StorageRoot())));
+}
+
 TEST_F(EngineConstruction, OpensTheLogWithTheSystemReportFirst)
 {
     CEngine& engine = Construct();
