@@ -11,6 +11,8 @@
 #include "core/NRE.h"
 #include "core/nrePackPassword.h"
 
+#include <boost/filesystem/operations.hpp>
+
 namespace ZAV {
 
 namespace {
@@ -27,6 +29,27 @@ constexpr const char* kLogExtension = ".log";
 constexpr const char* kCommonStringTable = "Text/CommonText/text_common.txt";
 constexpr const char* kProjectStringTable = "Text/text_project.txt";
 
+// The players folder, with a message that names what is in its way rather than the library's.
+void CreatePlayersFolder(const FS::Path& folder)
+{
+    // "Players/" names the folder itself.
+    const FS::Path path = folder.filename() == "." ? folder.parent_path() : folder;
+    boost::system::error_code error;
+    const auto status = boost::filesystem::symlink_status(FS::ToDiskPath(path), error);
+    if (boost::filesystem::exists(status) && !boost::filesystem::is_directory(status)) {
+        ThrowLocated(kEngineFilesModule,
+                     FS::ToString(path) +
+                         " is in the way: it must be a folder, the one that holds the players' profiles. Move it "
+                         "elsewhere (it may hold somebody's data) and start the game again.");
+    }
+    try {
+        FS::CreateDirectories(path);
+    } catch (const boost::filesystem::filesystem_error& failure) {
+        ThrowLocated(kEngineFilesModule, "The players' folder " + FS::ToString(path) +
+                                             " can't be made: " + failure.code().message() + ".");
+    }
+}
+
 } // namespace
 
 void CEngine::FixFolders()
@@ -41,7 +64,7 @@ void CEngine::FixFolders()
     storagePath_ = storage.path;
     storageNotes_ = std::move(storage.notes);
     playersPath_ = storagePath_ / kPlayersFolder;
-    FS::CreateDirectories(playersPath_);
+    CreatePlayersFolder(playersPath_);
     nreSetShaderCacheFolder(storagePath_ / kShaderCacheFolder);
 }
 

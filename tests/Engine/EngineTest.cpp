@@ -122,6 +122,23 @@ TEST_F(EngineConstruction, AMissingConfigurationEndsConstructionAndLeavesNothing
     EXPECT_EQ(GetEngineServices().GetRunState(), IEngineServices::kRunStateRunning);
 }
 
+TEST_F(EngineConstruction, APlayersFolderThatIsAFileIsNamedWithWhatItMustBe)
+{
+    const FS::Path storage = StorageRoot() / "Quayside/Harbour/PE";
+    boost::filesystem::create_directories(storage);
+    FS::WriteStringToFile(storage / "Players", "somebody's notes");
+    try {
+        Construct();
+        ADD_FAILURE() << "the game started without its players folder";
+    } catch (const std::exception& error) {
+        EXPECT_THAT(WithoutSourceLocations(error.what()),
+                    HasSubstr(FS::ToString(storage / "Players") +
+                              " is in the way: it must be a folder, the one that holds the players' profiles."));
+    }
+    EXPECT_EQ(FS::ReadFileToString(storage / "Players"), "somebody's notes");
+    EXPECT_EQ(_ENGINE, nullptr);
+}
+
 // The choice of the storage folder is made before the log opens; why the first candidate was
 // passed over reaches the log of the folder chosen.
 TEST_F(EngineConstruction, TheLogSaysWhyTheStorageFolderIsNotTheFirstCandidate)
