@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class NRE;
 struct nreQuad;
@@ -362,6 +363,8 @@ private:
     void ShutDown();
 
     IEngineServices* previousServices_ = nullptr;
+    // Why the storage folder's choice passed candidates over, until the log can say it.
+    std::vector<std::string> storageNotes_;
     std::unique_ptr<CEngineGameManagerHost> gameManagerHost_;
     std::unique_ptr<CEngineConsoleHost> consoleHost_;
     // The Icon state keeps a pointer to this text.

@@ -5,11 +5,13 @@
 #include "Strings/StringManager.h"
 #include "Strings/StringUtils.h"
 #include "System/Linux/CrashReporter.h"
+#include "System/Linux/StorageFolder.h"
 #include "System/Linux/SystemReport.h"
-#include "System/Linux/SystemUtilities.h"
 #include "core/Linux/Shader/nreShaderCache.h"
 #include "core/NRE.h"
 #include "core/nrePackPassword.h"
+
+#include <boost/filesystem/operations.hpp>
 
 namespace ZAV {
 
@@ -27,6 +29,27 @@ constexpr const char* kLogExtension = ".log";
 constexpr const char* kCommonStringTable = "Text/CommonText/text_common.txt";
 constexpr const char* kProjectStringTable = "Text/text_project.txt";
 
+// The players folder, with a message that names what is in its way rather than the library's.
+void CreatePlayersFolder(const FS::Path& folder)
+{
+    // "Players/" names the folder itself.
+    const FS::Path path = folder.filename() == "." ? folder.parent_path() : folder;
+    boost::system::error_code error;
+    const auto status = boost::filesystem::symlink_status(FS::ToDiskPath(path), error);
+    if (boost::filesystem::exists(status) && !boost::filesystem::is_directory(status)) {
+        ThrowLocated(kEngineFilesModule,
+                     FS::ToString(path) +
+                         " is in the way: it must be a folder, the one that holds the players' profiles. Move it "
+                         "elsewhere (it may hold somebody's data) and start the game again.");
+    }
+    try {
+        FS::CreateDirectories(path);
+    } catch (const boost::filesystem::filesystem_error& failure) {
+        ThrowLocated(kEngineFilesModule, "The players' folder " + FS::ToString(path) +
+                                             " can't be made: " + failure.code().message() + ".");
+    }
+}
+
 } // namespace
 
 void CEngine::FixFolders()
@@ -37,9 +60,11 @@ void CEngine::FixFolders()
     const SEngineConfig& config = *engineConfig_;
     const std::string storageFolder =
         config.GetStudioFolderName() + "/" + config.GetApplicationFolderName() + "/" + GetEditionCode() + "/";
-    storagePath_ = System::GetStoragePath(FS::ToPath(storageFolder));
+    System::SStorageFolder storage = System::OpenStorageFolder(FS::ToPath(storageFolder));
+    storagePath_ = storage.path;
+    storageNotes_ = std::move(storage.notes);
     playersPath_ = storagePath_ / kPlayersFolder;
-    FS::CreateDirectories(playersPath_);
+    CreatePlayersFolder(playersPath_);
     nreSetShaderCacheFolder(storagePath_ / kShaderCacheFolder);
 }
 
@@ -76,6 +101,8 @@ void CEngine::OpenLog()
         log.errorHook_ = [] {};
         SetMessageBoxLogSink([](const std::string& line) { CLog::GetInstance().WriteLine(line); });
         systemReport_ = std::make_unique<System::CSystemReportWriter>();
+        for (const std::string& note : storageNotes_)
+            log.Warning(note);
     } catch (const std::exception&) {
         // The game runs on without a log, or with a partial system report.
     }

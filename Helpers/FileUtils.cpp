@@ -5,9 +5,10 @@
 #include "Strings/StringUtils.h"
 #include "src/ZAVException.h"
 
-#include <boost/filesystem/fstream.hpp>
-#include <boost/filesystem/operations.hpp>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 namespace ZAV {
@@ -144,32 +145,31 @@ FS::Path EnsureFolderExists(const FS::Path& path)
     return path;
 }
 
+std::string FolderWriteFailure(const FS::Path& folder)
+{
+    FS::Path probe;
+    const int fd = FS::CreateTemporaryFile(FS::ToDiskPath(folder).string() + "/", probe);
+    if (fd < 0) {
+        return std::strerror(errno);
+    }
+    // A file system that takes the name may still refuse its bytes: a full disk fails the
+    // write, or only the close on some network file systems.
+    std::string failure;
+    const ssize_t written = ::write(fd, kProbeText.data(), kProbeText.size());
+    if (written != static_cast<ssize_t>(kProbeText.size())) {
+        failure = written < 0 ? std::strerror(errno) : "the probe file was written short";
+    }
+    if (::close(fd) != 0 && failure.empty()) {
+        failure = std::strerror(errno);
+    }
+    ::unlink(probe.c_str());
+    FS::ForgetCachedListing(probe);
+    return failure;
+}
+
 bool IsFolderWritable(const FS::Path& folder)
 {
-    const FS::Path probe = folder / FS::MakeTemporaryName();
-    bool created = false;
-    try {
-        {
-            boost::filesystem::ofstream stream(FS::ToDiskPath(probe),
-                                               std::ios::out | std::ios::binary | std::ios::trunc);
-            if (!stream.is_open()) {
-                return false;
-            }
-            created = true;
-            stream.write(kProbeText.data(), static_cast<std::streamsize>(kProbeText.size()));
-        }
-        FS::ForgetCachedListing(probe);
-        const uint64_t written = FS::GetFileSize(probe);
-        FS::RemoveFile(probe);
-        return written != 0;
-    } catch (const std::exception& error) {
-        CLog::GetInstance().Warning(FS::ToString(folder) + " - not writable: " + error.what());
-        if (created) {
-            boost::system::error_code ignored;
-            boost::filesystem::remove(FS::ToDiskPath(probe), ignored);
-        }
-        return false;
-    }
+    return FolderWriteFailure(folder).empty();
 }
 
 } // namespace ZAV

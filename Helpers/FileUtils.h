@@ -36,19 +36,23 @@ void ValidateResourcePath(const FS::Path& path, bool checkCase);
 
 // Creates the folder with every missing level unless it exists on disk or in a pack.
 FS::Path EnsureFolderExists(const FS::Path& path);
-// Writes, measures and removes a probe file in the folder.
+// Writes and removes a probe file in the folder: empty when that worked, otherwise the reason it
+// did not ("No space left on device"). A probe file of another process is never touched.
+std::string FolderWriteFailure(const FS::Path& folder);
 bool IsFolderWritable(const FS::Path& folder);
 
 // FS::RunFile for a file on disk or in a pack (packed files are copied out first). False when
 // the file is missing (reported), or the program could not be started or failed.
 bool RunFile(const FS::Path& path, const std::string& arguments);
 
-// Reads "name", or "name.tmp" when "name" cannot be read or parsed. A file over the limits is
+// Reads "name", or the temporary file of a save cut short (FS::FindUnfinishedSave) when "name"
+// cannot be read or parsed. A file over the limits is
 // refused before it is parsed (by its size on disk before it is read). The tree changes only
 // when a read succeeds; otherwise `fault` gets the reason "name" could not be read.
 bool LoadJsonFile(const FS::Path& path, boost::property_tree::ptree& tree, const STreeLimits& limits,
                   std::string* fault = nullptr);
-// Writes "name.tmp", flushes it and renames it over "name". Text larger than the limit is not
+// Writes this process's temporary file (FS::TemporarySavePath), flushes it and renames it over
+// "name". Text larger than the limit is not
 // written (an error line; the previous file stays). A "name" this process has not read or
 // written whole (or failed to read since) is first read once; when the reader refuses it, it is moved aside to "name.bad"
 // (numbered when older ones are there) with an error line, so nothing unreadable is silently

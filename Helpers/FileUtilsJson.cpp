@@ -111,8 +111,9 @@ bool LoadJsonFile(const FS::Path& path, ptree& tree, const STreeLimits& limits, 
     std::string reason;
     if (ReadJsonFile(path, tree, limits, reason))
         return true;
+    const FS::Path unfinished = FS::FindUnfinishedSave(path);
     std::string temporaryReason;
-    if (ReadJsonFile(FS::TemporarySavePath(path), tree, limits, temporaryReason))
+    if (!unfinished.empty() && ReadJsonFile(unfinished, tree, limits, temporaryReason))
         return true;
     if (fault)
         *fault = reason;

@@ -96,6 +96,11 @@ void WriteStringToFile(const Path& path, const std::string& text);
 void CopyFile(const Path& from, const Path& to, bool overwrite);
 void MoveFile(const Path& from, const Path& to);
 Path MakeTemporaryName();
+// Creates a new file named `prefix` followed by a temporary name that no file has, another
+// process's included (the counter starts at 0 in every process); returns its descriptor, open
+// for writing, and its path in `created`, or -1 with errno.
+int CreateTemporaryFile(const std::string& prefix, Path& created);
+// Renames to the path followed by "." and a temporary name that no file has.
 Path RenameToTemporaryName(const Path& path);
 void RemoveFile(const Path& path);
 std::uint64_t RemoveAll(const Path& path);
@@ -112,16 +117,26 @@ bool RunFile(const Path& path, const std::string& arguments);
 bool RunProgram(const Path& program, const std::string& arguments);
 bool IsArchiveToRun(const Path& path);
 
-// Files the engine saves: "name.tmp" is written and flushed, renamed over "name", and the folder
-// is flushed, so a crash leaves either the old or the new file whole.
+// Files the engine saves: "name.tmp.<process id>" is written and flushed, renamed over "name",
+// and the folder is flushed, so a crash leaves either the old or the new file whole, and two
+// processes saving the same file never write into each other's temporary file.
 void SaveWholeFile(const Path& path, const void* data, std::uint64_t size);
 void SaveStringToFile(const Path& path, const std::string& text);
+// This process's temporary file for saving the path.
 Path TemporarySavePath(const Path& path);
+// The temporary file a save cut short left beside the file: "name.tmp.<process id>", or
+// "name.tmp" as earlier builds wrote it; the most recently written when there are several, an
+// empty path when there is none.
+Path FindUnfinishedSave(const Path& path);
+// The file name whose save the name is a temporary file of ("a.save" for "a.save.tmp" and
+// "a.save.tmp.42"); empty for any other name.
+std::string SavedNameOfTemporary(const std::string& fileName);
 // The write call of SaveWholeFile (null: the system's); returns the one before. A seam for
 // tests that need a disk that fills up part-way.
 using SaveWriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 SaveWriteCall SetSaveWriteCall(SaveWriteCall call);
-// Reads "name", or "name.tmp" when "name" cannot be read; throws when neither can.
+// Reads "name", or the unfinished save's temporary file (FindUnfinishedSave) when "name" cannot
+// be read; throws when neither can.
 std::string ReadSavedFile(const Path& path);
 // Moves a file that could not be parsed to "name.bad" so that the next save does not destroy it
 // (to "name.bad.1", "name.bad.2", ... when older ones are there, which are kept); returns the new path, or an empty path when nothing was there.

@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -24,13 +26,18 @@ namespace {
 constexpr std::string_view kFileSystemFilesModule = ZAV_LOG_MODULE("src/FileSystem");
 constexpr const char* kTemporaryNamePrefix = "28BB051D0D49_";
 constexpr const char* kRenameOperation = "boost::filesystem::rename";
-constexpr const char* kSaveSuffix = ".tmp";
+constexpr std::string_view kSaveSuffix = ".tmp";
 constexpr const char* kUnreadableSuffix = ".bad";
 constexpr mode_t kNewFileMode = 0666;
 constexpr std::size_t kCopyChunk = 64 * 1024;
 
 // Temporary names are made on the main thread; atomic all the same, since it costs nothing.
 std::atomic<int> temporaryNameCounter{0};
+
+boost::system::error_code LastError()
+{
+    return {errno, boost::system::system_category()};
+}
 
 bool ExistsAsSpelled(const Path& path)
 {
@@ -89,19 +96,15 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size, SaveWriteCa
     return true;
 }
 
-// A plain read-and-write copy: Boost's copy_file may hand the work to a kernel call that refuses
-// to cross file systems, which is exactly when this is needed.
-boost::system::error_code CopyByContent(const Path& source, const Path& target)
+// A plain read-and-write copy into a new file, which gets the source's mode: Boost's copy_file
+// may hand the work to a kernel call that refuses to cross file systems, which is exactly when
+// this is needed.
+boost::system::error_code CopyByContent(const Path& source, CFileDescriptor& out)
 {
-    const auto failure = [] { return boost::system::error_code(errno, boost::system::system_category()); };
     struct stat info {};
     CFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0) {
-        return failure();
-    }
-    CFileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777));
-    if (out.Get() < 0) {
-        return failure();
+    if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0 || ::fchmod(out.Get(), info.st_mode & 07777) != 0) {
+        return LastError();
     }
     std::vector<std::uint8_t> chunk(kCopyChunk);
     for (;;) {
@@ -110,16 +113,44 @@ boost::system::error_code CopyByContent(const Path& source, const Path& target)
             continue;
         }
         if (read < 0 || (read > 0 && !WriteAll(out.Get(), chunk.data(), static_cast<std::uint64_t>(read)))) {
-            return failure();
+            return LastError();
         }
         if (read == 0) {
             break;
         }
     }
     if (::fsync(out.Get()) != 0 || !out.Close()) {
-        return failure();
+        return LastError();
     }
     return {};
+}
+
+// Renames within a folder unless the new name is taken, also by another process at the same
+// moment; false when it is. Where the file system cannot refuse to replace, the name is checked
+// first.
+bool RenameUnlessTaken(const Path& from, const Path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        ForgetCachedListing(from);
+        ForgetCachedListing(to);
+        return true;
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        throw fs::filesystem_error(kRenameOperation, from, to, LastError());
+    }
+    if (ExistsAsSpelled(to)) {
+        return false;
+    }
+    MoveFile(from, to);
+    return true;
+}
+
+bool IsDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void FlushFolder(const Path& file)
@@ -197,14 +228,17 @@ void MoveFile(const Path& from, const Path& to)
     fs::rename(source, target, error);
     if (error == boost::system::errc::cross_device_link) {
         // Copied under a passing name first, so a failed copy never leaves a partial target.
-        const Path staging(target.string() + "." + MakeTemporaryName().string());
-        error = CopyByContent(source, staging);
+        Path staging;
+        CFileDescriptor out(CreateTemporaryFile(target.string() + ".", staging));
+        error = out.Get() < 0 ? LastError() : CopyByContent(source, out);
         if (!error) {
             fs::rename(staging, target, error);
         }
         if (error) {
             boost::system::error_code ignored;
-            fs::remove(staging, ignored);
+            if (!staging.empty()) {
+                fs::remove(staging, ignored);
+            }
         } else {
             fs::remove(source, error);
         }
@@ -221,15 +255,31 @@ Path MakeTemporaryName()
     return Path(kTemporaryNamePrefix + std::to_string(temporaryNameCounter++));
 }
 
+int CreateTemporaryFile(const std::string& prefix, Path& created)
+{
+    for (;;) {
+        const Path candidate(prefix + MakeTemporaryName().string());
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd >= 0) {
+            ForgetCachedListing(candidate);
+            created = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+    }
+}
+
 Path RenameToTemporaryName(const Path& path)
 {
-    const std::string base = WithoutTrailingSeparators(ToDiskPath(path).string());
-    Path candidate;
-    do {
-        candidate = Path(base + "." + MakeTemporaryName().string());
-    } while (ExistsAsSpelled(candidate));
-    MoveFile(Path(base), candidate);
-    return candidate;
+    const Path base(WithoutTrailingSeparators(ToDiskPath(path).string()));
+    for (;;) {
+        const Path candidate(base.string() + "." + MakeTemporaryName().string());
+        if (RenameUnlessTaken(base, candidate)) {
+            return candidate;
+        }
+    }
 }
 
 // The rename frees the name at once; whatever the removal leaves behind keeps its new name.
@@ -272,7 +322,46 @@ SaveWriteCall SetSaveWriteCall(SaveWriteCall call)
 
 Path TemporarySavePath(const Path& path)
 {
-    return Path(path.string() + kSaveSuffix);
+    return Path(path.string() + std::string(kSaveSuffix) + "." + std::to_string(::getpid()));
+}
+
+std::string SavedNameOfTemporary(const std::string& fileName)
+{
+    const std::size_t at = fileName.rfind(kSaveSuffix);
+    if (at == std::string::npos || at == 0) {
+        return {};
+    }
+    const std::string_view rest = std::string_view(fileName).substr(at + kSaveSuffix.size());
+    if (!rest.empty() && (rest.front() != '.' || !IsDigits(rest.substr(1)))) {
+        return {};
+    }
+    return fileName.substr(0, at);
+}
+
+Path FindUnfinishedSave(const Path& path)
+{
+    const Path target = ToDiskPath(path);
+    const std::string name = target.filename().string();
+    const Path folder = target.parent_path();
+    Path newest;
+    timespec newestTime{};
+    boost::system::error_code error;
+    for (fs::directory_iterator it(folder.empty() ? Path(".") : folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string entry = it->path().filename().string();
+        struct stat info {};
+        if (SavedNameOfTemporary(entry) != name || ::stat(it->path().c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode)) {
+            continue;
+        }
+        const timespec written = info.st_mtim;
+        if (newest.empty() || written.tv_sec > newestTime.tv_sec ||
+            (written.tv_sec == newestTime.tv_sec && written.tv_nsec > newestTime.tv_nsec)) {
+            newest = folder / entry;
+            newestTime = written;
+        }
+    }
+    return newest;
 }
 
 void SaveWholeFile(const Path& path, const void* data, std::uint64_t size)
@@ -314,14 +403,16 @@ void SaveStringToFile(const Path& path, const std::string& text)
 
 std::string ReadSavedFile(const Path& path)
 {
+    Path unfinished;
     try {
         return ReadFileToString(path);
     } catch (const std::exception&) {
-        if (!Exists(TemporarySavePath(path))) {
+        unfinished = FindUnfinishedSave(path);
+        if (unfinished.empty()) {
             throw;
         }
     }
-    return ReadFileToString(TemporarySavePath(path));
+    return ReadFileToString(unfinished);
 }
 
 Path MoveAsideUnreadable(const Path& path)
@@ -333,10 +424,9 @@ Path MoveAsideUnreadable(const Path& path)
     // An older unreadable copy may be all that is left of the player's data: it is never
     // replaced, the next one gets the next number.
     Path aside(source.string() + kUnreadableSuffix);
-    for (int number = 1; ExistsAsSpelled(aside); ++number) {
+    for (int number = 1; !RenameUnlessTaken(source, aside); ++number) {
         aside = Path(source.string() + kUnreadableSuffix + "." + std::to_string(number));
     }
-    MoveFile(source, aside);
     return aside;
 }
 

@@ -16,19 +16,20 @@ namespace {
 
 using boost::property_tree::ptree;
 
-constexpr const char* kTemporarySuffix = ".tmp";
-
 bool IsRegularOnDisk(const FS::Path& path)
 {
     boost::system::error_code error;
     return boost::filesystem::is_regular_file(boost::filesystem::symlink_status(path, error));
 }
 
-// Adopts "<stem>.save.tmp" when "<stem>.save" is missing; returns the profile's path, or empty.
-FS::Path AdoptOrphan(const FS::Path& temporary)
+// Adopts the newest temporary file of "<stem>.save" when "<stem>.save" is missing; returns the
+// profile's path, or empty.
+FS::Path AdoptOrphan(const FS::Path& profile)
 {
-    const FS::Path profile = temporary.parent_path() / temporary.stem();
     if (boost::filesystem::exists(profile))
+        return {};
+    const FS::Path temporary = FS::FindUnfinishedSave(profile);
+    if (temporary.empty())
         return {};
     try {
         FS::MoveFile(temporary, profile);
@@ -149,17 +150,14 @@ std::vector<FS::Path> ListProfileFiles(const FS::Path& folder)
     const std::vector<FS::Path> names = FS::ListDirectory(folder);
     const std::string extension = kProfileExtension;
     for (const FS::Path& name : names) {
-        std::string file = name.string();
-        const bool orphan = EndsWith(file, extension + kTemporarySuffix);
-        if (orphan)
-            file.resize(file.size() - std::string(kTemporarySuffix).size());
+        const std::string saved = FS::SavedNameOfTemporary(name.string());
+        const bool orphan = !saved.empty();
+        const std::string file = orphan ? saved : name.string();
         if (!EndsWith(file, extension) || file.size() == extension.size() ||
             IsSnapshotStem(file.substr(0, file.size() - extension.size())))
             continue;
-        FS::Path path = FS::ToDiskPath(folder) / name;
-        if (!IsRegularOnDisk(path))
-            continue;
-        if (orphan && (path = AdoptOrphan(path)).empty())
+        FS::Path path = FS::ToDiskPath(folder) / file;
+        if (orphan ? (path = AdoptOrphan(path)).empty() : !IsRegularOnDisk(path))
             continue;
         profiles.push_back(path);
     }

@@ -47,8 +47,9 @@ void DeletePlayerFiles(const FS::Path& folder, const std::string& name);
 FS::Path MoveProfileAside(const FS::Path& profile, const std::string& why);
 
 // The profile files of the folder in listing order: regular "<stem>.save" files whose stem is
-// not a snapshot's. A "<stem>.save.tmp" without its "<stem>.save", left by a first save that was
-// cut short, is renamed to "<stem>.save" first.
+// not a snapshot's. A temporary file of "<stem>.save" ("<stem>.save.tmp.<process id>") without
+// its "<stem>.save", left by a first save that was cut short, is renamed to "<stem>.save" first
+// (the newest, when there are several).
 std::vector<FS::Path> ListProfileFiles(const FS::Path& folder);
 
 } // namespace Profiles

@@ -29,7 +29,8 @@ bool IsSamePlayerName(const std::string& a, const std::string& b);
 constexpr std::size_t kMaxFileNameBytes = 255;
 // The longest ending any file of a player gets: a snapshot's "_save_" with a counter of up to
 // ten digits and ".save", then the "." and temporary name its removal or a move across file
-// systems renames it to (longer than ".tmp" and the ".bad.N" of a profile moved aside).
+// systems renames it to (longer than a save's ".tmp.<process id>" and the ".bad.N" of a profile
+// moved aside).
 constexpr std::size_t kLongestProfileSuffixBytes = 6 + 10 + 5 + 1 + 13 + 10;
 // Whether every file of a player of that name fits the file-name limit once encoded.
 bool FitsFileNameLimit(const std::string& name);

@@ -6,6 +6,8 @@
 #include "Strings/StringUtils.h"
 #include "src/ArchiveHelpers.h"
 
+#include <exception>
+
 namespace ZAV {
 
 namespace {
@@ -18,39 +20,48 @@ bool IsArchive(const FS::Path& path)
     return ToLowerCopy(FS::ToString(FS::GetExtension(path))) == kArchiveExtension;
 }
 
-// The copied archive goes whether its entries could be unpacked or not: the player asked for
-// its contents, not for the archive.
-void UnpackAndRemove(const FS::Path& archive, const FS::Path& documents)
+// The copy goes with the scratch folder whether its entries could be unpacked or not.
+bool UnpackArchive(const FS::Path& source, const FS::Path& fileName, const FS::Path& documents)
 {
-    try {
-        ExtractArchive(archive, documents, false);
-    } catch (...) {
-        FS::RemoveFile(archive);
-        throw;
-    }
-    FS::RemoveFile(archive);
+    const FS::CPrivateTemporaryFolder scratch;
+    const FS::Path archive = scratch.Folder() / FS::GetFileName(fileName);
+    if (!CopyResourceFile(source, archive))
+        return false;
+    ExtractArchive(archive, documents, false);
+    return true;
+}
+
+bool Export(const FS::Path& source, const std::string& name, const FS::Path& documents)
+{
+    const FS::Path target = documents / FS::ToPath(name);
+    FS::CreateDirectories(target.parent_path());
+    if (IsArchive(target))
+        return UnpackArchive(source, target, documents);
+    return CopyResourceFile(source, target);
 }
 
 } // namespace
 
-void SaveResourceIntoDocumetsFolder(const FS::Path& source, const FS::Path& fileName)
+bool SaveResourceIntoDocumetsFolder(const FS::Path& source, const FS::Path& fileName)
 {
     const std::string name = FS::ToString(fileName);
     if (!FS::StaysBelowFolder(name)) {
         ReportError(kResourceExportModule, name + " - the exported file would leave the documents folder.");
-        return;
+        return false;
     }
     const FS::Path documents = GetDocumentsFolder();
     if (documents.empty()) {
         ReportError(kResourceExportModule, name + " - not exported: there is no documents folder.");
-        return;
+        return false;
     }
-    const FS::Path target = documents / FS::ToPath(name);
-    FS::CreateDirectories(target.parent_path());
-    if (!CopyResourceFile(source, target))
-        return;
-    if (IsArchive(target))
-        UnpackAndRemove(target, documents);
+    // A script asked for a file for the player; whatever stops it, the game goes on.
+    try {
+        return Export(source, name, documents);
+    } catch (const std::exception& error) {
+        ReportError(kResourceExportModule, FS::ToString(source) + " - not exported to " +
+                                               FS::ToString(documents / FS::ToPath(name)) + ": " + error.what());
+        return false;
+    }
 }
 
 } // namespace ZAV

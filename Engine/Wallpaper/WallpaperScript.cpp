@@ -10,9 +10,9 @@ namespace ZAV {
 
 namespace {
 
-void SaveResourceIntoDocumetsFolderStr(const std::string& source, const std::string& fileName)
+bool SaveResourceIntoDocumetsFolderStr(const std::string& source, const std::string& fileName)
 {
-    SaveResourceIntoDocumetsFolder(FS::ToPath(source), FS::ToPath(fileName));
+    return SaveResourceIntoDocumetsFolder(FS::ToPath(source), FS::ToPath(fileName));
 }
 
 void SetSystemWallpaperStr(const std::string& source, bool alsoSaveToDocuments, const std::string& fileName)

@@ -12,7 +12,6 @@ namespace ZAV {
 
 namespace {
 
-constexpr const char* kTemporarySuffix = ".tmp";
 constexpr int kFirstYearOfTm = 1900;
 
 zip_fileinfo CurrentFileInfo()
@@ -48,7 +47,7 @@ bool WriteEntry(zipFile zip, const SCrashReportEntry& entry)
 
 bool WriteCrashReportArchive(const boost::filesystem::path& path, const std::vector<SCrashReportEntry>& entries)
 {
-    const boost::filesystem::path temporary = path.string() + kTemporarySuffix;
+    const boost::filesystem::path temporary = FS::TemporarySavePath(path);
     zipFile zip = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
     if (zip == nullptr)
         return false;

@@ -1,19 +1,15 @@
-// Folders of the user and of the program: the storage folder with its fallbacks, the XDG data,
-// state and documents folders, and the program's own path.
+// Folders of the user and of the program: the XDG data, state and documents folders, and the
+// program's own path.
 #include "System/Linux/SystemUtilities.h"
 
 #include "FileSystem.h"
-#include "Helpers/FileUtils.h"
-#include "Helpers/Log.h"
 #include "System/Linux/ProcFiles.h"
 
 #include <boost/filesystem/operations.hpp>
 
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <pwd.h>
-#include <stdexcept>
 #include <unistd.h>
 #include <vector>
 
@@ -21,8 +17,6 @@ namespace ZAV::System {
 
 namespace {
 
-constexpr const char* kNoStorageMessage = "Cannot create any storage path. The game is terminating.";
-constexpr const char* kCurrentFolderCandidate = "./";
 constexpr const char* kProgramLink = "/proc/self/exe";
 constexpr const char* kHomePrefix = "$HOME/";
 constexpr const char* kDocumentsKey = "XDG_DOCUMENTS_DIR";
@@ -108,29 +102,6 @@ boost::filesystem::path GetSpecialFolderSubPath(ESpecialFolder folder, const boo
     const boost::filesystem::path path = *base / subPath;
     FS::CreateDirectories(path);
     return FS::NormalizePath(path);
-}
-
-boost::filesystem::path GetStoragePath(const boost::filesystem::path& subPath)
-{
-    // A folder that cannot be created counts as not writable: the next candidate is tried.
-    for (const ESpecialFolder folder : {ESpecialFolder::RoamingAppData, ESpecialFolder::LocalAppData}) {
-        boost::filesystem::path candidate;
-        try {
-            candidate = GetSpecialFolderSubPath(folder, subPath);
-        } catch (const std::exception& error) {
-            CLog::GetInstance().Warning(std::string("Storage folder candidate skipped: ") + error.what());
-            continue;
-        }
-        if (candidate.empty())
-            continue;
-        if (IsFolderWritable(candidate))
-            return candidate;
-        CLog::GetInstance().Warning("Storage folder candidate skipped: " + FS::ToString(candidate) +
-                                    " - folder is not writable.");
-    }
-    if (IsFolderWritable(kCurrentFolderCandidate))
-        return kCurrentFolderCandidate;
-    throw std::runtime_error(kNoStorageMessage);
 }
 
 boost::filesystem::path GetMyDocumentsPath()

@@ -35,10 +35,7 @@ struct SIntRect {
 
 // Folders and paths.
 
-// The first writable of: the roaming data folder + subPath, the local data folder + subPath,
-// "./". Throws std::runtime_error "Cannot create any storage path. The game is terminating."
-// when none is.
-boost::filesystem::path GetStoragePath(const boost::filesystem::path& subPath);
+// The storage folder: OpenStorageFolder (StorageFolder.h).
 // The special folder joined with subPath, created with every missing level (a failure throws
 // the file-system error); the empty path when the folder does not exist on this system.
 boost::filesystem::path GetSpecialFolderSubPath(ESpecialFolder folder, const boost::filesystem::path& subPath);

@@ -41,8 +41,8 @@ Environment:
                         (also so when neither DISPLAY nor WAYLAND_DISPLAY is set)
   SDL_VIDEODRIVER       x11 or wayland (a driver that shows no window is refused)
   XDG_DATA_HOME         below it lies the storage folder (default ~/.local/share); when it
-                        cannot be written, XDG_STATE_HOME (~/.local/state), then the program's
-                        folder
+                        cannot be written and holds no players or settings, XDG_STATE_HOME
+                        (~/.local/state), then the program's folder
   XDG_DOCUMENTS_DIR     where files exported for the player go (default ~/Documents)
   ZAV_LOG_STDERR=1      the movie player's own lines (clips opened, refused or failing to
                         decode) go to standard error
@@ -54,10 +54,14 @@ Folders:
   storage folder        <data>/<studio>/<application>/<edition>/, named by "config.json";
                         read and written: "config.json" (the player's settings), "Players/"
                         (one "<name>.save" per player), "Log.log", "CrashReport_N.zip",
-                        "shader_cache/" (translated shaders, made anew when deleted)
+                        "shader_cache/" (translated shaders, made anew when deleted), and
+                        "Game.lock": one copy of the game runs on the folder at a time. A
+                        folder holding players or settings that cannot be written stops the
+                        game (exit code 1)
 
 Exit codes: 0 the game ended, 1 it could not start or ended on an error (the log says why),
-2 the command line holds a word that is no switch of the program.
+2 the command line holds a word that is no switch of the program,
+3 the game is already running on the same storage folder (nothing was touched).
 )";
 
 } // namespace

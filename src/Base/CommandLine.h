@@ -24,5 +24,6 @@ std::string VersionText();
 constexpr int kExitPlayed = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitWrongCommandLine = 2;
+constexpr int kExitAlreadyRunning = 3;
 
 } // namespace ZAV

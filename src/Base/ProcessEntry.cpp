@@ -3,6 +3,7 @@
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
 #include "src/Base/CommandLine.h"
+#include "System/Linux/StorageFolder.h"
 #include "src/Base/GameApp.h"
 
 #include <cstdlib>
@@ -85,6 +86,10 @@ int RunGameProcess(const std::string& commandLine)
             return kExitFailed;
         }
         app.Run();
+    } catch (const System::CStorageInUse& running) {
+        // The log is the other copy's: only the box says it.
+        ReportEnd(running.what(), false);
+        return kExitAlreadyRunning;
     } catch (const std::exception& error) {
         ReportEnd(error.what(), constructing);
         return kExitFailed;

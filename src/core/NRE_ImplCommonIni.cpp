@@ -39,7 +39,7 @@ T ReadSetting(const std::wstring& iniFile, const std::string& section, const std
         return defaultValue;
     }
     const FS::Path path = FS::ToPath(ZAV::WideToUtf8(iniFile));
-    if (!FS::Exists(path) && !FS::Exists(FS::TemporarySavePath(path))) {
+    if (!FS::Exists(path) && FS::FindUnfinishedSave(path).empty()) {
         return defaultValue;
     }
     try {

@@ -11,6 +11,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <fstream>
 #include <functional>
 
 namespace ZAV {
@@ -57,7 +58,8 @@ const std::vector<std::string> kUsage = {"Usage: zavgame [-cheats_enabled] [-str
                                          "Players/",
                                          "Log.log",
                                          "docs/guide.md",
-                                         "Exit codes: 0"};
+                                         "Exit codes: 0",
+                                         "3 the game is already running"};
 // Messages for users carry no places in the engine's sources.
 const std::vector<std::string> kNoSourcePlaces = {"..\\", ".cpp", "cannot open file", ".model"};
 
@@ -75,6 +77,10 @@ std::vector<SCommandLineCase> Cases()
         nrePackWriter writer(game.GameFolder() / "assets/game.pak", NRE_BuildPackPassword() + "-another");
         writer.Add(common, "[ZAV_STRINGS]\nGAME_TITLE=Foreign\n");
         writer.Close();
+    };
+    const auto playersFile = [](CGameProcess& game) {
+        boost::filesystem::remove(game.StorageFolder() / "Players");
+        std::ofstream(game.StorageFolder() / "Players") << "somebody's notes";
     };
     const std::string version = std::string("zavgame ") + BuildVersion() + ", built " + BuildDate() + "\n";
     return {
@@ -145,6 +151,14 @@ std::vector<SCommandLineCase> Cases()
          1,
          {},
          {"\"config.json\" in ", " is a folder, not a file."},
+         kNoSourcePlaces},
+        {"Players a file",
+         {},
+         {},
+         playersFile,
+         1,
+         {},
+         {"/Quayside/Harbour/PE/Players is in the way: it must be a folder, the one that holds the players' profiles."},
          kNoSourcePlaces},
     };
 }

@@ -4,6 +4,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -104,13 +105,31 @@ std::string CGameProcess::Output() const
 
 void CGameProcess::Start(const std::vector<std::string>& arguments, const std::vector<std::string>& overrides)
 {
-    std::vector<std::string> environment{"XDG_DATA_HOME=" + (root_ / "data").string(), "ZAV_NONINTERACTIVE=1",
+    Launch((GameFolder() / "zavgame").string(), arguments, overrides);
+}
+
+void CGameProcess::StartThrough(const std::vector<std::string>& wrapper, const std::vector<std::string>& overrides)
+{
+    std::vector<std::string> arguments(wrapper.begin() + 1, wrapper.end());
+    arguments.push_back((GameFolder() / "zavgame").string());
+    Launch(wrapper.front(), arguments, overrides);
+}
+
+void CGameProcess::Launch(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& overrides)
+{
+    std::vector<std::string> environment{"XDG_DATA_HOME=" + DataFolder().string(), "ZAV_NONINTERACTIVE=1",
                                          "SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS=null"};
     environment.insert(environment.end(), overrides.begin(), overrides.end());
     process_ =
-        std::make_unique<Tools::CGameProcess>((GameFolder() / "zavgame").string(), arguments, environment,
-                                              (root_ / "stderr.txt").string(), (root_ / "stdout.txt").string());
+        std::make_unique<Tools::CGameProcess>(program, arguments, environment, (root_ / "stderr.txt").string(),
+                                              (root_ / "stdout.txt").string());
     window_ = 0;
+}
+
+bool CGameProcess::Signal(int signal)
+{
+    return process_ && process_->Running() && ::kill(process_->Pid(), signal) == 0;
 }
 
 std::vector<std::string> CGameProcess::Events() const

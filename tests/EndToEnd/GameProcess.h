@@ -42,6 +42,11 @@ public:
 
     // environment: "NAME=value" entries over the test's own environment.
     void Start(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {});
+    // Starts the words of the wrapper (a program and its arguments) with the program's path
+    // after them, in the same environment; the wrapper runs the program.
+    void StartThrough(const std::vector<std::string>& wrapper, const std::vector<std::string>& environment = {});
+    // Sends the signal to the running program (or its wrapper); false when none runs.
+    bool Signal(int signal);
     // True once the line is in the events file.
     bool WaitForEvent(const std::string& line, std::chrono::milliseconds patience = kPatience);
     // True once `count` lines of the log (of every start on this storage) contain the text.
@@ -64,6 +69,8 @@ public:
     boost::filesystem::path TakeScreenshot(int number);
 
     boost::filesystem::path GameFolder() const { return root_ / "game"; }
+    // What XDG_DATA_HOME names for the program; the storage folder lies below it.
+    boost::filesystem::path DataFolder() const { return root_ / "data"; }
     boost::filesystem::path StorageFolder() const;
     std::string LogText() const;
     // What the program wrote to its standard error, and to its standard output.
@@ -71,6 +78,9 @@ public:
     std::string Output() const;
 
 private:
+    void Launch(const std::string& program, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& overrides);
+
     CTempFolder root_;
     std::string storageBelowData_;
     std::unique_ptr<Tools::CGameProcess> process_;

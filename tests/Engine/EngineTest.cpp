@@ -122,6 +122,36 @@ TEST_F(EngineConstruction, AMissingConfigurationEndsConstructionAndLeavesNothing
     EXPECT_EQ(GetEngineServices().GetRunState(), IEngineServices::kRunStateRunning);
 }
 
+TEST_F(EngineConstruction, APlayersFolderThatIsAFileIsNamedWithWhatItMustBe)
+{
+    const FS::Path storage = StorageRoot() / "Quayside/Harbour/PE";
+    boost::filesystem::create_directories(storage);
+    FS::WriteStringToFile(storage / "Players", "somebody's notes");
+    try {
+        Construct();
+        ADD_FAILURE() << "the game started without its players folder";
+    } catch (const std::exception& error) {
+        EXPECT_THAT(WithoutSourceLocations(error.what()),
+                    HasSubstr(FS::ToString(storage / "Players") +
+                              " is in the way: it must be a folder, the one that holds the players' profiles."));
+    }
+    EXPECT_EQ(FS::ReadFileToString(storage / "Players"), "somebody's notes");
+    EXPECT_EQ(_ENGINE, nullptr);
+}
+
+// The choice of the storage folder is made before the log opens; why the first candidate was
+// passed over reaches the log of the folder chosen.
+TEST_F(EngineConstruction, TheLogSaysWhyTheStorageFolderIsNotTheFirstCandidate)
+{
+    FS::WriteStringToFile(StorageRoot(), "a file where the data folder should be");
+    const FS::Path state = Program().parent_path() / "state";
+    const ZAV::Test::CEnvironmentOverride stateHome("XDG_STATE_HOME", state.string());
+    CEngine& engine = Construct();
+    EXPECT_EQ(FS::NormalizePath(engine.GetStoragePath()), FS::NormalizePath(state / "Quayside/Harbour/PE/"));
+    EXPECT_THAT(LogText(), HasSubstr("Warning: Storage folder candidate skipped: "));
+    EXPECT_THAT(LogText(), HasSubstr(FS::ToString(StorageRoot())));
+}
+
 TEST_F(EngineConstruction, OpensTheLogWithTheSystemReportFirst)
 {
     CEngine& engine = Construct();

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -212,6 +213,26 @@ TEST_F(FileUtils, WritableFolderProbeLeavesNothingBehind)
     EXPECT_FALSE(IsFolderWritable(folder_ / "missing"));
 }
 
+// Every process counts its temporary names from 0: two copies of the game starting together
+// probe the same folder under the same names, and neither may take the other's file.
+TEST_F(FileUtils, TheWriteProbeNeverTouchesAnotherProcesssProbeAndSaysWhyItFails)
+{
+    boost::filesystem::create_directory(folder_ / "probe");
+    const std::string name = FS::MakeTemporaryName().string();
+    const std::string prefix = name.substr(0, name.find('_') + 1);
+    const int number = std::stoi(name.substr(prefix.size()));
+    for (int next = 1; next <= 3; ++next)
+        folder_.Write("probe/" + prefix + std::to_string(number + next), "another process's probe");
+
+    EXPECT_EQ(FolderWriteFailure(folder_ / "probe"), "");
+    EXPECT_EQ(std::distance(boost::filesystem::directory_iterator(folder_ / "probe"),
+                            boost::filesystem::directory_iterator()),
+              3);
+    for (int next = 1; next <= 3; ++next)
+        EXPECT_EQ(folder_.Read("probe/" + prefix + std::to_string(number + next)), "another process's probe");
+    EXPECT_EQ(FolderWriteFailure(folder_ / "missing"), "No such file or directory");
+}
+
 TEST_F(FileUtils, ReadOnlyFolderIsNotWritable)
 {
     if (geteuid() == 0) {
@@ -288,7 +309,7 @@ TEST_F(JsonFiles, SavingCreatesFoldersAndLeavesNoTemporaryFile)
     ASSERT_TRUE(SaveJsonFile(path, Sample(), false, kLimits));
     ASSERT_TRUE(SaveJsonFile(path, Sample(), false, kLimits));
     EXPECT_TRUE(folder_.Has("Players/profile.save"));
-    EXPECT_FALSE(folder_.Has("Players/profile.save.tmp"));
+    EXPECT_TRUE(FS::FindUnfinishedSave(path).empty());
 }
 
 TEST_F(JsonFiles, TornFileLoadsFromItsTemporaryCopy)

@@ -13,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -43,6 +47,25 @@ std::vector<std::string> Names(const std::vector<FS::Path>& paths)
     std::vector<std::string> names;
     for (const FS::Path& path : paths) {
         names.push_back(path.string());
+    }
+    return names;
+}
+
+std::vector<std::string> Listing(const CTempFolder& folder)
+{
+    return Names(FS::ListDirectory(folder.Path()));
+}
+
+// The names the next temporary names of this process will be. Every process counts from 0, so
+// another one may have made files of those names already.
+std::vector<std::string> NextTemporaryNames(int count)
+{
+    const std::string name = FS::MakeTemporaryName().string();
+    const std::string prefix = name.substr(0, name.find('_') + 1);
+    const int number = std::stoi(name.substr(prefix.size()));
+    std::vector<std::string> names;
+    for (int next = 1; next <= count; ++next) {
+        names.push_back(prefix + std::to_string(number + next));
     }
     return names;
 }
@@ -256,6 +279,34 @@ TEST(FileSystemFiles, TemporaryNamesCountUpInTheSameFolder)
     EXPECT_FALSE(folder.Has("Data/old.txt"));
 }
 
+TEST(FileSystemFiles, TemporaryNamesNeverTakeAFileOfAnotherProcess)
+{
+    CTempFolder folder;
+    folder.Write("slot.json", "removed");
+    std::vector<std::string> others;
+    for (const std::string& name : NextTemporaryNames(3)) {
+        others.push_back("slot.json." + name);
+    }
+    for (const std::string& name : NextTemporaryNames(3)) {
+        others.push_back(name);
+    }
+    for (const std::string& name : others) {
+        folder.Write(name, "another's");
+    }
+
+    FS::RemoveFile(folder / "slot.json");
+    FS::Path created;
+    const int fd = FS::CreateTemporaryFile(folder.Path().string() + "/", created);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(created.parent_path(), folder.Path());
+    EXPECT_EQ(std::count(others.begin(), others.end(), created.filename().string()), 0);
+    EXPECT_FALSE(folder.Has("slot.json"));
+    for (const std::string& name : others) {
+        EXPECT_EQ(folder.Read(name), "another's") << name;
+    }
+}
+
 TEST(FileSystemFiles, RemoveFreesTheNameAndLeavesNothingBehind)
 {
     CTempFolder folder;
@@ -361,7 +412,7 @@ TEST(FileSystemWideStrings, PatchingReplacesTheFileWholeAndKeepsItsMode)
     // A new file renamed over the old one: a crash while writing leaves the old one whole.
     EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 07777, 0751u);
-    EXPECT_FALSE(folder.Has("game.tmp"));
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{"game"});
 }
 
 TEST(FileSystemWideStrings, ContainsCountsEachTextOnce)
@@ -391,18 +442,87 @@ TEST(FileSystemSaving, SaveReplacesWholeAndLeavesNoTemporaryFile)
     FS::SaveStringToFile(folder / "settings.json", "first");
     FS::SaveStringToFile(folder / "settings.json", "second");
     EXPECT_EQ(folder.Read("settings.json"), "second");
-    EXPECT_FALSE(folder.Has("settings.json.tmp"));
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{"settings.json"});
     EXPECT_EQ(FS::ReadSavedFile(folder / "settings.json"), "second");
 }
 
-TEST(FileSystemSaving, ReaderFallsBackToTheTemporaryCopy)
+// Two copies of the game on one folder, or a copy and a program of the player's, may save the
+// same file at once: neither writes into or renames the other's temporary file.
+TEST(FileSystemSaving, EachProcessSavesThroughATemporaryFileOfItsOwn)
 {
     CTempFolder folder;
-    folder.Write("profile.save.tmp", "complete copy");
-    EXPECT_EQ(FS::ReadSavedFile(folder / "profile.save"), "complete copy");
-    fs::remove(folder / "profile.save.tmp");
-    EXPECT_THAT(ThrownMessage([&] { FS::ReadSavedFile(folder / "profile.save"); }),
-                HasSubstr("file doesn't exists."));
+    const std::string own = "settings.json.tmp." + std::to_string(::getpid());
+    EXPECT_EQ(FS::TemporarySavePath(folder / "settings.json"), folder / own);
+    // Process 1 is the system's first, never this one.
+    folder.Write("settings.json.tmp.1", "another's, half written");
+    FS::SaveStringToFile(folder / "settings.json", "ours");
+    EXPECT_EQ(Listing(folder), (std::vector<std::string>{"settings.json", "settings.json.tmp.1"}));
+    EXPECT_EQ(folder.Read("settings.json"), "ours");
+    EXPECT_EQ(folder.Read("settings.json.tmp.1"), "another's, half written");
+}
+
+TEST(FileSystemSaving, TemporaryFilesAreToldByTheNameTheySave)
+{
+    struct Case {
+        const char* name;
+        const char* saves;
+    };
+    const Case cases[] = {
+        {"profile.save.tmp", "profile.save"},
+        {"profile.save.tmp.4242", "profile.save"},
+        {"a.tmp.tmp.7", "a.tmp"},
+        {"x.tmp.5.tmp", "x.tmp.5"},
+        {"profile.save", ""},
+        {"profile.save.tmp.", ""},
+        {"profile.save.tmp.42a", ""},
+        {"profile.save.tmpx", ""},
+        {".tmp", ""},
+        {"profile.save.tmp.-3", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FS::SavedNameOfTemporary(c.name), c.saves) << c.name;
+    }
+}
+
+// A save cut short leaves its temporary file: whole once it was flushed, which the next reader
+// takes when the file itself is gone or damaged; earlier builds named it "name.tmp".
+TEST(FileSystemSaving, ReaderFallsBackToTheNewestTemporaryCopy)
+{
+    struct File {
+        const char* name;
+        const char* content;
+        int age; // seconds before now
+    };
+    struct Case {
+        const char* what;
+        std::vector<File> files;
+        const char* expected; // nullptr: nothing to read
+    };
+    const Case cases[] = {
+        {"EarlierBuild", {{"profile.save.tmp", "complete copy", 0}}, "complete copy"},
+        {"ThisBuild", {{"profile.save.tmp.4242", "cut short", 0}}, "cut short"},
+        {"Newest",
+         {{"profile.save.tmp.7", "older", 60},
+          {"profile.save.tmp.4242", "newer", 10},
+          {"profile.save.tmp", "oldest", 90}},
+         "newer"},
+        {"OnlyItsOwn", {{"other.save.tmp.3", "other", 0}, {"profile.save.tmpx", "no temporary", 0}}, nullptr},
+        {"None", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder folder;
+        for (const File& file : c.files) {
+            folder.Write(file.name, file.content);
+            fs::last_write_time(folder / file.name, std::time(nullptr) - file.age);
+        }
+        if (c.expected) {
+            EXPECT_EQ(FS::ReadSavedFile(folder / "profile.save"), c.expected);
+        } else {
+            EXPECT_THAT(ThrownMessage([&] { FS::ReadSavedFile(folder / "profile.save"); }),
+                        HasSubstr("file doesn't exists."));
+        }
+    }
 }
 
 TEST(FileSystemSaving, UnreadableFileIsMovedAsideNotOverwritten)
@@ -431,7 +551,7 @@ TEST(FileSystemSaving, SaveIntoAMissingFolderThrowsAndKeepsNothing)
 {
     CTempFolder folder;
     EXPECT_THAT(ThrownMessage([&] { FS::SaveStringToFile(folder / "no/file.json", "{}"); }),
-                MatchesRegex(Located("Error\\. Can't open file for writing .*file\\.json\\.tmp")));
+                MatchesRegex(Located("Error\\. Can't open file for writing .*file\\.json\\.tmp\\.[0-9]+")));
 }
 
 TEST(FileSystemTime, TextsHaveTheirFixedShapes)

@@ -122,6 +122,8 @@ constexpr SText kTexts[] = {
      "Обои установлены, если рабочий стол это позволяет, и сохранены в документах."},
     {"BONUS_EXPORT_DONE", "The pictures are in the folder Lantern Garden of your documents.",
      "Картинки лежат в папке Lantern Garden ваших документов."},
+    {"BONUS_EXPORT_FAILED", "The pictures could not be saved into your documents: the log says why.",
+     "Картинки не удалось сохранить в документы: причина записана в журнале."},
     // The loading screen between the intro and the menu, and the question before quitting.
     {"LOADING_TITLE", "Lighting the lanterns...", "Зажигаем фонари..."},
     {"LOADING_TEXT", "Loading the pictures of the menu and the room", "Загружаем картинки меню и комнаты"},

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -249,7 +250,7 @@ TEST_F(ProfileFilesTest, AFullDiskKeepsThePreviousProfileAndSaysSo)
         EXPECT_FALSE(Profiles::SaveProfile(player));
     }
     EXPECT_EQ(ProfileText("Anna"), before);
-    EXPECT_FALSE(folder_.Has("Anna.save.tmp"));
+    EXPECT_TRUE(FS::FindUnfinishedSave(folder_ / "Anna.save").empty());
     EXPECT_TRUE(log_.Contains("No space left on device"));
     EXPECT_TRUE(log_.Contains("Anna - profile not saved; the previous one is kept."));
 }
@@ -260,14 +261,20 @@ TEST_F(ProfileFilesTest, TheListingTakesProfilesOnlyAndAdoptsAnUnfinishedFirstSa
     folder_.Write("Anna_save_0001.save", "{}");
     folder_.Write("Bert.save.tmp", "{\"GameData\":{}}");
     folder_.Write("Anna.save.tmp", "stale");
+    // Of a first save cut short in two runs, the newer is taken.
+    folder_.Write("Cara.save.tmp.4242", "older");
+    boost::filesystem::last_write_time(folder_ / "Cara.save.tmp.4242", std::time(nullptr) - 60);
+    folder_.Write("Cara.save.tmp.17", "{\"GameData\":{\"s\":\"1\"}}");
     folder_.Write("Carl.save.bad", "{}");
     folder_.Write("notes.txt", "");
     boost::filesystem::create_directory(folder_ / "Dir.save");
     std::vector<std::string> names;
     for (const FS::Path& path : Profiles::ListProfileFiles(folder_.Path()))
         names.push_back(path.filename().string());
-    EXPECT_EQ(names, (std::vector<std::string>{"Anna.save", "Bert.save"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Anna.save", "Bert.save", "Cara.save"}));
     EXPECT_EQ(folder_.Read("Bert.save"), "{\"GameData\":{}}");
+    EXPECT_EQ(folder_.Read("Cara.save"), "{\"GameData\":{\"s\":\"1\"}}");
+    EXPECT_EQ(folder_.Read("Cara.save.tmp.4242"), "older");
     EXPECT_EQ(folder_.Read("Anna.save"), "{}");
 }
 

@@ -7,7 +7,6 @@
 #include "System/Linux/DesktopWallpaper.h"
 #include "core/NRE.h"
 #include "core/nrePackWriter.h"
-#include "src/ZAVException.h"
 #include "support/EnvironmentOverride.h"
 #include "support/HeadlessNRE.h"
 #include "support/LogCapture.h"
@@ -85,6 +84,8 @@ protected:
             writer.Add("bonus/escape.zip",
                        Archive(scratch,
                                {{"fine.txt", "fine"}, {"../outside.txt", "payload"}, {"later.txt", "never"}}));
+            writer.Add("bonus/pic.zip", Archive(scratch, {{"pic/one.txt", "one"}}));
+            writer.Add("bonus/damaged.zip", "PK\x03\x04 not an archive after all");
             writer.Close();
         }
         nre_ = NRE_Create();
@@ -121,7 +122,7 @@ protected:
 TEST_F(WallpaperTest, AnArchiveFromAPackIsUnpackedIntoACreatedDocumentsFolder)
 {
     ASSERT_FALSE(fs::exists(documents_));
-    SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Extras.ZIP");
+    EXPECT_TRUE(SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Extras.ZIP"));
     EXPECT_EQ(FilesBelow(documents_), (std::vector<std::string>{"Extras/art/poster.png", "Extras/readme.txt"}));
     EXPECT_EQ(outside_.Read("home/Documents/Extras/readme.txt"), "read me");
 }
@@ -135,15 +136,89 @@ TEST_F(WallpaperTest, OtherFilesAreCopiedAsTheyAre)
     EXPECT_EQ(outside_.Read("home/Documents/Game Art/Poster.jpg"), "jpeg bytes");
 }
 
-TEST_F(WallpaperTest, AnEntryLeavingTheDocumentsFolderIsRefusedAndNothingLandsOutside)
+TEST_F(WallpaperTest, AnArchiveOverAFileOfTheSameNameLeavesThatFile)
 {
-    try {
-        SaveResourceIntoDocumetsFolder("bonus/escape.zip", "escape.zip");
-        ADD_FAILURE() << "the archive was unpacked";
-    } catch (const ZAVException& error) {
-        EXPECT_THAT(error.what(), HasSubstr("../outside.txt - entry would be written outside"));
+    outside_.Write("home/Documents/Extras.ZIP", "the player's own");
+    EXPECT_TRUE(SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Extras.ZIP"));
+    EXPECT_EQ(outside_.Read("home/Documents/Extras.ZIP"), "the player's own");
+    EXPECT_EQ(FilesBelow(documents_),
+              (std::vector<std::string>{"Extras.ZIP", "Extras/art/poster.png", "Extras/readme.txt"}));
+}
+
+// Whatever stops an export, the script hears false, the log says why, and the game goes on:
+// nothing is thrown into the script, and nothing lands outside the documents folder.
+TEST_F(WallpaperTest, EveryFailedExportIsAnErrorLineAndAFalseAnswer)
+{
+    struct SCase {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> documentsHold; // "name/" is a folder
+        const char* source;
+        const char* fileName;
+        const char* logged;
+        std::vector<std::string> filesAfter; // below the documents folder
+    };
+    const SCase cases[] = {
+        {"AFileWhereAnEntrysFolderMustGo",
+         {{"pic", "the player's"}},
+         "bonus/pic.zip",
+         "pic.zip",
+         "pic/one.txt - can't create folder",
+         {"pic"}},
+        {"ADamagedArchive", {}, "bonus/damaged.zip", "damaged.zip", "damaged.zip - can't open archive.", {}},
+        {"AnEntryLeavingTheFolder",
+         {},
+         "bonus/escape.zip",
+         "escape.zip",
+         "../outside.txt - entry would be written outside",
+         {"fine.txt"}},
+        {"ATargetBelowAnExistingFile",
+         {{"pic", "the player's"}},
+         "bonus/poster.jpg",
+         "pic/poster.jpg",
+         "bonus/poster.jpg - not exported to",
+         {"pic"}},
+        {"ATargetThatIsAFolder", {{"poster.jpg/", ""}}, "bonus/poster.jpg", "poster.jpg", " is a folder.", {}},
+        {"AMissingSource",
+         {},
+         "bonus/missing.jpg",
+         "missing.jpg",
+         "bonus/missing.jpg - source file doesn't exists.",
+         {}},
+        {"AFileNameLeavingTheFolder",
+         {},
+         "bonus/poster.jpg",
+         "../poster.jpg",
+         "../poster.jpg - the exported file would leave the documents folder.",
+         {}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(documents_);
+        fs::create_directories(documents_);
+        for (const auto& [name, content] : c.documentsHold) {
+            if (name.back() == '/')
+                fs::create_directories(documents_ / name);
+            else
+                outside_.Write("home/Documents/" + name, content);
+        }
+        EXPECT_FALSE(SaveResourceIntoDocumetsFolder(c.source, c.fileName));
+        EXPECT_TRUE(log_.Contains(c.logged)) << log_.Text();
+        EXPECT_EQ(FilesBelow(documents_), c.filesAfter);
+        for (const auto& [name, content] : c.documentsHold)
+            if (name.back() != '/')
+                EXPECT_EQ(outside_.Read("home/Documents/" + name), content);
+        for (const std::string& file : FilesBelow(outside_.Path()))
+            EXPECT_TRUE(file.starts_with("home/Documents/")) << file;
     }
-    EXPECT_EQ(FilesBelow(outside_.Path()), (std::vector<std::string>{"home/Documents/fine.txt"}));
+}
+
+TEST_F(WallpaperTest, WithoutADocumentsFolderNothingIsExported)
+{
+    outside_.Write("home/Documents", "a file where the folder must be");
+    EXPECT_FALSE(SaveResourceIntoDocumetsFolder("bonus/poster.jpg", "poster.jpg"));
+    EXPECT_FALSE(SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Extras.ZIP"));
+    EXPECT_TRUE(log_.Contains("bonus/poster.jpg - not exported to"));
+    EXPECT_EQ(outside_.Read("home/Documents"), "a file where the folder must be");
 }
 
 TEST_F(WallpaperTest, AFileNameLeavingTheDocumentsFolderIsRefused)
@@ -232,14 +307,14 @@ TEST_F(WallpaperTest, ScriptsReachBothThroughTheirGlobals)
     RegisterWallpaperScript(scripts.GetState());
     RunScript(scripts.GetState(), R"lua(
         SetSystemWallpaper("bonus/poster.jpg", true, "Poster.JPG")
-        SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Extras.ZIP")
-        ok, message = pcall(SaveResourceIntoDocumetsFolder, "bonus/escape.zip", "escape.zip")
-        ok = tostring(ok))lua");
+        exported = tostring(SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Extras.ZIP"))
+        refused = tostring(SaveResourceIntoDocumetsFolder("bonus/escape.zip", "escape.zip")))lua");
     EXPECT_EQ(FilesBelow(documents_),
               (std::vector<std::string>{"Extras/art/poster.png", "Extras/readme.txt", "Poster.JPG", "fine.txt"}));
     EXPECT_EQ(started_.size(), 2u);
-    EXPECT_EQ(GlobalText(scripts.GetState(), "ok"), "false");
-    EXPECT_THAT(GlobalText(scripts.GetState(), "message"), HasSubstr("entry would be written outside"));
+    EXPECT_EQ(GlobalText(scripts.GetState(), "exported"), "true");
+    EXPECT_EQ(GlobalText(scripts.GetState(), "refused"), "false");
+    EXPECT_TRUE(log_.Contains("entry would be written outside"));
 }
 
 TEST(DesktopWallpaper, GnomeLikeDesktopsAreKnownByTheirNames)

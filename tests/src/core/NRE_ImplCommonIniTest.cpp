@@ -1,4 +1,5 @@
 #include "Strings/StringUtils.h"
+#include "src/FileSystem.h"
 #include "support/HeadlessNRE.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -54,7 +55,7 @@ TEST_F(SettingsFile, FirstSetterCreatesTheFileWithTheValueAsText)
 {
     nre_.Ini_SetInt("Layout", "x", 100);
     ASSERT_TRUE(folder_.Has(kSettings));
-    EXPECT_FALSE(folder_.Has(std::string(kSettings) + ".tmp"));
+    EXPECT_TRUE(FS::FindUnfinishedSave(folder_ / kSettings).empty());
     EXPECT_EQ(ParseFile(folder_.Read(kSettings)).get<std::string>("Layout.x"), "100");
     EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 5), 100);
 }
@@ -106,7 +107,7 @@ TEST_F(SettingsFile, ADamagedFileIsMovedAsideNotOverwritten)
     nre_.Ini_SetInt("Layout", "y", 20);
     EXPECT_EQ(folder_.Read(std::string(kSettings) + ".bad"), damaged);
     EXPECT_EQ(nre_.Ini_GetInt("Layout", "y", 0), 20);
-    EXPECT_FALSE(folder_.Has(std::string(kSettings) + ".tmp"));
+    EXPECT_TRUE(FS::FindUnfinishedSave(folder_ / kSettings).empty());
 }
 
 TEST_F(SettingsFile, EachDamagedFileIsKeptAsideUnderItsOwnNumberWithAnError)

@@ -46,8 +46,10 @@ function Credits:OnWallpaper()
 end
 
 function Credits:OnExport()
-    SaveResourceIntoDocumetsFolder("assets/Bonus/LanternGarden.zip", "LanternGarden.zip")
-    DisplayMessage(Texts.Get("BONUS_EXPORT_DONE"), Texts.Get("BONUS_EXPORT"))
+    -- A failed export (a file of the player's in the way, a full disk) answers false and the log
+    -- says why; the game goes on.
+    local done = SaveResourceIntoDocumetsFolder("assets/Bonus/LanternGarden.zip", "LanternGarden.zip")
+    DisplayMessage(Texts.Get(done and "BONUS_EXPORT_DONE" or "BONUS_EXPORT_FAILED"), Texts.Get("BONUS_EXPORT"))
 end
 
 -- The roll runs its end actions every frame once the footer has left: close once.

@@ -1,0 +1,272 @@
+// The storage folder as players meet it: two copies of the game started on one folder, and a
+// folder holding the players that cannot be written. The real program, on storage folders of
+// the test's own.
+#include "GameProcess.h"
+
+#include "support/TestDisplay.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <boost/filesystem/operations.hpp>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace ZAV {
+namespace {
+
+using Test::CGameProcess;
+using testing::HasSubstr;
+using testing::Not;
+namespace fs = boost::filesystem;
+
+constexpr int kExitAlreadyRunning = 3;
+// What the launcher below ends with when it could not make the folder it was asked for.
+constexpr int kExitNoMount = 77;
+
+// A game that saves its player every frame, as often as any game saves; "quit.txt" in the game
+// folder ends it.
+constexpr const char* kSavingGame = R"(
+local App = {}
+local frames = 0
+local function event(text)
+    local file = io.open("events.txt", "a")
+    file:write(text, "\n")
+    file:close()
+end
+function App:InitResources() GM:SetFullscreen(false) end
+function App:SetBackgroundPattern() end
+function App:StartApplication() event("StartApplication") end
+function App:OnUpdate(dt)
+    frames = frames + 1
+    if frames == 1 then
+        if not GM:IsPlayerExist("Anna") then GM:AddPlayer("Anna") end
+        GM:SetCurrPlayer("Anna")
+    end
+    GM:GetCurrPlayerGameState():SetState("frame", tostring(frames), "Run")
+    GM:SaveCurrentPlayer()
+    if frames == 3 then event("frames") end
+    local quit = io.open("quit.txt", "r")
+    if quit then
+        quit:close()
+        ENGINE:Exit()
+    end
+end
+function App:AppShouldExit() ENGINE:Exit() end
+function App:AppFocusWillBeLost() end
+function App:AppFocusLost() end
+function App:AppFocusGain() end
+function App:FullscreenChanged() end
+function App:IsAppFullyInitialized() return true end
+function App:GetMaxProfilesCount() return 1 end
+function App:CurrPlayerChanged() end
+function GetScriptApplicationManager() return App end
+function GetCursorManager() return nil end
+function DisplayMessage(text, title) event("message " .. text) end
+function RegisterConsoleCommands() end
+function ProcessConsoleCommand(line) return nil end
+function GetAutocompletion(typed, line) return nil end
+)";
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path.string(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// Every entry below the folder: its kind, size, modification time to the nanosecond and bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
+        struct stat info {};
+        ::lstat(it->path().c_str(), &info);
+        std::string& entry = entries[it->path().lexically_relative(folder).generic_string()];
+        entry = std::to_string(info.st_mode) + " " + std::to_string(info.st_size) + " " +
+                std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+        if (S_ISREG(info.st_mode))
+            entry += " " + ReadBytes(it->path());
+    }
+    return entries;
+}
+
+// The entries below the folder, sorted.
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (fs::recursive_directory_iterator it(folder), end; it != end; ++it)
+        names.push_back(it->path().lexically_relative(folder).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class StorageFolders : public testing::Test {
+protected:
+    std::unique_ptr<CGameProcess> MakeGame() const
+    {
+        auto game = std::make_unique<CGameProcess>(ZAV_TEST_PROGRAM);
+        game->Write("assets/Scripts/ApplicationManager.lua", kSavingGame);
+        return game;
+    }
+
+    // Both copies find the first one's storage folder, and nothing else to fall back on.
+    std::vector<std::string> SharedFolders(const CGameProcess& owner) const
+    {
+        return {"XDG_DATA_HOME=" + owner.DataFolder().string(),
+                "XDG_STATE_HOME=" + (owner.GameFolder().parent_path() / "state").string()};
+    }
+};
+
+// Two copies of the game, each in a game folder of its own, on the first one's storage folder.
+class TwoCopies : public StorageFolders {
+protected:
+    void SetUp() override { ZAV_REQUIRE_DISPLAY(); }
+
+    const std::unique_ptr<CGameProcess> first_ = MakeGame();
+    const std::unique_ptr<CGameProcess> second_ = MakeGame();
+    const std::vector<std::string> shared_ = SharedFolders(*first_);
+};
+
+// Started twice at once (a double click too many), the game runs once: the second copy says so
+// and ends with its own exit code, and the profile saved every frame by the first is whole.
+TEST_F(TwoCopies, StartedTogetherTheyRunOneAtATime)
+{
+    first_->Start({}, shared_);
+    second_->Start({}, shared_);
+
+    // Whichever comes second to the storage folder ends at once.
+    std::optional<int> firstEnd;
+    std::optional<int> secondEnd;
+    const auto deadline = std::chrono::steady_clock::now() + CGameProcess::kPatience;
+    while (!firstEnd && !secondEnd && std::chrono::steady_clock::now() < deadline) {
+        firstEnd = first_->WaitForExit(std::chrono::milliseconds(10));
+        if (!firstEnd)
+            secondEnd = second_->WaitForExit(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(firstEnd || secondEnd) << "neither copy ended";
+    CGameProcess& refused = firstEnd ? *first_ : *second_;
+    CGameProcess& running = firstEnd ? *second_ : *first_;
+    EXPECT_EQ(firstEnd ? *firstEnd : *secondEnd, kExitAlreadyRunning) << refused.ErrorOutput();
+    EXPECT_THAT(refused.ErrorOutput(),
+                HasSubstr("The game is already running: another copy of it uses the storage folder " +
+                          first_->StorageFolder().string()));
+    EXPECT_TRUE(refused.Events().empty());
+
+    ASSERT_TRUE(running.WaitForEvent("frames")) << first_->LogText();
+    running.Write("quit.txt", "");
+    EXPECT_EQ(running.WaitForExit(CGameProcess::kPatience), 0) << running.ErrorOutput();
+
+    const fs::path players = first_->StorageFolder() / "Players";
+    EXPECT_EQ(Names(players), std::vector<std::string>{"Anna.save"});
+    EXPECT_THAT(ReadBytes(players / "Anna.save"), HasSubstr("\"Anna\""));
+    const std::string log = first_->LogText();
+    for (const char* fault : {"not saved", "can't save", "kept as", "rename"})
+        EXPECT_THAT(log, Not(HasSubstr(fault))) << fault;
+    // One run's record: the refused copy never opened the log.
+    EXPECT_EQ(log.find("New Record Started."), log.rfind("New Record Started.")) << log;
+}
+
+// A second copy started while the game runs ends without touching a file of the folder; a copy
+// killed outright leaves no lock behind, and the next start runs.
+TEST_F(TwoCopies, TheSecondTouchesNothingAndAKilledOneLeavesNoLock)
+{
+    first_->Start({}, shared_);
+    ASSERT_TRUE(first_->WaitForEvent("frames")) << first_->LogText();
+
+    // Stopped, the running copy writes nothing while the second one tries.
+    ASSERT_TRUE(first_->Signal(SIGSTOP));
+    const auto before = Snapshot(first_->StorageFolder());
+    second_->Start({}, shared_);
+    EXPECT_EQ(second_->WaitForExit(CGameProcess::kPatience), kExitAlreadyRunning) << second_->ErrorOutput();
+    EXPECT_EQ(Snapshot(first_->StorageFolder()), before);
+    EXPECT_FALSE(fs::exists(first_->GameFolder().parent_path() / "state"));
+
+    ASSERT_TRUE(first_->Signal(SIGKILL));
+    EXPECT_EQ(first_->WaitForExit(CGameProcess::kPatience), -SIGKILL);
+    second_->Start({}, shared_);
+    ASSERT_TRUE(second_->WaitForEvent("frames")) << first_->LogText();
+    second_->Write("quit.txt", "");
+    EXPECT_EQ(second_->WaitForExit(CGameProcess::kPatience), 0) << second_->ErrorOutput();
+}
+
+// Runs the program with the storage folder made read-only, or a full small file system of its
+// own, in a mount namespace of its own (gone with it), holding the seed folder's files; copies
+// what the folder holds afterwards to the "after" folder and ends with the program's exit code.
+constexpr const char* kUnwritableStorage = R"(
+storage=$1 seed=$2 after=$3 mode=$4
+shift 4
+case $mode in
+readonly) { mount --bind "$seed" "$storage" && mount -o remount,bind,ro "$storage"; } || exit 77 ;;
+full)
+    { mount -t tmpfs -o size=256k tmpfs "$storage" && cp -a "$seed/." "$storage/"; } || exit 77
+    cat /dev/zero > "$storage/filler" 2>/dev/null ;;
+esac
+"$@"
+code=$?
+cp -a "$storage/." "$after/"
+exit $code
+)";
+
+// The players' folder that cannot be written is never swapped for an empty one elsewhere: the
+// game says which folder and why, stops before it plays anything it could not save, and the
+// players are there as they were.
+TEST_F(StorageFolders, AFolderHoldingThePlayersThatCannotBeWrittenStopsTheGameAndKeepsThem)
+{
+    struct SCase {
+        const char* mode;
+        const char* reason;
+        std::vector<std::string> allowedAfter; // besides the player's files
+    };
+    const SCase cases[] = {
+        {"readonly", "Read-only file system", {}},
+        {"full", "No space left on device", {"Game.lock", "filler"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const auto game = MakeGame();
+        const fs::path root = game->GameFolder().parent_path();
+        const std::string profile = R"({"GameData":{"Name":"Anna","Groups":{"Run":{"frame":"41"}}},"CRC":0})";
+        const std::string settings = ReadBytes(game->StorageFolder() / "config.json");
+        fs::create_directories(root / "seed/Players");
+        fs::create_directories(root / "after");
+        std::ofstream(root / "seed/Players/Anna.save", std::ios::binary) << profile;
+        std::ofstream(root / "seed/config.json", std::ios::binary) << settings;
+        const auto gameBefore = Names(game->GameFolder());
+
+        game->StartThrough({"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+                            kUnwritableStorage, "sh", game->StorageFolder().string(), (root / "seed").string(),
+                            (root / "after").string(), c.mode},
+                           SharedFolders(*game));
+        const std::optional<int> exit = game->WaitForExit(CGameProcess::kPatience);
+        ASSERT_TRUE(exit.has_value());
+        if (*exit == kExitNoMount)
+            GTEST_SKIP() << "this process may not mount file systems: " << game->ErrorOutput();
+
+        EXPECT_EQ(*exit, 1) << game->ErrorOutput();
+        EXPECT_THAT(game->ErrorOutput(),
+                    HasSubstr("The game keeps its players and settings in " + game->StorageFolder().string()));
+        EXPECT_THAT(game->ErrorOutput(), HasSubstr(std::string("can't be written: ") + c.reason));
+        EXPECT_EQ(ReadBytes(root / "after/Players/Anna.save"), profile);
+        EXPECT_EQ(ReadBytes(root / "after/config.json"), settings);
+        std::vector<std::string> expected{"Players", "Players/Anna.save", "config.json"};
+        expected.insert(expected.end(), c.allowedAfter.begin(), c.allowedAfter.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(root / "after"), expected);
+        // No other folder was taken: neither the state folder nor the game's own.
+        EXPECT_FALSE(fs::exists(root / "state"));
+        EXPECT_EQ(Names(game->GameFolder()), gameBefore);
+        EXPECT_TRUE(game->Events().empty());
+    }
+}
+
+} // namespace
+} // namespace ZAV

@@ -1,0 +1,265 @@
+#include "System/Linux/StorageFolder.h"
+
+#include "support/EnvironmentOverride.h"
+#include "support/TempFolder.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ZAV::System {
+namespace {
+
+using Test::CEnvironmentOverride;
+using Test::CTempFolder;
+using testing::HasSubstr;
+namespace fs = boost::filesystem;
+
+class CCurrentFolderOverride {
+public:
+    explicit CCurrentFolderOverride(const fs::path& folder) : previous_(fs::current_path())
+    {
+        fs::current_path(folder);
+    }
+    ~CCurrentFolderOverride() { fs::current_path(previous_); }
+    CCurrentFolderOverride(const CCurrentFolderOverride&) = delete;
+    CCurrentFolderOverride& operator=(const CCurrentFolderOverride&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+const std::string kStorageSubPath = "Tarnwick Studios/Hollow Manor/PE/";
+
+enum class EFolderSetting { Folder, File, BlockedBelow, Unset, Relative };
+enum class EExpectedStorage { DataHome, HomeDataFolder, StateHome, CurrentFolder, Nothing };
+
+struct SStorageCase {
+    const char* name;
+    EFolderSetting dataHome;
+    EFolderSetting stateHome;
+    bool currentFolderUsable;
+    EExpectedStorage expected;
+};
+
+const std::vector<SStorageCase> kStorageCases = {
+    {"DataHomeComesFirst", EFolderSetting::Folder, EFolderSetting::Folder, true, EExpectedStorage::DataHome},
+    {"DataHomeThatIsAFileFallsBackToStateHome", EFolderSetting::File, EFolderSetting::Folder, true,
+     EExpectedStorage::StateHome},
+    {"StudioFolderThatCannotBeCreatedFallsBackToStateHome", EFolderSetting::BlockedBelow, EFolderSetting::Folder,
+     true, EExpectedStorage::StateHome},
+    {"UnsetDataHomeMeansTheHomeDataFolder", EFolderSetting::Unset, EFolderSetting::Folder, true,
+     EExpectedStorage::HomeDataFolder},
+    {"RelativeDataHomeIsIgnored", EFolderSetting::Relative, EFolderSetting::Folder, true,
+     EExpectedStorage::HomeDataFolder},
+    {"NeitherDataFolderUsableMeansTheCurrentFolder", EFolderSetting::File, EFolderSetting::BlockedBelow, true,
+     EExpectedStorage::CurrentFolder},
+    {"NothingWritableThrows", EFolderSetting::File, EFolderSetting::File, false, EExpectedStorage::Nothing},
+};
+
+// Points an XDG variable at a folder of the scratch folder, or at something unusable. CI runs
+// as root, which writes through any permission, so unusable means "a file is in the way".
+std::optional<std::string> PrepareFolder(const CTempFolder& scratch, const std::string& name,
+                                         EFolderSetting setting)
+{
+    const fs::path folder = scratch / name;
+    switch (setting) {
+    case EFolderSetting::Folder: fs::create_directories(folder); return folder.string();
+    case EFolderSetting::File: scratch.Write(name, "in the way"); return folder.string();
+    case EFolderSetting::BlockedBelow:
+        scratch.Write(name + "/Tarnwick Studios", "in the way");
+        return folder.string();
+    case EFolderSetting::Relative: return "relative/" + name;
+    case EFolderSetting::Unset: break;
+    }
+    return std::nullopt;
+}
+
+TEST(StorageFolder, IsTheFirstWritableCandidate)
+{
+    for (const auto& testCase : kStorageCases) {
+        SCOPED_TRACE(testCase.name);
+        const CTempFolder scratch;
+        const CEnvironmentOverride home("HOME", (scratch / "home").string());
+        const CEnvironmentOverride data("XDG_DATA_HOME", PrepareFolder(scratch, "data", testCase.dataHome));
+        const CEnvironmentOverride state("XDG_STATE_HOME", PrepareFolder(scratch, "state", testCase.stateHome));
+        fs::create_directories(scratch / "current");
+        const CCurrentFolderOverride current(scratch / "current");
+        // A current folder that has been removed takes no file, whoever asks.
+        if (!testCase.currentFolderUsable)
+            fs::remove(scratch / "current");
+
+        if (testCase.expected == EExpectedStorage::Nothing) {
+            try {
+                OpenStorageFolder(kStorageSubPath);
+                ADD_FAILURE() << "no exception";
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "Cannot create any storage path. The game is terminating.");
+            }
+            continue;
+        }
+        const SStorageFolder storage = OpenStorageFolder(kStorageSubPath);
+        switch (testCase.expected) {
+        case EExpectedStorage::DataHome:
+            EXPECT_EQ(storage.path.string(), (scratch / "data").string() + "/" + kStorageSubPath);
+            break;
+        case EExpectedStorage::HomeDataFolder:
+            EXPECT_EQ(storage.path.string(), (scratch / "home/.local/share").string() + "/" + kStorageSubPath);
+            break;
+        case EExpectedStorage::StateHome:
+            EXPECT_EQ(storage.path.string(), (scratch / "state").string() + "/" + kStorageSubPath);
+            break;
+        default: EXPECT_EQ(storage.path.string(), "./"); break;
+        }
+        EXPECT_TRUE(fs::is_directory(storage.path)) << storage.path;
+        // The folders passed over are named with the reason, for the log.
+        const bool passedOver = testCase.expected == EExpectedStorage::StateHome ||
+                                testCase.expected == EExpectedStorage::CurrentFolder;
+        EXPECT_EQ(storage.notes.empty(), !passedOver);
+        for (const std::string& note : storage.notes)
+            EXPECT_THAT(note, HasSubstr("Storage folder candidate skipped: "));
+    }
+}
+
+// What the data folder holds, and whether it can be written, decide whether it is passed over
+// for the state folder or stops the game. The probe stands for a read-only or full disk, which
+// the superuser that CI runs as would write through.
+TEST(StorageFolder, ADataFolderHoldingThePlayersDataIsNeverPassedOverWhenItCannotBeWritten)
+{
+    struct SCase {
+        const char* name;
+        std::vector<std::string> dataHolds;
+        bool dataWritable;
+        bool stops;
+    };
+    const SCase cases[] = {
+        {"Players", {"Players/Anna.save"}, false, true},
+        {"EmptyPlayersFolder", {"Players/"}, false, true},
+        {"SettingsOnly", {"config.json"}, false, true},
+        {"LogOnly", {"Log.log"}, false, false},
+        {"Nothing", {}, false, false},
+        {"PlayersWritable", {"Players/Anna.save"}, true, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CTempFolder scratch;
+        const CEnvironmentOverride data("XDG_DATA_HOME", (scratch / "data").string());
+        const CEnvironmentOverride state("XDG_STATE_HOME", (scratch / "state").string());
+        const fs::path dataFolder = scratch / "data" / kStorageSubPath;
+        fs::create_directories(dataFolder);
+        for (const std::string& entry : c.dataHolds) {
+            if (entry.back() == '/')
+                fs::create_directories(dataFolder / entry);
+            else
+                scratch.Write("data/" + kStorageSubPath + entry, "the player's");
+        }
+        const auto probe = [&](const fs::path& folder) -> std::string {
+            const bool isData = fs::equivalent(folder, dataFolder);
+            return isData && !c.dataWritable ? "No space left on device" : "";
+        };
+
+        if (c.stops) {
+            try {
+                OpenStorageFolder(kStorageSubPath, probe);
+                ADD_FAILURE() << "another folder was taken";
+            } catch (const CStorageNotWritable& error) {
+                EXPECT_THAT(error.what(), HasSubstr(dataFolder.string()));
+                EXPECT_THAT(error.what(), HasSubstr("can't be written: No space left on device"));
+            }
+            EXPECT_FALSE(fs::exists(scratch / "state"));
+            continue;
+        }
+        const SStorageFolder storage = OpenStorageFolder(kStorageSubPath, probe);
+        if (c.dataWritable) {
+            EXPECT_TRUE(fs::equivalent(storage.path, dataFolder));
+            EXPECT_TRUE(storage.notes.empty());
+            continue;
+        }
+        EXPECT_TRUE(fs::equivalent(storage.path, scratch / "state" / kStorageSubPath));
+        ASSERT_EQ(storage.notes.size(), 1u);
+        EXPECT_EQ(storage.notes[0], "Storage folder candidate skipped: " + dataFolder.string() +
+                                        " - folder is not writable: No space left on device");
+    }
+}
+
+// Every file below the folder with its bytes.
+std::map<std::string, std::string> StorageContents(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
+        const std::string relative = it->path().lexically_relative(folder).generic_string();
+        files[relative] = fs::is_regular_file(it->path()) ? "file" : "folder";
+    }
+    return files;
+}
+
+TEST(StorageFolder, AFolderLockedByAnotherCopyIsRefusedWithoutTouchingAFile)
+{
+    const CTempFolder scratch;
+    const CEnvironmentOverride data("XDG_DATA_HOME", (scratch / "data").string());
+    const CEnvironmentOverride state("XDG_STATE_HOME", (scratch / "state").string());
+    const fs::path folder = scratch / "data" / kStorageSubPath;
+    scratch.Write("data/" + kStorageSubPath + "Players/Anna.save", "Anna's");
+    scratch.Write("data/" + kStorageSubPath + kStorageLockFile, "");
+    // Another open of the lock file stands for another process: the locks of two opens exclude
+    // each other as those of two processes do.
+    const int other = ::open((folder / kStorageLockFile).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    const auto before = StorageContents(scratch.Path());
+    int probes = 0;
+    const auto probe = [&probes](const fs::path&) {
+        ++probes;
+        return std::string();
+    };
+
+    try {
+        OpenStorageFolder(kStorageSubPath, probe);
+        ADD_FAILURE() << "two copies on one folder";
+    } catch (const CStorageInUse& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "The game is already running: another copy of it uses the storage folder " + folder.string() +
+                      ".");
+    }
+    EXPECT_EQ(probes, 0);
+    EXPECT_EQ(StorageContents(scratch.Path()), before);
+
+    // Once the other copy has ended, the folder is this one's, and stays so when asked again.
+    ::close(other);
+    EXPECT_TRUE(fs::equivalent(OpenStorageFolder(kStorageSubPath, probe).path, folder));
+    EXPECT_TRUE(fs::equivalent(OpenStorageFolder(kStorageSubPath, probe).path, folder));
+    const int later = ::open((folder / kStorageLockFile).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(later, 0);
+    EXPECT_NE(::flock(later, LOCK_EX | LOCK_NB), 0);
+    ::close(later);
+}
+
+TEST(StorageFolder, ACandidatePassedOverIsNotKeptLocked)
+{
+    const CTempFolder scratch;
+    const CEnvironmentOverride data("XDG_DATA_HOME", (scratch / "data").string());
+    const CEnvironmentOverride state("XDG_STATE_HOME", (scratch / "state").string());
+    const fs::path dataFolder = scratch / "data" / kStorageSubPath;
+    const auto probe = [&](const fs::path& folder) {
+        return fs::equivalent(folder, dataFolder) ? std::string("Read-only file system") : std::string();
+    };
+    EXPECT_TRUE(
+        fs::equivalent(OpenStorageFolder(kStorageSubPath, probe).path, scratch / "state" / kStorageSubPath));
+    const int lock = ::open((dataFolder / kStorageLockFile).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    ::close(lock);
+}
+
+} // namespace
+} // namespace ZAV::System
