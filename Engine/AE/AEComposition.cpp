@@ -200,8 +200,20 @@ void CAEComposition::ResolveParentLinks()
 
 void CAEComposition::SetDuration(float duration)
 {
+    if (!IsFiniteTime(duration, "duration"))
+        return;
     duration_ = duration;
     durationSet_ = true;
+}
+
+// A time that is not a number is never reached, nor passed: the run would never end.
+bool CAEComposition::IsFiniteTime(float time, const char* what) const
+{
+    if (std::isfinite(time))
+        return true;
+    ReportError(kAECompositionModule,
+                GetName() + " - " + what + " " + std::to_string(time) + " is not a finite number; ignored.");
+    return false;
 }
 
 void CAEComposition::SetSpeed(float speed)
@@ -238,6 +250,8 @@ void CAEComposition::Play()
 
 void CAEComposition::PlayFrom(float time)
 {
+    if (!IsFiniteTime(time, "time"))
+        return;
     currentTime_ = time;
     ResolveParentLinks();
     ApplyDuration();
@@ -256,6 +270,8 @@ void CAEComposition::Resume()
 
 void CAEComposition::Rewind(float time)
 {
+    if (!IsFiniteTime(time, "time"))
+        return;
     CAELayer::Rewind(time);
     float layerTime = time;
     // As a layer of another composition, the own layers count from the start of its life.

@@ -52,6 +52,8 @@ public:
     // or draws.
     void RegisterParentInfo(const std::string& child, const std::string& parent);
 
+    // A duration or time that is not finite (SetDuration, PlayFrom, Rewind) is refused with an
+    // error line: the run would never end.
     void SetDuration(float duration);
     float GetDuration() const { return duration_; }
     float GetPlayingTime() const { return duration_ / speed_; }
@@ -95,6 +97,8 @@ private:
     // meanwhile is skipped.
     template <class Operation>
     void ForEachLayer(Operation operation);
+    // False, after the error line, for a time that is not finite.
+    bool IsFiniteTime(float time, const char* what) const;
     bool IsRemovalPending(const CAELayer* layer) const;
     void DeletePendingRemovals();
     void DeleteLayer(CAELayer* layer);
