@@ -124,9 +124,7 @@ void CAEComposition::RemoveLayer(CAELayer* layer)
 {
     if (!ZAV_CHECK(kAECompositionModule, layer))
         return;
-    const bool held =
-        std::any_of(layers_.begin(), layers_.end(), [layer](const auto& own) { return own.get() == layer; });
-    if (!held || IsRemovalPending(layer))
+    if (!Holds(layer) || IsRemovalPending(layer))
         return;
     if (layerWalks_ == 0 && !layer->IsInUse()) {
         DeleteLayer(layer);
@@ -136,6 +134,17 @@ void CAEComposition::RemoveLayer(CAELayer* layer)
     // Its effectors stop writing to it; the owner link stays, so that no other composition
     // takes it while this one still holds it.
     layer->Destroy();
+}
+
+void CAEComposition::LetGoOfDestroyedLayer(CAELayer* layer)
+{
+    if (Holds(layer) && !IsRemovalPending(layer))
+        pendingRemovals_.push_back(layer);
+}
+
+bool CAEComposition::Holds(const CAELayer* layer) const
+{
+    return std::any_of(layers_.begin(), layers_.end(), [layer](const auto& own) { return own.get() == layer; });
 }
 
 bool CAEComposition::IsInUse() const
