@@ -31,8 +31,13 @@ namespace {
 //   "screen"  destroys the current screen,
 //   "player"  deletes the current player,
 //   "players" deletes every player,
-//   "gc"      drops what the game keeps and collects the garbage.
-// While "armAll" is set, every key acts the first time it is called.
+//   "gc"      drops what the game keeps and collects the garbage,
+//   "held"    empties what the caller holds: its actions, handlers, callbacks, end actions,
+//             effectors, children, sounds, registered objects and layers.
+// While "armAll" is set, every key acts the first time it is called. Besides the functions the
+// engine calls by name, the callbacks that the game hands to engine objects record themselves as
+// "Kept.<name>".
+
 constexpr const char* kSweepGame = R"lua(
 hits = {}
 armed = {}
@@ -59,8 +64,37 @@ local function CallerOf(self, ...)
     return GM and GM:GetCurrentScreen()
 end
 
+local function Try(object, method, ...)
+    local found, callable = pcall(function() return object[method] end)
+    if found and type(callable) == "function" then
+        local done, result = pcall(callable, object, ...)
+        if done then return result end
+    end
+end
+
+-- Removes what the container lists, by name, from the last name on.
+local function RemoveNamed(names, remove)
+    if names == nil then return end
+    for index = names:size() - 1, 0, -1 do remove(names:get(index)) end
+end
+
+local function EmptyHeld(caller)
+    for _, method in ipairs({"ClearActions", "ClearEndActions", "ClearEventHandlerOnEnter", "ClearEventHandlerOnLeave",
+        "ClearScriptOnBasePropertyChangedCallbacks", "DestroyEffectors", "DestroySounds", "DestroyMusics",
+        "DestroyAmbientSounds"}) do
+        Try(caller, method)
+    end
+    RemoveNamed(Try(caller, "GetObjectNames"), function(name) Try(caller, "DeleteObject", name) end)
+    RemoveNamed(Try(caller, "GetAllLayerFullNames"),
+        function(name) Try(caller, "RemoveLayer", Try(caller, "GetLayerByFullName", name)) end)
+    Try(caller, "DestroyChildren")
+end
+
 local function Act(self, ...)
-    if ACTION == "caller" then
+    if ACTION == "held" then
+        local caller = CallerOf(self, ...)
+        if caller then EmptyHeld(caller) end
+    elseif ACTION == "caller" then
         local caller = CallerOf(self, ...)
         if caller then pcall(caller.Destroy, caller) end
     elseif ACTION == "screen" then
@@ -206,7 +240,12 @@ function PlayHoTaskFindAnimation(object) Hit("PlayHoTaskFindAnimation", nil, obj
 function GetDefaultHoTasksNumber() Hit("GetDefaultHoTasksNumber") return 2 end
 function GetCurrentItemName() Hit("GetCurrentItemName") return CurrentItem or "" end
 function PlayRandomMusic(name, ended) Hit("PlayRandomMusic") end
-function ButtonAction(button) end
+function ButtonAction(button) Hit("Kept.ButtonAction", nil, button) end
+function ButtonEntered(button) Hit("Kept.ButtonEntered", nil, button) end
+function ButtonLeft(button) Hit("Kept.ButtonLeft", nil, button) end
+function KeyMoved(object, what) Hit("Kept.KeyMoved", nil, object) end
+function LayerMoved(layer, what) Hit("Kept.LayerMoved", nil, layer) end
+function CompositionEnded(composition) Hit("Kept.CompositionEnded", nil, composition) end
 
 local engineDofile = dofile
 dofile = function(...)
@@ -234,7 +273,8 @@ constexpr const char* kPlainScript = R"lua(
 ScreenClass("LPlain")
 )lua";
 
-// The room: a hidden key (its task the only one), a vase to apply items to, and a button.
+// The room: a hidden key (its task the only one) that an effector moves a little, a vase to
+// apply items to, a button, and a short composition of one moving layer.
 constexpr const char* kRoomScript = R"lua(
 local Room = ScreenClass("Room", SceneCalls)
 Room.Play.Init = function(self)
@@ -252,7 +292,25 @@ Room.Play.Init = function(self)
     kept.button:SetXY(600, 200)
     kept.button:SetRect(580, 180, 40, 40)
     kept.button:AddAction("ButtonAction")
+    kept.button:AddEventHandlerOnEnter("ButtonEntered")
+    kept.button:AddEventHandlerOnLeave("ButtonLeft")
     kept.button:AttachTo(screen)
+    kept.key:AddScriptOnBasePropertyChangedCallback("KeyMoved")
+    local effector = kept.key:CreateEffector()
+    effector:AddKey(0, 0, 200)
+    effector:AddKey(0, 0.2, 210)
+    effector:Play()
+    local layer = ScriptCreateAELayer(CreateAnimationByPathStr("pics/box.png"), "layer")
+    layer:GetEffector():AddKey(0, 0, 0)
+    layer:GetEffector():AddKey(0, 0.1, 10)
+    layer:AddScriptOnBasePropertyChangedCallback("LayerMoved")
+    kept.composition = CreateAEComposition()
+    kept.composition:AddLayer(layer)
+    kept.composition:SetDuration(0.1)
+    kept.composition:SetDestroysOnEnd(false)
+    kept.composition:AddEndAction("CompositionEnded")
+    kept.composition:AttachTo(screen)
+    kept.composition:Play()
 end
 Room.Play.OnObjectMouseDown = function(self, object)
     if self.screen:IsHoTaskObject(object:GetName()) then self.screen:OnHoTaskObjectFound(object) end
@@ -331,6 +389,13 @@ std::set<std::string> Words(const std::string& text)
     }
     return words;
 }
+
+// The callbacks the game hands to engine objects, by kind: a widget's action, a button's enter
+// and leave handlers, property callbacks run by an effector and inside a composition's walk over
+// its layers, and a composition's end action.
+const std::vector<std::string> kKeptCallbacks = {"Kept.ButtonAction", "Kept.ButtonEntered",
+                                                 "Kept.ButtonLeft",   "Kept.KeyMoved",
+                                                 "Kept.LayerMoved",   "Kept.CompositionEnded"};
 
 // The reference's name of a recorded key: "Room.OnLoaded" is the call "OnLoaded".
 std::string CallOfKey(const std::string& key)
@@ -505,11 +570,12 @@ protected:
     System::CScopedSdlVideo display_;
 };
 
-// Every script function the engine calls, answered by a script that destroys what the call is
-// about, the current screen, the current player or every player, or collects the garbage: each
-// alone, in a game otherwise played as usual, then frames and a clean quit. Nothing of it may
-// end the program or touch freed memory.
-TEST_P(CallbackSweep, EveryEngineCallMayDestroyWhatItsCallerHolds)
+// Every script function the engine calls, and every kind of callback a game hands to engine
+// objects, answered by a script that destroys what the call is about, empties what that holds,
+// destroys the current screen, deletes the current player or every player, or collects the
+// garbage: each alone, in a game otherwise played as usual, then frames and a clean quit. Nothing
+// of it may end the program or touch freed memory.
+TEST_P(CallbackSweep, EveryCallbackMayDestroyWhatItsCallerHolds)
 {
     ZAV::Test::CTestableEngine& engine = Construct();
     Platform().delta_ = kFrameTime;
@@ -531,6 +597,8 @@ TEST_P(CallbackSweep, EveryEngineCallMayDestroyWhatItsCallerHolds)
             called.insert(CallOfKey(key));
     for (const std::string& name : ReferenceEngineCalls())
         EXPECT_TRUE(called.count(name)) << name << " was never called";
+    for (const std::string& key : kKeptCallbacks)
+        EXPECT_TRUE(reached.count(key)) << key << " was never called";
 
     for (const std::string& key : reached) {
         SCOPED_TRACE(key);
@@ -545,7 +613,7 @@ TEST_P(CallbackSweep, EveryEngineCallMayDestroyWhatItsCallerHolds)
     EXPECT_TRUE(FS::Exists(players / "Ann.save")) << "the player was not saved at the quit";
 }
 
-INSTANTIATE_TEST_SUITE_P(, CallbackSweep, testing::Values("caller", "screen", "player", "players", "gc"),
+INSTANTIATE_TEST_SUITE_P(, CallbackSweep, testing::Values("caller", "held", "screen", "player", "players", "gc"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace
