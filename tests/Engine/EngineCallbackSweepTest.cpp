@@ -472,6 +472,19 @@ protected:
         Frame();
     }
 
+    // A left click at the point while the right button, pressed away from it, holds the mouse
+    // for the game (see Tour): the point is entered, pressed, released, and left again when the
+    // right button comes up.
+    void ClickHolding(float x, float y)
+    {
+        MoveTo(kAwayX, kAwayY);
+        Press(nreKey::RButton);
+        MoveTo(x, y);
+        Press(nreKey::LButton);
+        Release(nreKey::LButton);
+        Release(nreKey::RButton);
+    }
+
     // Everything a player and the engine do to a game once, through which every script function
     // the engine calls after start-up is called at least once (the music's end only when
     // asked for: it takes real time).
@@ -493,25 +506,16 @@ protected:
         Press(nreKey::RButton);
         Release(nreKey::LButton);
         Release(nreKey::RButton);
-        // An item applied to the vase, then the key found.
+        // An item applied to the vase, then the key found and the button used.
         Press(nreKey::RButton);
         Run("CurrentItem = 'lamp'");
         Press(nreKey::LButton);
         Run("CurrentItem = nil");
         Release(nreKey::LButton);
-        Press(nreKey::RButton);
-        MoveTo(kKeyX, kKeyY);
-        Press(nreKey::LButton);
-        Release(nreKey::LButton);
         Release(nreKey::RButton);
+        ClickHolding(kKeyX, kKeyY);
         Frames(6);
-        // The button: entered, pressed, released and left.
-        MoveTo(kAwayX, kAwayY);
-        Press(nreKey::RButton);
-        MoveTo(kButtonX, kButtonY);
-        Press(nreKey::LButton);
-        Release(nreKey::LButton);
-        Release(nreKey::RButton);
+        ClickHolding(kButtonX, kButtonY);
         MoveTo(kAwayX, kAwayY);
         Run("CoverAndUncover()");
         Frames(2);
@@ -545,12 +549,7 @@ protected:
         Frames(2);
         Run("PlayersBack() LoadRoom(1)");
         Frames(2);
-        MoveTo(kAwayX, kAwayY);
-        Press(nreKey::RButton);
-        MoveTo(kKeyX, kKeyY);
-        Press(nreKey::LButton);
-        Release(nreKey::LButton);
-        Release(nreKey::RButton);
+        ClickHolding(kKeyX, kKeyY);
         Frames(6);
         if (withMusic) {
             Run("PlayMusic()");
