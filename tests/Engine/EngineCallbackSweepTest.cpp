@@ -5,6 +5,7 @@
 #include "Management/Timer/Timer.h"
 #include "Scripting/Binding/Binding.h"
 #include "System/Linux/ScopedSdlVideo.h"
+#include "support/AudioTesting.h"
 #include "support/BoxFont.h"
 #include "support/EnvironmentOverride.h"
 #include "support/ScriptTesting.h"
@@ -14,10 +15,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace ZAV {
@@ -412,6 +411,9 @@ protected:
     static constexpr float kVaseX = 400, kVaseY = 200;
     static constexpr float kButtonX = 600, kButtonY = 200;
     static constexpr float kAwayX = 1300, kAwayY = 700;
+    // The audio library plays in real time: a short tone ends well within this even on a busy
+    // machine.
+    static constexpr std::chrono::seconds kMusicWait{30};
 
     CallbackSweep()
     {
@@ -427,9 +429,7 @@ protected:
         WriteProgramFile("pics/cursor.png", box);
         WriteProgramFile("pics/box.fnt", ZAV::Test::BoxFontDescriptor("box_0.png"));
         WriteProgramFile("pics/box_0.png", box);
-        std::ifstream tone(std::string(ZAV_TEST_SOURCE_DIR) + "/tests/Audio/fixtures/tone880short.ogg",
-                           std::ios::binary);
-        WriteProgramFile("sounds/short.ogg", std::string(std::istreambuf_iterator<char>(tone), {}));
+        WriteProgramFile("sounds/short.ogg", ZAV::Test::AudioFixture("tone880short.ogg"));
         // A task name too wide for the panel's columns: the panel asks how to make it fit.
         WriteProjectStrings("KEYS=" + std::string(120, 'K') + "\n");
         Platform().initiates_ = true;
@@ -553,10 +553,12 @@ protected:
         Frames(6);
         if (withMusic) {
             Run("PlayMusic()");
-            for (int frame = 0; frame < 400 && !Lua::Call<bool>(L(), "MusicEnded"); ++frame) {
-                Frame();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            ZAV::Test::WaitUntil(
+                [this] {
+                    Frame();
+                    return Lua::Call<bool>(L(), "MusicEnded");
+                },
+                kMusicWait);
         }
         Run("ClearScreens()");
         Frames(2);
