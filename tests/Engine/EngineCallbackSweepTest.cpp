@@ -4,6 +4,7 @@
 #include "Helpers/Log.h"
 #include "Management/Timer/Timer.h"
 #include "Scripting/Binding/Binding.h"
+#include "Strings/StringUtils.h"
 #include "System/Linux/ScopedSdlVideo.h"
 #include "support/AudioTesting.h"
 #include "support/BoxFont.h"
@@ -374,21 +375,6 @@ std::vector<std::string> ReferenceEngineCalls()
     return names;
 }
 
-std::set<std::string> Words(const std::string& text)
-{
-    std::set<std::string> words;
-    std::string word;
-    for (char c : text + " ") {
-        if (c != ' ') {
-            word += c;
-        } else if (!word.empty()) {
-            words.insert(word);
-            word.clear();
-        }
-    }
-    return words;
-}
-
 // The callbacks the game hands to engine objects, by kind: a widget's action, a button's enter
 // and leave handlers, property callbacks run by an effector and inside a composition's walk over
 // its layers, and a composition's end action.
@@ -439,8 +425,12 @@ protected:
 
     lua_State* L() { return Engine().L(); }
     void Run(const std::string& text) { ZAV::Test::RunScript(L(), text); }
-    std::string Global(const char* name) { return ZAV::Test::GlobalText(L(), name); }
-    std::set<std::string> KeysOf(const char* function) { return Words(Lua::Call<std::string>(L(), function)); }
+    // The keys a function of the game lists.
+    std::set<std::string> KeysOf(const char* function)
+    {
+        const std::vector<std::string> keys = ExplodeTextBySeparator(Lua::Call<std::string>(L(), function), " ");
+        return {keys.begin(), keys.end()};
+    }
 
     void Frame()
     {
