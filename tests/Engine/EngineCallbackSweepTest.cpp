@@ -37,7 +37,6 @@ namespace {
 // While "armAll" is set, every key acts the first time it is called. Besides the functions the
 // engine calls by name, the callbacks that the game hands to engine objects record themselves as
 // "Kept.<name>".
-
 constexpr const char* kSweepGame = R"lua(
 hits = {}
 armed = {}
