@@ -49,6 +49,10 @@ protected:
     // A copy is a new object: it gets a token of its own when it needs one.
     nreLiveObject(const nreLiveObject&) noexcept {}
     nreLiveObject& operator=(const nreLiveObject&) noexcept { return *this; }
+    // Marks the object dead for every holder, present and future, ahead of its destructor: an
+    // object that tells the scripts of its end does so while it is whole, and is out of their
+    // reach before any part of it is destroyed.
+    void EndLife() const { LifeToken()->alive.store(false, std::memory_order_release); }
     ~nreLiveObject()
     {
         if (lifeToken_) {

@@ -124,9 +124,7 @@ void CAEComposition::RemoveLayer(CAELayer* layer)
 {
     if (!ZAV_CHECK(kAECompositionModule, layer))
         return;
-    const bool held =
-        std::any_of(layers_.begin(), layers_.end(), [layer](const auto& own) { return own.get() == layer; });
-    if (!held || IsRemovalPending(layer))
+    if (!Holds(layer) || IsRemovalPending(layer))
         return;
     if (layerWalks_ == 0 && !layer->IsInUse()) {
         DeleteLayer(layer);
@@ -136,6 +134,17 @@ void CAEComposition::RemoveLayer(CAELayer* layer)
     // Its effectors stop writing to it; the owner link stays, so that no other composition
     // takes it while this one still holds it.
     layer->Destroy();
+}
+
+void CAEComposition::LetGoOfDestroyedLayer(CAELayer* layer)
+{
+    if (Holds(layer) && !IsRemovalPending(layer))
+        pendingRemovals_.push_back(layer);
+}
+
+bool CAEComposition::Holds(const CAELayer* layer) const
+{
+    return std::any_of(layers_.begin(), layers_.end(), [layer](const auto& own) { return own.get() == layer; });
 }
 
 bool CAEComposition::IsInUse() const
@@ -200,8 +209,20 @@ void CAEComposition::ResolveParentLinks()
 
 void CAEComposition::SetDuration(float duration)
 {
+    if (!IsFiniteTime(duration, "duration"))
+        return;
     duration_ = duration;
     durationSet_ = true;
+}
+
+// A time that is not a number is never reached, nor passed: the run would never end.
+bool CAEComposition::IsFiniteTime(float time, const char* what) const
+{
+    if (std::isfinite(time))
+        return true;
+    ReportError(kAECompositionModule,
+                GetName() + " - " + what + " " + std::to_string(time) + " is not a finite number; ignored.");
+    return false;
 }
 
 void CAEComposition::SetSpeed(float speed)
@@ -238,6 +259,8 @@ void CAEComposition::Play()
 
 void CAEComposition::PlayFrom(float time)
 {
+    if (!IsFiniteTime(time, "time"))
+        return;
     currentTime_ = time;
     ResolveParentLinks();
     ApplyDuration();
@@ -256,6 +279,8 @@ void CAEComposition::Resume()
 
 void CAEComposition::Rewind(float time)
 {
+    if (!IsFiniteTime(time, "time"))
+        return;
     CAELayer::Rewind(time);
     float layerTime = time;
     // As a layer of another composition, the own layers count from the start of its life.

@@ -43,15 +43,23 @@ public:
     // action, for one), or while the layer is in use (its effector or callbacks run), the layer
     // is destroyed and stops taking part at once, and is deleted when a later walk ends.
     void RemoveLayer(CAELayer* layer);
+    // A layer of the composition was destroyed (CAELayer::Destroy): it leaves the composition
+    // as RemoveLayer's layers do, and is deleted when a later walk ends, never under the call
+    // that destroys it.
+    void LetGoOfDestroyedLayer(CAELayer* layer);
     CAELayer* GetLayerByName(const std::string& name) const;
     // Names joined with ":" through nested compositions ("intro:sky:cloud").
     CAELayer* GetLayerByFullName(const std::string& name) const;
+    // Removed and destroyed layers are not named.
     std::vector<std::string> GetAllLayerFullNames() const;
-    std::size_t GetLayerCount() const { return layers_.size(); }
+    // Removed and destroyed layers are no longer counted.
+    std::size_t GetLayerCount() const { return layers_.size() - pendingRemovals_.size(); }
     // The child layer gets the parent layer by name when the composition next plays, updates
     // or draws.
     void RegisterParentInfo(const std::string& child, const std::string& parent);
 
+    // A duration or time that is not finite (SetDuration, PlayFrom, Rewind) is refused with an
+    // error line: the run would never end.
     void SetDuration(float duration);
     float GetDuration() const { return duration_; }
     float GetPlayingTime() const { return duration_ / speed_; }
@@ -95,6 +103,9 @@ private:
     // meanwhile is skipped.
     template <class Operation>
     void ForEachLayer(Operation operation);
+    // False, after the error line, for a time that is not finite.
+    bool IsFiniteTime(float time, const char* what) const;
+    bool Holds(const CAELayer* layer) const;
     bool IsRemovalPending(const CAELayer* layer) const;
     void DeletePendingRemovals();
     void DeleteLayer(CAELayer* layer);

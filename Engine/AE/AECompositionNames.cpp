@@ -43,6 +43,8 @@ std::vector<std::string> CAEComposition::GetAllLayerFullNames() const
 void CAEComposition::AppendFullNames(const std::string& prefix, std::vector<std::string>& names) const
 {
     for (const auto& layer : layers_) {
+        if (IsRemovalPending(layer.get()))
+            continue;
         if (const CAEComposition* nested = layer->AsComposition())
             nested->AppendFullNames(prefix + layer->GetName() + kNameSeparator, names);
         else

@@ -1,5 +1,6 @@
 #include "Engine/AE/AELayer.h"
 
+#include "Engine/AE/AEComposition.h"
 #include "Engine/AE/AELayerMovie.h"
 #include "Engine/AE/AEModule.h"
 #include "Engine/Animation/Animation.h"
@@ -74,6 +75,13 @@ void CAELayer::ResetPendingState()
     CObject::ResetPendingState();
     if (movie_)
         movie_->ResetPendingState();
+}
+
+void CAELayer::Destroy()
+{
+    if (ownerComposition_)
+        ownerComposition_->LetGoOfDestroyedLayer(this);
+    CObject::Destroy();
 }
 
 void CAELayer::DetachLinkedChildren()

@@ -35,6 +35,9 @@ public:
     // A plain layer has no clip rectangle of its own.
     void SetClippingRect(float x, float y, float width, float height) override;
     void ResetPendingState() override;
+    // A destroyed layer is no longer its composition's: the composition lets it go and deletes
+    // it at the end of its next walk over its layers.
+    void Destroy() override;
     void Update(float dt, InputContext& input) override;
     void Render() override;
 

@@ -301,10 +301,12 @@ void CEffector::SetTotalTime(float totalTime)
     totalTime_ = totalTime;
 }
 
+// A negative speed would carry the time away from the end that stops the run.
 void CEffector::SetSpeed(float speed)
 {
-    if (!std::isfinite(speed)) {
-        ReportError(kEffectorModule, name_ + " - speed " + NumberText(speed) + " is not finite; kept.");
+    if (!std::isfinite(speed) || speed < 0.0f) {
+        ReportError(kEffectorModule,
+                    name_ + " - speed " + NumberText(speed) + " is not a finite number of 0 or more; kept.");
         return;
     }
     speed_ = speed;

@@ -301,8 +301,14 @@ void CMovieObject::SetCyclic(bool cyclic)
         clip_->clearEndOfStream();
 }
 
+// A speed that is not a number, or below 0, would never bring the clip to its end.
 void CMovieObject::SetVideoSpeed(float speed)
 {
+    if (!std::isfinite(speed) || speed < 0.0f) {
+        ReportError(kMovieObjectModule, GetName() + " - video speed " + std::to_string(speed) +
+                                            " is not a finite number of 0 or more; kept.");
+        return;
+    }
     if (GetVideoClip())
         clip_->getTimer().setSpeed(speed);
 }

@@ -53,6 +53,7 @@ public:
     void SetCyclic(bool cyclic);
     bool IsCyclic() const { return cyclic_; }
     bool IsPlaying() const override { return playing_; }
+    // A speed that is not finite, or below 0, is refused with an error line and the speed kept.
     void SetVideoSpeed(float speed);
     float GetVideoSpeed();
 

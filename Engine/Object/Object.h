@@ -63,6 +63,9 @@ public:
     // Drops whatever would run into a screen that is about to go away (end actions).
     virtual void ResetPendingState();
     virtual void Destroy();
+    // The object manager's last call before it deletes the object, made while every object of
+    // that deletion is still whole: an object that tells others of its end does it here.
+    virtual void OnBeforeDelete() {}
     // The object under which children attached to this one really hang.
     virtual CObject* GetContainerObject() { return this; }
     // One frame, after the object's effectors.

@@ -51,10 +51,12 @@ CObjectManager::CObjectManager()
 
 CObjectManager::~CObjectManager()
 {
-    for (std::size_t i = 0; i < objects_.size(); ++i)
-        objects_[i]->Destroy();
-    for (std::size_t i = 0; i < pendingObjects_.size(); ++i)
-        pendingObjects_[i]->Destroy();
+    std::vector<CObject*> all = objects_;
+    all.insert(all.end(), pendingObjects_.begin(), pendingObjects_.end());
+    for (CObject* object : all)
+        object->Destroy();
+    for (CObject* object : all)
+        object->OnBeforeDelete();
     for (CObject* object : objects_)
         delete object;
     for (CObject* object : pendingObjects_)
@@ -100,12 +102,16 @@ void CObjectManager::DeleteDestroyedObjects()
             dying.push_back(object);
     if (dying.empty())
         return;
-    // Focus notifications may destroy more objects; those wait for the next pass.
+    // Focus notifications and the last words of the dying may destroy more objects; those wait
+    // for the next pass. The last words may also put a dying object back on the focus stack.
     for (CObject* object : dying) {
         CObjectOwnerAccess::MarkBeingDeleted(*object);
         RemoveFromFocusStackCompletely(object);
     }
+    for (CObject* object : dying)
+        object->OnBeforeDelete();
     const auto leaving = [](const CObject* object) { return CObjectOwnerAccess::IsBeingDeleted(*object); };
+    focusStack_.erase(std::remove_if(focusStack_.begin(), focusStack_.end(), leaving), focusStack_.end());
     renderList_.erase(std::remove_if(renderList_.begin(), renderList_.end(), leaving), renderList_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), leaving), objects_.end());
     for (CObject* object : dying)

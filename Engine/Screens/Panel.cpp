@@ -34,6 +34,7 @@ CPanel::CPanel(const std::string& name, CSceneScreen* scene) : CScriptedScreen(n
 
 CPanel::~CPanel()
 {
+    EndScript();
     hoTaskListFont_.reset();
     hoTaskRepresentationMap_.clear();
 }

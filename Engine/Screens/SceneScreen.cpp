@@ -79,6 +79,7 @@ CSceneScreen::CSceneScreen(const std::string& name)
 
 CSceneScreen::~CSceneScreen()
 {
+    EndScript();
     activeHoTasks_.clear();
     reservedHoTasks_.clear();
     ownedHoTasks_.clear();

@@ -65,9 +65,24 @@ CScriptedScreen::CScriptedScreen(const std::string& name)
 
 CScriptedScreen::~CScriptedScreen()
 {
+    EndScript();
+}
+
+void CScriptedScreen::OnBeforeDelete()
+{
+    CScreenObject::OnBeforeDelete();
+    EndScript();
+}
+
+void CScriptedScreen::EndScript()
+{
+    if (scriptEnded_)
+        return;
+    scriptEnded_ = true;
     // At shut-down the game's scripts may be half gone: the instance is only let go.
     if (GetEngineServices().GetRunState() != IEngineServices::kRunStateShuttingDown)
         CallScript("OnDestroy", screenClassName_);
+    EndLife();
     scriptedObject_.Reset();
     // The instance and what only it referenced go at once, not at some later collection.
     if (CScriptManager* scripts = CScriptManager::GetInstance())

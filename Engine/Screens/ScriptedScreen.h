@@ -34,8 +34,7 @@ public:
 
     // Neither loads, nor registers the screen in widgetList, nor hands it to the object manager.
     explicit CScriptedScreen(const std::string& name);
-    // Tells the script instance ("OnDestroy") unless the engine is shutting down, releases it and
-    // collects the script state's garbage.
+    // Ends the script's part (EndScript) if the object manager has not.
     ~CScriptedScreen() override;
 
     // The factory behind "CreateScriptedScreen" and "CreateScriptedScreenPauseUpdatable": a screen
@@ -51,6 +50,7 @@ public:
     void Hide() override;
     void OnFocusGained() override;
     void OnFocusLost() override;
+    void OnBeforeDelete() override;
     void Update(float dt, InputContext& input) override;
     // Whether the screen handles the mouse at all: the pointer is over the window or captured.
     virtual bool IsMouseOverApplication() const;
@@ -115,6 +115,12 @@ public:
     CButtonObject* GetButtonUnderMouse() const { return buttonUnderMouse_.Get(); }
 
 protected:
+    // Once: the script instance hears "OnDestroy" (unless the engine is shutting down) while the
+    // whole screen exists; then the screen's handles read destroyed, the instance is let go and
+    // the script state's garbage collected, so no script call reaches the screen any more. A
+    // screen deleted without the object manager does this first thing in the destructor of its
+    // most derived class.
+    void EndScript();
     // object:method(arguments...) on the script instance when it is neither nil nor false; a
     // missing method or a failing call ends the program after the report (ScriptedScreenCalls.h).
     template <class... A>
@@ -146,6 +152,7 @@ private:
     CLivePointer<CGameObject> objectUnderMouse_;
     CLivePointer<CWidgetObject> widgetUnderMouse_;
     CLivePointer<CButtonObject> buttonUnderMouse_;
+    bool scriptEnded_ = false;
 };
 
 } // namespace ZAV

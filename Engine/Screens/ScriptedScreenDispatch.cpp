@@ -44,11 +44,17 @@ void CScriptedScreen::Update(float dt, InputContext& input)
     // The fade may have paused or destroyed the screen.
     if (!IsRunning())
         return;
+    // Any callback may destroy the screen; a destroyed one hears nothing more of the frame.
     const bool allowed = AskScript("MouseCallbacksAllowed");
-    if (allowed)
+    if (IsDestroyed())
+        return;
+    if (allowed) {
         ProcessMouseMove(dt, input);
+        if (IsDestroyed())
+            return;
+    }
     CallScript("OnUpdate", dt);
-    // The update may have paused or destroyed the screen; a destroyed one hears nothing more.
+    // The update may have paused the screen too.
     if (IsPaused() || IsDestroyed() || !allowed)
         return;
     // The screen reads the buttons itself, whichever widget took the mouse in this pass.
@@ -78,8 +84,11 @@ void CScriptedScreen::ProcessMouseMove(float dt, InputContext& input)
 {
     const IEngineServices& engine = GetEngineServices();
     const nreVector position(engine.GetMouseX(), engine.GetMouseY());
-    if (position.x != lastMousePosition_.x || position.y != lastMousePosition_.y)
+    if (position.x != lastMousePosition_.x || position.y != lastMousePosition_.y) {
         CallScript("OnMouseMove", position, lastMousePosition_);
+        if (IsDestroyed())
+            return;
+    }
     CGameObject* old = objectUnderMouse_.Get();
     if (!IsMouseOverApplication() || input.widget != nullptr) {
         objectUnderMouse_.Reset(nullptr);
@@ -97,6 +106,8 @@ void CScriptedScreen::ProcessMouseMove(float dt, InputContext& input)
     lastMousePosition_ = position;
 }
 
+// Each callback may destroy the screen, which then hears nothing more, or the object, which is
+// then no longer entered.
 void CScriptedScreen::UpdateObjectUnderMouse(CGameObject* old, CGameObject* current, float dt)
 {
     if (current != old) {
@@ -104,15 +115,19 @@ void CScriptedScreen::UpdateObjectUnderMouse(CGameObject* old, CGameObject* curr
             CallScript("OnObjectMouseLeave", old);
             ClearTooltip(*old);
         }
-        if (current)
+        if (current && !IsDestroyed() && !current->IsDestroyed())
             CallScript("OnObjectMouseEnter", current);
     }
-    if (current) {
+    if (IsDestroyed())
+        return;
+    if (current && !current->IsDestroyed()) {
         if (current->IsTooltipPresent()) {
             if (AskScript("CanUpdateCursorOverObject", current->GetName()))
                 current->GetTooltip()->FadeInTooltip(dt);
             else
                 ClearTooltip(*current);
+            if (IsDestroyed())
+                return;
         }
         CallScript("OnUpdateCursorOverObject", current->GetName());
     } else if (CWidgetObject* widget = widgetUnderMouse_.Get()) {

@@ -3,6 +3,7 @@
 #include "Engine/Saving/ProfileFiles.h"
 #include "Engine/Saving/ProfileNames.h"
 #include "Helpers/FileUtils.h"
+#include "Helpers/LivePointer.h"
 #include "Helpers/Log.h"
 #include "Management/Screens/GameManagerHost.h"
 #include "Management/Screens/GameManagerPlatform.h"
@@ -127,6 +128,7 @@ void CGameManager::LoadPlayers()
     // Players whose profile's file name is not their name's: saved under their name, and the
     // old file removed only once the new one is written.
     std::vector<std::pair<CPlayer*, FS::Path>> moved;
+    CPlayer* current = nullptr;
 
     std::vector<FS::Path> profiles;
     LogFileFailure(FS::ToString(folder) + " - players can't be listed",
@@ -169,19 +171,20 @@ void CGameManager::LoadPlayers()
         players_.push_back(std::move(player));
         CPlayer& added = *players_.back();
         if (added.IsCurrent()) {
-            if (currentPlayer_)
+            if (current)
                 added.SetCurrent(false);
             else
-                SetCurrPlayer(added.GetName());
+                current = &added;
         }
     }
 
     lastPlayersLoadResult_ = JoinStrings(setAside, "|");
-    if (!currentPlayer_ && !players_.empty()) {
+    if (!current && !players_.empty()) {
         isCurrentProfileCorrupted_ = true;
-        SetCurrPlayer(players_.front()->GetName());
+        current = players_.front().get();
+        current->SetCurrent(true);
     }
-    if (currentPlayer_)
+    if (current)
         SortPlayers();
     if (!moved.empty()) {
         bool allSaved = true;
@@ -192,7 +195,11 @@ void CGameManager::LoadPlayers()
                 !IsSameFile(old, FS::ToDiskPath(player->GetFilePath())))
                 LogFileFailure(FS::ToString(old) + " - not removed", [&] { FS::RemoveFile(old); });
     }
-    if (!currentPlayer_)
+    // Made current last: the script hears of it once the players are all in place, and whatever
+    // it does to them meets no loading half done.
+    if (current)
+        SetCurrPlayer(current->GetName());
+    else
         ApplyNoPlayerDefaults();
 }
 
@@ -243,7 +250,8 @@ std::string CGameManager::GetCurrPlayerName() const
 
 // The new current player is written before the previous one loses its flag: a run cut short
 // between the two saves leaves two flagged profiles, of which the next start keeps one, never
-// none.
+// none. Scripts run in between (a message about the window mode, "CurrPlayerChanged") and may
+// delete either player or choose another: both are held by pointers that know when they went.
 void CGameManager::SetCurrPlayer(const std::string& name)
 {
     if (currentPlayer_ && IsSamePlayerName(currentPlayer_->GetName(), name))
@@ -263,17 +271,22 @@ void CGameManager::SetCurrPlayer(const std::string& name)
         ReportError(kGameManagerModule, name + " - player doesn't exist.");
         return;
     }
+    const CLivePointer<CPlayer> chosen(player);
+    const CLivePointer<CPlayer> left(previous);
     currentPlayer_ = player;
     player->SetCurrent(true);
     ApplyPlayerSettings(*player);
-    NotifyCurrentPlayerChanged();
-    const bool saved = SavePlayer(*player);
-    if (previous) {
+    // A script that chose again meanwhile has done the rest for its own choice.
+    const auto stillChosen = [this, &chosen] { return chosen.Get() && chosen.Get() == currentPlayer_; };
+    if (stillChosen())
+        NotifyCurrentPlayerChanged();
+    const bool saved = stillChosen() ? SavePlayer(*chosen.Get()) : true;
+    if (CPlayer* old = left.Get(); old && old != currentPlayer_) {
         // Its progress is saved all the same; its flag is cleared on disk only once another
         // profile carries one.
-        previous->SetCurrent(!saved);
-        SavePlayer(*previous);
-        previous->SetCurrent(false);
+        old->SetCurrent(!saved);
+        SavePlayer(*old);
+        old->SetCurrent(false);
     }
 }
 
@@ -323,12 +336,18 @@ void CGameManager::DeletePlayer(const std::string& name)
     if (found == players_.end())
         return;
     const bool wasCurrent = found->get() == currentPlayer_;
+    // A copy: the name may be the player's own, and the player goes now.
+    const std::string deleted = (*found)->GetName();
     players_.erase(found);
     if (wasCurrent) {
         currentPlayer_ = nullptr;
         SetCurrPlayer(players_.empty() ? std::string() : players_.back()->GetName());
     }
-    LogFileFailure(name + " - files not removed", [&] { Profiles::DeletePlayerFiles(PlayersPath(), name); });
+    // A script that heard of the new current player may have made a player of that name again:
+    // the files are the new player's then.
+    if (!IsPlayerExist(deleted))
+        LogFileFailure(deleted + " - files not removed",
+                       [&] { Profiles::DeletePlayerFiles(PlayersPath(), deleted); });
 }
 
 void CGameManager::DeleteAllPlayers()

@@ -1,4 +1,5 @@
 #include "Audio/AudioManager.h"
+#include "Helpers/LivePointer.h"
 #include "Management/Screens/GameManager.h"
 #include "Management/Screens/GameManagerHost.h"
 #include "Management/Screens/GameManagerPlatform.h"
@@ -103,15 +104,19 @@ void CGameManager::TurnVoiceSoundVolumeTo(float volume)
     TurnVolume(kVoice, volume);
 }
 
+// A copy of the settings: the engine may tell the scripts of a refused window mode, and a
+// script may delete the player meanwhile.
 void CGameManager::ApplyPlayerSettings(CPlayer& player)
 {
-    SPlayerSettings& settings = player.Settings();
+    const CLivePointer<CPlayer> applied(&player);
+    const SPlayerSettings settings = player.Settings();
     for (const SChannelSetting& setting : {kMusic, kAmbient, kSound, kVoice})
         SetChannel(setting.channel, settings.*setting.volume);
     host_.SetFullscreen(settings.fullscreen);
     host_.SetCursorMode(settings.customCursor ? 1 : 2);
     SetCorrectAspectRatio(settings.aspectRatio || host_.IsPortraitDisplay());
-    settings.fullscreen = !GameManagerPlatform::IsWindowed();
+    if (CPlayer* still = applied.Get())
+        still->Settings().fullscreen = !GameManagerPlatform::IsWindowed();
 }
 
 void CGameManager::ApplyNoPlayerDefaults()

@@ -64,24 +64,36 @@ CScreenObject* CScreenManager::GetTopScreen()
     return top;
 }
 
+// A destroyed screen is deleted in the next update pass: made current, it would leave the game
+// with no screen that takes the focus.
+bool CScreenManager::IsRefused(const CScreenObject* screen)
+{
+    if (!screen || !screen->IsDestroyed())
+        return false;
+    CLog::GetInstance().Error("SetCurrentScreen: " + screen->GetName() +
+                              " is destroyed; the current screen stays current");
+    return true;
+}
+
 void CScreenManager::SetCurrentScreen(CScreenObject* screen)
 {
     CScreenObject* current = currentScreen_.Get();
-    if (screen == current)
+    if (screen == current || IsRefused(screen))
         return;
-    // A destroyed screen is deleted in the next update pass: made current, it would leave the
-    // game with no screen that takes the focus.
-    if (screen && screen->IsDestroyed()) {
-        CLog::GetInstance().Error("SetCurrentScreen: " + screen->GetName() +
-                                  " is destroyed; the current screen stays current");
-        return;
-    }
     if (current) {
         CScreenObject* top = GetTopScreen();
         if (top != screen) {
             if (top == current) {
-                if (CObjectManager* objects = FocusOwner())
+                if (CObjectManager* objects = FocusOwner()) {
                     objects->RemoveFromFocusStack(top);
+                    // The covered screen's callbacks may have destroyed the new one meanwhile:
+                    // refused as well, and the current screen has the focus again.
+                    if (IsRefused(screen)) {
+                        if (!IsLeaving(*current))
+                            objects->SetFocus(current);
+                        return;
+                    }
+                }
             } else if (!IsLeaving(*top)) {
                 // The current screen fades out to be destroyed; the one it uncovered stays still.
                 top->Stop();

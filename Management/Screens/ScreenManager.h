@@ -43,6 +43,8 @@ public:
     void OnScreenDestroyed(CScreenObject* screen);
 
 private:
+    // True, after the error line, for a destroyed screen.
+    static bool IsRefused(const CScreenObject* screen);
     // Screens deleted without Destroy leave the stack unnoticed; their entries read null.
     void DropDeletedScreens();
 

@@ -73,8 +73,9 @@ int32_t nreBMFont::NextCharacter(std::string_view text, size_t& offset) const
 {
     bool replacementFlag = false;
     const int32_t code = Utf8NextCodePoint(text, offset, &replacementFlag);
+    // A text is drawn every frame: its fault is written once, and counted after that.
     if (replacementFlag)
-        ZAV_CHECK(kNreBMFontTextModule, !replacementFlag);
+        ZAV_CHECK_EVERY_FRAME(kNreBMFontTextModule, !replacementFlag);
     return code;
 }
 

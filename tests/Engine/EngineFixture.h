@@ -30,8 +30,11 @@ class CStartableNRE final : public CPixelTextureNRE {
 public:
     using CPixelTextureNRE::CPixelTextureNRE;
     bool System_Initiate() override { return initiates_; }
+    // Frames last what the test says; none at all by default.
+    float Timer_GetDelta() override { return delta_; }
 
     bool initiates_ = false;
+    float delta_ = 0.0f;
 };
 
 // While alive, NRE_Create builds CStartableNRE instances over the program folder, which is also

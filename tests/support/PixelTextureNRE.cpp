@@ -110,6 +110,24 @@ void CPixelTextureNRE::TurnWheel(int notches)
     input_.Record(event);
 }
 
+void CPixelTextureNRE::TypeCharacter(int character)
+{
+    nreInputEvent event;
+    event.eventType = nreEventType::KeyDown;
+    event.keyCode = character;
+    event.charCode = character;
+    input_.Record(event);
+}
+
+void CPixelTextureNRE::MoveMouse(float x, float y)
+{
+    nreInputEvent event;
+    event.eventType = nreEventType::MouseMove;
+    event.posX = x;
+    event.posY = y;
+    input_.Record(event);
+}
+
 CPixelTexturePlatform::CPixelTexturePlatform(const boost::filesystem::path& programFolder)
     : previousFolder_(boost::filesystem::current_path())
 {

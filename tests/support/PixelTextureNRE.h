@@ -38,6 +38,10 @@ public:
     void ReleaseKey(int key, bool mouseButton = false);
     // Wheel notches of the frame, signed; they add up within a frame.
     void TurnWheel(int notches);
+    // The pointer moves to the point of the window (client coordinates).
+    void MoveMouse(float x, float y);
+    // A key that types the character goes down.
+    void TypeCharacter(int character);
     void EndInputFrame() { ClearInput(); }
     bool Input_GetKeyState(int key) override { return heldKeys_.count(key) != 0; }
 

@@ -2,6 +2,7 @@
 #include "Scripting/Binding/Binding.h"
 #include "Scripting/ScriptManager.h"
 #include "Scripting/ScriptRegistration.h"
+#include "support/LogLines.h"
 #include "support/ScriptTesting.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,61 @@ TEST_F(AECompositionScript, ALayerRemovedWhileItsOwnEffectorRunsGoesOnceTheRunIs
                       "result"),
                   std::string("false ") + c.remaining);
         Frame(0.0f);
+    }
+}
+
+// However a layer leaves its composition (removed, or destroyed on its own, inside a walk over
+// the layers or outside one), it is the composition's no longer from that call on: neither
+// named, found, counted nor played; it is deleted when a later walk ends.
+TEST_F(AECompositionScript, ARemovedOrDestroyedLayerIsNoLongerTheCompositions)
+{
+    const struct Case {
+        const char* name;
+        const char* target;
+        const char* leave;
+        const char* remaining;
+    } cases[] = {
+        {"removed", "layer", "comp:RemoveLayer(target)", "inner:inside "},
+        {"destroyed", "layer", "target:Destroy()", "inner:inside "},
+        {"nested composition destroyed", "inner", "target:Destroy()", "moving "},
+        {"destroyed by its own callback while the composition plays", "layer",
+         "function Moved(object) object:Destroy() end target:AddScriptOnBasePropertyChangedCallback('Moved') "
+         "comp:Play()",
+         "inner:inside "},
+        {"destroyed as it is played", "layer", "comp:Play() target:Destroy() comp:Play()", "inner:inside "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GivePictures({"picA", "picB"});
+        EXPECT_EQ(Run(std::string(R"(
+            comp = CreateAEComposition()
+            layer = ScriptCreateAELayer(picA, "moving")
+            layer:GetEffector():AddKey(0, 0, 5)
+            layer:GetEffector():AddKey(0, 1, 15)
+            inner = CreateAEComposition()
+            inner:SetName("inner")
+            inner:AddLayer(ScriptCreateAELayer(picB, "inside"))
+            comp:AddLayer(layer)
+            comp:AddLayer(inner)
+            comp:SetDuration(1)
+            comp:AttachTo(root)
+            target = )") + c.target +
+                          "\nlocal targetName = target:GetName()\n" + c.leave + R"(
+            local names = comp:GetAllLayerFullNames()
+            local joined = ""
+            for i = 0, names:size() - 1 do joined = joined .. names:get(i) .. " " end
+            result = joined .. tostring(comp:GetLayerByName(targetName)))",
+                      "result"),
+                  std::string(c.remaining) + "nil");
+        const CAEComposition* composition = Lua::Global(L(), "comp").As<CAEComposition*>();
+        EXPECT_EQ(composition->GetLayerCount(), 1u);
+        RunScript(L(), "comp:Play()");
+        Frame(0.1f);
+        Frame(0.1f);
+        EXPECT_EQ(Run("result = tostring(pcall(function() return target:GetName() end)) comp:Destroy()", "result"),
+                  "false");
+        Frame(0.0f);
+        EXPECT_EQ(ZAV::Test::ErrorLineCount(log_.Text()), 0u) << log_.Text();
     }
 }
 

@@ -228,6 +228,32 @@ TEST_F(AECompositionTest, SpeedsThatCannotReachTheEndAreRefused)
     EXPECT_TRUE(composition->IsPaused()) << "the run has ended";
 }
 
+// A duration or time that is not a number is never reached: refused, and the composition
+// keeps its duration and place and still comes to its end.
+TEST_F(AECompositionTest, DurationsAndTimesThatAreNotNumbersAreRefused)
+{
+    CAEComposition* composition = ManagedComposition();
+    composition->AddLayer(MovingLayer("a"));
+    composition->SetDuration(1);
+    composition->SetDestroysOnEnd(false);
+    composition->Play();
+    Frame(0.0f);
+    Frame(0.25f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    composition->SetDuration(nan);
+    composition->SetDuration(inf);
+    composition->PlayFrom(nan);
+    composition->Rewind(nan);
+    composition->Rewind(-inf);
+    EXPECT_EQ(Errors(), 5u);
+    EXPECT_EQ(composition->GetDuration(), 1.0f);
+    EXPECT_EQ(composition->GetCurrentTime(), 0.25f);
+    for (int frame = 0; frame < 4; ++frame)
+        Frame(0.25f);
+    EXPECT_TRUE(composition->IsPaused()) << "the run has ended";
+}
+
 // The layers of a composition played from a time take the values there, a reversed layer too.
 TEST_F(AECompositionTest, PlayFromPlacesAReversedLayerBetweenTheKeysAroundTheTime)
 {

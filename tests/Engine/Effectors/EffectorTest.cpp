@@ -387,7 +387,8 @@ TEST_F(Effectors, SetCurrentTimeInEitherDirectionInterpolatesTheKeysAroundTheTim
     EXPECT_EQ(ErrorCount(), 0u);
 }
 
-TEST_F(Effectors, NonFiniteTimesValuesAndSpeedsAreRefused)
+// A negative speed would carry the time away from the end of the run for ever.
+TEST_F(Effectors, NonFiniteTimesValuesAndSpeedsAndNegativeSpeedsAreRefused)
 {
     CEffector* effector = MakeXEffector({{0, 0}, {1, 10}});
     effector->AddKey(PROPERTY_X, kNaN, 1);
@@ -395,9 +396,10 @@ TEST_F(Effectors, NonFiniteTimesValuesAndSpeedsAreRefused)
     effector->AddKey(PROPERTY_X, kInf, 1);
     effector->SetSpeed(kNaN);
     effector->SetSpeed(-kInf);
+    effector->SetSpeed(-1);
     effector->SetCurrentTime(kNaN);
     effector->AddKey(9, 1, 1);
-    EXPECT_EQ(ErrorCount(), 7u);
+    EXPECT_EQ(ErrorCount(), 8u);
     EXPECT_EQ(effector->GetKeysCount(PROPERTY_X), 2u);
     EXPECT_EQ(effector->GetTotalTime(), 1.0f);
     EXPECT_EQ(effector->GetSpeed(), 1.0f);

@@ -5,6 +5,7 @@
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Scripting/Binding/Binding.h"
 #include "Scripting/ScriptManager.h"
+#include "support/LogLines.h"
 #include "support/PixelTextureNRE.h"
 #include "support/ScriptTesting.h"
 
@@ -167,6 +168,22 @@ TEST_F(MovieObjectTest, TheEndRunsTheEndActionsOnceAndDestroysOrStops)
             engine_.manager->Update(0.0f);
         }
     }
+}
+
+// A speed that is not a number, or below 0, would hold the movie short of its end for ever:
+// refused, and the movie still ends at the speed it had.
+TEST_F(MovieObjectTest, SpeedsThatCannotReachTheEndAreRefused)
+{
+    CMovieObject* movie = ScriptMovie(R"lua(CreateMovieObject("movies/bars.ogv", "", false))lua");
+    RunScript(L(), R"lua(ends = 0 movie:AddEndAction("OnMovieEnd") movie:PlayMovie() movie:SetVideoSpeed(4)
+        movie:SetVideoSpeed(0 / 0) movie:SetVideoSpeed(-1) movie:SetVideoSpeed(-1 / 0) movie:SetVideoSpeed(1 / 0))lua");
+    EXPECT_FLOAT_EQ(movie->GetVideoSpeed(), 4.0f);
+    EXPECT_EQ(ZAV::Test::ErrorLineCount(log_.Text()), 4u) << log_.Text();
+    EXPECT_TRUE(
+        log_.Contains("movies/bars.ogv - video speed -1.000000 is not a finite number of 0 or more; kept."));
+    for (int step = 0; step < 40 && !movie->IsDestroyed(); ++step)
+        Step(*movie);
+    EXPECT_EQ(Ends(), 1);
 }
 
 // A cut-scene whose end action drives the game: whatever position its last page gives (a

@@ -8,6 +8,7 @@
 #include "Engine/Widgets/GameObject.h"
 #include "Engine/Widgets/TextObject.h"
 #include "support/LogLines.h"
+#include "support/ScriptTesting.h"
 #include "support/TestConsoleHost.h"
 
 #include <gmock/gmock.h>
@@ -266,6 +267,50 @@ TEST_F(SceneScreenTest, DestroyingTheSceneDeletesItsTasksOnce)
     rig_.Frame();
     rig_.Run("collectgarbage('collect')");
     EXPECT_EQ(CHoTask::GetLiveCount(), tasksBefore);
+}
+
+// The last words of a scene, its panel or its inventory come while the whole scene exists,
+// whatever part of it they reach; afterwards every handle of the three reads destroyed.
+TEST_F(SceneScreenTest, OnDestroyReachesTheWholeSceneAndNothingReachesItAfterwards)
+{
+    struct SCase {
+        const char* screen;
+        const char* lastWords;
+        const char* answer;
+    };
+    const SCase cases[] = {
+        {"room", "room:AddHoTask(CreateHoTaskObject('LONG')) answer = room:GetActiveHoTasksNumber()", "3"},
+        {"room", "answer = room:IsHoTaskObject('candle2') and room:GetObject('key'):GetName()", "key"},
+        {"panel", "panel:SetHoTaskListVisible(true) answer = panel:GetHoTaskRepresentationPos('CANDLES').x",
+         "300"},
+        {"inventory", "answer = inventory:GetScreenClassName() .. ':' .. inventory:GetRootObject():GetName()",
+         "LInventory:LInventory_Root"},
+    };
+    const std::size_t tasksBefore = CHoTask::GetLiveCount();
+    for (const SCase& c : cases) {
+        ASSERT_NE(rig_.LoadRoom(), nullptr);
+        rig_.Run(std::string(R"(
+            room = CurrentRoom
+            panel = room:GetPanel()
+            inventory = room:GetInventory()
+            answer = nil
+            )") + c.screen +
+                 ":GetScriptedObject().OnDestroy = function() " + c.lastWords + " end room:DestroySelf()");
+        rig_.Frame();
+        rig_.Frame();
+        rig_.Run(R"lua(
+            function Gone(handle)
+                return string.find(tostring(handle), "(destroyed)", 1, true) ~= nil
+                    and not pcall(handle.GetName, handle)
+            end
+            gone = Gone(room) and Gone(panel) and Gone(inventory)
+            room, panel, inventory = nil, nil, nil
+            collectgarbage('collect'))lua");
+        EXPECT_EQ(GlobalText(rig_.L(), "answer"), c.answer) << c.lastWords;
+        EXPECT_EQ(GlobalText(rig_.L(), "gone"), "true") << c.lastWords;
+        EXPECT_EQ(CHoTask::GetLiveCount(), tasksBefore) << c.lastWords;
+    }
+    EXPECT_EQ(ErrorLineCount(rig_.log.Text()), 0u);
 }
 
 TEST_F(SceneScreenTest, ShowingActiveObjectsHighlightsHiddenObjectsOnce)

@@ -287,30 +287,39 @@ TEST_F(ScriptedScreenDispatchTest, AScreenPausedByItsOwnUpdateHearsNoButtons)
 }
 
 // A screen destroyed by one of its own callbacks (a "Back" click, say) hears nothing more of
-// that frame: neither the rest of the buttons nor the wheel.
+// that frame: neither the mouse's other callbacks, nor the update, the buttons or the wheel.
 TEST_F(ScriptedScreenDispatchTest, AScreenDestroyedByItsOwnCallbackHearsNothingMoreOfTheFrame)
 {
     struct Case {
         const char* destroyingCallback;
+        float fromX; // the mouse comes from there to the apple, or goes there from the apple
+        bool toTheApple;
         const char* heard;
     };
     const Case cases[] = {
-        {"OnUpdate", "OnUpdateCursorOverObject(apple) OnUpdate"},
-        {"OnObjectMouseDown", "OnUpdateCursorOverObject(apple) OnUpdate OnObjectMouseDown(apple)"},
-        {"OnMouseDown", "OnUpdateCursorOverObject(apple) OnUpdate OnObjectMouseDown(apple) OnMouseDown(apple)"},
+        {"MouseCallbacksAllowed", 200, true, ""},
+        {"OnMouseMove", 600, true, "OnMouseMove(200,200;600,200)"},
+        {"OnObjectMouseEnter", 600, true, "OnMouseMove(200,200;600,200) OnObjectMouseEnter(apple)"},
+        {"OnUpdateCursorOverObject", 600, true,
+         "OnMouseMove(200,200;600,200) OnObjectMouseEnter(apple) OnUpdateCursorOverObject(apple)"},
+        {"OnObjectMouseLeave", 600, false, "OnMouseMove(600,200;200,200) OnObjectMouseLeave(apple)"},
+        {"OnUpdate", 200, true, "OnUpdateCursorOverObject(apple) OnUpdate"},
+        {"OnObjectMouseDown", 200, true, "OnUpdateCursorOverObject(apple) OnUpdate OnObjectMouseDown(apple)"},
+        {"OnMouseDown", 200, true,
+         "OnUpdateCursorOverObject(apple) OnUpdate OnObjectMouseDown(apple) OnMouseDown(apple)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.destroyingCallback);
         CScriptedScreen* screen = CreateScreen();
         CreateObject(*screen, "apple", 200, 200);
         rig.engine.manager->SetFocus(screen);
-        FrameAt(200, 200);
+        FrameAt(c.toTheApple ? c.fromX : 200, 200);
         const std::string method = std::string("LRecordingScreen.") + c.destroyingCallback;
         Run("kept = " + method + " " + method +
-            " = function(self, ...) kept(self, ...) self.screen:Destroy() end");
+            " = function(self, ...) local answer = kept(self, ...) self.screen:Destroy() return answer end");
         rig.PressLeft();
         rig.TurnWheel(1);
-        EXPECT_EQ(FrameAt(200, 200), c.heard);
+        EXPECT_EQ(FrameAt(c.toTheApple ? 200 : c.fromX, 200), c.heard);
         EXPECT_TRUE(screen->IsDestroyed());
         Run(method + " = kept");
         rig.ReleaseLeft();

@@ -236,6 +236,80 @@ TEST_F(GameManagerTest, DeletingTheCurrentPlayerMakesTheLastOneCurrent)
     EXPECT_TRUE(FilesUnder(Players()).empty());
 }
 
+// Scripts that run while a player is chosen (the application's CurrPlayerChanged, a message of
+// the engine's about the window mode while the player's settings are applied) delete players
+// the game manager holds, or choose another: its work ends on what is left, and the profiles'
+// current flags on disk agree with it.
+TEST_F(GameManagerTest, ScriptsRunWhileAPlayerIsChosenMayDeleteOrChooseAnyPlayer)
+{
+    struct SCase {
+        const char* during; // "changed", "settings" or "loading"
+        const char* script;
+        const char* current;
+        const char* players;
+        const char* flagged;
+    };
+    const SCase cases[] = {
+        {"changed", "GM:DeleteAllPlayers()", "", "", ""},
+        {"changed", "GM:DeletePlayer('Anna')", "Bert", "Bert Carl", "Bert"},
+        {"changed", "GM:DeletePlayer('Bert')", "Carl", "Anna Carl", "Carl"},
+        {"changed", "GM:SetCurrPlayer('Carl')", "Carl", "Anna Bert Carl", "Carl"},
+        {"changed", "GM:SetCurrPlayer('')", "", "Anna Bert Carl", ""},
+        {"settings", "GM:DeleteAllPlayers()", "", "", ""},
+        {"settings", "GM:DeletePlayer('Anna')", "Bert", "Bert Carl", "Bert"},
+        {"settings", "GM:DeletePlayer('Bert')", "Carl", "Anna Carl", "Carl"},
+        {"settings", "GM:SetCurrPlayer('Carl')", "Carl", "Anna Bert Carl", "Carl"},
+        {"loading", "GM:DeleteAllPlayers()", "", "", ""},
+        {"loading", "GM:DeletePlayer('Bert')", "Anna", "Anna Carl", "Anna"},
+    };
+    RunScript(L_, "function App:CurrPlayerChanged() if armed and during == 'changed' then local run = armed "
+                  "armed = nil run() end end");
+    host_.onSetFullscreen_ = [this] {
+        RunScript(L_, "if armed and during == 'settings' then local run = armed armed = nil run() end");
+    };
+    const auto flagged = [this] {
+        std::string names;
+        for (const std::string& file : FilesUnder(Players())) {
+            boost::property_tree::ptree profile;
+            if (LoadJsonFile(Players() / file, profile, TreeLimits::kProfile) &&
+                profile.get<bool>("GameData.Current", false))
+                names += (names.empty() ? "" : " ") + file.substr(0, file.find('.'));
+        }
+        return names;
+    };
+    for (const SCase& c : cases) {
+        boost::filesystem::remove_all(Players());
+        FS::CreateDirectories(Players());
+        Restart();
+        for (const char* name : {"Anna", "Bert", "Carl"})
+            GM().AddPlayer(name);
+        GM().SetCurrPlayer("Anna");
+        RunScript(L_, std::string("during = '") + c.during + "' armed = function() " + c.script + " end");
+        if (std::string(c.during) == "loading") {
+            // Every player on disk, one of them under another file name, so that the loading
+            // has profiles to move when the script runs.
+            GM().SaveCurrentPlayer();
+            GM().SetCurrPlayer("Bert");
+            GM().SetCurrPlayer("Carl");
+            GM().SetCurrPlayer("Anna");
+            manager_.reset();
+            boost::filesystem::rename(Players() / "Anna.save", Players() / "copy.save");
+            RunScript(L_, "during = 'changed'");
+            Restart();
+        } else {
+            GM().SetCurrPlayer("Bert");
+        }
+        std::string players;
+        for (unsigned i = 0; i < GM().GetProfilesCount(); ++i)
+            players += (i ? " " : "") + GM().GetPlayerName(i);
+        EXPECT_EQ(GM().GetCurrPlayerName(), c.current) << c.during << ": " << c.script;
+        EXPECT_EQ(players, c.players) << c.during << ": " << c.script;
+        EXPECT_EQ(flagged(), c.flagged) << c.during << ": " << c.script;
+        EXPECT_EQ(GlobalText(L_, "armed"), "nil") << c.during << ": " << c.script;
+    }
+    host_.onSetFullscreen_ = nullptr;
+}
+
 TEST_F(GameManagerTest, TheCheatGateNeedsTheSwitchAndTheName)
 {
     struct Case {

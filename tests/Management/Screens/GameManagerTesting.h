@@ -20,6 +20,7 @@
 
 #include <lua.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,9 @@ public:
         lastFullscreen_ = fullscreen;
         if (NRE* nre = NRE_GetInstance())
             nre->System_SetStateBool(nreBoolState::Windowed, !fullscreen && !refuseWindowed_);
+        // As the engine tells the scripts of a window mode it refused.
+        if (onSetFullscreen_)
+            onSetFullscreen_();
     }
     bool IsPortraitDisplay() const override { return portrait_; }
     void SetScriptApplicationManager(const Lua::CRef& application) override { application_ = application; }
@@ -56,6 +60,7 @@ public:
     bool lastFullscreen_ = false;
     int cursorMode_ = 0;
     Lua::CRef application_;
+    std::function<void()> onSetFullscreen_;
 };
 
 // A headless platform with its settings file, the audio manager, a script state with the game

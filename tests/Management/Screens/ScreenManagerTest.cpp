@@ -13,6 +13,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,8 +39,13 @@ public:
     {
         events_.push_back(GetName() + " loses");
         CScreenObject::OnFocusLost();
+        if (onFocusLost)
+            onFocusLost();
     }
     void SaveProgress() override { events_.push_back(GetName() + " saves"); }
+
+    // What the screen's script does when it loses the focus.
+    std::function<void()> onFocusLost;
 
 private:
     CEvents& events_;
@@ -214,6 +220,27 @@ TEST_F(ScreenManagerTest, ADestroyedScreenIsRefusedAndTheCurrentOneStays)
         Frame();
         TakeEvents();
     }
+}
+
+// The screen that loses the focus to a new one destroys the new one in its callback: the new one
+// is refused as a destroyed one is, and the current screen has the focus again.
+TEST_F(ScreenManagerTest, AScreenDestroyedWhileTheCurrentOneLosesTheFocusIsRefused)
+{
+    CRecordingScreen* a = MakeScreen("A");
+    CRecordingScreen* b = MakeScreen("B");
+    Frame();
+    screens_->SetCurrentScreen(a);
+    a->onFocusLost = [b] { b->Destroy(); };
+    TakeEvents();
+    screens_->SetCurrentScreen(b);
+    a->onFocusLost = nullptr;
+    EXPECT_EQ(TakeEvents(), (CEvents{"A loses", "A gains"}));
+    EXPECT_TRUE(log_.Contains("SetCurrentScreen: B is destroyed"));
+    EXPECT_EQ(screens_->GetCurrentScreen(), a);
+    EXPECT_EQ(Stack(), (std::vector<CScreenObject*>{a}));
+    Frame();
+    EXPECT_EQ(engine_.manager->GetFocus(), a);
+    EXPECT_FALSE(a->IsPaused());
 }
 
 TEST_F(ScreenManagerTest, AManagerGoneBeforeItsScreensIsNeverCalledAgain)

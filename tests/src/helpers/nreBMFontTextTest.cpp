@@ -253,18 +253,21 @@ TEST_F(BMFontTextTest, CharacterBeyondSixteenBitsDrawsTheFallbackAndIsReportedOn
     EXPECT_EQ(Occurrences(log.Text(), "U+1F600"), 1u) << log.Text();
 }
 
-TEST_F(BMFontTextTest, InvalidUtf8DrawsTheFallbackAndIsReportedWhenDrawn)
+TEST_F(BMFontTextTest, InvalidUtf8DrawsTheFallbackAndIsReportedOnceWhenDrawn)
 {
     CLogCapture log;
     font.GetStringWidth("A\xFF"
                         "B",
                         true);
     EXPECT_FALSE(log.Contains("replacementFlag")) << "measuring replaces quietly";
-    font.Render(0, 0, ALIGN_LEFT,
-                "A\xFF"
-                "B");
-    ASSERT_EQ(quads.size(), 3u);
-    EXPECT_FLOAT_EQ(RectLeft(quads[1]), kRectFallback);
+    for (int frame = 0; frame < 3; ++frame) {
+        nre.quads.clear();
+        font.Render(0, 0, ALIGN_LEFT,
+                    "A\xFF"
+                    "B");
+        ASSERT_EQ(quads.size(), 3u);
+        EXPECT_FLOAT_EQ(RectLeft(quads[1]), kRectFallback);
+    }
     EXPECT_EQ(Occurrences(log.Text(), "Assertion failed: (!replacementFlag)"), 1u) << log.Text();
 }
 
