@@ -1,5 +1,6 @@
 #include "src/Base/GamePlatform.h"
 
+#include "System/Linux/CrashSignalHandler.h"
 #include "System/Linux/GfxAdapterProbe.h"
 #include "System/Linux/HeapPolicy.h"
 #include "System/Linux/ProgramImages.h"
@@ -25,7 +26,8 @@ SDL_Surface* LoadIcon(const char* name)
 std::unique_ptr<NRE_ImplCommon> MakeGamePlatform()
 {
     auto platform = std::make_unique<NRE_Impl>();
-    platform->SetRenderer(GfxThreadedRenderer::Create(*platform));
+    // The render thread is a thread of the engine: a crash on it must reach the report.
+    platform->SetRenderer(std::make_unique<GfxThreadedRenderer>(*platform, &PrepareThreadForCrashReports));
     platform->SetIconLoader(&LoadIcon);
     return platform;
 }

@@ -3,14 +3,23 @@
 #include "core/Linux/LoadImage/LoadImage.h"
 #include "core/Linux/NRE_Impl.h"
 #include "core/nreQuad.h"
+#include "System/Linux/CrashSignalHandler.h"
 #include "support/GLPlatformRig.h"
+#include "support/GLTestWindow.h"
 #include "support/DecodedPixels.h"
 #include "support/TempFolder.h"
 #include "support/TestDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <SDL_video.h>
+
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,6 +188,155 @@ TEST(GfxThreadedRenderer, FramesDrawnOnTheRenderThreadMatchTheOnesDrawnDirectly)
     EXPECT_EQ(DecodedPixel(last, 25, 4), 0xFF000040u);
     EXPECT_EQ(DecodedPixel(last, 8, 44), 0xFF00FF00u); // the render target, drawn back
     EXPECT_EQ(DecodedPixel(last, 2, 38), 0xFFFF0000u); // with what was drawn into it
+}
+
+// A window whose presentation fails on demand, and that counts the waits the renderer gave up.
+class CFailingWindow : public GLTestWindow {
+public:
+    using GLTestWindow::GLTestWindow;
+    void PresentFrame() override
+    {
+        if (++presentCalls == failingPresent)
+            throw std::runtime_error("present refused");
+        GLTestWindow::PresentFrame();
+    }
+    void DrawingAbandoned() override { ++abandonedWaits; }
+
+    int presentCalls = 0;    // the thread's that draws
+    int failingPresent = -1; // set while no frame is in flight
+    int abandonedWaits = 0;  // the game thread's
+};
+
+void ShowFrame(InreRenderer& renderer)
+{
+    if (renderer.Gfx_BeginScene(nullptr)) {
+        renderer.Gfx_Clear(0xFF102030, nullptr);
+        renderer.Gfx_EndScene();
+    }
+}
+
+// What a recorded call throws reaches the game's thread as a direct call's would: a call that
+// answers throws it itself; a drawing call, which has returned before it runs, throws it at the
+// end of a scene once the frame it belongs to has run (the render pass that drew it hears of
+// it), and only once. The render thread has the crash reports' signal stack.
+TEST(GfxThreadedRenderer, ErrorsOfRecordedCallsReachTheGameThreadAndTheThreadHasACrashStack)
+{
+    ZAV_REQUIRE_VIDEO();
+    CFailingWindow window(32, 24);
+    SKIP_WITHOUT_GL(window);
+    GfxThreadedRenderer renderer(window, &ZAV::PrepareThreadForCrashReports);
+    ASSERT_TRUE(renderer.Gfx_Init());
+    ASSERT_TRUE(renderer.IsThreaded());
+
+    stack_t signalStack{};
+    std::thread::id ranOn;
+    renderer.RunWithContext([&] {
+        ranOn = std::this_thread::get_id();
+        sigaltstack(nullptr, &signalStack);
+    });
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(signalStack.ss_flags & SS_DISABLE, 0);
+
+    EXPECT_THROW(renderer.RunWithContext([] { throw std::runtime_error("refused"); }), std::runtime_error);
+
+    window.failingPresent = window.presentCalls + 2;
+    int thrown = 0;
+    for (int frame = 0; frame < 4; ++frame) {
+        try {
+            ShowFrame(renderer);
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "present refused");
+            ++thrown;
+        }
+    }
+    EXPECT_EQ(thrown, 1);
+    EXPECT_EQ(window.abandonedWaits, 0);
+    renderer.Gfx_Done();
+}
+
+// The thread that finds the display gone abandons the drawing from inside a call that never
+// returns: the game's thread, waiting for that call, hands over to its host instead of waiting
+// for good, and the device goes without joining the stuck thread.
+TEST(GfxThreadedRenderer, AWaitForDrawingThatWillNeverRunHandsOverToTheHost)
+{
+    ZAV_REQUIRE_VIDEO();
+    CFailingWindow window(32, 24);
+    SKIP_WITHOUT_GL(window);
+    GfxThreadedRenderer renderer(window);
+    ASSERT_TRUE(renderer.Gfx_Init());
+    ASSERT_TRUE(renderer.IsThreaded());
+    SDL_Window* sdlWindow = window.GetSdlWindow();
+    renderer.RunWithContext([&renderer, sdlWindow] {
+        // The context is let go first, so that the test's later GL work may take it.
+        SDL_GL_MakeCurrent(sdlWindow, nullptr);
+        renderer.AbandonDrawing();
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    });
+    EXPECT_EQ(window.abandonedWaits, 1);
+    ShowFrame(renderer);
+    ShowFrame(renderer);
+    EXPECT_GE(window.abandonedWaits, 2);
+    renderer.Gfx_Done();
+}
+
+// The texture table's promise holds through the render thread's start and stop: a second thread
+// that makes, writes and frees textures in a loop while the game's thread starts the platform,
+// draws and shuts it down neither blocks for good nor races with it, and once the platform is
+// down its textures are made and written as before.
+TEST(GfxThreadedRenderer, AnotherThreadFreesAndWritesTexturesWhileTheRenderThreadStartsAndStops)
+{
+    ZAV_REQUIRE_VIDEO();
+    CTempFolder folder;
+    NRE_Impl nre(folder.Path().wstring() + L"/");
+    nre.SetRenderer(GfxThreadedRenderer::Create(nre));
+    nre.System_SetStateBool(nreBoolState::Windowed, true);
+    nre.System_SetStateInt(nreIntState::WindowWidth, kThreadTestWidth);
+    nre.System_SetStateInt(nreIntState::WindowHeight, kThreadTestHeight);
+
+    std::atomic<int> rounds = 0;
+    std::atomic<bool> afterShutdown = false;
+    std::atomic<bool> stop = false;
+    int failedLocksAfterShutdown = 0;
+    std::thread other([&] {
+        while (!stop) {
+            const bool late = afterShutdown;
+            nreTexture tex = nre.Texture_Create(4, 4);
+            int pitch = 0;
+            uint32_t* pixels = nre.Texture_Lock(tex, false, 0, 0, 0, 0, &pitch);
+            if (pixels) {
+                pixels[0] = 0xFF00FF00;
+                nre.Texture_Unlock(tex);
+            } else if (late) {
+                ++failedLocksAfterShutdown;
+            }
+            nre.Texture_Free(tex);
+            ++rounds;
+        }
+    });
+    auto waitForRounds = [&rounds](int more) {
+        const int until = rounds + more;
+        while (rounds < until)
+            std::this_thread::yield();
+    };
+    waitForRounds(20);
+    const bool started = nre.System_Initiate();
+    waitForRounds(20);
+    for (int frame = 0; started && frame < 3; ++frame) {
+        if (nre.Gfx_BeginScene()) {
+            nre.Gfx_Clear(0xFF000000);
+            nre.Gfx_EndScene();
+        }
+        waitForRounds(5);
+    }
+    nre.System_Shutdown();
+    afterShutdown = true;
+    waitForRounds(20);
+    stop = true;
+    other.join();
+    if (!started)
+        GTEST_SKIP() << "no window with a GL 3.3 context here";
+    EXPECT_EQ(failedLocksAfterShutdown, 0);
 }
 
 } // namespace
