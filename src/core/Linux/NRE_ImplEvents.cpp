@@ -13,6 +13,8 @@ constexpr float kFullscreenReturnDelay = 0.5f;
 
 void NRE_Impl::PumpEvents()
 {
+    // A frame's start: the player is saved here when another thread found the display gone.
+    nreEndIfXConnectionLost();
     SDL_Event event;
     displayEventSeen_ = false;
     while (!quitRequested_ && events_->Poll(event))

@@ -98,7 +98,7 @@ bool NRE_Impl::System_Initiate()
     if (systemCursor_ == nullptr)
         systemCursor_ = arrowCursor_;
     if (ownsWindow_) {
-        nreWatchXConnection(window_, &NRE_Impl::OnDisplayLost, this);
+        nreWatchXConnection(window_, &NRE_Impl::OnDisplayLost, &NRE_Impl::OnDisplayLostElsewhere, this);
         ApplyIcon();
         ApplyWindowPlacement();
         SDL_ShowWindow(window_);
@@ -131,6 +131,17 @@ void NRE_Impl::OnDisplayLost(void* self)
     InreListener* listener = static_cast<NRE_Impl*>(self)->listener_;
     if (listener != nullptr)
         listener->DisplayLostFunc();
+}
+
+// The render thread found the loss: the game's thread may be waiting for the frame it shows.
+void NRE_Impl::OnDisplayLostElsewhere(void* self)
+{
+    static_cast<NRE_Impl*>(self)->renderer_->AbandonDrawing();
+}
+
+void NRE_Impl::DrawingAbandoned()
+{
+    nreEndIfXConnectionLost();
 }
 
 void NRE_Impl::FollowDesktopSize()
