@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 
 namespace ZAV {
@@ -119,6 +120,11 @@ struct SLossCase {
     ELoss loss;
     bool movie; // the window or display goes while a movie plays, else while a scene shows
 };
+
+void PrintTo(const SLossCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class DisplayLoss : public testing::TestWithParam<SLossCase> {};
 

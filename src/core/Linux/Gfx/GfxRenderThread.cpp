@@ -99,10 +99,9 @@ bool GfxRenderThread::WaitFor(uint64_t ticket)
 
 void GfxRenderThread::Abandon()
 {
-    {
-        std::lock_guard lock(mutex_);
-        abandoned_ = true;
-    }
+    // Under the lock: a waiter that wakes may let go of this object at once.
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
     work_.notify_all();
     done_.notify_all();
 }

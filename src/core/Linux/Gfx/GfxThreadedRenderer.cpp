@@ -112,7 +112,6 @@ void GfxThreadedRenderer::StopThread()
 // GL objects of textures are made and deleted on the thread that holds the context.
 void GfxThreadedRenderer::AdoptTexturesOnThisThread()
 {
-    std::lock_guard lock(host_.TextureLock());
     renderer_->Textures().SetMainThread(std::this_thread::get_id());
 }
 

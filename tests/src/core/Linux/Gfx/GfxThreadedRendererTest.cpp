@@ -294,12 +294,19 @@ TEST(GfxThreadedRenderer, AnotherThreadFreesAndWritesTexturesWhileTheRenderThrea
     nre.System_SetStateInt(nreIntState::WindowWidth, kThreadTestWidth);
     nre.System_SetStateInt(nreIntState::WindowHeight, kThreadTestHeight);
 
+    // The other thread runs the rounds it is allowed, so that the frees it leaves to the game's
+    // thread stay few while that thread is busy starting or stopping.
     std::atomic<int> rounds = 0;
+    std::atomic<int> allowed = 0;
     std::atomic<bool> afterShutdown = false;
     std::atomic<bool> stop = false;
     int failedLocksAfterShutdown = 0;
     std::thread other([&] {
         while (!stop) {
+            if (rounds >= allowed) {
+                std::this_thread::yield();
+                continue;
+            }
             const bool late = afterShutdown;
             nreTexture tex = nre.Texture_Create(4, 4);
             int pitch = 0;
@@ -314,24 +321,29 @@ TEST(GfxThreadedRenderer, AnotherThreadFreesAndWritesTexturesWhileTheRenderThrea
             ++rounds;
         }
     });
-    auto waitForRounds = [&rounds](int more) {
-        const int until = rounds + more;
-        while (rounds < until)
+    auto waitForAllowed = [&rounds, &allowed] {
+        while (rounds < allowed)
             std::this_thread::yield();
     };
-    waitForRounds(20);
+    allowed += 50;
+    waitForAllowed();
+    allowed += 300;
     const bool started = nre.System_Initiate();
-    waitForRounds(20);
+    waitForAllowed();
     for (int frame = 0; started && frame < 3; ++frame) {
+        allowed += 50;
         if (nre.Gfx_BeginScene()) {
             nre.Gfx_Clear(0xFF000000);
             nre.Gfx_EndScene();
         }
-        waitForRounds(5);
+        waitForAllowed();
     }
+    allowed += 300;
     nre.System_Shutdown();
     afterShutdown = true;
-    waitForRounds(20);
+    waitForAllowed();
+    allowed += 50;
+    waitForAllowed();
     stop = true;
     other.join();
     if (!started)
