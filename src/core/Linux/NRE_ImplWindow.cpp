@@ -1,5 +1,6 @@
 #include "core/Linux/NRE_Impl.h"
 
+#include "core/Linux/Gfx/GfxDriverFacts.h"
 #include "core/Linux/nreWindowVideo.h"
 #include "core/Linux/nreXConnection.h"
 #include "core/InreListener.h"
@@ -225,6 +226,8 @@ void NRE_Impl::System_Shutdown()
         nreSyncXConnection();
     }
     nreStopWatchingXConnection();
+    // Whoever waits for the driver's facts waits no longer: this window made none.
+    GfxShareDriverFacts(std::nullopt);
     window_ = nullptr;
     ownsWindow_ = false;
     if (videoStarted_) {
