@@ -38,6 +38,16 @@ struct SDrawn {
     bool threaded = false;
 };
 
+// Windowed, the virtual screen the window's size.
+void SetTestWindow(NRE& nre)
+{
+    nre.System_SetStateBool(nreBoolState::Windowed, true);
+    for (nreIntState size : {nreIntState::WindowWidth, nreIntState::VirtualWidth})
+        nre.System_SetStateInt(size, kThreadTestWidth);
+    for (nreIntState size : {nreIntState::WindowHeight, nreIntState::VirtualHeight})
+        nre.System_SetStateInt(size, kThreadTestHeight);
+}
+
 nreTexture FilledTexture(NRE& nre, nreTexture tex, uint32_t argb)
 {
     int pitch = 0;
@@ -62,11 +72,7 @@ SDrawn DrawFrames(bool threaded)
         threaded ? GfxThreadedRenderer::Create(nre) : GfxRenderer::Create(nre);
     auto* threadedRenderer = dynamic_cast<GfxThreadedRenderer*>(renderer.get());
     nre.SetRenderer(std::move(renderer));
-    nre.System_SetStateBool(nreBoolState::Windowed, true);
-    for (nreIntState size : {nreIntState::WindowWidth, nreIntState::VirtualWidth})
-        nre.System_SetStateInt(size, kThreadTestWidth);
-    for (nreIntState size : {nreIntState::WindowHeight, nreIntState::VirtualHeight})
-        nre.System_SetStateInt(size, kThreadTestHeight);
+    SetTestWindow(nre);
     if (!nre.System_Initiate())
         return drawn;
     drawn.threaded = threadedRenderer && threadedRenderer->IsThreaded();
@@ -290,9 +296,7 @@ TEST(GfxThreadedRenderer, AnotherThreadFreesAndWritesTexturesWhileTheRenderThrea
     CTempFolder folder;
     NRE_Impl nre(folder.Path().wstring() + L"/");
     nre.SetRenderer(GfxThreadedRenderer::Create(nre));
-    nre.System_SetStateBool(nreBoolState::Windowed, true);
-    nre.System_SetStateInt(nreIntState::WindowWidth, kThreadTestWidth);
-    nre.System_SetStateInt(nreIntState::WindowHeight, kThreadTestHeight);
+    SetTestWindow(nre);
 
     // The other thread runs the rounds it is allowed, so that the frees it leaves to the game's
     // thread stay few while that thread is busy starting or stopping.
