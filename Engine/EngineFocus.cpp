@@ -12,6 +12,7 @@
 #include "Scripting/ScriptManager.h"
 #include "Strings/StringManager.h"
 #include "Strings/StringUtils.h"
+#include "System/Linux/CrashSignalHandler.h"
 #include "System/Linux/SystemTraits.h"
 #include "System/Linux/SystemUtilities.h"
 #include "core/NRE.h"
@@ -128,11 +129,14 @@ bool CEngine::DisplayChangedFunc()
 }
 
 // Only the current player's profile is written: it needs no display, while the rest of shutting
-// down would wait on the dead connection.
+// down would wait on the dead connection. The system report may still be on its way (its
+// graphics driver line waits for a device that will not come now): the log keeps it.
 void CEngine::DisplayLostFunc()
 {
     if (gameManager_)
         gameManager_->SaveCurrentPlayer();
+    System::GiveUpGraphicsAdapterInfo();
+    AwaitPendingLogLines();
 }
 
 // The window's frame and title bar are not counted: a work area exactly the window's size is

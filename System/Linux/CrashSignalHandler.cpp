@@ -242,6 +242,11 @@ void EndPendingLogLines()
     gPendingLogLines.fetch_sub(1);
 }
 
+void AwaitPendingLogLines()
+{
+    WaitForPendingLogLines();
+}
+
 void InstallCrashHandlers(const SCrashChannel& channel)
 {
     gChannel = channel;

@@ -27,5 +27,7 @@ void PrepareThreadForCrashReports();
 // crash on the worker itself, or one that leaves the log locked, only costs that wait.
 void BeginPendingLogLines();
 void EndPendingLogLines();
+// Waits for those lines, a few seconds at most, before the process ends on its own.
+void AwaitPendingLogLines();
 
 } // namespace ZAV

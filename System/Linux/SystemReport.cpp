@@ -135,8 +135,11 @@ CSystemReportWriter::~CSystemReportWriter()
 
 void CSystemReportWriter::Wait()
 {
-    if (worker_.joinable())
-        worker_.join();
+    if (!worker_.joinable())
+        return;
+    // A worker waiting for the game's GL context would wait for one that will not come now.
+    GiveUpGraphicsAdapterInfo();
+    worker_.join();
 }
 
 } // namespace ZAV::System

@@ -21,9 +21,13 @@ struct SGraphicsAdapterInfo {
 // The report is written while the engine is constructed, before its window and GL context
 // exist: whoever can open a GL context installs a provider (nullopt when it cannot).
 using GraphicsAdapterInfoProvider = std::function<std::optional<SGraphicsAdapterInfo>()>;
-// A provider that needs nothing of SDL (it opens a display connection of its own) may be asked
-// from another thread: then the report gathers the topic on its worker (anyThread).
-void SetGraphicsAdapterInfoProvider(GraphicsAdapterInfoProvider provider, bool anyThread = false);
+// A provider that needs nothing of SDL (it waits for the game's own context, or opens a display
+// connection of its own) may be asked from another thread: then the report gathers the topic on
+// its worker (anyThread). A provider that waits is told by giveUp to answer at once, when the
+// report must end (GiveUpGraphicsAdapterInfo).
+void SetGraphicsAdapterInfoProvider(GraphicsAdapterInfoProvider provider, bool anyThread = false,
+                                    std::function<void()> giveUp = {});
+void GiveUpGraphicsAdapterInfo();
 bool IsGraphicsAdapterInfoProviderThreadFree();
 
 // The version ("major.minor") of the video clip player, set by the player's module.

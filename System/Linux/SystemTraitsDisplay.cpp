@@ -21,6 +21,7 @@ struct SGraphicsSource {
     std::mutex mutex;
     GraphicsAdapterInfoProvider provider;
     bool anyThread = false;
+    std::function<void()> giveUp;
 };
 
 SGraphicsSource& GraphicsSource()
@@ -31,11 +32,24 @@ SGraphicsSource& GraphicsSource()
 
 } // namespace
 
-void SetGraphicsAdapterInfoProvider(GraphicsAdapterInfoProvider provider, bool anyThread)
+void SetGraphicsAdapterInfoProvider(GraphicsAdapterInfoProvider provider, bool anyThread,
+                                    std::function<void()> giveUp)
 {
     std::lock_guard<std::mutex> lock(GraphicsSource().mutex);
     GraphicsSource().provider = std::move(provider);
     GraphicsSource().anyThread = anyThread;
+    GraphicsSource().giveUp = std::move(giveUp);
+}
+
+void GiveUpGraphicsAdapterInfo()
+{
+    std::function<void()> giveUp;
+    {
+        std::lock_guard<std::mutex> lock(GraphicsSource().mutex);
+        giveUp = GraphicsSource().giveUp;
+    }
+    if (giveUp)
+        giveUp();
 }
 
 bool IsGraphicsAdapterInfoProviderThreadFree()

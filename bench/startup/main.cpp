@@ -8,10 +8,11 @@
 // The system report is gathered on a worker while start-up goes on; the lines logged meanwhile
 // reach the file right after it, so the steps up to its end show when it ended, not their own.
 //
-//   bench_startup [--runs N] [--game FOLDER]
+//   bench_startup [--runs N] [--game FOLDER] [--busy N]
 // FOLDER holds "zavgame" and the demo's content; by default the build folder's "demo/game",
 // found beside this program ("<build>/bench/bench_startup") or from the current folder.
-// Without DISPLAY it starts an X server of its own (Xvfb).
+// Without DISPLAY it starts an X server of its own (Xvfb). --busy N keeps N processes spinning
+// beside both programs for the whole measure, so a figure under load can be made again.
 #include "GameProbe.h"
 
 #include <algorithm>
@@ -25,8 +26,11 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -215,11 +219,43 @@ std::optional<fs::path> FindGameFolder(const fs::path& given)
     return std::nullopt;
 }
 
+// Processes that spin on a core each until they are stopped.
+class CBusyProcesses {
+public:
+    explicit CBusyProcesses(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                for (volatile unsigned long turn = 0;; turn = turn + 1) {
+                }
+            }
+            if (pid > 0)
+                pids_.push_back(pid);
+        }
+    }
+    ~CBusyProcesses()
+    {
+        for (const pid_t pid : pids_)
+            kill(pid, SIGKILL);
+        for (const pid_t pid : pids_)
+            waitpid(pid, nullptr, 0);
+    }
+    CBusyProcesses(const CBusyProcesses&) = delete;
+    CBusyProcesses& operator=(const CBusyProcesses&) = delete;
+
+    int Count() const { return static_cast<int>(pids_.size()); }
+
+private:
+    std::vector<pid_t> pids_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     int runs = 10;
+    int busy = 0;
     fs::path gameFolder;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -227,8 +263,10 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (option == "--game" && i + 1 < argc) {
             gameFolder = argv[++i];
+        } else if (option == "--busy" && i + 1 < argc) {
+            busy = std::max(0, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: bench_startup [--runs N] [--game FOLDER]\n");
+            std::fprintf(stderr, "usage: bench_startup [--runs N] [--game FOLDER] [--busy N]\n");
             return 2;
         }
     }
@@ -273,6 +311,8 @@ int main(int argc, char** argv)
     loveEnvironment.push_back("HOME=" + home.string());
     loveEnvironment.push_back("XDG_DATA_HOME=" + (home / "love-data").string());
 
+    // Started after the X server, which would otherwise start under the load too.
+    const CBusyProcesses spinning(busy);
     Measure(probe, program.string(), {}, environment, logPath);
     if (haveLove)
         Measure(probe, kLoveProgram, {loveGame.string()}, loveEnvironment, "");
@@ -291,6 +331,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_startup: the demo showed no frame or never reached StartApplication\n");
         return 1;
     }
+    if (spinning.Count() > 0)
+        std::printf("busy: %d spinning processes beside both programs\n", spinning.Count());
     std::printf("first_frame_ms=%.0f start_application_ms=%.0f\n", frame.minimum, script.minimum);
     std::printf("median: first_frame_ms=%.0f start_application_ms=%.0f (%d runs)\n", frame.median, script.median,
                 frame.count);

@@ -2,6 +2,8 @@
 
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
+#include "System/Linux/CrashSignalHandler.h"
+#include "System/Linux/SystemTraits.h"
 #include "src/Base/CommandLine.h"
 #include "System/Linux/StorageFolder.h"
 #include "src/Base/GameApp.h"
@@ -102,6 +104,10 @@ int RunGameProcess(const std::string& commandLine)
 
 void EndProcessAfterScriptError()
 {
+    // The system report may still be on its way (its graphics driver line waits for the game's
+    // device): the log keeps it, and the error lines behind it.
+    System::GiveUpGraphicsAdapterInfo();
+    AwaitPendingLogLines();
     std::cerr << kProgramName << ": a script error ended the game; the log has its report: "
               << FS::ToString(CLog::GetInstance().GetPath()) << std::endl;
     std::_Exit(kExitFailed);

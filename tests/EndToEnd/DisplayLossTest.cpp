@@ -2,6 +2,7 @@
 // and ends, by itself and without waiting on a connection that is gone.
 #include "GameProcess.h"
 
+#include "MovieFixtures.h"
 #include "support/TestDisplay.h"
 
 #include <gmock/gmock.h>
@@ -11,6 +12,7 @@
 
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 
 namespace ZAV {
@@ -20,9 +22,11 @@ using Test::CGameProcess;
 using testing::HasSubstr;
 
 // A player whose music volume changes after its last save: only a save at the end keeps it.
+// The game shows a scene of its own, or plays a movie when "movie.ogv" lies beside it.
 constexpr const char* kPlayerGame = R"(
 local App = {}
 local frames = 0
+local screen = nil
 local function event(text)
     local file = io.open("events.txt", "a")
     file:write(text, "\n")
@@ -33,6 +37,9 @@ function App:SetBackgroundPattern() end
 function App:StartApplication()
     GM:AddPlayer("Tester")
     GM:SetCurrPlayer("Tester")
+    screen = CreateScriptedScreen("LossScreen", "assets/Scripts/LossScreen.lua")
+    screen:ScreenShow()
+    GM:SetCurrentScreen(screen)
 end
 function App:OnUpdate(dt)
     frames = frames + 1
@@ -52,6 +59,38 @@ function App:CurrPlayerChanged() end
 function GetScriptApplicationManager() return App end
 function GetCursorManager() return nil end
 function DisplayMessage(text, title) end
+)";
+
+constexpr const char* kLossScreen = R"(
+LossScreen = {}
+LossScreen.__index = LossScreen
+setmetatable(LossScreen, {
+    __call = function(class, className, screen)
+        local self = setmetatable({ screen = screen }, class)
+        local file = io.open("movie.ogv", "rb")
+        if file then
+            file:close()
+            local movie = CreateMovieObject("movie.ogv", "", false)
+            movie:AttachTo(screen)
+            movie:SetXY(SCR_W / 2, SCR_H / 2)
+            movie:SetCyclic(true)
+            movie:PlayMovie()
+        end
+        return self
+    end,
+})
+local function nothing() end
+for _, name in ipairs({"OnShow", "OnHide", "OnGainFocus", "OnLostFocus", "OnDestroy", "OnUpdate",
+        "OnMouseMove", "OnObjectMouseEnter", "OnObjectMouseLeave", "OnUpdateCursorOverObject",
+        "OnObjectMouseDown", "OnObjectMouseUp", "OnObjectRightMouseDown", "OnObjectRightMouseUp",
+        "OnMouseDown", "OnMouseUp", "OnRightMouseDown", "OnRightMouseUp", "OnMouseWheelRotate",
+        "OnWidgetMouseEnter", "OnWidgetMouseLeave", "OnBeforeSendWidgetAction",
+        "OnAfterSendWidgetAction", "OnButtonPress", "OnButtonDepress", "OnButtonMouseEnter",
+        "OnButtonMouseLeave"}) do
+    LossScreen[name] = nothing
+end
+function LossScreen:MouseCallbacksAllowed() return true end
+function LossScreen:CanUpdateCursorOverObject(name) return true end
 )";
 
 std::string ReadFile(const boost::filesystem::path& path)
@@ -74,52 +113,70 @@ bool OnWindowFromOutside(unsigned long window, const std::function<void(Display*
     return true;
 }
 
-TEST(DisplayLoss, TheGameSavesThePlayerAndEndsWhenItsWindowOrDisplayGoes)
+enum class ELoss { WindowDestroyed, ConnectionClosed, ServerGone };
+
+struct SLossCase {
+    const char* label;
+    ELoss loss;
+    bool movie; // the window or display goes while a movie plays, else while a scene shows
+};
+
+void PrintTo(const SLossCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class DisplayLoss : public testing::TestWithParam<SLossCase> {};
+
+// Whatever thread finds the loss (the game's, or the render thread showing a frame), the player
+// is saved on the game's thread and the game ends by itself: as on a quit when the window goes,
+// with its own exit code when the display does. The window's case is the one that hung in
+// SDL's wait for the window's unmapping; run it many times in a row when touching shutdown:
+//   test_EndToEnd --gtest_filter='*DisplayLoss*/Window*' --gtest_repeat=30
+TEST_P(DisplayLoss, TheGameSavesThePlayerAndEndsWhenItsWindowOrDisplayGoes)
 {
     ZAV_REQUIRE_DISPLAY();
-    struct Case {
-        const char* label;
-        bool ownServer;
-        int exitCode;
-        const char* logLine;
-        // Runs once the game has changed its player; false when it could not.
-        std::function<bool(CGameProcess&)> loseIt;
-    };
-    std::unique_ptr<Tools::CPrivateDisplay> ownDisplay;
-    const std::vector<Case> cases = {
-        {"window destroyed by another program", false, 0, "window was destroyed by another program",
-         [](CGameProcess& game) {
-             return OnWindowFromOutside(game.FindWindow(), [](Display* d, Window w) { XDestroyWindow(d, w); });
-         }},
-        {"connection closed by the server", false, 1, "connection to the X display is lost",
-         [](CGameProcess& game) {
-             return OnWindowFromOutside(game.FindWindow(), [](Display* d, Window w) { XKillClient(d, w); });
-         }},
-        {"X server gone", true, 1, "connection to the X display is lost",
-         [&ownDisplay](CGameProcess&) {
-             ownDisplay.reset();
-             return true;
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        CGameProcess game(ZAV_TEST_PROGRAM);
-        game.Write("assets/Scripts/ApplicationManager.lua", kPlayerGame);
-        std::vector<std::string> environment;
-        if (c.ownServer) {
-            ownDisplay = std::make_unique<Tools::CPrivateDisplay>();
-            ASSERT_FALSE(ownDisplay->Name().empty()) << "Xvfb did not start";
-            environment.push_back("DISPLAY=" + ownDisplay->Name());
-        }
-        game.Start({}, environment);
-        ASSERT_TRUE(game.WaitForEvent("changed")) << game.LogText() << game.ErrorOutput();
-        ASSERT_TRUE(c.loseIt(game));
-        EXPECT_EQ(game.WaitForExit(), c.exitCode) << game.LogText() << game.ErrorOutput();
-        EXPECT_THAT(game.LogText(), HasSubstr(c.logLine));
-        const std::string profile = ReadFile(game.StorageFolder() / "Players" / "Tester.save");
-        EXPECT_THAT(profile, HasSubstr("\"MusicVolume\":\"0.25\"")) << profile;
+    const SLossCase& c = GetParam();
+    CGameProcess game(ZAV_TEST_PROGRAM);
+    game.Write("assets/Scripts/ApplicationManager.lua", kPlayerGame);
+    game.Write("assets/Scripts/LossScreen.lua", kLossScreen);
+    if (c.movie) {
+        const std::vector<uint8_t> clip = MovieFixtures::EncodeBarClip(MovieFixtures::PlainClip());
+        game.Write("movie.ogv", std::string(clip.begin(), clip.end()));
     }
+    std::unique_ptr<Tools::CPrivateDisplay> ownDisplay;
+    std::vector<std::string> environment;
+    if (c.loss == ELoss::ServerGone) {
+        ownDisplay = std::make_unique<Tools::CPrivateDisplay>();
+        ASSERT_FALSE(ownDisplay->Name().empty()) << "Xvfb did not start";
+        environment.push_back("DISPLAY=" + ownDisplay->Name());
+    }
+    game.Start({}, environment);
+    ASSERT_TRUE(game.WaitForEvent("changed")) << game.LogText() << game.ErrorOutput();
+    switch (c.loss) {
+    case ELoss::WindowDestroyed:
+        ASSERT_TRUE(OnWindowFromOutside(game.FindWindow(), [](Display* d, Window w) { XDestroyWindow(d, w); }));
+        break;
+    case ELoss::ConnectionClosed:
+        ASSERT_TRUE(OnWindowFromOutside(game.FindWindow(), [](Display* d, Window w) { XKillClient(d, w); }));
+        break;
+    case ELoss::ServerGone: ownDisplay.reset(); break;
+    }
+    const bool windowGone = c.loss == ELoss::WindowDestroyed;
+    EXPECT_EQ(game.WaitForExit(), windowGone ? 0 : 1) << game.LogText() << game.ErrorOutput();
+    EXPECT_THAT(game.LogText(), HasSubstr(windowGone ? "window was destroyed by another program"
+                                                     : "connection to the X display is lost"));
+    const std::string profile = ReadFile(game.StorageFolder() / "Players" / "Tester.save");
+    EXPECT_THAT(profile, HasSubstr("\"MusicVolume\":\"0.25\"")) << profile;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisplayLoss,
+                         testing::Values(SLossCase{"WindowDestroyedInAScene", ELoss::WindowDestroyed, false},
+                                         SLossCase{"WindowDestroyedDuringAMovie", ELoss::WindowDestroyed, true},
+                                         SLossCase{"ConnectionClosedInAScene", ELoss::ConnectionClosed, false},
+                                         SLossCase{"ConnectionClosedDuringAMovie", ELoss::ConnectionClosed, true},
+                                         SLossCase{"ServerGoneInAScene", ELoss::ServerGone, false}),
+                         [](const testing::TestParamInfo<SLossCase>& info) { return info.param.label; });
 
 } // namespace
 } // namespace ZAV

@@ -2,7 +2,7 @@
 
 #include "Engine/Object/ObjectManager.h"
 #include "Engine/Render/RenderClipper.h"
-#include "core/Linux/Gfx/GfxRenderer.h"
+#include "core/Linux/Gfx/GfxThreadedRenderer.h"
 #include "support/TestDisplay.h"
 
 #include <epoxy/gl.h>
@@ -11,10 +11,25 @@
 
 namespace ZAV::Test {
 
+namespace {
+
+// The renderer the factory made last: the rig reads the back buffer on the thread that holds
+// the context.
+InreRenderer* gRigRenderer = nullptr;
+
+std::unique_ptr<InreRenderer> MakeRigRenderer(InreRendererHost& host)
+{
+    std::unique_ptr<InreRenderer> renderer = GfxThreadedRenderer::Create(host);
+    gRigRenderer = renderer.get();
+    return renderer;
+}
+
+} // namespace
+
 CGLPlatformRig::CGLPlatformRig(int width, int height) : width_(width), height_(height)
 {
     previousImpl_ = NRE_SetImplFactory(nullptr);
-    previousRenderer_ = NRE_Impl::InstallFactory(&GfxRenderer::Create);
+    previousRenderer_ = NRE_Impl::InstallFactory(&MakeRigRenderer);
     if (!HasDisplay()) {
         failure_ = "no X display";
         return;
@@ -36,12 +51,14 @@ CGLPlatformRig::CGLPlatformRig(int width, int height) : width_(width), height_(h
         nre_->System_SetStateInt(size, height);
     if (!nre_->System_Initiate() || !nre_->Gfx_HasDevice())
         failure_ = "no window with a GL 3.3 context";
+    renderer_ = gRigRenderer;
 }
 
 CGLPlatformRig::~CGLPlatformRig()
 {
     if (nre_)
         nre_->System_Release();
+    gRigRenderer = nullptr;
     NRE_Impl::InstallFactory(previousRenderer_);
     NRE_SetImplFactory(previousImpl_);
 }
@@ -51,8 +68,10 @@ void CGLPlatformRig::Capture()
     static_cast<NRE_Impl*>(nre_)->Gfx_FlushBatch(false);
     const size_t stride = static_cast<size_t>(width_) * 4;
     std::vector<uint8_t> bottomUp(stride * height_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    renderer_->RunWithContext([&] {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    });
     frame_.resize(bottomUp.size());
     for (int y = 0; y < height_; ++y)
         std::memcpy(frame_.data() + stride * y, bottomUp.data() + stride * (height_ - 1 - y), stride);

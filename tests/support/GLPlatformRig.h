@@ -15,9 +15,10 @@ class CObjectManager;
 
 namespace ZAV::Test {
 
-// The process's platform instance as the engine has it: NRE_Impl with its SDL window and the GL
-// renderer, made through NRE_Create (so NRE_GetInstance finds it), windowed, with a virtual
-// screen the size of the window. Released at the end; the factories installed before come back.
+// The process's platform instance as the game has it: NRE_Impl with its SDL window and the GL
+// renderer on its render thread, made through NRE_Create (so NRE_GetInstance finds it),
+// windowed, with a virtual screen the size of the window. Released at the end; the factories
+// installed before come back.
 class CGLPlatformRig {
 public:
     CGLPlatformRig(int width, int height);
@@ -56,6 +57,7 @@ private:
     void Capture();
 
     NRE* nre_ = nullptr;
+    InreRenderer* renderer_ = nullptr; // nre_'s
     NRE_ImplFactory previousImpl_ = nullptr;
     NRE_Impl::RendererFactory previousRenderer_ = nullptr;
     int width_;

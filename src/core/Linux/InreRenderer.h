@@ -54,6 +54,10 @@ public:
     virtual bool DrawsQuadOutlines() = 0;
     virtual std::recursive_mutex& TextureLock() = 0;
     virtual nreResourceReader& Resources() = 0;
+    // On the game's thread, which waited for drawing that will never run: the thread that draws
+    // met the display's loss and was abandoned (InreRenderer::AbandonDrawing). The host ends the
+    // game as the loss does; when it returns, the caller goes on without the drawing.
+    virtual void DrawingAbandoned() {}
 };
 
 // The drawing half of the Linux platform instance. NRE_Impl owns the window with its OpenGL 3.3
@@ -80,6 +84,10 @@ public:
     // once it is done: the host's own GL work (painting the window black, the swap interval)
     // goes through it.
     virtual void RunWithContext(const std::function<void()>& work) { work(); }
+    // From any thread, the one that draws included (from a call that will never return, when
+    // the display is lost): nothing recorded runs any more, and the calls that wait for drawing
+    // hand over to the host's DrawingAbandoned instead.
+    virtual void AbandonDrawing() {}
 
     virtual void System_SaveScreenshot(const std::wstring& fileName) = 0;
     virtual void System_InitWorkerThread() = 0;

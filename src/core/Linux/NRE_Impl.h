@@ -58,6 +58,7 @@ public:
     bool DrawsQuadOutlines() override;
     std::recursive_mutex& TextureLock() override { return Texture_GetMutex(); }
     nreResourceReader& Resources() override { return *this; }
+    void DrawingAbandoned() override;
     void GetDrawableSize(int& width, int& height) const;
     nreScreenScales GetScreenScales() const;
 
@@ -168,6 +169,7 @@ private:
 
     bool IsHosted() const { return parentWindow_ != nullptr; }
     static void OnDisplayLost(void* self);
+    static void OnDisplayLostElsewhere(void* self);
 
     static RendererFactory rendererFactory_;
     static std::unique_ptr<NRE_ImplCommon> Create();

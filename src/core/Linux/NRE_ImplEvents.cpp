@@ -13,11 +13,19 @@ constexpr float kFullscreenReturnDelay = 0.5f;
 
 void NRE_Impl::PumpEvents()
 {
+    // A frame's start: the player is saved here when another thread found the display gone.
+    nreEndIfXConnectionLost();
+    // Taken before the pump and acted on after it. The render thread may mark the window lost
+    // from an X error at any moment, and the window's unmapping reached the event queue before
+    // that error: SDL must have handled it before the window is destroyed, or it hides the window
+    // it still believes shown and waits for an unmapping that never comes. A mark set during the
+    // pump waits for the next one.
+    const bool windowLost = nreTakeWindowLost();
     SDL_Event event;
     displayEventSeen_ = false;
     while (!quitRequested_ && events_->Poll(event))
         HandleEvent(event);
-    if (nreTakeWindowLost() && !quitRequested_) {
+    if (windowLost && !quitRequested_) {
         // Nothing can be shown or asked any more: the game ends as on a quit, saving the player.
         ZAV::CLog::GetInstance().Error("The game's window was destroyed by another program; the game ends.");
         quitRequested_ = true;

@@ -1,5 +1,6 @@
 #include "core/Linux/NRE_Impl.h"
 
+#include "core/Linux/Gfx/GfxDriverFacts.h"
 #include "core/Linux/nreWindowVideo.h"
 #include "core/Linux/nreXConnection.h"
 #include "core/InreListener.h"
@@ -98,7 +99,7 @@ bool NRE_Impl::System_Initiate()
     if (systemCursor_ == nullptr)
         systemCursor_ = arrowCursor_;
     if (ownsWindow_) {
-        nreWatchXConnection(window_, &NRE_Impl::OnDisplayLost, this);
+        nreWatchXConnection(window_, &NRE_Impl::OnDisplayLost, &NRE_Impl::OnDisplayLostElsewhere, this);
         ApplyIcon();
         ApplyWindowPlacement();
         SDL_ShowWindow(window_);
@@ -131,6 +132,17 @@ void NRE_Impl::OnDisplayLost(void* self)
     InreListener* listener = static_cast<NRE_Impl*>(self)->listener_;
     if (listener != nullptr)
         listener->DisplayLostFunc();
+}
+
+// The render thread found the loss: the game's thread may be waiting for the frame it shows.
+void NRE_Impl::OnDisplayLostElsewhere(void* self)
+{
+    static_cast<NRE_Impl*>(self)->renderer_->AbandonDrawing();
+}
+
+void NRE_Impl::DrawingAbandoned()
+{
+    nreEndIfXConnectionLost();
 }
 
 void NRE_Impl::FollowDesktopSize()
@@ -214,6 +226,8 @@ void NRE_Impl::System_Shutdown()
         nreSyncXConnection();
     }
     nreStopWatchingXConnection();
+    // Whoever waits for the driver's facts waits no longer: this window made none.
+    GfxShareDriverFacts(std::nullopt);
     window_ = nullptr;
     ownsWindow_ = false;
     if (videoStarted_) {

@@ -9,50 +9,47 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
-// Xlib calls its handlers without a context: the watch lives here, for the one window.
+// How long a thread that found the connection lost waits for the game's thread to save the
+// player and end the process, before it ends the process itself.
+constexpr auto kGameThreadPatience = std::chrono::seconds(10);
+constexpr auto kParkStep = std::chrono::milliseconds(50);
+
+// Xlib calls its handlers without a context: the watch lives here, for the one window. Set and
+// cleared on the watching thread while no other thread draws to the window; the handlers may run
+// on any thread that makes X calls (the render thread draws and shows frames).
 struct SXWatch {
     bool active = false;
     Display* display = nullptr;
     Window window = 0;
+    std::thread::id watcher; // the game's thread
     void (*onConnectionLost)(void*) = nullptr;
+    void (*onLostElsewhere)(void*) = nullptr;
     void* context = nullptr;
     XErrorHandler previousError = nullptr;
     XIOErrorHandler previousIOError = nullptr;
     struct sigaction previousBrokenPipe = {};
-    bool windowLost = false;
     // SDL's raw events were off and are on for the watch.
     bool rawEventsEnabled = false;
-    std::set<int> errorsLogged;
 };
 SXWatch watch;
+// Written by the handlers on any thread, read on the watching one.
+std::atomic<bool> windowLost{false};
+std::atomic<bool> connectionLost{false};
+std::mutex errorsMutex;
+std::set<int> errorsLogged; // under errorsMutex
 
-int OnXError(Display* display, XErrorEvent* error)
+[[noreturn]] void EndWithoutDisplay()
 {
-    if (watch.window != 0 && error->resourceid == watch.window) {
-        watch.windowLost = true;
-        return 0;
-    }
-    const int kind = error->error_code << 8 | error->request_code;
-    if (!watch.errorsLogged.insert(kind).second)
-        return 0;
-    char text[256] = {};
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    ZAV::CLog::GetInstance().Error(std::string("X error ignored: ") + text + " (request " +
-                                   std::to_string(error->request_code) + ", resource " +
-                                   std::to_string(error->resourceid) + ")");
-    return 0;
-}
-
-int OnXConnectionLost(Display*)
-{
-    ZAV::CLog::GetInstance().Error(
-        "The connection to the X display is lost; the game saves what it can and ends.");
     if (watch.onConnectionLost != nullptr)
         watch.onConnectionLost(watch.context);
     ZAV::CLog::GetInstance().Error("The game ends without its display (exit code " +
@@ -61,9 +58,59 @@ int OnXConnectionLost(Display*)
     _exit(kDisplayLostExitCode);
 }
 
+// Another thread found the loss (the render thread, showing a frame): the game's thread may be
+// changing the player at this moment, so it saves at its next frame's start, or where it waits
+// for this thread. This thread never goes back into the dead connection.
+[[noreturn]] void HandOverToGameThread(Display* display)
+{
+    // Xlib holds the display's user lock around its handler: the game's thread would wait on it
+    // in its next X call, before it could see the loss. Released, that call fails at once.
+    XUnlockDisplay(display);
+    if (watch.onLostElsewhere != nullptr)
+        watch.onLostElsewhere(watch.context);
+    const auto deadline = std::chrono::steady_clock::now() + kGameThreadPatience;
+    while (std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kParkStep);
+    ZAV::CLog::GetInstance().Error("The game's thread did not end the game without its display; it ends unsaved "
+                                   "(exit code " +
+                                   std::to_string(kDisplayLostExitCode) + ").");
+    _exit(kDisplayLostExitCode);
+}
+
+int OnXError(Display* display, XErrorEvent* error)
+{
+    if (watch.window != 0 && error->resourceid == watch.window) {
+        windowLost = true;
+        return 0;
+    }
+    const int kind = error->error_code << 8 | error->request_code;
+    {
+        std::lock_guard lock(errorsMutex);
+        if (!errorsLogged.insert(kind).second)
+            return 0;
+    }
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    ZAV::CLog::GetInstance().Error(std::string("X error ignored: ") + text + " (request " +
+                                   std::to_string(error->request_code) + ", resource " +
+                                   std::to_string(error->resourceid) + ")");
+    return 0;
+}
+
+int OnXConnectionLost(Display* display)
+{
+    if (!connectionLost.exchange(true))
+        ZAV::CLog::GetInstance().Error(
+            "The connection to the X display is lost; the game saves what it can and ends.");
+    if (std::this_thread::get_id() == watch.watcher)
+        EndWithoutDisplay();
+    HandOverToGameThread(display);
+}
+
 } // namespace
 
-void nreWatchXConnection(SDL_Window* window, void (*onConnectionLost)(void* context), void* context)
+void nreWatchXConnection(SDL_Window* window, void (*onConnectionLost)(void* context),
+                         void (*onLostElsewhere)(void* context), void* context)
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0)
@@ -73,9 +120,12 @@ void nreWatchXConnection(SDL_Window* window, void (*onConnectionLost)(void* cont
     const bool known = window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
     watch.display = known ? info.info.x11.display : nullptr;
     watch.window = known ? info.info.x11.window : 0;
+    watch.watcher = std::this_thread::get_id();
     watch.onConnectionLost = onConnectionLost;
+    watch.onLostElsewhere = onLostElsewhere;
     watch.context = context;
-    watch.windowLost = false;
+    windowLost = false;
+    connectionLost = false;
     // The window's own DestroyNotify comes through SDL's raw events: a window that is not drawn
     // to (the game suspended in the background) would bring no error.
     if (watch.window != 0 && !watch.rawEventsEnabled)
@@ -110,6 +160,15 @@ void nreStopWatchingXConnection()
         ::sigaction(SIGPIPE, &watch.previousBrokenPipe, nullptr);
     }
     watch = {};
+    windowLost = false;
+    std::lock_guard lock(errorsMutex);
+    errorsLogged.clear();
+}
+
+void nreEndIfXConnectionLost()
+{
+    if (connectionLost && watch.watcher == std::this_thread::get_id())
+        EndWithoutDisplay();
 }
 
 void nreNoteWindowManagerEvent(const SDL_SysWMmsg* message)
@@ -118,12 +177,10 @@ void nreNoteWindowManagerEvent(const SDL_SysWMmsg* message)
         return;
     const XEvent& event = message->msg.x11.event;
     if (event.type == DestroyNotify && event.xdestroywindow.window == watch.window)
-        watch.windowLost = true;
+        windowLost = true;
 }
 
 bool nreTakeWindowLost()
 {
-    const bool lost = watch.windowLost;
-    watch.windowLost = false;
-    return lost;
+    return windowLost.exchange(false);
 }

@@ -13,9 +13,17 @@ struct SDL_SysWMmsg;
 // The exit code of a game whose display connection was lost.
 constexpr int kDisplayLostExitCode = 1;
 
-// Installs the handlers for the window (nothing on another video driver). The callback runs on
-// the thread whose X call found the connection gone, right before the process ends.
-void nreWatchXConnection(SDL_Window* window, void (*onConnectionLost)(void* context), void* context);
+// Installs the handlers for the window (nothing on another video driver); the calling thread is
+// the watching one, the game's. onConnectionLost runs on it, right before the process ends: at
+// once when its own X call found the connection gone; when another thread's did, at its next
+// nreEndIfXConnectionLost. That other thread calls onLostElsewhere (so that the watching thread
+// stops waiting for it), then never returns; should the watching thread not end the process
+// within seconds, it ends it unsaved.
+void nreWatchXConnection(SDL_Window* window, void (*onConnectionLost)(void* context),
+                         void (*onLostElsewhere)(void* context), void* context);
+// On the watching thread: when another thread found the connection lost, runs onConnectionLost
+// and ends the process; otherwise returns at once.
+void nreEndIfXConnectionLost();
 // Waits for the answers to every request sent, so that errors they bring reach these handlers.
 void nreSyncXConnection();
 // Puts back the handlers there were before.

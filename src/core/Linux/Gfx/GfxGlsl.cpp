@@ -1,5 +1,6 @@
 #include "core/Linux/Gfx/GfxGlsl.h"
 
+#include "core/Linux/Gfx/GfxDriverFacts.h"
 #include "core/Linux/Shader/nreShaderCache.h"
 
 #include <epoxy/gl.h>
@@ -26,12 +27,6 @@ std::string ProgramLog(GLuint program)
     std::vector<char> log(static_cast<size_t>(std::max(length, 1)), '\0');
     glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
     return log.data();
-}
-
-std::string GlString(GLenum name)
-{
-    const auto* text = reinterpret_cast<const char*>(glGetString(name));
-    return text != nullptr ? text : "";
 }
 
 // The driver's binaries are kept where it offers them and the process has a cache folder; a
@@ -91,7 +86,8 @@ void StoreProgram(GLuint program, const std::string& key)
 
 std::string GfxDriverName()
 {
-    return GlString(GL_VENDOR) + '\n' + GlString(GL_RENDERER) + '\n' + GlString(GL_VERSION);
+    const GfxDriverFacts facts = GfxReadDriverFacts();
+    return facts.vendor + '\n' + facts.renderer + '\n' + facts.version;
 }
 
 unsigned GfxCompileGlsl(unsigned stage, const std::string& source, std::string& error)

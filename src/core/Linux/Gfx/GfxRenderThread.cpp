@@ -4,25 +4,9 @@
 
 #include <pthread.h>
 
-#include <exception>
 #include <future>
 #include <string>
-
-namespace {
-
-void LogFailedCall(const std::exception_ptr& error)
-{
-    std::string what = "unknown error";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        what = e.what();
-    } catch (...) {
-    }
-    GfxLogError("A drawing call failed on the render thread: " + what);
-}
-
-} // namespace
+#include <utility>
 
 bool GfxRenderThread::Start(const std::function<bool()>& onStart)
 {
@@ -33,6 +17,15 @@ bool GfxRenderThread::Start(const std::function<bool()>& onStart)
     {
         std::lock_guard lock(mutex_);
         stopping_ = false;
+        ended_ = false;
+        abandoned_ = false;
+        // Lists an earlier thread left when it was abandoned never run.
+        for (std::unique_ptr<GfxCommandList>& list : queue_) {
+            list->Clear();
+            spare_.push_back(std::move(list));
+        }
+        queue_.clear();
+        completed_ = submitted_;
     }
     thread_ = std::thread([this, &onStart, &started] {
         threadId_ = std::this_thread::get_id();
@@ -46,6 +39,8 @@ bool GfxRenderThread::Start(const std::function<bool()>& onStart)
         return true;
     thread_.join();
     threadId_ = {};
+    std::lock_guard lock(mutex_);
+    ended_ = true;
     return false;
 }
 
@@ -53,6 +48,18 @@ void GfxRenderThread::Stop(const std::function<void()>& onStop)
 {
     if (!IsRunning())
         return;
+    bool stuck = false;
+    {
+        std::lock_guard lock(mutex_);
+        stuck = abandoned_ && !ended_;
+    }
+    if (stuck) {
+        // Abandoned from inside a call that never returns: joining would wait for good.
+        recording_->Clear();
+        thread_.detach();
+        threadId_ = {};
+        return;
+    }
     if (onStop)
         recording_->Add(onStop);
     Submit();
@@ -83,26 +90,60 @@ uint64_t GfxRenderThread::Submit()
     return ++submitted_;
 }
 
-void GfxRenderThread::WaitFor(uint64_t ticket)
+bool GfxRenderThread::WaitFor(uint64_t ticket)
 {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return completed_ >= ticket || !thread_.joinable(); });
+    done_.wait(lock, [&] { return completed_ >= ticket || ended_ || abandoned_; });
+    return completed_ >= ticket;
+}
+
+void GfxRenderThread::Abandon()
+{
+    // Under the lock: a waiter that wakes may let go of this object at once.
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    work_.notify_all();
+    done_.notify_all();
+}
+
+std::exception_ptr GfxRenderThread::TakeFailure()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(failure_, nullptr);
+}
+
+void GfxRenderThread::OnFailedCall(const std::exception_ptr& error)
+{
+    std::string what = "unknown error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    GfxLogError("A drawing call failed on the render thread: " + what);
+    std::lock_guard lock(mutex_);
+    if (!failure_)
+        failure_ = error;
 }
 
 void GfxRenderThread::Main()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty())
-            return; // stopping, and everything handed over has run
+        work_.wait(lock, [this] { return stopping_ || abandoned_ || !queue_.empty(); });
+        if (abandoned_ || queue_.empty())
+            break; // stopping, and everything handed over has run
         std::unique_ptr<GfxCommandList> list = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        list->RunAll(&LogFailedCall);
+        list->RunAll([this](const std::exception_ptr& error) { OnFailedCall(error); });
         lock.lock();
         spare_.push_back(std::move(list));
         ++completed_;
         done_.notify_all();
     }
+    // Under the lock: once it is released the thread touches nothing of this object again.
+    ended_ = true;
+    done_.notify_all();
 }

@@ -1,5 +1,6 @@
 #include "core/Linux/Gfx/GfxRenderer.h"
 
+#include "core/Linux/Gfx/GfxDriverFacts.h"
 #include "core/Linux/Gfx/GfxLog.h"
 #include "core/Linux/Gfx/GfxScreenshot.h"
 #include "core/Linux/LoadImage/ImageData.h"
@@ -68,9 +69,9 @@ bool GfxRenderer::Init(bool textureFilter, int addressMode)
     if (!device_.Create(textureFilter, addressMode))
         return false;
     textures_.SetMainThread(std::this_thread::get_id());
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    ImageSetMaxSide(std::min<int>(maxSize, ImageMaxSideCeiling));
+    const GfxDriverFacts driver = GfxReadDriverFacts();
+    ImageSetMaxSide(std::min<int>(driver.maxTextureSize, ImageMaxSideCeiling));
+    GfxShareDriverFacts(driver);
 
     batch_.SetDevice(&device_);
     batch_.Reset();

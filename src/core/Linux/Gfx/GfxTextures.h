@@ -26,7 +26,12 @@ public:
     GfxTextures(const GfxTextures&) = delete;
     GfxTextures& operator=(const GfxTextures&) = delete;
 
-    void SetMainThread(std::thread::id id) { mainThread_ = id; }
+    // Under the table's lock: a free on another thread asks whose thread it is on.
+    void SetMainThread(std::thread::id id)
+    {
+        std::lock_guard lock(lock_);
+        mainThread_ = id;
+    }
     void SetReleaseHook(ReleaseHook hook) { releaseHook_ = std::move(hook); }
 
     nreTexture Create(int width, int height);

@@ -10,10 +10,11 @@
 #include <cstring>
 #include <string>
 
-GfxThreadedRenderer::GfxThreadedRenderer(InreRendererHost& host)
+GfxThreadedRenderer::GfxThreadedRenderer(InreRendererHost& host, void (*prepareThread)())
     : host_(host),
       renderer_(GfxRenderer::CreateWithOwnBatch(*this)),
-      staging_(std::make_unique_for_overwrite<nreVertex[]>(nreBatch::VertexCapacity))
+      staging_(std::make_unique_for_overwrite<nreVertex[]>(nreBatch::VertexCapacity)),
+      prepareThread_(prepareThread)
 {
 }
 
@@ -33,6 +34,10 @@ bool GfxThreadedRenderer::Gfx_Init()
 {
     if (threaded_)
         return true;
+    {
+        std::lock_guard lock(sharedMutex_);
+        gameThread_ = std::this_thread::get_id();
+    }
     // Made on the calling thread, which holds the context; the thread takes it over after.
     if (!renderer_->Gfx_Init())
         return false;
@@ -62,6 +67,8 @@ void GfxThreadedRenderer::StartThread()
     sharedOutlines_ = outlines_ = host_.DrawsQuadOutlines();
     SDL_GL_MakeCurrent(window, nullptr);
     const bool started = thread_.Start([&] {
+        if (prepareThread_)
+            prepareThread_();
         if (SDL_GL_MakeCurrent(window, context) != 0) {
             GfxLogError(std::string("The render thread can't take the GL context, drawing stays on the game's "
                                     "thread: ") +
@@ -77,9 +84,10 @@ void GfxThreadedRenderer::StartThread()
     }
     threaded_ = true;
     shownTicket_ = 0;
-    std::lock_guard lock(freesMutex_);
+    // Until here other threads' frees went to the texture table, which keeps them for the thread
+    // that holds the context; no drawing recorded before them can use their textures.
+    std::lock_guard lock(sharedMutex_);
     deferFrees_ = true;
-    gameThread_ = std::this_thread::get_id();
 }
 
 void GfxThreadedRenderer::StopThread()
@@ -87,29 +95,36 @@ void GfxThreadedRenderer::StopThread()
     if (!threaded_)
         return;
     {
-        std::lock_guard lock(freesMutex_);
+        std::lock_guard lock(sharedMutex_);
         deferFrees_ = false;
     }
-    // No other thread adds to the pending frees from here on.
+    // No other thread adds to the pending frees from here on: theirs go to the texture table.
     PostPendingFrees();
     SDL_Window* const window = host_.GetSdlWindow();
     thread_.Stop([window] { SDL_GL_MakeCurrent(window, nullptr); });
     threaded_ = false;
     SDL_GL_MakeCurrent(window, host_.GetGlContext());
     AdoptTexturesOnThisThread();
+    // Logged when thrown; no scene is left to hand it to.
+    (void)thread_.TakeFailure();
 }
 
 // GL objects of textures are made and deleted on the thread that holds the context.
 void GfxThreadedRenderer::AdoptTexturesOnThisThread()
 {
-    std::lock_guard lock(host_.TextureLock());
     renderer_->Textures().SetMainThread(std::this_thread::get_id());
 }
 
 bool GfxThreadedRenderer::OnGameThread()
 {
-    std::lock_guard lock(freesMutex_);
-    return !deferFrees_ || std::this_thread::get_id() == gameThread_;
+    std::lock_guard lock(sharedMutex_);
+    return std::this_thread::get_id() == gameThread_;
+}
+
+void GfxThreadedRenderer::Wait(uint64_t ticket)
+{
+    if (!thread_.WaitFor(ticket))
+        host_.DrawingAbandoned();
 }
 
 void GfxThreadedRenderer::RunWithContext(const std::function<void()>& work)
@@ -204,9 +219,11 @@ void GfxThreadedRenderer::Gfx_EndScene()
     sceneTarget_ = nullptr;
     const uint64_t ticket = thread_.Submit();
     if (shown) {
-        thread_.WaitFor(shownTicket_);
+        Wait(shownTicket_);
         shownTicket_ = ticket;
     }
+    if (std::exception_ptr failure = thread_.TakeFailure())
+        std::rethrow_exception(failure);
 }
 
 void GfxThreadedRenderer::Gfx_Clear(uint32_t color, const nreQuad* background)
@@ -348,12 +365,19 @@ void GfxThreadedRenderer::Target_Free(nreRenderTarget* target)
 
 void GfxThreadedRenderer::Texture_Free(nreTexture tex)
 {
+    bool gameThread = false;
     {
-        std::lock_guard lock(freesMutex_);
-        if (deferFrees_ && std::this_thread::get_id() != gameThread_) {
+        std::lock_guard lock(sharedMutex_);
+        gameThread = std::this_thread::get_id() == gameThread_;
+        if (!gameThread && deferFrees_) {
             pendingFrees_.push_back(tex);
             return;
         }
+    }
+    if (!gameThread) {
+        // Not recorded: the table keeps it for the thread that holds the context.
+        renderer_->Texture_Free(tex);
+        return;
     }
     Post([this, tex] { renderer_->Texture_Free(tex); });
 }
@@ -362,7 +386,7 @@ void GfxThreadedRenderer::PostPendingFrees()
 {
     std::vector<nreTexture> frees;
     {
-        std::lock_guard lock(freesMutex_);
+        std::lock_guard lock(sharedMutex_);
         frees.swap(pendingFrees_);
     }
     for (nreTexture tex : frees)
@@ -372,9 +396,10 @@ void GfxThreadedRenderer::PostPendingFrees()
 uint32_t* GfxThreadedRenderer::Texture_Lock(nreTexture tex, bool readOnly, int left, int top, int width,
                                             int height, int* pitch)
 {
-    // Pixels written now are for the frames to come: the ones recorded before are drawn first.
-    if (threaded_ && !readOnly && OnGameThread())
-        thread_.Drain();
+    // Pixels the game's thread writes now are for the frames to come: the ones recorded before
+    // are drawn first. (threaded_ is the game thread's: asked only once that is known.)
+    if (!readOnly && OnGameThread() && threaded_)
+        Drain();
     return renderer_->Texture_Lock(tex, readOnly, left, top, width, height, pitch);
 }
 

@@ -5,6 +5,7 @@
 #include "core/Linux/InreRenderer.h"
 #include "core/nreQuad.h"
 
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,9 +28,20 @@
 // pixels, and a texture freed goes after the drawing recorded before it. Before the device
 // exists and after it goes, every call runs at once on the calling thread. The render thread
 // takes the texture lock to upload: no caller may hold it across a call that waits.
+//
+// The game's thread is the one that made the device (Gfx_Init): it alone records, and every
+// call but the texture table's is its own. Textures may be freed, locked and written from any
+// thread at any time, the render thread's start and stop included.
+//
+// A call that answers something throws what the renderer threw, on the calling thread, as a
+// direct call would. A call that answers nothing has returned before it runs: the first one that
+// threw since is thrown again at the end of the next scene, where the render pass that recorded
+// it hears of it.
 class GfxThreadedRenderer : public InreRenderer, private InreRendererHost {
 public:
-    explicit GfxThreadedRenderer(InreRendererHost& host);
+    // prepareThread, when given, runs first on the render thread (crash reports need the
+    // thread's own signal stack).
+    explicit GfxThreadedRenderer(InreRendererHost& host, void (*prepareThread)() = nullptr);
     ~GfxThreadedRenderer() override;
     GfxThreadedRenderer(const GfxThreadedRenderer&) = delete;
     GfxThreadedRenderer& operator=(const GfxThreadedRenderer&) = delete;
@@ -39,6 +51,7 @@ public:
 
     // Whether the drawing runs on the render thread now (false when the host has no window or
     // the thread could not take the context: then it runs on the calling thread, as before).
+    // The game thread's own.
     bool IsThreaded() const { return threaded_; }
 
     bool Gfx_Init() override;
@@ -47,6 +60,7 @@ public:
     void OnWindowModeChanged() override;
     void OnSamplerStateChanged() override;
     void RunWithContext(const std::function<void()>& work) override;
+    void AbandonDrawing() override { thread_.Abandon(); }
 
     void System_SaveScreenshot(const std::wstring& fileName) override;
     void System_InitWorkerThread() override { renderer_->System_InitWorkerThread(); }
@@ -126,6 +140,9 @@ private:
     void StopThread();
     void AdoptTexturesOnThisThread();
     bool OnGameThread();
+    // Waits for the ticket; the host hears when it never comes.
+    void Wait(uint64_t ticket);
+    void Drain() { Wait(thread_.Submit()); }
     // Hands the window states over when they changed since the last time.
     void ShareState();
     void ShareOutlines();
@@ -142,7 +159,8 @@ private:
             call();
     }
 
-    // Runs call on the render thread and answers its result once it has run.
+    // Runs call on the render thread and answers its result once it has run; what it throws is
+    // thrown here.
     template <class F>
     auto Call(F&& call) -> decltype(call())
     {
@@ -150,13 +168,30 @@ private:
         if (!threaded_)
             return call();
         ShareState();
+        std::exception_ptr failure;
         if constexpr (std::is_void_v<Result>) {
-            thread_.Recording().Add([&call] { call(); });
-            thread_.Drain();
+            thread_.Recording().Add([&call, &failure] {
+                try {
+                    call();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            Drain();
+            if (failure)
+                std::rethrow_exception(failure);
         } else {
             std::optional<Result> result;
-            thread_.Recording().Add([&call, &result] { result.emplace(call()); });
-            thread_.Drain();
+            thread_.Recording().Add([&call, &result, &failure] {
+                try {
+                    result.emplace(call());
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            Drain();
+            if (failure)
+                std::rethrow_exception(failure);
             return result ? std::move(*result) : Result{};
         }
     }
@@ -183,9 +218,13 @@ private:
     nreVertex* batchVertices_ = nullptr;
     int batchCapacity_ = 0;
 
-    // Shared with the threads that free textures.
-    std::mutex freesMutex_;
+    void (*prepareThread_)() = nullptr;
+
+    // Shared with the threads that free and write textures.
+    std::mutex sharedMutex_;
+    std::thread::id gameThread_; // the one that made the device
+    // The render thread runs: frees from other threads wait for the game's thread to hand them
+    // over after what it recorded.
     bool deferFrees_ = false;
-    std::thread::id gameThread_;
     std::vector<nreTexture> pendingFrees_;
 };

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -87,6 +90,48 @@ TEST(GfxRenderThread, ListsRunInTheOrderHandedOverAndStoppingRunsWhatIsLeft)
     GfxRenderThread refused;
     EXPECT_FALSE(refused.Start([] { return false; }));
     EXPECT_FALSE(refused.IsRunning());
+}
+
+// A wait for lists that will never run returns instead of waiting for good: a list handed over
+// after the thread ended, and every list once the thread was abandoned from inside a call that
+// never returns (as the one that finds the display gone); stopping lets such a thread go. What a
+// handed-over call threw is handed to the recording thread once.
+TEST(GfxRenderThread, WaitsForListsThatWillNeverRunReturnAndFailuresReachTheRecordingThreadOnce)
+{
+    GfxRenderThread ended;
+    ASSERT_TRUE(ended.Start([] { return true; }));
+    ended.Recording().Add([] { throw std::runtime_error("refused"); });
+    EXPECT_TRUE(ended.Drain());
+    std::exception_ptr failure = ended.TakeFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), std::runtime_error);
+    EXPECT_FALSE(ended.TakeFailure());
+    ended.Stop({});
+    bool ranAfterTheEnd = false;
+    ended.Recording().Add([&ranAfterTheEnd] { ranAfterTheEnd = true; });
+    EXPECT_FALSE(ended.Drain());
+    EXPECT_FALSE(ranAfterTheEnd);
+
+    GfxRenderThread abandoned;
+    ASSERT_TRUE(abandoned.Start([] { return true; }));
+    std::atomic<bool> stuck = false;
+    std::atomic<bool> ranAfterTheLoss = false;
+    abandoned.Recording().Add([&abandoned, &stuck] {
+        stuck = true;
+        abandoned.Abandon();
+        // The call that found the loss never returns; nothing of the test is touched again.
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    });
+    abandoned.Recording().Add([&ranAfterTheLoss] { ranAfterTheLoss = true; });
+    const uint64_t first = abandoned.Submit();
+    abandoned.Recording().Add([&ranAfterTheLoss] { ranAfterTheLoss = true; });
+    EXPECT_FALSE(abandoned.WaitFor(abandoned.Submit()));
+    EXPECT_FALSE(abandoned.WaitFor(first));
+    EXPECT_TRUE(stuck);
+    abandoned.Stop([&ranAfterTheLoss] { ranAfterTheLoss = true; });
+    EXPECT_FALSE(abandoned.IsRunning());
+    EXPECT_FALSE(ranAfterTheLoss);
 }
 
 } // namespace

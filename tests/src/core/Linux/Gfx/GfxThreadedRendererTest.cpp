@@ -3,14 +3,23 @@
 #include "core/Linux/LoadImage/LoadImage.h"
 #include "core/Linux/NRE_Impl.h"
 #include "core/nreQuad.h"
+#include "System/Linux/CrashSignalHandler.h"
 #include "support/GLPlatformRig.h"
+#include "support/GLTestWindow.h"
 #include "support/DecodedPixels.h"
 #include "support/TempFolder.h"
 #include "support/TestDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <SDL_video.h>
+
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +37,16 @@ struct SDrawn {
     std::vector<int> answers;     // what the platform answered on the way
     bool threaded = false;
 };
+
+// Windowed, the virtual screen the window's size.
+void SetTestWindow(NRE& nre)
+{
+    nre.System_SetStateBool(nreBoolState::Windowed, true);
+    for (nreIntState size : {nreIntState::WindowWidth, nreIntState::VirtualWidth})
+        nre.System_SetStateInt(size, kThreadTestWidth);
+    for (nreIntState size : {nreIntState::WindowHeight, nreIntState::VirtualHeight})
+        nre.System_SetStateInt(size, kThreadTestHeight);
+}
 
 nreTexture FilledTexture(NRE& nre, nreTexture tex, uint32_t argb)
 {
@@ -53,11 +72,7 @@ SDrawn DrawFrames(bool threaded)
         threaded ? GfxThreadedRenderer::Create(nre) : GfxRenderer::Create(nre);
     auto* threadedRenderer = dynamic_cast<GfxThreadedRenderer*>(renderer.get());
     nre.SetRenderer(std::move(renderer));
-    nre.System_SetStateBool(nreBoolState::Windowed, true);
-    for (nreIntState size : {nreIntState::WindowWidth, nreIntState::VirtualWidth})
-        nre.System_SetStateInt(size, kThreadTestWidth);
-    for (nreIntState size : {nreIntState::WindowHeight, nreIntState::VirtualHeight})
-        nre.System_SetStateInt(size, kThreadTestHeight);
+    SetTestWindow(nre);
     if (!nre.System_Initiate())
         return drawn;
     drawn.threaded = threadedRenderer && threadedRenderer->IsThreaded();
@@ -179,6 +194,165 @@ TEST(GfxThreadedRenderer, FramesDrawnOnTheRenderThreadMatchTheOnesDrawnDirectly)
     EXPECT_EQ(DecodedPixel(last, 25, 4), 0xFF000040u);
     EXPECT_EQ(DecodedPixel(last, 8, 44), 0xFF00FF00u); // the render target, drawn back
     EXPECT_EQ(DecodedPixel(last, 2, 38), 0xFFFF0000u); // with what was drawn into it
+}
+
+// A window whose presentation fails on demand, and that counts the waits the renderer gave up.
+class CFailingWindow : public GLTestWindow {
+public:
+    using GLTestWindow::GLTestWindow;
+    void PresentFrame() override
+    {
+        if (++presentCalls == failingPresent)
+            throw std::runtime_error("present refused");
+        GLTestWindow::PresentFrame();
+    }
+    void DrawingAbandoned() override { ++abandonedWaits; }
+
+    int presentCalls = 0;    // the thread's that draws
+    int failingPresent = -1; // set while no frame is in flight
+    int abandonedWaits = 0;  // the game thread's
+};
+
+void ShowFrame(InreRenderer& renderer)
+{
+    if (renderer.Gfx_BeginScene(nullptr)) {
+        renderer.Gfx_Clear(0xFF102030, nullptr);
+        renderer.Gfx_EndScene();
+    }
+}
+
+// What a recorded call throws reaches the game's thread as a direct call's would: a call that
+// answers throws it itself; a drawing call, which has returned before it runs, throws it at the
+// end of a scene once the frame it belongs to has run (the render pass that drew it hears of
+// it), and only once. The render thread has the crash reports' signal stack.
+TEST(GfxThreadedRenderer, ErrorsOfRecordedCallsReachTheGameThreadAndTheThreadHasACrashStack)
+{
+    ZAV_REQUIRE_VIDEO();
+    CFailingWindow window(32, 24);
+    SKIP_WITHOUT_GL(window);
+    GfxThreadedRenderer renderer(window, &ZAV::PrepareThreadForCrashReports);
+    ASSERT_TRUE(renderer.Gfx_Init());
+    ASSERT_TRUE(renderer.IsThreaded());
+
+    stack_t signalStack{};
+    std::thread::id ranOn;
+    renderer.RunWithContext([&] {
+        ranOn = std::this_thread::get_id();
+        sigaltstack(nullptr, &signalStack);
+    });
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(signalStack.ss_flags & SS_DISABLE, 0);
+
+    EXPECT_THROW(renderer.RunWithContext([] { throw std::runtime_error("refused"); }), std::runtime_error);
+
+    window.failingPresent = window.presentCalls + 2;
+    int thrown = 0;
+    for (int frame = 0; frame < 4; ++frame) {
+        try {
+            ShowFrame(renderer);
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "present refused");
+            ++thrown;
+        }
+    }
+    EXPECT_EQ(thrown, 1);
+    EXPECT_EQ(window.abandonedWaits, 0);
+    renderer.Gfx_Done();
+}
+
+// The thread that finds the display gone abandons the drawing from inside a call that never
+// returns: the game's thread, waiting for that call, hands over to its host instead of waiting
+// for good, and the device goes without joining the stuck thread.
+TEST(GfxThreadedRenderer, AWaitForDrawingThatWillNeverRunHandsOverToTheHost)
+{
+    ZAV_REQUIRE_VIDEO();
+    CFailingWindow window(32, 24);
+    SKIP_WITHOUT_GL(window);
+    GfxThreadedRenderer renderer(window);
+    ASSERT_TRUE(renderer.Gfx_Init());
+    ASSERT_TRUE(renderer.IsThreaded());
+    SDL_Window* sdlWindow = window.GetSdlWindow();
+    renderer.RunWithContext([&renderer, sdlWindow] {
+        // The context is let go first, so that the test's later GL work may take it.
+        SDL_GL_MakeCurrent(sdlWindow, nullptr);
+        renderer.AbandonDrawing();
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    });
+    EXPECT_EQ(window.abandonedWaits, 1);
+    ShowFrame(renderer);
+    ShowFrame(renderer);
+    EXPECT_GE(window.abandonedWaits, 2);
+    renderer.Gfx_Done();
+}
+
+// The texture table's promise holds through the render thread's start and stop: a second thread
+// that makes, writes and frees textures in a loop while the game's thread starts the platform,
+// draws and shuts it down neither blocks for good nor races with it, and once the platform is
+// down its textures are made and written as before.
+TEST(GfxThreadedRenderer, AnotherThreadFreesAndWritesTexturesWhileTheRenderThreadStartsAndStops)
+{
+    ZAV_REQUIRE_VIDEO();
+    CTempFolder folder;
+    NRE_Impl nre(folder.Path().wstring() + L"/");
+    nre.SetRenderer(GfxThreadedRenderer::Create(nre));
+    SetTestWindow(nre);
+
+    // The other thread runs the rounds it is allowed, so that the frees it leaves to the game's
+    // thread stay few while that thread is busy starting or stopping.
+    std::atomic<int> rounds = 0;
+    std::atomic<int> allowed = 0;
+    std::atomic<bool> afterShutdown = false;
+    std::atomic<bool> stop = false;
+    int failedLocksAfterShutdown = 0;
+    std::thread other([&] {
+        while (!stop) {
+            if (rounds >= allowed) {
+                std::this_thread::yield();
+                continue;
+            }
+            const bool late = afterShutdown;
+            nreTexture tex = nre.Texture_Create(4, 4);
+            int pitch = 0;
+            uint32_t* pixels = nre.Texture_Lock(tex, false, 0, 0, 0, 0, &pitch);
+            if (pixels) {
+                pixels[0] = 0xFF00FF00;
+                nre.Texture_Unlock(tex);
+            } else if (late) {
+                ++failedLocksAfterShutdown;
+            }
+            nre.Texture_Free(tex);
+            ++rounds;
+        }
+    });
+    auto waitForAllowed = [&rounds, &allowed] {
+        while (rounds < allowed)
+            std::this_thread::yield();
+    };
+    allowed += 50;
+    waitForAllowed();
+    allowed += 300;
+    const bool started = nre.System_Initiate();
+    waitForAllowed();
+    for (int frame = 0; started && frame < 3; ++frame) {
+        allowed += 50;
+        if (nre.Gfx_BeginScene()) {
+            nre.Gfx_Clear(0xFF000000);
+            nre.Gfx_EndScene();
+        }
+        waitForAllowed();
+    }
+    allowed += 300;
+    nre.System_Shutdown();
+    afterShutdown = true;
+    waitForAllowed();
+    allowed += 50;
+    waitForAllowed();
+    stop = true;
+    other.join();
+    if (!started)
+        GTEST_SKIP() << "no window with a GL 3.3 context here";
+    EXPECT_EQ(failedLocksAfterShutdown, 0);
 }
 
 } // namespace
