@@ -35,6 +35,9 @@ constexpr SPoint kMenuCredits = {kDemoWidth / 2, 596};
 constexpr SPoint kMenuQuit = {kDemoWidth / 2, 672};
 constexpr SPoint kQuestionYes = {kDemoWidth / 2 - 170, 520};
 constexpr SPoint kQuestionNo = {kDemoWidth / 2 + 170, 520};
+// A point of the menu's sky, where a click does nothing but give the window the focus (there is
+// no window manager to give it): without it the program holds its widgets still and draws no cursor.
+constexpr SPoint kMenuSky = {200, 700};
 // A rectangle of the virtual screen.
 struct SRegion {
     int x;
