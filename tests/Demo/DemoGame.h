@@ -142,6 +142,10 @@ public:
     bool ClickAt(int x, int y);
     // Moves the pointer to the point without a click (a tooltip, a carried item).
     bool PointAt(SPoint point);
+    // Takes the keyboard focus away from the window (to the screen's root) or gives it back, as
+    // the player does by switching to another window and back.
+    void LoseFocus();
+    void RegainFocus();
     bool PressKeys(const std::string& keys);
     bool TypeText(const std::string& text);
     // The pointer to the window's top-left corner, where nothing of the demo takes the mouse and

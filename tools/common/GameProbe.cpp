@@ -324,6 +324,14 @@ void CWindowProbe::MovePointer(int x, int y)
     XSync(display_, False);
 }
 
+void CWindowProbe::SetFocus(unsigned long window)
+{
+    if (display_ == nullptr)
+        return;
+    XSetInputFocus(display_, window != 0 ? window : DefaultRootWindow(display_), RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+}
+
 bool CWindowProbe::RunXdotool(const std::vector<std::string>& arguments)
 {
     if (display_ == nullptr)

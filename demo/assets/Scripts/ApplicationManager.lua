@@ -63,9 +63,11 @@ function Application:AppFocusWillBeLost()
 end
 
 function Application:AppFocusLost()
+    LogInfo("Focus lost")
 end
 
 function Application:AppFocusGain()
+    LogInfo("Focus back")
 end
 
 function Application:IsAppFullyInitialized()
