@@ -193,10 +193,35 @@ std::vector<std::pair<std::string, std::string>> EngineCalls()
     return calls;
 }
 
+using LuaState = std::unique_ptr<lua_State, decltype(&lua_close)>;
+
+// A plain Lua state that has run the demo's application script as the engine runs it, with the
+// scene's panel and inventory (their files only define); standIns are run first. Null, with the
+// error in `failure`, when a script fails.
+LuaState RunDemoScripts(const std::string& standIns, std::string& failure)
+{
+    LuaState state(luaL_newstate(), &lua_close);
+    luaL_openlibs(state.get());
+    const std::string chunk =
+        standIns +
+        "\nSCR_W = 1366 SCR_H = 768\n"
+        "local root, run, ran = '" +
+        kDemo.string() +
+        "/', dofile, {}\n"
+        "dofile = function(path) if not ran[path] then ran[path] = true run(root .. path) end end\n"
+        "dofile('assets/Scripts/ApplicationManager.lua')\n"
+        "dofile('assets/Scripts/Screens/Panel.lua')\n"
+        "dofile('assets/Scripts/Screens/Inventory.lua')\n";
+    if (luaL_dostring(state.get(), chunk.c_str()) != 0) {
+        failure = lua_tostring(state.get(), -1);
+        state.reset();
+    }
+    return state;
+}
+
 // A missing function the engine calls is a script error that ends the game, perhaps long after
 // the start (the music's end after the focus came back): every one is defined, by the objects
-// the engine calls them on. The application script is run as the engine runs it, with the
-// scene's panel and inventory; their files only define.
+// the engine calls them on.
 TEST(DemoContent, TheScriptsDefineEveryFunctionTheEngineCalls)
 {
     // Where the demo keeps the functions of each receiver: the screens' and the scenes' classes
@@ -209,20 +234,9 @@ TEST(DemoContent, TheScriptsDefineEveryFunctionTheEngineCalls)
         {"scene", "HoScene"},
         {"panel", "LPanel"},
     };
-    const std::unique_ptr<lua_State, decltype(&lua_close)> owned(luaL_newstate(), &lua_close);
-    lua_State* state = owned.get();
-    ASSERT_NE(state, nullptr);
-    luaL_openlibs(state);
-    const std::string setUp =
-        "SCR_W = 1366 SCR_H = 768\n"
-        "local root, run, ran = '" +
-        kDemo.string() +
-        "/', dofile, {}\n"
-        "dofile = function(path) if not ran[path] then ran[path] = true run(root .. path) end end\n"
-        "dofile('assets/Scripts/ApplicationManager.lua')\n"
-        "dofile('assets/Scripts/Screens/Panel.lua')\n"
-        "dofile('assets/Scripts/Screens/Inventory.lua')\n";
-    ASSERT_EQ(luaL_dostring(state, setUp.c_str()), 0) << lua_tostring(state, -1);
+    std::string failure;
+    const LuaState state = RunDemoScripts("", failure);
+    ASSERT_TRUE(state) << failure;
     const std::vector<std::pair<std::string, std::string>> calls = EngineCalls();
     ASSERT_FALSE(calls.empty());
     for (const auto& [receiver, name] : calls) {
@@ -232,10 +246,24 @@ TEST(DemoContent, TheScriptsDefineEveryFunctionTheEngineCalls)
         const auto holder = holders.find(receiver);
         ASSERT_NE(holder, holders.end()) << "the demo keeps no functions for the engine's \"" << receiver << "\"";
         const std::string check = "return type((" + holder->second + ")." + name + ")";
-        ASSERT_EQ(luaL_dostring(state, check.c_str()), 0) << lua_tostring(state, -1);
-        EXPECT_STREQ(lua_tostring(state, -1), "function") << receiver << " " << name;
-        lua_settop(state, 0);
+        ASSERT_EQ(luaL_dostring(state.get(), check.c_str()), 0) << lua_tostring(state.get(), -1);
+        EXPECT_STREQ(lua_tostring(state.get(), -1), "function") << receiver << " " << name;
+        lua_settop(state.get(), 0);
     }
+}
+
+// Uncapped, the frames of a finished game run back to back while the player reads: the demo
+// sets its cap before its first frame.
+TEST(DemoContent, TheDemoCapsItsFrameRateAtStart)
+{
+    std::string failure;
+    const LuaState state = RunDemoScripts("ENGINE = { SetFPS = function(self, fps) frameCap = fps end }\n"
+                                          "AM = { LoadSound = function() end, LoadMusic = function() end }",
+                                          failure);
+    ASSERT_TRUE(state) << failure;
+    ASSERT_EQ(luaL_dostring(state.get(), "GetScriptApplicationManager():InitResources() return frameCap"), 0)
+        << lua_tostring(state.get(), -1);
+    EXPECT_EQ(lua_tointeger(state.get(), -1), 60);
 }
 
 TEST(DemoContent, EveryFileTheScriptsNameIsThere)
