@@ -116,6 +116,9 @@ bool IsArchiveToRun(const Path& path);
 // is flushed, so a crash leaves either the old or the new file whole.
 void SaveWholeFile(const Path& path, const void* data, std::uint64_t size);
 void SaveStringToFile(const Path& path, const std::string& text);
+// The file saved anew with its own bytes from the offset on, copied a chunk at a time: a file of
+// any size is cut at its front in little memory.
+void SaveFileTail(const Path& path, std::uint64_t from);
 Path TemporarySavePath(const Path& path);
 // The write call of SaveWholeFile (null: the system's); returns the one before. A seam for
 // tests that need a disk that fills up part-way.
