@@ -1,5 +1,7 @@
 #include "src/Base/GlxAdapterProbe.h"
 
+#include "core/Linux/nreWindowVideo.h"
+
 #include <epoxy/glx.h>
 
 #include <X11/Xlib.h>
@@ -85,6 +87,9 @@ std::optional<System::SGraphicsAdapterInfo> ProbeOn(Display* display)
 
 std::optional<System::SGraphicsAdapterInfo> GlxProbeAdapter()
 {
+    // The start has said why already; the X library would write the server's refusal again.
+    if (nreIsXDisplayRefused())
+        return std::nullopt;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return std::nullopt;

@@ -65,7 +65,8 @@ struct SWindowPixels {
 // cover the game's. Stopped with the object.
 class CPrivateDisplay {
 public:
-    explicit CPrivateDisplay(const std::string& screen = "1920x1080x24");
+    // authority: an authority file whose keys alone the server admits; none: it admits anyone.
+    explicit CPrivateDisplay(const std::string& screen = "1920x1080x24", const std::string& authority = "");
     ~CPrivateDisplay();
     CPrivateDisplay(const CPrivateDisplay&) = delete;
     CPrivateDisplay& operator=(const CPrivateDisplay&) = delete;
