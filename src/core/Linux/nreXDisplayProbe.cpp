@@ -54,12 +54,14 @@ std::string nreXServerRefusal(const char* display)
 {
     Display* opened = nullptr;
     const std::string written = CaptureStandardError([&opened, display] { opened = XOpenDisplay(display); });
-    if (opened != nullptr) {
+    if (opened != nullptr)
         XCloseDisplay(opened);
-        return {};
-    }
-    std::string reason = FirstLine(written);
-    return nreIsPassingXRefusal(reason) ? std::string() : reason;
+    std::string reason = opened != nullptr ? std::string() : FirstLine(written);
+    if (!reason.empty() && !nreIsPassingXRefusal(reason))
+        return reason;
+    // Whatever else was written there is the library's own to say.
+    std::fwrite(written.data(), 1, written.size(), stderr);
+    return {};
 }
 
 bool nreIsPassingXRefusal(std::string_view reason)
