@@ -3,9 +3,13 @@
 #include "src/FileSystem.h"
 #include "src/ZAVException.h"
 
+#include <boost/filesystem/operations.hpp>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <pthread.h>
 #include <regex>
 #include <vector>
@@ -14,6 +18,7 @@ namespace ZAV {
 
 namespace {
 
+constexpr std::string_view kLogModule = ZAV_LOG_MODULE("Helpers/Log");
 constexpr std::size_t kClosingSlashes = 74;
 constexpr const char* kStderrSwitch = "ZAV_LOG_STDERR";
 
@@ -232,18 +237,63 @@ void CLog::StartRecord()
     open_ = true;
 }
 
+namespace {
+
+// Where the last `kept` records of the file begin when it holds more than that many record
+// markers; none when it holds no more. The file is read from its end a window at a time, each
+// window reaching one marker's length less one into the window after it, so that a marker
+// across their border is found in the earlier one alone.
+std::optional<std::uint64_t> FindKeptRecords(const boost::filesystem::path& path, std::string_view marker,
+                                             std::size_t kept)
+{
+    const FS::Path diskPath = FS::ToDiskPath(path);
+    boost::system::error_code error;
+    const std::uint64_t size = boost::filesystem::file_size(diskPath, error);
+    boost::filesystem::ifstream file(diskPath, std::ios::in | std::ios::binary);
+    if (error || !file.is_open()) {
+        ThrowLocated(kLogModule, "Error. Can't open file for reading " + FS::ToString(path));
+    }
+    std::string window(CLog::kTrimReadSize + marker.size() - 1, '\0');
+    std::vector<std::size_t> found;
+    std::size_t seen = 0;
+    std::uint64_t keptStart = 0;
+    for (std::uint64_t end = size; end > 0;) {
+        const std::uint64_t start = end > CLog::kTrimReadSize ? end - CLog::kTrimReadSize : 0;
+        const std::size_t length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, end + marker.size() - 1) - start);
+        file.clear();
+        file.seekg(static_cast<std::streamoff>(start));
+        file.read(window.data(), static_cast<std::streamsize>(length));
+        if (file.gcount() != static_cast<std::streamsize>(length)) {
+            ThrowLocated(kLogModule, "Error. Can't read file " + FS::ToString(path));
+        }
+        // The markers that begin in this window, counted from the file's end.
+        const std::string_view text(window.data(), length);
+        found.clear();
+        for (std::size_t at = text.find(marker); at != std::string_view::npos && start + at < end;
+             at = text.find(marker, at + 1)) {
+            found.push_back(at);
+        }
+        for (auto at = found.rbegin(); at != found.rend(); ++at) {
+            if (++seen > kept) {
+                return keptStart;
+            }
+            keptStart = start + *at;
+        }
+        end = start;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void CLog::TrimToLastRecords()
 {
-    const std::string content = FS::ReadFileToString(path_);
-    std::vector<std::size_t> starts;
-    for (std::size_t at = content.find(kRecordMarker); at != std::string::npos;
-         at = content.find(kRecordMarker, at + 1)) {
-        starts.push_back(at);
+    const std::optional<std::uint64_t> kept =
+        FindKeptRecords(path_, kRecordMarker, static_cast<std::size_t>(kKeptRecords));
+    if (kept) {
+        FS::SaveFileTail(path_, *kept);
     }
-    if (starts.size() <= static_cast<std::size_t>(kKeptRecords)) {
-        return;
-    }
-    FS::SaveStringToFile(path_, content.substr(starts[starts.size() - kKeptRecords]));
 }
 
 void CLog::Close()

@@ -31,6 +31,9 @@ public:
     static constexpr int kInitialLevel = 5;
     static constexpr int kKeptRecords = 14;
     static constexpr const char* kRecordMarker = "New Record Started.";
+    // The file is searched for its last records backwards, this much at a time: however large
+    // it has grown, opening reads only its tail and holds no more than this.
+    static constexpr std::size_t kTrimReadSize = 64 * 1024;
 
     static CLog& GetInstance();
 

@@ -122,6 +122,9 @@ bool IsArchiveToRun(const Path& path);
 // processes saving the same file never write into each other's temporary file.
 void SaveWholeFile(const Path& path, const void* data, std::uint64_t size);
 void SaveStringToFile(const Path& path, const std::string& text);
+// The file saved anew with its own bytes from the offset on, copied a chunk at a time: a file of
+// any size is cut at its front in little memory.
+void SaveFileTail(const Path& path, std::uint64_t from);
 // This process's temporary file for saving the path.
 Path TemporarySavePath(const Path& path);
 // The temporary file a save cut short left beside the file: "name.tmp.<process id>", or

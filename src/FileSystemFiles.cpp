@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace FS {
@@ -96,6 +97,25 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size, SaveWriteCa
     return true;
 }
 
+// Copies what is left to read of `in` to `out` a chunk at a time; false (errno set) on a failed
+// read or write.
+bool CopyRest(int in, int out, SaveWriteCall write = &::write)
+{
+    std::vector<std::uint8_t> chunk(kCopyChunk);
+    for (;;) {
+        const ssize_t read = ::read(in, chunk.data(), chunk.size());
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read < 0 || (read > 0 && !WriteAll(out, chunk.data(), static_cast<std::uint64_t>(read), write))) {
+            return false;
+        }
+        if (read == 0) {
+            return true;
+        }
+    }
+}
+
 // A plain read-and-write copy into a new file, which gets the source's mode: Boost's copy_file
 // may hand the work to a kernel call that refuses to cross file systems, which is exactly when
 // this is needed.
@@ -106,20 +126,7 @@ boost::system::error_code CopyByContent(const Path& source, CFileDescriptor& out
     if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0 || ::fchmod(out.Get(), info.st_mode & 07777) != 0) {
         return LastError();
     }
-    std::vector<std::uint8_t> chunk(kCopyChunk);
-    for (;;) {
-        const ssize_t read = ::read(in.Get(), chunk.data(), chunk.size());
-        if (read < 0 && errno == EINTR) {
-            continue;
-        }
-        if (read < 0 || (read > 0 && !WriteAll(out.Get(), chunk.data(), static_cast<std::uint64_t>(read)))) {
-            return LastError();
-        }
-        if (read == 0) {
-            break;
-        }
-    }
-    if (::fsync(out.Get()) != 0 || !out.Close()) {
+    if (!CopyRest(in.Get(), out.Get()) || ::fsync(out.Get()) != 0 || !out.Close()) {
         return LastError();
     }
     return {};
@@ -364,7 +371,11 @@ Path FindUnfinishedSave(const Path& path)
     return newest;
 }
 
-void SaveWholeFile(const Path& path, const void* data, std::uint64_t size)
+namespace {
+
+// Saves the file as SaveWholeFile says, its bytes written to the open temporary file by `write`
+// (false, errno set, when that failed).
+void SaveWith(const Path& path, const std::function<bool(int fd)>& write)
 {
     const Path target = ToDiskPath(path);
     const Path temporary = TemporarySavePath(target);
@@ -379,8 +390,7 @@ void SaveWholeFile(const Path& path, const void* data, std::uint64_t size)
     if (::stat(target.c_str(), &replaced) == 0) {
         ::fchmod(file.Get(), replaced.st_mode & 07777);
     }
-    if (!WriteAll(file.Get(), static_cast<const std::uint8_t*>(data), size, saveWriteCall) ||
-        ::fsync(file.Get()) != 0 || !file.Close()) {
+    if (!write(file.Get()) || ::fsync(file.Get()) != 0 || !file.Close()) {
         // A torn ".tmp" would be taken for the file by a reader that falls back to it.
         const std::string reason = std::strerror(errno);
         ::unlink(temporary.c_str());
@@ -396,9 +406,27 @@ void SaveWholeFile(const Path& path, const void* data, std::uint64_t size)
     FlushFolder(target);
 }
 
+} // namespace
+
+void SaveWholeFile(const Path& path, const void* data, std::uint64_t size)
+{
+    SaveWith(path, [data, size](int fd) {
+        return WriteAll(fd, static_cast<const std::uint8_t*>(data), size, saveWriteCall);
+    });
+}
+
 void SaveStringToFile(const Path& path, const std::string& text)
 {
     SaveWholeFile(path, text.data(), text.size());
+}
+
+void SaveFileTail(const Path& path, std::uint64_t from)
+{
+    CFileDescriptor source(::open(ToDiskPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.Get() < 0 || ::lseek(source.Get(), static_cast<off_t>(from), SEEK_SET) < 0) {
+        ZAV::ThrowLocated(kFileSystemFilesModule, "Error. Can't open file for reading " + ToString(path));
+    }
+    SaveWith(path, [&source](int fd) { return CopyRest(source.Get(), fd, saveWriteCall); });
 }
 
 std::string ReadSavedFile(const Path& path)

@@ -190,11 +190,16 @@ void CScriptedScreen::OnFocusLost()
     if (!IsDestroyed()) {
         // A leave without forgetting the object, so that regaining the focus enters it again.
         UpdateObjectUnderMouse(objectUnderMouse_.Get(), nullptr, 0.0f);
-        if (CWidgetObject* widget = widgetUnderMouse_.Get()) {
-            widget->SetMouseOver(false);
-            widgetUnderMouse_.Reset(nullptr);
-            buttonUnderMouse_.Reset(nullptr);
-        }
+    } else if (CGameObject* object = objectUnderMouse_.Get()) {
+        // A screen that goes still owes its script the leaves of what was under the mouse: what
+        // the script chose on the entry (the hand cursor over a button) would outlive the screen.
+        objectUnderMouse_.Reset(nullptr);
+        CallScript("OnObjectMouseLeave", object);
+    }
+    if (CWidgetObject* widget = widgetUnderMouse_.Get()) {
+        widget->SetMouseOver(false);
+        widgetUnderMouse_.Reset(nullptr);
+        buttonUnderMouse_.Reset(nullptr);
     }
     CallScript("OnLostFocus");
 }

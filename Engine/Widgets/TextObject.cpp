@@ -373,6 +373,9 @@ CTextObject* CreateTooltipTextObject(CObject* owner)
     tooltip->SetLayer(kTooltipLayer);
     tooltip->SetZ(kTooltipZ);
     tooltip->SetOpacity(0.0f);
+    // Placed on the screen at its anchor, it is read upright there: a turning owner (a star
+    // swung round by its effector) would turn the text about the anchor, upside down at times.
+    tooltip->SetConsiderParentAngle(false);
     return tooltip;
 }
 

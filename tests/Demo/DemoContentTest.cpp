@@ -1,6 +1,6 @@
 // The demo's content read by the engine's own readers, without the program: the string tables in
-// both languages, the texts and files the scripts name, the fonts' characters, the particle files
-// and the shaders.
+// both languages, the texts and files the scripts name, the functions the engine calls in them, the
+// fonts' characters, the particle files and the shaders.
 #include "Strings/StringManager.h"
 #include "core/Linux/Shader/nreHlslCompiler.h"
 #include "Strings/nreUnicode.h"
@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -174,6 +175,95 @@ TEST(DemoContent, EveryScriptParses)
         lua_settop(state, 0);
     }
     lua_close(state);
+}
+
+// The script functions the engine calls, as the reference's source lists them: receiver and
+// name ("call global PlayRandomMusic(name, ended) @ ..." gives "global", "PlayRandomMusic").
+std::vector<std::pair<std::string, std::string>> EngineCalls()
+{
+    std::vector<std::pair<std::string, std::string>> calls;
+    std::istringstream lines(ReadText(fs::path(ZAV_TEST_SOURCE_DIR) / "tools/script_reference/interface.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string call, receiver, signature;
+        if (!(words >> call >> receiver >> signature) || call != "call")
+            continue;
+        calls.emplace_back(receiver, signature.substr(0, signature.find('(')));
+    }
+    return calls;
+}
+
+using LuaState = std::unique_ptr<lua_State, decltype(&lua_close)>;
+
+// A plain Lua state that has run the demo's application script as the engine runs it, with the
+// scene's panel and inventory (their files only define); standIns are run first. Null, with the
+// error in `failure`, when a script fails.
+LuaState RunDemoScripts(const std::string& standIns, std::string& failure)
+{
+    LuaState state(luaL_newstate(), &lua_close);
+    luaL_openlibs(state.get());
+    const std::string chunk =
+        standIns +
+        "\nSCR_W = 1366 SCR_H = 768\n"
+        "local root, run, ran = '" +
+        kDemo.string() +
+        "/', dofile, {}\n"
+        "dofile = function(path) if not ran[path] then ran[path] = true run(root .. path) end end\n"
+        "dofile('assets/Scripts/ApplicationManager.lua')\n"
+        "dofile('assets/Scripts/Screens/Panel.lua')\n"
+        "dofile('assets/Scripts/Screens/Inventory.lua')\n";
+    if (luaL_dostring(state.get(), chunk.c_str()) != 0) {
+        failure = lua_tostring(state.get(), -1);
+        state.reset();
+    }
+    return state;
+}
+
+// A missing function the engine calls is a script error that ends the game, perhaps long after
+// the start (the music's end after the focus came back): every one is defined, by the objects
+// the engine calls them on.
+TEST(DemoContent, TheScriptsDefineEveryFunctionTheEngineCalls)
+{
+    // Where the demo keeps the functions of each receiver: the screens' and the scenes' classes
+    // derive from these.
+    const std::map<std::string, std::string> holders = {
+        {"global", "_G"},
+        {"application", "GetScriptApplicationManager()"},
+        {"cursors", "GetCursorManager()"},
+        {"screen", "BaseScreen"},
+        {"scene", "HoScene"},
+        {"panel", "LPanel"},
+    };
+    std::string failure;
+    const LuaState state = RunDemoScripts("", failure);
+    ASSERT_TRUE(state) << failure;
+    const std::vector<std::pair<std::string, std::string>> calls = EngineCalls();
+    ASSERT_FALSE(calls.empty());
+    for (const auto& [receiver, name] : calls) {
+        // The screen class is the game's own choice, and the engine brings its own dofile.
+        if (name.starts_with("<") || name == "dofile")
+            continue;
+        const auto holder = holders.find(receiver);
+        ASSERT_NE(holder, holders.end()) << "the demo keeps no functions for the engine's \"" << receiver << "\"";
+        const std::string check = "return type((" + holder->second + ")." + name + ")";
+        ASSERT_EQ(luaL_dostring(state.get(), check.c_str()), 0) << lua_tostring(state.get(), -1);
+        EXPECT_STREQ(lua_tostring(state.get(), -1), "function") << receiver << " " << name;
+        lua_settop(state.get(), 0);
+    }
+}
+
+// Uncapped, the frames of a finished game run back to back while the player reads: the demo
+// sets its cap before its first frame.
+TEST(DemoContent, TheDemoCapsItsFrameRateAtStart)
+{
+    std::string failure;
+    const LuaState state = RunDemoScripts("ENGINE = { SetFPS = function(self, fps) frameCap = fps end }\n"
+                                          "AM = { LoadSound = function() end, LoadMusic = function() end }",
+                                          failure);
+    ASSERT_TRUE(state) << failure;
+    ASSERT_EQ(luaL_dostring(state.get(), "GetScriptApplicationManager():InitResources() return frameCap"), 0)
+        << lua_tostring(state.get(), -1);
+    EXPECT_EQ(lua_tointeger(state.get(), -1), 60);
 }
 
 TEST(DemoContent, EveryFileTheScriptsNameIsThere)

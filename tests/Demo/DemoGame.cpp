@@ -376,6 +376,18 @@ bool CDemoProcess::PointAt(SPoint point)
                                std::to_string(point.y)});
 }
 
+void CDemoProcess::LoseFocus()
+{
+    if (probe_)
+        probe_->SetFocus(0);
+}
+
+void CDemoProcess::RegainFocus()
+{
+    if (probe_ && Window() != 0)
+        probe_->SetFocus(Window());
+}
+
 bool CDemoProcess::PressKeys(const std::string& keys)
 {
     return probe_ && probe_->PressKeys(keys);

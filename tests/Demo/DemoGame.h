@@ -35,6 +35,9 @@ constexpr SPoint kMenuCredits = {kDemoWidth / 2, 596};
 constexpr SPoint kMenuQuit = {kDemoWidth / 2, 672};
 constexpr SPoint kQuestionYes = {kDemoWidth / 2 - 170, 520};
 constexpr SPoint kQuestionNo = {kDemoWidth / 2 + 170, 520};
+// A point of the menu's sky, where a click does nothing but give the window the focus (there is
+// no window manager to give it): without it the program holds its widgets still and draws no cursor.
+constexpr SPoint kMenuSky = {200, 700};
 // A rectangle of the virtual screen.
 struct SRegion {
     int x;
@@ -139,6 +142,10 @@ public:
     bool ClickAt(int x, int y);
     // Moves the pointer to the point without a click (a tooltip, a carried item).
     bool PointAt(SPoint point);
+    // Takes the keyboard focus away from the window (to the screen's root) or gives it back, as
+    // the player does by switching to another window and back.
+    void LoseFocus();
+    void RegainFocus();
     bool PressKeys(const std::string& keys);
     bool TypeText(const std::string& text);
     // The pointer to the window's top-left corner, where nothing of the demo takes the mouse and

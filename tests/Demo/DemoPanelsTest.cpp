@@ -19,8 +19,6 @@ using ZAV::Test::SPoint;
 using ZAV::Test::SRegion;
 using ZAV::Tools::SWindowPixels;
 
-// A point of the menu's sky, away from the boxes the tests look at, where a click does nothing.
-constexpr SPoint kSky = {200, 700};
 // The pointer on the right part of the menu's Play button: its tooltip comes below and right of
 // the pointer (offset 24, 28; the box 10 pixels wider and 6 higher on each side), over the sky.
 constexpr SPoint kOverPlay = {800, 292};
@@ -60,7 +58,7 @@ TEST(DemoPanels, ATooltipLiesOnItsDarkBox)
 
     // A click on the sky gives the window the focus (there is no window manager to give it):
     // without it the program holds its widgets still.
-    ASSERT_TRUE(demo.ClickAt(kSky.x, kSky.y));
+    ASSERT_TRUE(demo.ClickAt(ZAV::Test::kMenuSky.x, ZAV::Test::kMenuSky.y));
     ASSERT_TRUE(demo.PointAt(kOverPlay));
     EXPECT_EQ(demo.WaitForPicture([&before](const SWindowPixels& capture) {
         return Covered(before, capture, kTooltipBox, kTooltipColour, kTooltipCovered);
@@ -82,7 +80,7 @@ TEST(DemoPanels, TheDeveloperConsoleOpensOnItsPanel)
     ASSERT_LT(CountCoveredPixels(before, before, kConsolePanel, kConsoleColour), kConsoleCovered / 10);
 
     // The key left of 1, once the window has the focus.
-    ASSERT_TRUE(demo.ClickAt(kSky.x, kSky.y));
+    ASSERT_TRUE(demo.ClickAt(ZAV::Test::kMenuSky.x, ZAV::Test::kMenuSky.y));
     ASSERT_TRUE(demo.PressKeys("grave"));
     EXPECT_EQ(demo.WaitForPicture([&before](const SWindowPixels& capture) {
         return Covered(before, capture, kConsolePanel, kConsoleColour, kConsoleCovered);

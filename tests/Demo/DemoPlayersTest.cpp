@@ -175,4 +175,21 @@ TEST_F(DemoPlayers, ANewPlayerIsListedKeptCurrentAfterARestartAndDeletedAfterThe
     EXPECT_EQ(demo.Quit(), 0) << demo.LogText();
 }
 
+// The name field sends its action for a click on it as well as for Enter: a click in the middle
+// of typing adds no player, and Enter adds the whole name.
+TEST_F(DemoPlayers, OnlyEnterAddsThePlayerTypedSoFar)
+{
+    constexpr SPoint kNameField = {kDemoWidth / 2, 220};
+    ASSERT_TRUE(demo.StartToMenu()) << "the menu did not come; the log:\n" << demo.LogText();
+    ASSERT_TRUE(demo.ClickUntilLogged(ZAV::Test::kMenuPlayers, "Opened screen Profiles")) << demo.LogText();
+    ASSERT_TRUE(demo.TypeText("Half"));
+    ASSERT_TRUE(demo.ClickAt(kNameField.x, kNameField.y));
+    ASSERT_TRUE(demo.TypeText("way"));
+    ASSERT_TRUE(demo.PressKeys("Return"));
+    ASSERT_TRUE(demo.WaitForLog("Added player ")) << demo.LogText();
+    EXPECT_TRUE(demo.HasLogged("Added player Halfway")) << demo.LogText();
+    EXPECT_THAT(demo.PlayerFiles(), ElementsAre("Halfway.save", "Player.save"));
+    EXPECT_EQ(demo.Quit(), 0) << demo.LogText();
+}
+
 } // namespace

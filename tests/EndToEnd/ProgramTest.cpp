@@ -14,6 +14,7 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <fstream>
 #include <sstream>
 
 namespace ZAV {
@@ -189,6 +190,48 @@ TEST_F(Program, AGameWhoseWindowCannotOpenEndsWithExitCodeOneAndSaysWhy)
     EXPECT_EQ(Game().WaitForExit(), 1) << Game().LogText() << Game().ErrorOutput();
     EXPECT_THAT(Game().LogText(), HasSubstr("Error:   Error NRE creating."));
     EXPECT_THAT(Game().ErrorOutput(), HasSubstr("zavgame: the game could not start"));
+    EXPECT_TRUE(Game().Events().empty());
+}
+
+// An X authority file with one key that stands for every display of every host.
+std::string AuthorityFile(const boost::filesystem::path& path)
+{
+    const auto counted = [](const std::string& bytes) {
+        return std::string{static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size() & 0xFF)} + bytes;
+    };
+    constexpr char kAnyAddress[] = {'\xFF', '\xFF'};
+    const std::string key(16, '\x5A');
+    std::ofstream file(path.string(), std::ios::binary);
+    file << std::string(kAnyAddress, 2) << counted("") << counted("") << counted("MIT-MAGIC-COOKIE-1")
+         << counted(key);
+    return path.string();
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A display whose server admits only the holders of its key refuses the game every time it
+// asks, which no busy moment does: the start says so once, naming the display, and ends.
+TEST_F(Program, ADisplayThatRefusesTheAuthorizationIsNamedOnceAndTheStartEnds)
+{
+    const std::string authority = AuthorityFile(Game().GameFolder() / "server.auth");
+    Tools::CPrivateDisplay display("640x480x24", authority);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    Game().Start({}, {"DISPLAY=" + display.Name(), "XAUTHORITY=" + (Game().GameFolder() / "none").string()});
+    EXPECT_EQ(Game().WaitForExit(), 1) << Game().LogText() << Game().ErrorOutput();
+    const std::string errors = Game().ErrorOutput();
+    const std::string named = "the X server of the display \"" + display.Name() +
+                              "\" refused the connection for "
+                              "want of authorization";
+    EXPECT_EQ(Occurrences(errors, named), 1u) << errors;
+    EXPECT_THAT(Game().LogText(), HasSubstr(named));
+    // The server's own words come once, in that line: no try of the X library writes them again.
+    EXPECT_EQ(Occurrences(errors, "Authorization required"), 1u) << errors;
     EXPECT_TRUE(Game().Events().empty());
 }
 

@@ -194,6 +194,61 @@ TEST(Log, OpeningCutsTheFileBackToItsLastFourteenRecords)
     }
 }
 
+// The records as the rule keeps them: the text from the fourteenth record start counted from
+// the end, once there are more than fourteen; the whole text otherwise.
+std::string LastFourteenRecords(const std::string& text)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t at = text.find(CLog::kRecordMarker); at != std::string::npos;
+         at = text.find(CLog::kRecordMarker, at + 1)) {
+        starts.push_back(at);
+    }
+    return starts.size() > 14 ? text.substr(starts[starts.size() - 14]) : text;
+}
+
+// A record of the given length: its marker line, then a line of padding.
+std::string RecordOfLength(std::size_t length, char fill)
+{
+    const std::string head = std::string(CLog::kRecordMarker) + "\n";
+    return head + std::string(length - head.size() - 1, fill) + "\n";
+}
+
+// A log far larger than what opening reads at a time is cut exactly as the rule says, also where
+// record starts lie across the borders of its reads, or far apart.
+TEST(Log, OpeningCutsALargeFileExactlyWhereverItsRecordsBegin)
+{
+    constexpr std::size_t kRead = CLog::kTrimReadSize;
+    struct Case {
+        const char* label;
+        std::vector<std::size_t> lengths;
+    };
+    const Case cases[] = {
+        // Each record start lies five bytes further before a read's border than the one after it.
+        {"starts across the borders", std::vector<std::size_t>(20, kRead + 5)},
+        {"starts several reads apart", std::vector<std::size_t>(16, 3 * kRead + 7)},
+        {"a huge first record of fifteen",
+         {5 * kRead + 11, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40}},
+        {"fourteen huge records", std::vector<std::size_t>(14, 2 * kRead - 3)},
+        {"fifteen records in one read", std::vector<std::size_t>(15, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CTempFolder folder;
+        std::string before;
+        for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+            before += RecordOfLength(c.lengths[i], static_cast<char>('a' + i % 26));
+        }
+        folder.Write("Log.log", before);
+        CLog log;
+        log.Open(folder / "Log.log");
+        EXPECT_TRUE(log.IsOpen());
+        const std::string after = folder.Read("Log.log");
+        EXPECT_EQ(after.size(), LastFourteenRecords(before).size() + std::string(CLog::kRecordMarker).size() + 1);
+        EXPECT_TRUE(after == LastFourteenRecords(before) + CLog::kRecordMarker + "\n");
+        EXPECT_FALSE(folder.Has("Log.log.tmp"));
+    }
+}
+
 TEST(Log, MarkerTextInsideAMessageCountsAsARecordStart)
 {
     CTempFolder folder;

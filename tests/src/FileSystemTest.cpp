@@ -547,6 +547,42 @@ TEST(FileSystemSaving, OlderUnreadableCopiesAreKeptAndTheNextIsNumbered)
     EXPECT_EQ(folder.Read("state.json.bad.2"), "{ newest");
 }
 
+// A disk that fills up after a few bytes of any write.
+ssize_t FillingDiskWrite(int fd, const void* data, std::size_t size)
+{
+    if (size > 8)
+        return ::write(fd, data, 8);
+    errno = ENOSPC;
+    return -1;
+}
+
+// The file saved anew from an offset on, in chunks: what is before goes, what is after stays
+// byte for byte, and a failed write leaves the file as it was.
+TEST(FileSystemSaving, SavingTheTailKeepsTheBytesFromTheOffsetOrTheWholeFile)
+{
+    std::string bytes(200 * 1024 + 3, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 % 251);
+    for (const std::size_t offset : {std::size_t{0}, std::size_t{1}, std::size_t{70000}, bytes.size()}) {
+        SCOPED_TRACE(offset);
+        CTempFolder folder;
+        folder.Write("Log.log", bytes);
+        FS::SaveFileTail(folder / "Log.log", offset);
+        EXPECT_TRUE(folder.Read("Log.log") == bytes.substr(offset));
+        EXPECT_FALSE(folder.Has("Log.log.tmp"));
+    }
+
+    CTempFolder folder;
+    folder.Write("Log.log", bytes);
+    const FS::SaveWriteCall previous = FS::SetSaveWriteCall(&FillingDiskWrite);
+    EXPECT_THAT(ThrownMessage([&] { FS::SaveFileTail(folder / "Log.log", 10); }), HasSubstr("Can't write file"));
+    FS::SetSaveWriteCall(previous);
+    EXPECT_TRUE(folder.Read("Log.log") == bytes);
+    EXPECT_FALSE(folder.Has("Log.log.tmp"));
+    EXPECT_THAT(ThrownMessage([&] { FS::SaveFileTail(folder / "missing.log", 0); }),
+                MatchesRegex(Located("Error\\. Can't open file for reading .*missing\\.log")));
+}
+
 TEST(FileSystemSaving, SaveIntoAMissingFolderThrowsAndKeepsNothing)
 {
     CTempFolder folder;

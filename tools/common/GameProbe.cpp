@@ -185,7 +185,7 @@ void CGameProcess::Stop(std::chrono::milliseconds grace)
     }
 }
 
-CPrivateDisplay::CPrivateDisplay(const std::string& screen)
+CPrivateDisplay::CPrivateDisplay(const std::string& screen, const std::string& authority)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -194,6 +194,10 @@ CPrivateDisplay::CPrivateDisplay(const std::string& screen)
     const std::string writeEnd = std::to_string(fds[1]);
     std::vector<std::string> arguments = {"Xvfb", "-displayfd", writeEnd,    "-screen",
                                           "0",    screen,       "-nolisten", "tcp"};
+    if (!authority.empty()) {
+        arguments.push_back("-auth");
+        arguments.push_back(authority);
+    }
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -321,6 +325,14 @@ void CWindowProbe::MovePointer(int x, int y)
     if (display_ == nullptr)
         return;
     XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
+    XSync(display_, False);
+}
+
+void CWindowProbe::SetFocus(unsigned long window)
+{
+    if (display_ == nullptr)
+        return;
+    XSetInputFocus(display_, window != 0 ? window : DefaultRootWindow(display_), RevertToPointerRoot, CurrentTime);
     XSync(display_, False);
 }
 

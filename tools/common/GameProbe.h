@@ -65,7 +65,8 @@ struct SWindowPixels {
 // cover the game's. Stopped with the object.
 class CPrivateDisplay {
 public:
-    explicit CPrivateDisplay(const std::string& screen = "1920x1080x24");
+    // authority: an authority file whose keys alone the server admits; none: it admits anyone.
+    explicit CPrivateDisplay(const std::string& screen = "1920x1080x24", const std::string& authority = "");
     ~CPrivateDisplay();
     CPrivateDisplay(const CPrivateDisplay&) = delete;
     CPrivateDisplay& operator=(const CPrivateDisplay&) = delete;
@@ -96,6 +97,9 @@ public:
     SWindowPixels CaptureAll(unsigned long window);
     // Moves the pointer to a point of the screen (root window coordinates).
     void MovePointer(int x, int y);
+    // Gives the keyboard focus to the window, or with 0 to the screen's root, away from every
+    // program's window: what a window manager does when the player switches windows.
+    void SetFocus(unsigned long window);
     // Moves the pointer to a point of the window and presses and releases the left button, as a
     // player's hand would (xdotool through the XTEST extension, so the program sees real events).
     bool ClickAt(unsigned long window, int x, int y);

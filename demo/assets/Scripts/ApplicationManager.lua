@@ -14,6 +14,9 @@ dofile("assets/Scripts/Scenes/HoScene.lua")
 
 local kDefaultPlayer = "Player"
 local kMaxPlayers = 8
+-- The frames a second the demo draws at most: left uncapped, frames would run back to back and
+-- keep a processor busy while the player only reads the screen.
+local kFrameRate = 60
 
 Application = Class()
 
@@ -22,6 +25,7 @@ function Application:Init()
 end
 
 function Application:InitResources()
+    ENGINE:SetFPS(kFrameRate)
     AM:LoadSound("click", "assets/Sounds/click.ogg")
     AM:LoadSound("hover", "assets/Sounds/hover.ogg")
     AM:LoadSound("chime", "assets/Sounds/chime.ogg")
@@ -63,9 +67,11 @@ function Application:AppFocusWillBeLost()
 end
 
 function Application:AppFocusLost()
+    LogInfo("Focus lost")
 end
 
 function Application:AppFocusGain()
+    LogInfo("Focus back")
 end
 
 function Application:IsAppFullyInitialized()

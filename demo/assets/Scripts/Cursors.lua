@@ -27,6 +27,14 @@ function DemoCursors:GetCursorDeltaX(name) return 0 end
 function DemoCursors:GetCursorDeltaY(name) return 0 end
 function DemoCursors:GetCursorColor(name) return "FFFFFFFF" end
 
+-- Asked only of a cursor with a start picture, which none of the demo's has.
+function DemoCursors:GetStartCursorAngle(name) return self:GetCursorAngle(name) end
+function DemoCursors:GetStartCursorScaleX(name) return self:GetCursorScaleX(name) end
+function DemoCursors:GetStartCursorScaleY(name) return self:GetCursorScaleY(name) end
+function DemoCursors:GetStartCursorDeltaX(name) return self:GetCursorDeltaX(name) end
+function DemoCursors:GetStartCursorDeltaY(name) return self:GetCursorDeltaY(name) end
+function DemoCursors:GetStartCursorColor(name) return self:GetCursorColor(name) end
+
 local cursors = DemoCursors()
 
 -- The engine asks for the script's cursor manager while it starts.

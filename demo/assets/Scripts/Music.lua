@@ -14,3 +14,11 @@ end
 function Music.SetOn(on)
     GM:SetMusicVolume(on and Music.volume or 0)
 end
+
+-- The engine calls this when a track that does not loop comes to its end. The theme loops, but a
+-- game that had lost the focus gets its music back without the loop: the theme ends once, and
+-- starts again from here.
+function PlayRandomMusic(name, ended)
+    DemoLog("Music ended: " .. tostring(name))
+    Music.Start()
+end

@@ -1,20 +1,69 @@
 #include "core/Linux/nreWindowVideo.h"
 
+#include "core/Linux/nreXDisplayProbe.h"
+
 #include <SDL.h>
 #include <SDL_hints.h>
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string_view>
 #include <thread>
 
 namespace {
 
 constexpr std::array<std::string_view, 2> kWindowVideoDrivers = {"x11", "wayland"};
+constexpr std::string_view kXDriver = "x11";
 // A busy X server refuses a connection now and then: a few more tries, with growing pauses,
 // before the game gives up on its window.
 constexpr int kConnectAttempts = 5;
 constexpr std::chrono::milliseconds kFirstConnectPause{25};
+
+// The X displays whose server refused this program, with what the start said then. Asked again
+// it would refuse again: every later start (the desktop's size, the system report, the window)
+// fails at once with the same words. The system report asks from a worker.
+std::mutex refusedDisplaysMutex;
+std::map<std::string, std::string> refusedDisplays;
+
+// The X display SDL is to connect to; empty when it takes none: its x11 driver is tried when no
+// driver or x11 is asked for.
+std::string XDisplayName()
+{
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* display = std::getenv("DISPLAY");
+    if ((driver != nullptr && *driver != '\0' && kXDriver != driver) || display == nullptr)
+        return {};
+    return display;
+}
+
+// SDL goes on to its wayland driver when X refuses, unless x11 alone is asked for.
+bool WaylandMayServe()
+{
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (driver == nullptr || *driver == '\0') && wayland != nullptr && *wayland != '\0';
+}
+
+// What a start says of the display when its server refuses this program; empty when it does not
+// (it admits the program, is busy, or is not there at all).
+std::string RefusalOf(const std::string& display)
+{
+    std::lock_guard lock(refusedDisplaysMutex);
+    if (const auto found = refusedDisplays.find(display); found != refusedDisplays.end())
+        return found->second;
+    const std::string reason = nreXServerRefusal(display.c_str());
+    if (reason.empty())
+        return {};
+    const std::string failure = "the X server of the display \"" + display +
+                                "\" refused the connection for want of authorization (\"" + reason +
+                                "\"): XAUTHORITY must name a file with the display's key, or the server must "
+                                "admit this user";
+    refusedDisplays.emplace(display, failure);
+    return failure;
+}
 
 // Set before every start of the subsystem: SDL reads some of them only while it starts, and the
 // subsystem may be started for the first time long before the window is made.
@@ -44,10 +93,19 @@ bool nreIsWindowVideoDriver(const char* driver)
 bool nreStartWindowVideo(std::string& failure)
 {
     SetHints();
+    // A refused authorization is no busy moment: asked first, before SDL (whose X library would
+    // write the server's words at every try), it is said once and never tried again.
+    const std::string display = XDisplayName();
+    const std::string refused =
+        display.empty() || SDL_WasInit(SDL_INIT_VIDEO) != 0 ? std::string() : RefusalOf(display);
+    if (!refused.empty() && !WaylandMayServe()) {
+        failure = refused;
+        return false;
+    }
     std::chrono::milliseconds pause = kFirstConnectPause;
     for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
-        if (attempt == kConnectAttempts) {
-            failure = SDL_GetError();
+        if (!refused.empty() || attempt == kConnectAttempts) {
+            failure = refused.empty() ? SDL_GetError() : refused;
             return false;
         }
         std::this_thread::sleep_for(pause);
@@ -60,4 +118,11 @@ bool nreStartWindowVideo(std::string& failure)
               "\" video driver, which shows nothing (x11 or wayland is needed)";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
+}
+
+bool nreIsXDisplayRefused()
+{
+    const std::string display = XDisplayName();
+    std::lock_guard lock(refusedDisplaysMutex);
+    return !display.empty() && refusedDisplays.count(display) != 0;
 }

@@ -7,6 +7,9 @@
 #include "Engine/Widgets/TextObject.h"
 #include "Scripting/Binding/Binding.h"
 
+#include <ostream>
+#include <string>
+
 namespace ZAV::Test {
 namespace {
 
@@ -273,6 +276,44 @@ TEST_F(ScriptedScreenDispatchTest, LosingTheFocusOverAButtonLetsTheButtonGo)
     EXPECT_EQ(screen_->GetWidgetUnderMouse(), nullptr);
     EXPECT_EQ(screen_->GetButtonUnderMouse(), nullptr);
 }
+
+// A screen destroyed at once (a scene that closes) with something under the mouse loses the
+// focus afterwards: its script still hears the leave, so that what it chose on the entry (the
+// hand cursor over its Back button) does not outlive it.
+struct SDestroyedUnderMouse {
+    const char* label;
+    float x;
+    float y;
+    const char* heard;
+};
+
+void PrintTo(const SDestroyedUnderMouse& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class ScriptedScreenDestroyedUnderMouseTest : public ScriptedScreenDispatchTest,
+                                              public testing::WithParamInterface<SDestroyedUnderMouse> {};
+
+TEST_P(ScriptedScreenDestroyedUnderMouseTest, AScreenDestroyedWithSomethingUnderTheMouseHearsItsLeave)
+{
+    FrameAt(GetParam().x, GetParam().y);
+    FrameAt(GetParam().x, GetParam().y);
+    screen_->Destroy();
+    rig.engine.manager->SetFocus(ZAV::CreateObject());
+    EXPECT_EQ(TakeCalls(), GetParam().heard);
+    EXPECT_EQ(screen_->GetObjectUnderMouse(), nullptr);
+    EXPECT_EQ(screen_->GetWidgetUnderMouse(), nullptr);
+    EXPECT_FALSE(button_->IsMouseOver());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnderTheMouse, ScriptedScreenDestroyedUnderMouseTest,
+    testing::Values(SDestroyedUnderMouse{"Object", 200, 200, "OnObjectMouseLeave(apple) OnLostFocus"},
+                    SDestroyedUnderMouse{"Button", 400, 400,
+                                         "OnWidgetMouseLeave(ok) OnButtonMouseLeave(ok) OnLostFocus"},
+                    SDestroyedUnderMouse{"Nothing", 600, 600, "OnLostFocus"}),
+    [](const testing::TestParamInfo<SDestroyedUnderMouse>& info) { return std::string(info.param.label); });
 
 // The script's frame update may pause the screen: the buttons of that frame are not reported,
 // and a paused screen is not updated at all.

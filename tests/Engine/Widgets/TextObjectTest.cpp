@@ -1,9 +1,11 @@
 #include "WidgetTestRig.h"
 
 #include "Engine/Animation/Animation.h"
+#include "Engine/Widgets/GameObject.h"
 #include "Engine/Widgets/TextObject.h"
 #include "Engine/Widgets/WidgetAnimation.h"
 #include "Engine/Widgets/WidgetList.h"
+#include "Engine/Widgets/WidgetObject.h"
 #include "Helpers/LivePointer.h"
 #include "Scripting/Binding/Binding.h"
 #include "Scripting/ScriptManager.h"
@@ -157,6 +159,32 @@ TEST_F(TextObjectTest, TooltipsStayInsideTheScreen)
     text->AdjustTooltipPositionToFitScreen();
     EXPECT_FLOAT_EQ(text->GetScreenX(), 10);
     EXPECT_FLOAT_EQ(text->GetScreenY(), 20);
+}
+
+// A tooltip hangs under its owner but is placed on the screen: whatever the owner's angle, it
+// lies at its anchor plus its offset and is drawn upright.
+TEST_F(TextObjectTest, ATooltipStaysUprightAtItsAnchorWhateverItsOwnerTurns)
+{
+    CGameObject* star =
+        CreateGameObject("star", rig.Picture("star.png", 20, 20, 0xFFFFFFFFu), 200, 200, 0, 0, 1, 1);
+    CWidgetObject* widget = CreateWidget(nullptr);
+    widget->SetXY(600, 300);
+    for (CObject* owner : {static_cast<CObject*>(star), static_cast<CObject*>(widget)}) {
+        CTextObject* tooltip = owner == star ? star->GetTooltip() : widget->GetTooltip();
+        tooltip->SetFont("box.fnt");
+        tooltip->SetText("A");
+        tooltip->SetTextAlignment(ALIGN_LEFT | ALIGN_TOP);
+        tooltip->SetTooltipInfo(24, 28, 0, 0, 4);
+        for (const float angle : {0.0f, 90.0f, 180.0f, 250.0f}) {
+            SCOPED_TRACE(owner->GetName() + " turned " + std::to_string(angle));
+            owner->SetAngle(angle);
+            rig.MoveMouse(owner->GetScreenX() + 5, owner->GetScreenY() + 5);
+            tooltip->FadeInTooltip(0.1f);
+            EXPECT_FLOAT_EQ(tooltip->GetScreenAngle(), 0.0f);
+            EXPECT_NEAR(tooltip->GetScreenX(), owner->GetScreenX() + 5 + 24, 0.01f);
+            EXPECT_NEAR(tooltip->GetScreenY(), owner->GetScreenY() + 5 + 28, 0.01f);
+        }
+    }
 }
 
 TEST_F(TextObjectTest, TooltipsFadeInByTheirSpeedUpToFullOpacity)

@@ -279,6 +279,7 @@ end
 
 -- Leaving a scene saves the current player (the scene's own save as it leaves).
 function HoScene:Close()
+    Report("Closed " .. self.sceneName)
     SceneInventory.PutBack()
     Texts.RemoveListener(self)
     Screens.Forget(self)

@@ -85,7 +85,11 @@ function Profiles:MakeCurrent(name)
     self:Refresh()
 end
 
+-- The field sends its action for a click on it too: only Enter adds the player typed so far.
 function Profiles:OnNewPlayerName(field)
+    if not Screens.TakeKey(13) then
+        return
+    end
     local name = field:GetText():gsub("^%s+", ""):gsub("%s+$", "")
     if name == "" then
         return

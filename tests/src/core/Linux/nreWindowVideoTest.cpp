@@ -1,6 +1,7 @@
 #include "core/Linux/nreWindowVideo.h"
 
 #include "core/Linux/NRE_Impl.h"
+#include "core/Linux/nreXDisplayProbe.h"
 #include "support/EnvironmentOverride.h"
 #include "support/LogCapture.h"
 
@@ -26,6 +27,23 @@ TEST(WindowVideoDriver, OnlyDriversThatShowAWindowCount)
     };
     for (const Case& c : cases)
         EXPECT_EQ(nreIsWindowVideoDriver(c.driver), c.showsWindow) << (c.driver ? c.driver : "none");
+}
+
+// A server full for the moment may admit the next try; a refused authorization never does.
+TEST(WindowVideoDriver, OnlyAServerFullForTheMomentIsAskedAgain)
+{
+    struct Case {
+        const char* reason;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"Authorization required, but no authorization protocol specified", false},
+        {"Invalid MIT-MAGIC-COOKIE-1 key", false},
+        {"No protocol specified", false},
+        {"Maximum number of clients reached", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nreIsPassingXRefusal(c.reason), c.passes) << c.reason;
 }
 
 // SDL takes such a driver when asked for it or when it cannot reach the display: the game
