@@ -171,6 +171,111 @@ TEST_F(InstanceTest, AnObjectTheEngineAdoptedIsRefusedToEveryLaterTaker)
     }
 }
 
+// Keeps one object in a slot of its own (Keep), or hands each one to a new owner it makes (Spawn).
+struct CKeeper : Lua::CLiveObject {
+    void Keep(CCounted* counted)
+    {
+        if (counted != slot.get())
+            slot.reset(counted);
+    }
+    void Spawn(CCounted* counted) { adopted.emplace_back(counted); }
+    std::unique_ptr<CCounted> slot;
+};
+
+class KeeperTest : public InstanceTest {
+protected:
+    KeeperTest()
+    {
+        Lua::CClass<CKeeper>(L, "Keeper")
+            .Constructor<>()
+            .Def("Keep", &CKeeper::Keep, Lua::AdoptIntoSlot<2>())
+            .Def("Spawn", &CKeeper::Spawn, Lua::Adopt<2>());
+    }
+};
+
+// Only an owner that keeps the object in a slot of its own may be handed it again; one whose
+// every call makes a new owner, another object of the same class, and any other taker are
+// refused with the first owner named.
+TEST_F(KeeperTest, TheSameObjectIsTakenAgainOnlyByTheKeeperOfItsSlot)
+{
+    struct SCase {
+        const char* first;
+        const char* second;
+        const char* refusal; // empty: taken again
+    };
+    const SCase cases[] = {
+        {"keeper:Keep(made)", "keeper:Keep(made)", ""},
+        {"keeper:Keep(made)", "other:Keep(made)", "belongs to Keeper:Keep already"},
+        {"keeper:Keep(made)", "keeper:Spawn(made)", "belongs to Keeper:Keep already"},
+        {"keeper:Keep(made)", "Adopt(made)", "belongs to Keeper:Keep already"},
+        {"keeper:Spawn(made)", "keeper:Spawn(made)", "belongs to Keeper:Spawn already"},
+        {"keeper:Spawn(made)", "keeper:Keep(made)", "belongs to Keeper:Spawn already"},
+        {"Adopt(made)", "keeper:Keep(made)", "belongs to Adopt already"},
+    };
+    for (const SCase& c : cases) {
+        const std::string code = std::string(c.first) + "; " + c.second;
+        ASSERT_EQ(Run(std::string("keeper = Keeper(); other = Keeper(); made = Counted(1); ") + c.first), "")
+            << code;
+        const std::string error = Run(c.second);
+        if (*c.refusal == '\0')
+            EXPECT_EQ(error, "") << code;
+        else
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << code << ": " << error;
+        ASSERT_EQ(Run("keeper = nil; other = nil; made = nil"), "");
+        CollectGarbage();
+        adopted.clear();
+        // Freed once, whoever holds it.
+        EXPECT_EQ(CCounted::Alive(), 0) << code;
+    }
+}
+
+// An owner is recognised by its life token, not by its address: a keeper made where a gone one
+// was is another owner, and the object the gone one left behind stays refused.
+TEST_F(KeeperTest, AKeeperMadeAtTheAddressOfAGoneOneIsAnotherOwner)
+{
+    alignas(CKeeper) unsigned char place[sizeof(CKeeper)];
+    auto* first = new (place) CKeeper;
+    Lua::SetGlobal(L, "first", first);
+    ASSERT_EQ(Run("made = Counted(2); first:Keep(made)"), "");
+    // What the keeper held outlives it, as a game object's particle systems outlive it by a frame.
+    CCounted* leftBehind = first->slot.release();
+    first->~CKeeper();
+    auto* second = new (place) CKeeper;
+    Lua::SetGlobal(L, "second", second);
+    ASSERT_EQ(static_cast<void*>(first), static_cast<void*>(second));
+    EXPECT_NE(Run("second:Keep(made)").find("belongs to Keeper:Keep already"), std::string::npos);
+    EXPECT_EQ(second->slot, nullptr);
+    EXPECT_EQ(Eval<int>("made:Value()"), 2);
+    second->~CKeeper();
+    delete leftBehind;
+    EXPECT_NE(Run("made:Value()").find("Counted has been destroyed"), std::string::npos);
+}
+
+// A taker that declines the object after all leaves it as it was: the script's, free for
+// another taker, and the call returns nothing.
+TEST_F(InstanceTest, ATakerThatDeclinesLeavesTheObjectWithTheScript)
+{
+    Lua::Function(
+        L, "TakeIf",
+        [](CCounted* counted, bool keep) {
+            if (!keep)
+                throw Lua::CNotTaken();
+            adopted.emplace_back(counted);
+            return 1;
+        },
+        Lua::Adopt<1>());
+    ASSERT_EQ(Run("made = Counted(4); result = TakeIf(made, false)"), "");
+    EXPECT_TRUE(Eval<bool>("result == nil"));
+    EXPECT_TRUE(adopted.empty());
+    ASSERT_EQ(Run("Adopt(made)"), "");
+    ASSERT_EQ(adopted.size(), 1u);
+    adopted.clear();
+
+    ASSERT_EQ(Run("declined = Counted(5); TakeIf(declined, false); declined = nil"), "");
+    CollectGarbage();
+    EXPECT_EQ(CCounted::Alive(), 0);
+}
+
 TEST_F(InstanceTest, ValueLivingInsideItsHandleCannotBeAdopted)
 {
     EXPECT_NE(Run("Adopt(MakeCopy())").find("cannot be handed to the engine"), std::string::npos);
