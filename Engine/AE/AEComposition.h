@@ -33,6 +33,7 @@ public:
     void SetVisible(bool visible) override;
     void SetShader(const std::string& name) override;
     CAEComposition* AsComposition() override { return this; }
+    // A layer in use must outlive the operation that runs: the composition deletes it later.
     bool IsInUse() const override;
 
     // Layers. The composition owns a layer once added; a layer that another composition (or

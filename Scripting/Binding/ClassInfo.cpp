@@ -437,6 +437,20 @@ bool CClassInfo::CastTo(void*& object, const std::type_info& target, int& steps)
     return true;
 }
 
+bool CClassInfo::Release(void* object) const
+{
+    if (release_) {
+        release_(object);
+        return true;
+    }
+    for (const SBase& base : bases_) {
+        if (base.cls->Release(base.up(object))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CClassInfo::IsA(const CClassInfo& other) const
 {
     if (this == &other) {

@@ -304,7 +304,10 @@ int CollectHandle(lua_State* L)
     CStateData::CBusy busy(handle->cls->State());
     if (auto destroy = handle->destroy) {
         handle->destroy = nullptr;
-        destroy(*handle);
+        // A class may say how its objects are let go of (the engine's objects: not while they run).
+        if (handle->ownership != EOwnership::Heap || !handle->cls->Release(handle->object)) {
+            destroy(*handle);
+        }
     }
     if (handle->token) {
         handle->token->Drop();

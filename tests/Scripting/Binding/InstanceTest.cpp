@@ -1,5 +1,6 @@
 #include "BindingFixture.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -274,6 +275,29 @@ TEST_F(InstanceTest, ATakerThatDeclinesLeavesTheObjectWithTheScript)
     ASSERT_EQ(Run("declined = Counted(5); TakeIf(declined, false); declined = nil"), "");
     CollectGarbage();
     EXPECT_EQ(CCounted::Alive(), 0);
+}
+
+// An object that a script owns goes to its class's release function (or its nearest base's)
+// when the handle is collected, instead of being deleted at once.
+TEST_F(InstanceTest, ACollectedObjectGoesToTheReleaseFunctionOfItsClass)
+{
+    struct CBase : Lua::CLiveObject {
+        virtual ~CBase() = default;
+    };
+    struct CDerived : CBase {};
+    static std::vector<std::unique_ptr<CBase>> released;
+    released.clear();
+    Lua::CClass<CBase>(L, "Base").ReleasedBy([](CBase* object) { released.emplace_back(object); });
+    Lua::CClass<CDerived>(L, "Derived").Base<CBase>().Constructor<>();
+    Lua::Function(
+        L, "MakeBase", [] { return new CBase; }, Lua::Owned());
+    ASSERT_EQ(Run("a = MakeBase(); b = Derived(); a = nil; b = nil"), "");
+    CollectGarbage();
+    ASSERT_EQ(released.size(), 2u);
+    const auto derived = std::count_if(released.begin(), released.end(),
+                                       [](const auto& object) { return dynamic_cast<CDerived*>(object.get()); });
+    EXPECT_EQ(derived, 1);
+    released.clear();
 }
 
 TEST_F(InstanceTest, ValueLivingInsideItsHandleCannotBeAdopted)
