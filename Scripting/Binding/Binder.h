@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace ZAV::Lua::Detail {
 
@@ -182,6 +183,13 @@ struct SBinder<F, SSignature<R, A...>, SPolicyList<P...>> {
         }
     }
 
+    static std::vector<SAdoption> Adoptions()
+    {
+        std::vector<SAdoption> adoptions;
+        (AddAdoption<P>(adoptions), ...);
+        return adoptions;
+    }
+
     static std::string Describe([[maybe_unused]] lua_State* L)
     {
         std::string text;
@@ -293,6 +301,14 @@ private:
         }
     }
 
+    template <class Policy>
+    static void AddAdoption([[maybe_unused]] std::vector<SAdoption>& adoptions)
+    {
+        if constexpr (SAdoptedArgument<Policy>::value > 0) {
+            adoptions.push_back({SAdoptedArgument<Policy>::value, SAdoptedArgument<Policy>::kIntoSlot});
+        }
+    }
+
     template <class Arg>
     static void AppendName([[maybe_unused]] lua_State* L, [[maybe_unused]] std::string& text)
     {
@@ -310,8 +326,12 @@ template <class... Policies, class F>
 SOverload MakeOverload(F function)
 {
     using Binder = SBinder<F, typename SCallTraits<F>::Type, SPolicyList<Policies...>>;
-    return SOverload{&Binder::Match, &Binder::Call, &Binder::Describe,
-                     std::make_shared<const F>(std::move(function)), &typeid(typename Binder::Keys)};
+    return SOverload{&Binder::Match,
+                     &Binder::Call,
+                     &Binder::Describe,
+                     std::make_shared<const F>(std::move(function)),
+                     &typeid(typename Binder::Keys),
+                     Binder::Adoptions()};
 }
 
 } // namespace ZAV::Lua::Detail

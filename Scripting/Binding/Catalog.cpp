@@ -1,11 +1,23 @@
 #include "Scripting/Binding/Catalog.h"
 
 #include "Scripting/Binding/ClassInfo.h"
+#include "Scripting/Binding/OverloadSet.h"
 #include "Scripting/Binding/StateData.h"
 
 namespace ZAV::Lua {
 
 namespace {
+
+std::vector<std::vector<SAdoption>> AdoptionsOf(const Detail::COverloadSet* set)
+{
+    std::vector<std::vector<SAdoption>> adoptions;
+    if (set) {
+        for (const Detail::SOverload& overload : set->Overloads()) {
+            adoptions.push_back(overload.adoptions);
+        }
+    }
+    return adoptions;
+}
 
 SCatalogClass DescribeClass(lua_State* L, const Detail::CClassInfo& cls)
 {
@@ -16,7 +28,7 @@ SCatalogClass DescribeClass(lua_State* L, const Detail::CClassInfo& cls)
     }
     described.constructors = cls.ConstructorSignatures(L);
     for (const std::string& name : cls.OwnMethodNames()) {
-        described.methods.push_back({name, cls.MethodSignatures(L, name)});
+        described.methods.push_back({name, cls.MethodSignatures(L, name), AdoptionsOf(cls.OwnMethods(name))});
     }
     for (const std::string& name : cls.OwnPropertyNames()) {
         described.properties.push_back({name, cls.OwnProperty(name)->setter == nullptr});
@@ -37,7 +49,7 @@ SCatalog DescribeRegistrations(lua_State* L)
         catalog.classes.push_back(DescribeClass(L, *cls));
     }
     for (const auto& [name, signatures] : state->FunctionSignatures(L)) {
-        catalog.functions.push_back({name, signatures});
+        catalog.functions.push_back({name, signatures, AdoptionsOf(state->FindFunction(name))});
     }
     return catalog;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripting/Binding/Policies.h"
+
 #include <lua.hpp>
 
 #include <string>
@@ -14,6 +16,8 @@ struct SCatalogCallable {
     std::string name;
     // One parameter list per overload; a method's lists begin with the object itself.
     std::vector<std::string> overloads;
+    // Per overload, in the same order: the arguments it takes over from the script (mostly none).
+    std::vector<std::vector<SAdoption>> adoptions;
 };
 
 struct SCatalogProperty {

@@ -233,6 +233,12 @@ std::vector<std::string> CClassInfo::ConstructorSignatures(lua_State* L) const
     return signatures;
 }
 
+const COverloadSet* CClassInfo::OwnMethods(const std::string& name) const
+{
+    const auto found = own_.find(name);
+    return found != own_.end() ? found->second.methods : nullptr;
+}
+
 const SProperty* CClassInfo::OwnProperty(const std::string& name) const
 {
     const auto found = own_.find(name);

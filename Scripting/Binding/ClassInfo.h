@@ -60,6 +60,8 @@ public:
     std::vector<const CClassInfo*> Bases() const;
     std::vector<std::string> OwnMethodNames() const;
     const SProperty* OwnProperty(const std::string& name) const;
+    // The overloads of a method the class declares itself; null for none.
+    const COverloadSet* OwnMethods(const std::string& name) const;
     std::vector<std::string> OwnPropertyNames() const;
     // The parameter lists of a method's overloads and of the constructors, as scripts see them.
     std::vector<std::string> MethodSignatures(lua_State* L, const std::string& name) const;

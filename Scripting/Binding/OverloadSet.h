@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripting/Binding/Policies.h"
+
 #include <lua.hpp>
 
 #include <memory>
@@ -15,12 +17,14 @@ class CStateData;
 // the sum of the per-argument scores: lower is better); `call` converts them, calls and pushes
 // the results; `describe` lists the parameter types for error messages. `parameters` names
 // what the parameters take from scripts: two overloads with the same are alike for every call.
+// `adoptions` lists the arguments the function takes over (Adopt, AdoptIntoSlot).
 struct SOverload {
     int (*match)(lua_State* L) = nullptr;
     int (*call)(lua_State* L, const void* callable) = nullptr;
     std::string (*describe)(lua_State* L) = nullptr;
     std::shared_ptr<const void> callable;
     const std::type_info* parameters = nullptr;
+    std::vector<SAdoption> adoptions;
 };
 
 // Every overload registered under one script name (a global function, a method, a
@@ -31,6 +35,8 @@ public:
 
     const std::string& Name() const { return name_; }
     bool IsEmpty() const { return overloads_.empty(); }
+    // In the order they were added.
+    const std::vector<SOverload>& Overloads() const { return overloads_; }
     // An overload whose parameters take what another one's take would make every call of the
     // name ambiguous: a CBindingError.
     void Add(lua_State* L, SOverload overload);

@@ -30,6 +30,12 @@ struct Adopt {};
 template <int N>
 struct AdoptIntoSlot {};
 
+// One argument a bound function takes over, as the catalog of the script interface reports it.
+struct SAdoption {
+    int argument = 0;      // 1-based; a method's object is 1
+    bool intoSlot = false; // AdoptIntoSlot: the method's object may be handed it again
+};
+
 // Thrown by a function bound with Adopt or AdoptIntoSlot that does not keep the object after
 // all (and has said why in an error line of its own): the call returns no value and the object
 // stays the script's, as it was.

@@ -175,6 +175,12 @@ void CStateData::AddFunctionSignature(const std::string& name, std::string (*des
     functionSignatures_[name].push_back(describe);
 }
 
+const COverloadSet* CStateData::FindFunction(const std::string& name) const
+{
+    const auto found = functions_.find(name);
+    return found != functions_.end() ? found->second : nullptr;
+}
+
 std::map<std::string, std::vector<std::string>> CStateData::FunctionSignatures(lua_State* L) const
 {
     std::map<std::string, std::vector<std::string>> signatures;

@@ -91,6 +91,8 @@ public:
     // The global functions by name, each with the parameter lists of its overloads.
     void AddFunctionSignature(const std::string& name, std::string (*describe)(lua_State* L));
     std::map<std::string, std::vector<std::string>> FunctionSignatures(lua_State* L) const;
+    // The overloads behind the global function `name`; null for none.
+    const COverloadSet* FindFunction(const std::string& name) const;
 
 private:
     explicit CStateData(lua_State* main);

@@ -7,9 +7,11 @@
 #include "support/ImageFixtures.h"
 #include "support/ScriptTesting.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -144,6 +146,63 @@ std::vector<std::string> RegisteredCallables(lua_State* L)
     return names;
 }
 
+// One argument that one overload of a registered callable takes over.
+struct STaker {
+    std::string name;                    // "Name" or "Class:Name"
+    std::string cls;                     // the class of a method, else empty
+    std::vector<std::string> parameters; // script types; a method's object first
+    Lua::SAdoption adoption;
+};
+
+// The parameter types of one overload as the catalog writes them ("CAnimation or nil, float").
+std::vector<std::string> ParameterTypes(const std::string& list)
+{
+    std::vector<std::string> types;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find(", ", start);
+        if (end == std::string::npos)
+            end = list.size();
+        std::string type = list.substr(start, end - start);
+        if (const std::size_t nil = type.find(" or nil"); nil != std::string::npos)
+            type.erase(nil);
+        types.push_back(type);
+        start = end + 2;
+    }
+    return types;
+}
+
+// Calls `visit` with every overload of every registered callable: its name, class (empty for a
+// global function), parameter types and what it adopts.
+template <class F>
+void ForEachOverload(lua_State* L, F visit)
+{
+    const Lua::SCatalog catalog = Lua::DescribeRegistrations(L);
+    const auto visitAll = [&visit](const std::string& name, const std::string& cls,
+                                   const Lua::SCatalogCallable& callable) {
+        for (std::size_t i = 0; i < callable.overloads.size(); ++i)
+            visit(name, cls, ParameterTypes(callable.overloads[i]), callable.adoptions[i]);
+    };
+    for (const Lua::SCatalogCallable& function : catalog.functions)
+        visitAll(function.name, "", function);
+    for (const Lua::SCatalogClass& cls : catalog.classes)
+        for (const Lua::SCatalogCallable& method : cls.methods)
+            visitAll(cls.name + ":" + method.name, cls.name, method);
+}
+
+// Every argument the registrations say the engine takes over.
+std::vector<STaker> Takers(lua_State* L)
+{
+    std::vector<STaker> takers;
+    ForEachOverload(L, [&takers](const std::string& name, const std::string& cls,
+                                 const std::vector<std::string>& parameters,
+                                 const std::vector<Lua::SAdoption>& adoptions) {
+        for (const Lua::SAdoption& adoption : adoptions)
+            takers.push_back({name, cls, parameters, adoption});
+    });
+    return takers;
+}
+
 class ScriptInterfaceSweep : public testing::Test, public ZAV::Test::CEngineFixture {
 protected:
     ScriptInterfaceSweep()
@@ -199,6 +258,60 @@ TEST_F(ScriptInterfaceSweep, EveryRegisteredCallableSurvivesBadDestroyedAndForei
         engine.FrameFunc();
     ZAV::Test::RunScript(L, "alive = ENGINE:GetFPS() >= 0 and 'yes' or 'no'");
     EXPECT_EQ(ZAV::Test::GlobalText(L, "alive"), "yes");
+    Destroy();
+}
+
+// Callables that are handed an object of a class some taker adopts and only use it, each for its
+// reason. Every other one must take such an argument through the binding's rule (an Adopt or
+// AdoptIntoSlot policy): a new function that keeps a picture without it fails here.
+const std::map<std::string, const char*>& Borrowers()
+{
+    static const std::map<std::string, const char*> borrowers = {
+        {"CopyAnimation", "copies the picture"},
+        {"DeleteAnimation", "frees a picture nobody owns and refuses an owned one"},
+        {"CAEComposition:RemoveLayer", "removes one of the composition's own layers"},
+        {"CAELayer:SetParentLayer", "a link that the layers clear when either goes"},
+        {"CSceneScreen:HasHoTask", "reads"},
+        {"CSceneScreen:SetIgnoreHoTaskObjectsHitTest", "reads the task's object names"},
+    };
+    return borrowers;
+}
+
+// The takers are found from the registrations themselves (the callables whose policy adopts an
+// argument). Of the classes they take, no callable receives an object without either taking it
+// through the rule or being a known borrower; the object of a method is its own class's.
+TEST_F(ScriptInterfaceSweep, EveryCallableThatIsHandedAnAdoptableObjectTakesItThroughTheRuleOrOnlyBorrowsIt)
+{
+    ZAV::Test::CTestableEngine& engine = Construct();
+    ASSERT_TRUE(engine.Start());
+    lua_State* L = engine.L();
+    const std::vector<STaker> takers = Takers(L);
+    std::set<std::string> adoptedClasses;
+    for (const STaker& taker : takers)
+        adoptedClasses.insert(taker.parameters.at(taker.adoption.argument - 1));
+    EXPECT_THAT(adoptedClasses,
+                testing::IsSupersetOf({"CAnimation", "CScriptInvokeProvider", "CHoTask", "CAELayer"}));
+
+    std::set<std::string> borrowersSeen;
+    ForEachOverload(L, [&](const std::string& name, const std::string& cls,
+                           const std::vector<std::string>& parameters,
+                           const std::vector<Lua::SAdoption>& adoptions) {
+        for (std::size_t index = 0; index < parameters.size(); ++index) {
+            const int argument = static_cast<int>(index) + 1;
+            const bool adopted = std::any_of(adoptions.begin(), adoptions.end(), [argument](const auto& adoption) {
+                return adoption.argument == argument;
+            });
+            if (!adoptedClasses.count(parameters[index]) || adopted || (!cls.empty() && argument == 1))
+                continue;
+            if (Borrowers().count(name))
+                borrowersSeen.insert(name);
+            else
+                ADD_FAILURE() << name << " is handed a " << parameters[index] << " (argument " << argument
+                              << ") without an adopting policy and is no known borrower";
+        }
+    });
+    for (const auto& [name, reason] : Borrowers())
+        EXPECT_TRUE(borrowersSeen.count(name)) << name << " borrows nothing any more";
     Destroy();
 }
 

@@ -300,6 +300,35 @@ TEST_F(InstanceTest, ACollectedObjectGoesToTheReleaseFunctionOfItsClass)
     released.clear();
 }
 
+// The engine takes an object it got from a call's result under the same rule: the keeper may be
+// handed it again, any other taker is refused naming it, and the script's handle lets go.
+TEST_F(KeeperTest, AResultTheEngineAdoptsFollowsTheRuleOfEveryTaker)
+{
+    CKeeper keeper;
+    CKeeper other;
+    ASSERT_EQ(Run("owned = Counted(3); copy = MakeCopy(); adoptedElsewhere = Counted(4); Adopt(adoptedElsewhere)"),
+              "");
+    const auto adopt = [this](const char* name, const CKeeper& by) {
+        return Lua::AdoptValue<CCounted>(Lua::Global(L, name), name, "the keeper", by);
+    };
+    CCounted* taken = adopt("owned", keeper);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(adopt("owned", keeper), taken);
+    EXPECT_THROW(adopt("owned", other), Lua::COwnershipError);
+    EXPECT_NE(Run("Adopt(owned)").find("belongs to the keeper already"), std::string::npos);
+    EXPECT_THROW(adopt("copy", keeper), Lua::COwnershipError);
+    EXPECT_THROW(adopt("adoptedElsewhere", keeper), Lua::COwnershipError);
+    EXPECT_EQ(adopt("nothing", keeper), nullptr);
+    ASSERT_EQ(Run("text = 'text'"), "");
+    EXPECT_THROW(adopt("text", keeper), Lua::CCastError);
+
+    // The script's handle no longer deletes what the keeper took.
+    ASSERT_EQ(Run("owned = nil"), "");
+    CollectGarbage();
+    EXPECT_EQ(taken->Value(), 3);
+    delete taken;
+}
+
 TEST_F(InstanceTest, ValueLivingInsideItsHandleCannotBeAdopted)
 {
     EXPECT_NE(Run("Adopt(MakeCopy())").find("cannot be handed to the engine"), std::string::npos);
