@@ -408,6 +408,16 @@ protected:
     // process expect the level they started with.
     ~ScriptInterfaceSweep() override { CLog::GetInstance().level_ = savedLogLevel_; }
 
+    // After a sweep the game goes on drawing frames and shuts down cleanly.
+    void DrawFramesAndQuit(ZAV::Test::CTestableEngine& engine)
+    {
+        for (int frame = 0; frame < 3; ++frame)
+            engine.FrameFunc();
+        ZAV::Test::RunScript(engine.L(), "alive = ENGINE:GetFPS() >= 0 and 'yes' or 'no'");
+        EXPECT_EQ(ZAV::Test::GlobalText(engine.L(), "alive"), "yes");
+        Destroy();
+    }
+
     const int savedLogLevel_ = CLog::GetInstance().level_;
 
     ZAV::Test::CEnvironmentOverride silentAudio_{"ALSOFT_DRIVERS", std::string("null")};
@@ -443,11 +453,7 @@ TEST_F(ScriptInterfaceSweep, EveryRegisteredCallableSurvivesBadDestroyedAndForei
     ZAV::Test::RunScript(L, "calls = Sweep(callables, skipped)");
     EXPECT_GT(std::stoi(ZAV::Test::GlobalText(L, "calls")), 10000);
 
-    for (int frame = 0; frame < 3; ++frame)
-        engine.FrameFunc();
-    ZAV::Test::RunScript(L, "alive = ENGINE:GetFPS() >= 0 and 'yes' or 'no'");
-    EXPECT_EQ(ZAV::Test::GlobalText(L, "alive"), "yes");
-    Destroy();
+    DrawFramesAndQuit(engine);
 }
 
 // Callables that are handed an object of a class some taker adopts and only use it, each for its
@@ -564,11 +570,7 @@ TEST_F(ScriptInterfaceSweep, EveryTakerTakesAnObjectOnceAndRefusesItToEveryLater
     RecordProperty("at_the_address_of_the_destroyed_one", ZAV::Test::GlobalText(L, "repeats"));
     EXPECT_GT(std::stoi(ZAV::Test::GlobalText(L, "repeats")), 0);
 
-    for (int frame = 0; frame < 3; ++frame)
-        engine.FrameFunc();
-    ZAV::Test::RunScript(L, "alive = ENGINE:GetFPS() >= 0 and 'yes' or 'no'");
-    EXPECT_EQ(ZAV::Test::GlobalText(L, "alive"), "yes");
-    Destroy();
+    DrawFramesAndQuit(engine);
 }
 
 } // namespace

@@ -77,6 +77,25 @@ protected:
         CreateScreen();
         Run(kTakers);
     }
+
+    // Runs the script function `check` for every row of the script table `rows` (by its index;
+    // it answers its faults, or nothing), each followed by `frames` frames; then lets go of what
+    // the script kept.
+    void CheckEveryRow(const std::string& rows, const std::string& check, int frames)
+    {
+        Run("count = #" + rows);
+        const int count = std::stoi(Global("count"));
+        for (int row = 1; row <= count; ++row) {
+            const std::string index = std::to_string(row);
+            Run("kind = " + rows + "[" + index + "].kind report = " + check + "(" + index + ")");
+            SCOPED_TRACE(Global("kind"));
+            EXPECT_EQ(Global("report"), "");
+            for (int frame = 0; frame < frames; ++frame)
+                Frame();
+        }
+        Run("keep = nil collectgarbage('collect')");
+        Frame();
+    }
 };
 
 // One picture, one owner: whichever engine object took it first keeps it, every other taker and
@@ -84,17 +103,7 @@ protected:
 // when the owners go.
 TEST_F(PictureOwnership, EachOwnerKindKeepsThePictureFromEveryOtherTakerAndFromDeletion)
 {
-    Run("count = #takers");
-    const int count = std::stoi(Global("count"));
-    for (int first = 1; first <= count; ++first) {
-        Run("kind = takers[" + std::to_string(first) + "].kind report = GiveToEveryTaker(" +
-            std::to_string(first) + ")");
-        SCOPED_TRACE(Global("kind"));
-        EXPECT_EQ(Global("report"), "");
-        Frame();
-    }
-    Run("keep = nil collectgarbage('collect')");
-    Frame();
+    CheckEveryRow("takers", "GiveToEveryTaker", 1);
 }
 
 // Takers whose every call makes a new owner of the picture: the same host handing the same
@@ -124,20 +133,9 @@ TEST_F(PictureOwnership, ATakerThatMakesANewOwnerOnEachCallRefusesThePictureTheS
                 return "took it again: " .. tostring(refusal)
             end
             return ""
-        end
-        count = #newOwnerTakers)lua");
-    const int count = std::stoi(Global("count"));
-    for (int index = 1; index <= count; ++index) {
-        Run("kind = newOwnerTakers[" + std::to_string(index) + "].kind report = GiveTwice(" +
-            std::to_string(index) + ")");
-        SCOPED_TRACE(Global("kind"));
-        EXPECT_EQ(Global("report"), "");
-        // The host goes, and its particle systems with the picture a frame later: freed once.
-        Frame();
-        Frame();
-    }
-    Run("keep = nil collectgarbage('collect')");
-    Frame();
+        end)lua");
+    // The host goes, and its particle systems with the picture a frame later: freed once.
+    CheckEveryRow("newOwnerTakers", "GiveTwice", 2);
 }
 
 // A game object's particle systems, with their picture, outlive the object by one update. An
