@@ -62,13 +62,10 @@ void RegisterVector(lua_State* state)
 }
 
 // The engine takes the pattern over only when it keeps it: a refused pattern stays the script's.
-void SetBackgroundPattern(lua_State* state, CEngine& engine, CAnimation* pattern, bool tile)
+void SetBackgroundPattern(CEngine& engine, CAnimation* pattern, bool tile)
 {
-    constexpr int kPatternArgument = 2;
-    if (pattern != nullptr)
-        Lua::Detail::EnsureAdoptable(state, kPatternArgument);
-    if (engine.SetBackgroundPattern(pattern, tile) && pattern != nullptr)
-        Lua::Detail::ReleaseOwnership(state, kPatternArgument);
+    if (!engine.SetBackgroundPattern(pattern, tile))
+        throw Lua::CNotTaken();
 }
 
 void RegisterEngineClass(lua_State* state)
@@ -88,7 +85,7 @@ void RegisterEngineClass(lua_State* state)
         .Def("IsAudioDevicePresent", &CEngine::IsAudioDevicePresent)
         .Def("SetMouseMoveBlocked", &CEngine::SetMouseMoveBlocked)
         .Def("IsMouseMoveBlocked", &CEngine::IsMouseMoveBlocked)
-        .Def("SetBackgroundPattern", &SetBackgroundPattern)
+        .Def("SetBackgroundPattern", &SetBackgroundPattern, Lua::AdoptIntoSlot<2>())
         .Def("IsKeyPressedDown", &CEngine::IsKeyPressedDown)
         .Def("IsKeyDown", &CEngine::IsKeyDown)
         .Def("IsKeyUp", &CEngine::IsKeyUp)

@@ -17,18 +17,40 @@ struct nreLifeToken {
     std::atomic<bool> alive{true};
     std::atomic<std::uint32_t> holders{1};
     // The engine object that took the object over, as error lines name it; empty while the
-    // object is free to be taken. Main thread only.
+    // object is free to be taken. Main thread only, as is the keeper below.
     std::string owner;
-    // That object's address when a script handed it over through a method of that object: the
-    // owner itself may take the object again (moving it between its own slots).
-    const void* ownerIdentity = nullptr;
 
     void Hold() noexcept { holders.fetch_add(1, std::memory_order_relaxed); }
     void Drop() noexcept
     {
-        if (holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            SetKeeper(nullptr);
             delete this;
+        }
     }
+
+    // The owner keeps the object in a slot of its own and may be handed it again (moving it
+    // between its slots): its token is recorded, not its address, so that an object made later
+    // at the same address is never taken for it. Null for any other owner.
+    void SetKeeper(nreLifeToken* token) noexcept
+    {
+        if (token)
+            token->Hold();
+        if (keeper_)
+            keeper_->Drop();
+        keeper_ = token;
+    }
+    // Whether `token` is the keeper and still alive. A keeper that has gone is let go of here:
+    // whatever it left behind keeps its owner's name, and no later taker is that keeper.
+    bool IsKeptBy(const nreLifeToken* token) noexcept
+    {
+        if (keeper_ && !keeper_->alive.load(std::memory_order_acquire))
+            SetKeeper(nullptr);
+        return token && keeper_ == token;
+    }
+
+private:
+    nreLifeToken* keeper_ = nullptr;
 };
 
 // Base of every class whose objects are destroyed while scripts may still hold them (objects,

@@ -112,12 +112,13 @@ bool CAEComposition::CanAdopt(CAELayer* layer) const
     return refusal == nullptr;
 }
 
-void CAEComposition::AddLayer(CAELayer* layer)
+bool CAEComposition::AddLayer(CAELayer* layer)
 {
     if (!CanAdopt(layer))
-        return;
+        return false;
     layer->SetOwnerComposition(this);
     layers_.emplace_back(layer);
+    return true;
 }
 
 void CAEComposition::RemoveLayer(CAELayer* layer)

@@ -33,12 +33,13 @@ public:
     void SetVisible(bool visible) override;
     void SetShader(const std::string& name) override;
     CAEComposition* AsComposition() override { return this; }
+    // A layer in use must outlive the operation that runs: the composition deletes it later.
     bool IsInUse() const override;
 
     // Layers. The composition owns a layer once added; a layer that another composition (or
     // this one) holds already, the composition itself and a composition that contains this one
-    // are refused with an error line.
-    void AddLayer(CAELayer* layer);
+    // are refused with an error line. Whether the composition took the layer.
+    bool AddLayer(CAELayer* layer);
     // Deletes the layer. Inside the composition's own walk over its layers (a movie's end
     // action, for one), or while the layer is in use (its effector or callbacks run), the layer
     // is destroyed and stops taking part at once, and is deleted when a later walk ends.

@@ -8,9 +8,16 @@ namespace ZAV {
 
 namespace {
 
+// A refused layer (with its error line) stays the script's.
+void AddLayer(CAEComposition& composition, CAELayer* layer)
+{
+    if (!composition.AddLayer(layer))
+        throw Lua::CNotTaken();
+}
+
 void DefLayers(Lua::CClass<CAEComposition>& cls)
 {
-    cls.Def("AddLayer", &CAEComposition::AddLayer, Lua::Adopt<2>())
+    cls.Def("AddLayer", &AddLayer, Lua::AdoptIntoSlot<2>())
         .Def("RemoveLayer", &CAEComposition::RemoveLayer)
         .Def("GetLayerByName", &CAEComposition::GetLayerByName)
         .Def("GetLayerByFullName", &CAEComposition::GetLayerByFullName)

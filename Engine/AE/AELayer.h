@@ -30,8 +30,6 @@ public:
 
     // Makes the layer effector; run once after construction.
     void Init() override;
-    // A layer in use must outlive the operation that runs: its composition deletes it later.
-    virtual bool IsInUse() const { return IsBusy(); }
     // A plain layer has no clip rectangle of its own.
     void SetClippingRect(float x, float y, float width, float height) override;
     void ResetPendingState() override;

@@ -31,7 +31,8 @@ CAELayer* CreateAnimationLayer(CAnimation* animation, const std::string& name)
 }
 
 // For a raw movie (CreateRawMovieObject), which nothing else updates or draws. A movie that the
-// object manager or another layer already owns would be deleted twice: refused.
+// object manager or another layer already owns would be deleted twice: refused, and the movie
+// stays where it was.
 CAELayer* CreateMovieLayer(CMovieObject* movie, const std::string& name)
 {
     if (!movie)
@@ -41,7 +42,7 @@ CAELayer* CreateMovieLayer(CMovieObject* movie, const std::string& name)
         ReportError(kAELayerScriptModule, "ScriptCreateAELayer: the movie \"" + movie->GetVideoPath() +
                                               "\" already has an owner; a layer takes only a movie made by "
                                               "CreateRawMovieObject, once.");
-        return nullptr;
+        throw Lua::CNotTaken();
     }
     return NamedLayer(std::make_unique<CAELayer>(nullptr, std::unique_ptr<IAELayerMovie>(movie)), name);
 }
@@ -51,7 +52,7 @@ CAELayer* CreateMovieLayer(CMovieObject* movie, const std::string& name)
 void RegisterAELayerScript(lua_State* state)
 {
     Lua::Function(state, "ScriptCreateAELayer", &CreateAnimationLayer, Lua::Owned(), Lua::Adopt<1>());
-    Lua::Function(state, "ScriptCreateAELayer", &CreateMovieLayer, Lua::Owned());
+    Lua::Function(state, "ScriptCreateAELayer", &CreateMovieLayer, Lua::Owned(), Lua::Adopt<1>());
     Lua::CClass<CAELayer>(state, "CAELayer")
         .Base<CObject>()
         .Def("GetAnimation", &CAELayer::GetAnimation)

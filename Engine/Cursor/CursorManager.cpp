@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char* kCursorManagerModule = ZAV_LOG_MODULE("Engine/Cursor/CursorManager");
 constexpr const char* kDefaultCursorName = "CursorDefault";
+// How refusals and DeleteAnimation name the owner of a cursor's picture.
+constexpr const char* kCursorPictureOwner = "CCursorManager";
 
 // The answers about one animation of a cursor, asked in the order the game's scripts expect.
 struct SPlacementQuestions {
@@ -122,6 +124,19 @@ void CCursorManager::RegisterCursors(lua_State* state)
     SetCustomCursorImmediately(kDefaultCursorName);
 }
 
+CAnimation* CCursorManager::AskAnimation(const char* question, const std::string& name,
+                                         std::unordered_set<const CAnimation*>& taken) const
+{
+    const Lua::CRef answer = Lua::CallMethod<Lua::CRef>(scriptCursorManager_, question, name);
+    try {
+        return TakeAnimation(Lua::AdoptValue<CAnimation>(answer, question, kCursorPictureOwner, *this), taken);
+    } catch (const Lua::COwnershipError& refusal) {
+        ReportError(kCursorManagerModule,
+                    name + " - " + question + ": " + refusal.what() + "; the cursor goes without it.");
+        return nullptr;
+    }
+}
+
 std::unique_ptr<CCursor> CCursorManager::MakeCursor(std::string_view cursorName,
                                                     std::unordered_set<const CAnimation*>& taken) const
 {
@@ -132,12 +147,9 @@ std::unique_ptr<CCursor> CCursorManager::MakeCursor(std::string_view cursorName,
         cursor->MainPlacement() = {0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         return cursor;
     }
-    cursor->SetCustomCursorAnim(
-        TakeAnimation(Lua::CallMethod<CAnimation*>(scriptCursorManager_, "CreateCursorAnimation", name), taken));
+    cursor->SetCustomCursorAnim(AskAnimation("CreateCursorAnimation", name, taken));
     cursor->MainPlacement() = AskPlacement(scriptCursorManager_, kMainQuestions, name);
-    if (CAnimation* start =
-            TakeAnimation(Lua::CallMethod<CAnimation*>(scriptCursorManager_, "CreateStartCursorAnimation", name),
-                          taken)) {
+    if (CAnimation* start = AskAnimation("CreateStartCursorAnimation", name, taken)) {
         // Played once, forwards, from its first frame.
         start->SetMode(0);
         start->SetFrame(0);

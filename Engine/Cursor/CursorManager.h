@@ -74,6 +74,11 @@ private:
     void ShowSystemArrowCursor();
     // Asks the script about one cursor; `taken` holds the animations other cursors own already.
     std::unique_ptr<CCursor> MakeCursor(std::string_view name, std::unordered_set<const CAnimation*>& taken) const;
+    // The script's answer to `question` (an animation or nil), taken over by the manager under
+    // the binding's rule: a picture that another engine object owns is refused with an error
+    // line, and the cursor goes without it.
+    CAnimation* AskAnimation(const char* question, const std::string& name,
+                             std::unordered_set<const CAnimation*>& taken) const;
     // The cursor's system image, or the arrow when it has none.
     nreCursorHandle SystemImageOf(const CCursor* cursor);
 

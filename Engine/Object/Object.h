@@ -206,6 +206,8 @@ public:
     // One of the object's operations is on the stack (an effector of it, or its property
     // callbacks, runs): whoever deletes objects at once must wait until it is over.
     bool IsBusy() const;
+    // As IsBusy, for the object and whatever it runs with it (a composition's layers).
+    virtual bool IsInUse() const { return IsBusy(); }
 
     // Clipping
     void AssignClippingRect(const CObject* source);

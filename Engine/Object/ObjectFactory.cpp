@@ -25,6 +25,21 @@ bool AddToObjectManager(std::unique_ptr<CObject> object)
     return true;
 }
 
+void ReleaseObject(std::unique_ptr<CObject> object)
+{
+    if (!object || !object->IsInUse())
+        return;
+    if (CObjectManager* manager = GetEngineServices().GetObjectManager()) {
+        manager->DeleteWhenIdle(std::move(object));
+        return;
+    }
+    // Nobody could free it later, and freeing it now would pull it from under its running code.
+    ReportError(kObjectFactoryModule, object->GetName() + " - let go of while it runs, with no object manager "
+                                                          "to free it afterwards; left allocated.");
+    object->Destroy();
+    static_cast<void>(object.release());
+}
+
 CObject* CreateObject()
 {
     return ManageNewObject(std::make_unique<CObject>());

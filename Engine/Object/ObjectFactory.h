@@ -16,6 +16,11 @@ T* ManageNewObject(std::unique_ptr<T> object);
 // Hands the object over; false (object freed) without an object manager.
 bool AddToObjectManager(std::unique_ptr<CObject> object);
 
+// An object whose owner lets go of it (a script's handle collected): deleted at once, unless one
+// of its operations runs (its effector, its callbacks); then it is destroyed at once and the
+// object manager deletes it once nothing of it runs, as it deletes every destroyed object.
+void ReleaseObject(std::unique_ptr<CObject> object);
+
 // A plain object, managed, unnamed and without parent.
 CObject* CreateObject();
 // The same, named, and attached under the parent's container when a parent is given.

@@ -73,6 +73,12 @@ void CObjectManager::AddObject(CObject* object)
     objectsNeedSort_ = true;
 }
 
+void CObjectManager::DeleteWhenIdle(std::unique_ptr<CObject> object)
+{
+    object->Destroy();
+    released_.push_back(std::move(object));
+}
+
 void CObjectManager::RequestSort()
 {
     renderListNeedsSort_ = true;
@@ -82,6 +88,7 @@ void CObjectManager::RequestSort()
 void CObjectManager::Update(float dt)
 {
     DeleteDestroyedObjects();
+    DeleteIdleReleasedObjects();
     TakeInPendingObjects();
     if (objectsNeedSort_) {
         SortByRenderOrder(objects_);
@@ -116,6 +123,16 @@ void CObjectManager::DeleteDestroyedObjects()
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), leaving), objects_.end());
     for (CObject* object : dying)
         delete object;
+}
+
+void CObjectManager::DeleteIdleReleasedObjects()
+{
+    // Deleting one may release others (a layer's movie, its children's handles): they wait.
+    std::vector<std::unique_ptr<CObject>> idle;
+    for (auto& object : released_)
+        if (!object->IsInUse())
+            idle.push_back(std::move(object));
+    std::erase(released_, nullptr);
 }
 
 void CObjectManager::TakeInPendingObjects()

@@ -3,6 +3,7 @@
 #include "Engine/Object/ObjectOwner.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace ZAV {
@@ -24,6 +25,9 @@ public:
 
     // The object belongs to the manager from now on; it joins the next update pass.
     void AddObject(CObject* object);
+    // An object that is not in the manager, let go of by its owner while one of its operations
+    // runs: destroyed now, deleted by the first update pass after it is no longer in use.
+    void DeleteWhenIdle(std::unique_ptr<CObject> object);
     void Update(float dt);
     void Render();
     void RenderObject(CObject* object);
@@ -57,6 +61,7 @@ public:
 
 private:
     void DeleteDestroyedObjects();
+    void DeleteIdleReleasedObjects();
     void TakeInPendingObjects();
     void UpdateObjects(float dt);
     // Every occurrence: a deleted object must not stay on the stack.
@@ -65,7 +70,8 @@ private:
     std::vector<CObject*> objects_;        // owned
     std::vector<CObject*> renderList_;     // not owned
     std::vector<CObject*> pendingObjects_; // owned
-    std::vector<CObject*> focusStack_;     // not owned; the last entry is the top
+    std::vector<std::unique_ptr<CObject>> released_;
+    std::vector<CObject*> focusStack_; // not owned; the last entry is the top
     // The render list as the render pass began: a Render that shows, hides or destroys other
     // objects can neither skip nor repeat one.
     std::vector<CObject*> renderPass_;

@@ -5,6 +5,8 @@
 #include "Management/Invokers/ScriptInvokeProviderScript.h"
 #include "Scripting/Binding/Binding.h"
 
+#include <memory>
+
 namespace ZAV {
 
 namespace {
@@ -22,6 +24,12 @@ CObject* CreatePlainObject()
 CObject* CreateNamedObject(const std::string& name, CObject* parent)
 {
     return CreateObject(name, parent);
+}
+
+// An object a script owns (a layer no composition took) may be collected while it runs.
+void ReleaseScriptOwnedObject(CObject* object)
+{
+    ReleaseObject(std::unique_ptr<CObject>(object));
 }
 
 void DefNameAndTree(Lua::CClass<CObject>& cls)
@@ -148,6 +156,7 @@ void RegisterObjectScript(lua_State* state)
     Lua::Function(state, "CreateObject", &CreatePlainObject);
     Lua::Function(state, "CreateObject", &CreateNamedObject);
     Lua::CClass<CObject> cls(state, "CObject");
+    cls.ReleasedBy(&ReleaseScriptOwnedObject);
     DefNameAndTree(cls);
     DefFlags(cls);
     DefPlacement(cls);

@@ -31,8 +31,9 @@ void RegisterScriptedScreenScript(lua_State* state)
         .Base<CScreenObject>()
         .Def("GetObject", &CScriptedScreen::GetObject)
         .Def("GetObjectNames", &CScriptedScreen::GetObjectNames)
-        // A name that is taken frees the animation, and the script's handle to it dies with it.
-        .Def("CreateObject", &CScriptedScreen::CreateObject, Lua::Adopt<3>())
+        // A name that is taken frees the animation, and the script's handle to it dies with it;
+        // the object's own animation handed in again stays the object's (its slot in the screen).
+        .Def("CreateObject", &CScriptedScreen::CreateObject, Lua::AdoptIntoSlot<3>())
         .Def("CloneObject", &CScriptedScreen::CloneObject)
         .Def("HasObject", &CScriptedScreen::HasObject)
         .Def("DeleteObject", &CScriptedScreen::DeleteObject)

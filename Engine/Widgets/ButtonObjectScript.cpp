@@ -23,17 +23,17 @@ CScriptInvokeProviderManager& LeaveHandlersOf(CButtonObject& button)
 
 void DefAnimations(Lua::CClass<CButtonObject>& cls)
 {
-    cls.Def("SetAnimationDefault", &CButtonObject::SetAnimationDefault)
-        .Def("SetAnimationOver", &CButtonObject::SetAnimationOver)
-        .Def("SetAnimationDown", &CButtonObject::SetAnimationDown)
-        .Def("SetAnimationBeforeOver", &CButtonObject::SetAnimationBeforeOver)
-        .Def("SetAnimationAfterOver", &CButtonObject::SetAnimationAfterOver)
+    cls.Def("SetAnimationDefault", &CButtonObject::SetAnimationDefault, Lua::AdoptIntoSlot<2>())
+        .Def("SetAnimationOver", &CButtonObject::SetAnimationOver, Lua::AdoptIntoSlot<2>())
+        .Def("SetAnimationDown", &CButtonObject::SetAnimationDown, Lua::AdoptIntoSlot<2>())
+        .Def("SetAnimationBeforeOver", &CButtonObject::SetAnimationBeforeOver, Lua::AdoptIntoSlot<2>())
+        .Def("SetAnimationAfterOver", &CButtonObject::SetAnimationAfterOver, Lua::AdoptIntoSlot<2>())
         .Def("GetAnimationDefault", &CButtonObject::GetAnimationDefault)
         .Def("GetAnimationOver", &CButtonObject::GetAnimationOver)
         .Def("GetAnimationDown", &CButtonObject::GetAnimationDown)
         .Def("GetAnimationBeforeOver", &CButtonObject::GetAnimationBeforeOver)
         .Def("GetAnimationAfterOver", &CButtonObject::GetAnimationAfterOver)
-        .Def("AddAnimationOverSmooth", &CButtonObject::AddAnimationOverSmooth)
+        .Def("AddAnimationOverSmooth", &CButtonObject::AddAnimationOverSmooth, Lua::AdoptIntoSlot<2>())
         .Def("SetAnimationInertia", &CButtonObject::SetAnimationInertia)
         .Def("IsAnimationInertia", &CButtonObject::IsAnimationInertia)
         .Def("SetAnimationSynchronous", &CButtonObject::SetAnimationSynchronous)
@@ -78,7 +78,7 @@ void RegisterButtonObjectScript(lua_State* state)
     DefAnimations(cls);
     DefStates(cls);
     DefHandlers(cls);
-    Lua::Function(state, "CreateButton", &CreateButton);
+    Lua::Function(state, "CreateButton", &CreateButton, Lua::Adopt<1>(), Lua::Adopt<2>(), Lua::Adopt<3>());
 }
 
 } // namespace ZAV

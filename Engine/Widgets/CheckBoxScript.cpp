@@ -12,8 +12,8 @@ void RegisterCheckBoxScript(lua_State* state)
         .Base<CWidgetObject>()
         .Def("IsChecked", &CCheckBox::IsChecked)
         .Def("SetChecked", &CCheckBox::SetChecked)
-        .Def("SetOnAnimation", &CCheckBox::SetOnAnimation)
-        .Def("SetOffAnimation", &CCheckBox::SetOffAnimation);
+        .Def("SetOnAnimation", &CCheckBox::SetOnAnimation, Lua::AdoptIntoSlot<2>())
+        .Def("SetOffAnimation", &CCheckBox::SetOffAnimation, Lua::AdoptIntoSlot<2>());
     Lua::Function(state, "CreateCheckBox", &CreateCheckBox);
 }
 

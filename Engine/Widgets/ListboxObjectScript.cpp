@@ -38,7 +38,7 @@ void DefLooks(Lua::CClass<CListboxObject>& cls)
 
 void DefSelectAnimation(Lua::CClass<CListboxObject>& cls)
 {
-    cls.Def("SetSelectAnimation", &CListboxObject::SetSelectAnimation)
+    cls.Def("SetSelectAnimation", &CListboxObject::SetSelectAnimation, Lua::AdoptIntoSlot<2>())
         .Def("SetShowSelectAnimationOverItem", &CListboxObject::SetShowSelectAnimationOverItem)
         .Def("IsShowSelectAnimationOverItem", &CListboxObject::IsShowSelectAnimationOverItem)
         .Def("AdjustSelectAnimation", &CListboxObject::AdjustSelectAnimation)

@@ -62,7 +62,7 @@ void DefLayoutAndMeasures(Lua::CClass<CTextObject>& cls)
 
 void DefBackgroundAndTooltip(Lua::CClass<CTextObject>& cls)
 {
-    cls.Def("SetBackgroundAnimation", &CTextObject::SetBackgroundAnimation)
+    cls.Def("SetBackgroundAnimation", &CTextObject::SetBackgroundAnimation, Lua::AdoptIntoSlot<2>())
         .Def("AdjustBackgroundAnimation", &CTextObject::AdjustBackgroundAnimation)
         .Def("EnableAdaptiveBackgroundAnimationScale", &CTextObject::EnableAdaptiveBackgroundAnimationScale)
         .Def("SetShowBackground", &CTextObject::SetShowBackground)

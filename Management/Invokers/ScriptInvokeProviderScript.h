@@ -26,13 +26,13 @@ void DefProviderAdders(Lua::CClass<Owner>& cls, const char* method,
         .Def(
             method,
             [providersOf](Owner& owner, CScriptInvokeProvider* provider) { providersOf(owner).Add(provider); },
-            Lua::Adopt<2>())
+            Lua::AdoptIntoSlot<2>())
         .Def(
             method,
             [providersOf](Owner& owner, CScriptInvokeProvider* provider, bool atFront, bool once) {
                 providersOf(owner).Add(provider, atFront, once);
             },
-            Lua::Adopt<2>());
+            Lua::AdoptIntoSlot<2>());
 }
 
 } // namespace ZAV

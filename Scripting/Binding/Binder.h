@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace ZAV::Lua::Detail {
 
@@ -74,10 +75,19 @@ struct SCallTraits<R (C::*)(A...) const noexcept> {
 template <class... P>
 struct SPolicyList {};
 
+// The argument a policy adopts (0: none), and whether the method's object keeps it in a slot.
 template <class P>
-struct SAdoptedArgument : std::integral_constant<int, 0> {};
+struct SAdoptedArgument : std::integral_constant<int, 0> {
+    static constexpr bool kIntoSlot = false;
+};
 template <int N>
-struct SAdoptedArgument<Adopt<N>> : std::integral_constant<int, N> {};
+struct SAdoptedArgument<Adopt<N>> : std::integral_constant<int, N> {
+    static constexpr bool kIntoSlot = false;
+};
+template <int N>
+struct SAdoptedArgument<AdoptIntoSlot<N>> : std::integral_constant<int, N> {
+    static constexpr bool kIntoSlot = true;
+};
 
 // A lua_State* parameter receives the calling state and takes no script argument.
 template <class A>
@@ -135,6 +145,7 @@ struct SBinder;
 template <class F, class R, class... A, class... P>
 struct SBinder<F, SSignature<R, A...>, SPolicyList<P...>> {
     static constexpr bool kOwned = (std::is_same_v<P, Owned> || ...);
+    static constexpr bool kAdopts = ((SAdoptedArgument<P>::value > 0) || ...);
     static constexpr std::array<int, sizeof...(A)> kIndex = ArgumentIndices<A...>();
     static constexpr int kArity = (0 + ... + (kTakesArgument<A> ? 1 : 0));
     // A non-const reference to an object is taken for a part of the first argument (a member,
@@ -156,11 +167,27 @@ struct SBinder<F, SSignature<R, A...>, SPolicyList<P...>> {
 
     static int Call([[maybe_unused]] lua_State* L, const void* callable)
     {
-        (PrepareAdoption<P>(L), ...);
-        const int results = CallAll(L, *static_cast<const F*>(callable), std::index_sequence_for<A...>());
-        // Only a call that returned took the object: one that threw leaves it with the script.
-        (ReleaseAdopted<P>(L), ...);
-        return results;
+        if constexpr (kAdopts) {
+            (PrepareAdoption<P>(L), ...);
+            int results = 0;
+            try {
+                results = CallAll(L, *static_cast<const F*>(callable), std::index_sequence_for<A...>());
+            } catch (const CNotTaken&) {
+                return 0;
+            }
+            // Only a call that returned took the object: one that threw leaves it with the script.
+            (ReleaseAdopted<P>(L), ...);
+            return results;
+        } else {
+            return CallAll(L, *static_cast<const F*>(callable), std::index_sequence_for<A...>());
+        }
+    }
+
+    static std::vector<SAdoption> Adoptions()
+    {
+        std::vector<SAdoption> adoptions;
+        (AddAdoption<P>(adoptions), ...);
+        return adoptions;
     }
 
     static std::string Describe([[maybe_unused]] lua_State* L)
@@ -256,7 +283,15 @@ private:
             static_assert(CanBeBorrowed<Adopted>,
                           "an adopted class must derive from Lua::CLiveObject (or opt out through "
                           "Lua::kWithoutLiveness)");
-            EnsureAdoptable(L, kAdopted);
+            if constexpr (SAdoptedArgument<Policy>::kIntoSlot) {
+                static_assert(kAdopted > 1, "AdoptIntoSlot names an argument after the method's object");
+                using Keeper = std::remove_cvref_t<std::remove_pointer_t<
+                    std::remove_cvref_t<std::tuple_element_t<ParameterOf<1>(), std::tuple<A...>>>>>;
+                // The keeper is recognised by its life token when it takes the object again.
+                static_assert(kHasLiveness<Keeper>, "the object of an AdoptIntoSlot method must derive from "
+                                                    "Lua::CLiveObject");
+            }
+            EnsureAdoptable(L, kAdopted, SAdoptedArgument<Policy>::kIntoSlot);
         }
     }
 
@@ -264,7 +299,15 @@ private:
     static void ReleaseAdopted([[maybe_unused]] lua_State* L)
     {
         if constexpr (SAdoptedArgument<Policy>::value > 0) {
-            ReleaseOwnership(L, SAdoptedArgument<Policy>::value);
+            ReleaseOwnership(L, SAdoptedArgument<Policy>::value, SAdoptedArgument<Policy>::kIntoSlot);
+        }
+    }
+
+    template <class Policy>
+    static void AddAdoption([[maybe_unused]] std::vector<SAdoption>& adoptions)
+    {
+        if constexpr (SAdoptedArgument<Policy>::value > 0) {
+            adoptions.push_back({SAdoptedArgument<Policy>::value, SAdoptedArgument<Policy>::kIntoSlot});
         }
     }
 
@@ -290,7 +333,8 @@ SOverload MakeOverload(F function)
                      &Binder::Describe,
                      &Binder::DescribeResult,
                      std::make_shared<const F>(std::move(function)),
-                     &typeid(typename Binder::Keys)};
+                     &typeid(typename Binder::Keys),
+                     Binder::Adoptions()};
 }
 
 } // namespace ZAV::Lua::Detail

@@ -1,16 +1,29 @@
 #include "Scripting/Binding/Catalog.h"
 
 #include "Scripting/Binding/ClassInfo.h"
+#include "Scripting/Binding/OverloadSet.h"
 #include "Scripting/Binding/StateData.h"
 
 namespace ZAV::Lua {
 
 namespace {
 
-SCatalogCallable DescribeCallable(const std::string& name,
-                                  const std::vector<Detail::SDescribedOverload>& overloads)
+std::vector<std::vector<SAdoption>> AdoptionsOf(const Detail::COverloadSet* set)
 {
-    SCatalogCallable described{name, {}, {}};
+    std::vector<std::vector<SAdoption>> adoptions;
+    if (set) {
+        for (const Detail::SOverload& overload : set->Overloads()) {
+            adoptions.push_back(overload.adoptions);
+        }
+    }
+    return adoptions;
+}
+
+SCatalogCallable DescribeCallable(const std::string& name,
+                                  const std::vector<Detail::SDescribedOverload>& overloads,
+                                  const Detail::COverloadSet* set)
+{
+    SCatalogCallable described{name, {}, {}, AdoptionsOf(set)};
     for (const Detail::SDescribedOverload& overload : overloads) {
         described.overloads.push_back(overload.parameters);
         described.results.push_back(overload.result);
@@ -27,7 +40,7 @@ SCatalogClass DescribeClass(lua_State* L, const Detail::CClassInfo& cls)
     }
     described.constructors = cls.ConstructorSignatures(L);
     for (const std::string& name : cls.OwnMethodNames()) {
-        described.methods.push_back(DescribeCallable(name, cls.MethodSignatures(L, name)));
+        described.methods.push_back(DescribeCallable(name, cls.MethodSignatures(L, name), cls.OwnMethods(name)));
     }
     for (const std::string& name : cls.OwnPropertyNames()) {
         const std::vector<Detail::SDescribedOverload> getter = cls.MethodSignatures(L, name);
@@ -50,7 +63,7 @@ SCatalog DescribeRegistrations(lua_State* L)
         catalog.classes.push_back(DescribeClass(L, *cls));
     }
     for (const auto& [name, signatures] : state->FunctionSignatures(L)) {
-        catalog.functions.push_back(DescribeCallable(name, signatures));
+        catalog.functions.push_back(DescribeCallable(name, signatures, state->FindFunction(name)));
     }
     return catalog;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripting/Binding/Policies.h"
+
 #include <lua.hpp>
 
 #include <string>
@@ -17,6 +19,8 @@ struct SCatalogCallable {
     // One answer per overload, as scripts see it ("number" types, "string", "boolean", "any", a
     // class); "" for an overload that answers nothing.
     std::vector<std::string> results;
+    // Per overload, in the same order: the arguments it takes over from the script (mostly none).
+    std::vector<std::vector<SAdoption>> adoptions;
 };
 
 struct SCatalogProperty {

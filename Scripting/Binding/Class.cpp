@@ -38,4 +38,9 @@ void RegisterFunction(lua_State* L, const char* name, SOverload overload)
     state.AddFunctionSignature(name, describers);
 }
 
+void SetRelease(CClassInfo& cls, std::function<void(void* object)> release)
+{
+    cls.SetRelease(std::move(release));
+}
+
 } // namespace ZAV::Lua::Detail

@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -22,6 +23,7 @@ void RegisterMethod(lua_State* L, CClassInfo& cls, const char* name, SOverload o
 void RegisterProperty(lua_State* L, CClassInfo& cls, const char* name, SOverload getter, SOverload* setter);
 void RegisterConstructor(lua_State* L, CClassInfo& cls, SOverload overload);
 void RegisterFunction(lua_State* L, const char* name, SOverload overload);
+void SetRelease(CClassInfo& cls, std::function<void(void* object)> release);
 
 template <class T>
 SLifeToken* LifeTokenOf([[maybe_unused]] void* object)
@@ -131,6 +133,16 @@ public:
     CClass& ReadOnly(const char* name, G getter)
     {
         Detail::RegisterProperty(L_, *info_, name, Detail::MakeOverload(std::move(getter)), nullptr);
+        return *this;
+    }
+
+    // How an object of T (or of a class derived from it) that a script owns is let go of when
+    // the script's handle is collected: `release` takes it over instead of its being deleted at
+    // once (an engine object that is still running is freed by the engine later). A derived
+    // class's own release function comes first.
+    CClass& ReleasedBy(void (*release)(T* object))
+    {
+        Detail::SetRelease(*info_, [release](void* object) { release(static_cast<T*>(object)); });
         return *this;
     }
 

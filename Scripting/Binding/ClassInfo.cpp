@@ -233,6 +233,12 @@ std::vector<std::string> CClassInfo::ConstructorSignatures(lua_State* L) const
     return signatures;
 }
 
+const COverloadSet* CClassInfo::OwnMethods(const std::string& name) const
+{
+    const auto found = own_.find(name);
+    return found != own_.end() ? found->second.methods : nullptr;
+}
+
 const SProperty* CClassInfo::OwnProperty(const std::string& name) const
 {
     const auto found = own_.find(name);
@@ -436,6 +442,20 @@ bool CClassInfo::CastTo(void*& object, const std::type_info& target, int& steps)
     }
     steps = static_cast<int>(route.ups.size());
     return true;
+}
+
+bool CClassInfo::Release(void* object) const
+{
+    if (release_) {
+        release_(object);
+        return true;
+    }
+    for (const SBase& base : bases_) {
+        if (base.cls->Release(base.up(object))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CClassInfo::IsA(const CClassInfo& other) const

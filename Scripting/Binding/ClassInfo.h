@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +40,12 @@ public:
     void AddMethod(lua_State* L, const std::string& name, SOverload overload);
     void AddProperty(lua_State* L, const std::string& name, SOverload getter, SOverload* setter);
     void AddConstructor(lua_State* L, SOverload overload);
+    // How an object of this class that a script handle owns is let go of when the handle is
+    // collected; the function gets a pointer to this class's type.
+    void SetRelease(std::function<void(void* object)> release) { release_ = std::move(release); }
+    // Hands `object` (of this class) to the release function of its class or of the nearest base
+    // that has one; false when none has, and the handle deletes the object itself.
+    bool Release(void* object) const;
 
     // Turns `object` (of this class) into a pointer to `target`, through as few base steps as
     // possible; false when `target` is neither this class nor one of its bases. Every bound call
@@ -53,6 +60,8 @@ public:
     std::vector<const CClassInfo*> Bases() const;
     std::vector<std::string> OwnMethodNames() const;
     const SProperty* OwnProperty(const std::string& name) const;
+    // The overloads of a method the class declares itself; null for none.
+    const COverloadSet* OwnMethods(const std::string& name) const;
     std::vector<std::string> OwnPropertyNames() const;
     // A method's overloads (parameters and answer; for a property its getter) and the
     // constructors' parameter lists, as scripts see them.
@@ -103,6 +112,7 @@ private:
     const std::type_info* type_;
     std::string name_;
     FLifeToken lifeToken_;
+    std::function<void(void* object)> release_;
     std::vector<SBase> bases_;
     std::vector<SDerived> derived_;
     // Keyed by the address of the target's type_info; an address seen for the first time (the

@@ -450,6 +450,29 @@ void CRef::Set(int index, T&& value) const
     lua_rawseti(L, -2, index);
 }
 
+// The object of a script value the engine got from a call (a result, a field), taken over by
+// `keeper` into a slot of its own under the rule of AdoptIntoSlot; `owner` names the keeper in
+// later refusals. Nil gives null. A value that does not convert is a CCastError as for As
+// (`what` names the value); an object that another owner has, or that lives inside its script
+// value, is a COwnershipError naming the owner, and stays as it was.
+template <class T>
+T* AdoptValue(const CRef& value, const char* what, const std::string& owner, const CLiveObject& keeper)
+{
+    static_assert(CanBeBorrowed<T>, "an adopted class must derive from Lua::CLiveObject");
+    lua_State* L = value.State();
+    if (!L) {
+        throw CBindingError(std::string("adoption of an empty script reference: ") + what);
+    }
+    Detail::CStackGuard guard(L);
+    value.Push(L);
+    T* object = Detail::ConvertAt<T*>(L, -1, what);
+    if (Detail::SInstance* handle = object ? Detail::ToInstance(L, -1) : nullptr) {
+        Detail::EnsureAdoptable(*handle, keeper.LifeToken());
+        Detail::RecordAdoption(*handle, owner, keeper.LifeToken());
+    }
+    return object;
+}
+
 // A reference to a C++ value pushed as Push does.
 template <class T>
 CRef MakeRef(lua_State* L, T&& value)

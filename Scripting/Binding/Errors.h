@@ -18,6 +18,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The engine was handed an object it may not take over: one that an engine object owns already,
+// or one living inside its script value. The message names the owner.
+class COwnershipError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A call from the engine succeeded, but its result is not of the type the engine asked for.
 class CCastError : public std::runtime_error {
 public:

@@ -222,56 +222,61 @@ void PushSharedHolder(lua_State* L, const SObjectView& view, std::shared_ptr<voi
 
 namespace {
 
-// The object of the method being called (argument 1), when the taker is a method's object.
-const void* TakerIdentity(lua_State* L, int index)
+// The method's object (argument 1) when it keeps argument `index` in a slot of its own.
+SLifeToken* KeeperOf(lua_State* L, int index, bool intoSlot)
 {
-    const SInstance* self = index > 1 ? ToInstance(L, 1) : nullptr;
-    return self && IsAlive(*self) ? self->identity : nullptr;
+    const SInstance* self = intoSlot && index > 1 ? ToInstance(L, 1) : nullptr;
+    return self && IsAlive(*self) ? self->token : nullptr;
 }
 
 } // namespace
 
-void EnsureAdoptable(lua_State* L, int index)
+void EnsureAdoptable(SInstance& handle, SLifeToken* keeper)
 {
-    const SInstance* handle = ToInstance(L, index);
-    if (!handle) {
-        return;
+    if (handle.ownership != EOwnership::Borrowed && handle.ownership != EOwnership::Heap) {
+        throw COwnershipError("this " + handle.cls->Name() +
+                              " lives inside its script value and cannot be handed to the engine");
     }
-    if (handle->ownership != EOwnership::Borrowed && handle->ownership != EOwnership::Heap) {
-        luaL_error(L, "this %s lives inside its script value and cannot be handed to the engine",
-                   handle->cls->Name().c_str());
-    }
-    // A second taker would free it a second time; the owner itself may take it again.
-    const SLifeToken* token = handle->token;
-    if (token && IsAlive(*handle) && !token->owner.empty() &&
-        (!token->ownerIdentity || token->ownerIdentity != TakerIdentity(L, index))) {
-        luaL_error(L, "this %s belongs to %s already; give each taker its own copy", handle->cls->Name().c_str(),
-                   token->owner.c_str());
+    // A second owner would free it a second time; the keeper may take it into another slot.
+    SLifeToken* token = handle.token;
+    if (token && IsAlive(handle) && !token->owner.empty() && !token->IsKeptBy(keeper)) {
+        throw COwnershipError("this " + handle.cls->Name() + " belongs to " + token->owner +
+                              " already; give each taker its own copy");
     }
 }
 
-void ReleaseOwnership(lua_State* L, int index)
+void RecordAdoption(SInstance& handle, const std::string& owner, SLifeToken* keeper)
 {
-    SInstance* handle = ToInstance(L, index);
-    if (!handle) {
-        return;
+    if (handle.ownership == EOwnership::Heap) {
+        handle.ownership = EOwnership::Borrowed;
+        handle.destroy = nullptr;
     }
-    if (handle->ownership == EOwnership::Heap) {
-        handle->ownership = EOwnership::Borrowed;
-        handle->destroy = nullptr;
-    }
-    if (!handle->token || !IsAlive(*handle)) {
+    if (!handle.token || !IsAlive(handle)) {
         return;
     }
     // The taker may have recorded itself in its own words during the call (the widgets do); an
     // owner recorded before the call would have been refused.
-    SLifeToken& token = *handle->token;
+    SLifeToken& token = *handle.token;
     if (token.owner.empty()) {
-        const COverloadSet* taker = CStateData::Of(L).Calling();
-        token.owner = taker ? taker->Name() : "the engine";
+        token.owner = owner;
     }
-    if (!token.ownerIdentity) {
-        token.ownerIdentity = TakerIdentity(L, index);
+    if (keeper) {
+        token.SetKeeper(keeper);
+    }
+}
+
+void EnsureAdoptable(lua_State* L, int index, bool intoSlot)
+{
+    if (SInstance* handle = ToInstance(L, index)) {
+        EnsureAdoptable(*handle, KeeperOf(L, index, intoSlot));
+    }
+}
+
+void ReleaseOwnership(lua_State* L, int index, bool intoSlot)
+{
+    if (SInstance* handle = ToInstance(L, index)) {
+        const COverloadSet* taker = CStateData::Of(L).Calling();
+        RecordAdoption(*handle, taker ? taker->Name() : "the engine", KeeperOf(L, index, intoSlot));
     }
 }
 
@@ -299,7 +304,10 @@ int CollectHandle(lua_State* L)
     CStateData::CBusy busy(handle->cls->State());
     if (auto destroy = handle->destroy) {
         handle->destroy = nullptr;
-        destroy(*handle);
+        // A class may say how its objects are let go of (the engine's objects: not while they run).
+        if (handle->ownership != EOwnership::Heap || !handle->cls->Release(handle->object)) {
+            destroy(*handle);
+        }
     }
     if (handle->token) {
         handle->token->Drop();

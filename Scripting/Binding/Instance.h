@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 
@@ -106,13 +107,22 @@ void PushBorrowed(lua_State* L, const SObjectView& view);
 void PushPart(lua_State* L, const SObjectView& view, int ownerIndex);
 void PushSharedHolder(lua_State* L, const SObjectView& view, std::shared_ptr<void> holder);
 
-// A script error unless the engine can take over the object of the handle at index: an object
-// living inside its handle or shared through it cannot be, nor one that an engine object owns
-// already (EngineOwnerOf), unless that object is the taker again (argument 1 of the method).
-void EnsureAdoptable(lua_State* L, int index);
-// The engine has taken over the object of the handle at index: the handle stops owning it, and
-// the function being called is recorded as the object's owner unless the taker recorded itself.
-void ReleaseOwnership(lua_State* L, int index);
+// The one rule of every taker of an object a script hands over. The engine may take the object
+// of a handle unless it lives inside its handle or is shared through it, or an engine object
+// owns it already (EngineOwnerOf) and `keeper` is not that owner's token, recorded when it took
+// the object into a slot of its own (null for a taker that keeps nothing in slots). Throws
+// COwnershipError naming the owner.
+void EnsureAdoptable(SInstance& handle, SLifeToken* keeper);
+// The engine has taken the object over: the handle stops owning it, `owner` is recorded as the
+// object's owner unless the taker recorded itself in its own words meanwhile, and `keeper`, if
+// any, as the one that may take it again.
+void RecordAdoption(SInstance& handle, const std::string& owner, SLifeToken* keeper);
+
+// The rule for argument `index` of the function being called (Adopt, AdoptIntoSlot: the keeper
+// is then the method's object), as a script error.
+void EnsureAdoptable(lua_State* L, int index, bool intoSlot);
+// Records the adoption of argument `index` by the function being called.
+void ReleaseOwnership(lua_State* L, int index, bool intoSlot);
 // A script error when the object already has a handle that owns it: a second owner would
 // delete it twice.
 void RefuseSecondOwner(lua_State* L, const SResolved& resolved);

@@ -25,7 +25,7 @@ inline const std::string& EngineOwnerOf(const CLiveObject& object)
 inline void SetEngineOwner(const CLiveObject& object, std::string owner)
 {
     object.LifeToken()->owner = std::move(owner);
-    object.LifeToken()->ownerIdentity = nullptr;
+    object.LifeToken()->SetKeeper(nullptr);
 }
 
 // Classes whose objects scripts may point at without liveness: value-like structs that the

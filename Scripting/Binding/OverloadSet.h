@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripting/Binding/Policies.h"
+
 #include <lua.hpp>
 
 #include <memory>
@@ -16,7 +18,7 @@ class CStateData;
 // the results; `describe` lists the parameter types for error messages and the script
 // reference, `describeResult` names the answer for the reference ("" for none). `parameters`
 // names what the parameters take from scripts: two overloads with the same are alike for every
-// call.
+// call. `adoptions` lists the arguments the function takes over (Adopt, AdoptIntoSlot).
 struct SOverload {
     int (*match)(lua_State* L) = nullptr;
     int (*call)(lua_State* L, const void* callable) = nullptr;
@@ -24,6 +26,7 @@ struct SOverload {
     std::string (*describeResult)(lua_State* L) = nullptr;
     std::shared_ptr<const void> callable;
     const std::type_info* parameters = nullptr;
+    std::vector<SAdoption> adoptions;
 };
 
 // An overload as the catalog of the script interface keeps it: how to name its parameters and
@@ -54,6 +57,8 @@ public:
 
     const std::string& Name() const { return name_; }
     bool IsEmpty() const { return overloads_.empty(); }
+    // In the order they were added.
+    const std::vector<SOverload>& Overloads() const { return overloads_; }
     // An overload whose parameters take what another one's take would make every call of the
     // name ambiguous: a CBindingError.
     void Add(lua_State* L, SOverload overload);

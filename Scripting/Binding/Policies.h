@@ -17,8 +17,28 @@ struct PartOfSelf {};
 
 // The engine takes over the object passed as argument N (1-based; a method's object is 1): once
 // the function has returned, the script's handle stops owning it and no longer deletes it (a
-// function that fails leaves it with the script). The class must track its liveness.
+// function that fails leaves it with the script). The class must track its liveness. The object
+// must be free: one that an engine object owns already is refused with a script error naming
+// the owner, even when the same function or method object took it (each call may make a new
+// owner, as a game object's particle systems are).
 template <int N>
 struct Adopt {};
+
+// As Adopt, for a method whose object (argument 1) keeps argument N in a slot of its own and
+// copes with being handed one it keeps already: it moves it between its slots or leaves it
+// where it is. That object alone may take it again, for as long as it lives.
+template <int N>
+struct AdoptIntoSlot {};
+
+// One argument a bound function takes over, as the catalog of the script interface reports it.
+struct SAdoption {
+    int argument = 0;      // 1-based; a method's object is 1
+    bool intoSlot = false; // AdoptIntoSlot: the method's object may be handed it again
+};
+
+// Thrown by a function bound with Adopt or AdoptIntoSlot that does not keep the object after
+// all (and has said why in an error line of its own): the call returns no value and the object
+// stays the script's, as it was.
+struct CNotTaken {};
 
 } // namespace ZAV::Lua

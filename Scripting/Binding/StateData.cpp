@@ -175,6 +175,12 @@ void CStateData::AddFunctionSignature(const std::string& name, const SOverloadDe
     functionSignatures_[name].push_back(describers);
 }
 
+const COverloadSet* CStateData::FindFunction(const std::string& name) const
+{
+    const auto found = functions_.find(name);
+    return found != functions_.end() ? found->second : nullptr;
+}
+
 std::map<std::string, std::vector<SDescribedOverload>> CStateData::FunctionSignatures(lua_State* L) const
 {
     std::map<std::string, std::vector<SDescribedOverload>> signatures;

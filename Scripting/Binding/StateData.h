@@ -92,6 +92,8 @@ public:
     // The global functions by name, each with the parameters and answer of its overloads.
     void AddFunctionSignature(const std::string& name, const SOverloadDescribers& describers);
     std::map<std::string, std::vector<SDescribedOverload>> FunctionSignatures(lua_State* L) const;
+    // The overloads behind the global function `name`; null for none.
+    const COverloadSet* FindFunction(const std::string& name) const;
 
 private:
     explicit CStateData(lua_State* main);

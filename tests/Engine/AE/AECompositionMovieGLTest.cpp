@@ -176,7 +176,8 @@ TEST_F(AECompositionMovieScriptGL, AMovieEndActionRemovingItsLayerWaitsForTheWal
 }
 
 // A layer owns and deletes its movie: a movie the object manager owns, or one that a layer has
-// already taken, is refused instead of being deleted twice.
+// already taken, is refused instead of being deleted twice (the second layer's refusal is the
+// script error of every taker, naming the first).
 TEST_F(AECompositionMovieScriptGL, ALayerRefusesAMovieThatAlreadyHasAnOwner)
 {
     SKIP_WITHOUT_GL_PLATFORM(rig_);
@@ -186,12 +187,16 @@ TEST_F(AECompositionMovieScriptGL, ALayerRefusesAMovieThatAlreadyHasAnOwner)
         managedLayer = tostring(ScriptCreateAELayer(managed, "managed") == nil)
         local raw = CreateRawMovieObject("movies/bars.ogv", false)
         firstLayer = ScriptCreateAELayer(raw, "first")
-        secondLayer = tostring(ScriptCreateAELayer(raw, "second") == nil)
+        local taken, refusal = pcall(ScriptCreateAELayer, raw, "second")
+        secondLayer = tostring(taken) .. " " .. refusal
         firstLayer = nil
         collectgarbage()
     )");
     EXPECT_EQ(ZAV::Test::GlobalText(L(), "managedLayer"), "true");
-    EXPECT_EQ(ZAV::Test::GlobalText(L(), "secondLayer"), "true");
+    const std::string second = ZAV::Test::GlobalText(L(), "secondLayer");
+    EXPECT_EQ(second.rfind("false ", 0), 0u) << second;
+    EXPECT_NE(second.find("this CMovieObject belongs to ScriptCreateAELayer already"), std::string::npos)
+        << second;
     EXPECT_TRUE(log.Contains("ScriptCreateAELayer: the movie \"movies/bars.ogv\" already has an owner"));
 }
 

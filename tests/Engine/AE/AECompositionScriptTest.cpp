@@ -115,6 +115,32 @@ TEST_F(AECompositionScript, LayersAnswerTheirMethodsAndAnUnaddedLayerIsCollected
     EXPECT_EQ(CObject::GetLiveCount(), objectsBefore);
 }
 
+// A layer the script owns (never added to a composition), collected by its child's position
+// callback while the layer's own effector moves it: the layer is destroyed at once and freed
+// once nothing of it runs any more, as every destroyed object is.
+TEST_F(AECompositionScript, ALayerTheScriptOwnsCollectedWhileItsEffectorRunsIsFreedAfterTheRun)
+{
+    GivePictures({"picA"});
+    const std::size_t objectsBefore = CObject::GetLiveCount();
+    RunScript(L(), R"(
+        loose = ScriptCreateAELayer(picA, "loose")
+        local effector = loose:GetEffector()
+        effector:AddKey(0, 0, 5)
+        effector:AddKey(0, 1, 15)
+        local child = CreateObject("child", loose)
+        function LetGo(object)
+            loose = nil
+            collectgarbage("collect")
+        end
+        child:AddScriptOnBasePropertyChangedCallback("LetGo")
+        effector:SetCurrentTime(0.5)
+        childGone = tostring(not pcall(child.GetName, child)))");
+    EXPECT_EQ(GlobalText(L(), "childGone"), "false");
+    Frame(0.1f);
+    Frame(0.1f);
+    EXPECT_EQ(CObject::GetLiveCount(), objectsBefore);
+}
+
 TEST_F(AECompositionScript, TheCompositionMethodsReachTheTimeLine)
 {
     GivePictures({"picA", "picC"});

@@ -497,6 +497,82 @@ TEST_F(CursorManager, OneAnimationHandedOutForSeveralCursorsBecomesACopyForEach)
     EXPECT_EQ(owned.size(), 21u);
 }
 
+// The script's cursor definitions keep every picture they hand out in "handed", and another engine
+// object ("Take") may own one picture already.
+constexpr const char* kKeepingCursorScript = R"(
+    handed = {}
+    local Cursors = {}
+    function Cursors:RegisterCursors() end
+    function Cursors:CreateCursorAnimation(name)
+        if name == "CursorHand" and takenElsewhere then return takenElsewhere end
+        local picture = CreateAnimationStr("pics/cursor.png", 0, 0, 4, 4, 2, 10)
+        handed[name] = picture
+        return picture
+    end
+    for _, name in ipairs({"Angle", "ScaleY", "ScaleX", "DeltaY", "DeltaX"}) do
+        Cursors["GetCursor" .. name] = function() return 1 end
+    end
+    function Cursors:GetCursorColor(name) return "FFFFFFFF" end
+    function Cursors:CreateStartCursorAnimation(name) return nil end
+    function GetCursorManager() return Cursors end
+)";
+
+class CursorPictureOwnership : public CursorManager {
+protected:
+    CursorPictureOwnership()
+    {
+        Lua::Function(
+            L_, "Take", [this](CAnimation* picture) { taken_.emplace_back(picture); }, Lua::Adopt<1>());
+    }
+    ~CursorPictureOwnership() override
+    {
+        manager_.reset();
+        taken_.clear();
+    }
+
+    std::vector<std::unique_ptr<CAnimation>> taken_;
+};
+
+// The cursor manager owns the pictures the script hands it, under the rule of every taker: the
+// script can neither delete one nor hand it to another owner, and the cursors go on using them.
+TEST_F(CursorPictureOwnership, ACursorsPictureIsRefusedToDeletionAndToEveryOtherTaker)
+{
+    Register(kKeepingCursorScript);
+    struct SCase {
+        const char* code;
+    };
+    const SCase cases[] = {{"DeleteAnimation(handed.CursorDefault)"},
+                           {"Take(handed.CursorDefault)"},
+                           {"DeleteAnimation(handed.CursorGlass)"},
+                           {"Take(handed.CursorGlass)"}};
+    for (const SCase& c : cases) {
+        RunScript(L_, std::string("ok, message = pcall(function() ") + c.code + " end)");
+        EXPECT_EQ(GlobalText(L_, "ok"), "false") << c.code;
+        EXPECT_THAT(GlobalText(L_, "message"), testing::HasSubstr("belongs to CCursorManager")) << c.code;
+    }
+    EXPECT_TRUE(taken_.empty());
+    manager_->SetCustomCursorImmediately("CursorGlass");
+    for (int frame = 0; frame < 3; ++frame)
+        manager_->Update(0.1f);
+    EXPECT_EQ(manager_->GetCursor("CursorGlass")->GetCustomCursorAnim(),
+              Lua::Global(L_, "handed")["CursorGlass"].As<CAnimation*>());
+}
+
+// A picture that another engine object owns is not taken: an error line names the owner, the
+// cursor goes without it, and the picture is freed once, by its owner.
+TEST_F(CursorPictureOwnership, APictureAnotherOwnerHasIsRefusedAndTheCursorGoesWithoutIt)
+{
+    RunScript(L_, R"(
+        takenElsewhere = CreateAnimationStr("pics/cursor.png", 0, 0, 4, 4, 2, 10)
+        Take(takenElsewhere))");
+    Register(kKeepingCursorScript);
+    EXPECT_EQ(manager_->GetCursor("CursorHand")->GetCustomCursorAnim(), nullptr);
+    EXPECT_NE(manager_->GetCursor("CursorDefault")->GetCustomCursorAnim(), nullptr);
+    EXPECT_THAT(log_.Text(), testing::HasSubstr("CursorHand - CreateCursorAnimation: this CAnimation belongs to "
+                                                "Take already"));
+    ASSERT_EQ(taken_.size(), 1u);
+}
+
 TEST_F(CursorManager, RegisteringAgainReplacesEveryCursor)
 {
     Register();

@@ -1,5 +1,8 @@
 #include "ScriptedScreenRig.h"
 
+#include "Scripting/Binding/Binding.h"
+#include "support/FreedMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +15,7 @@ namespace {
 constexpr const char* kTakers = R"lua(
 hosts = 0
 keep = {}
-local function NextName(prefix)
+function NextName(prefix)
     hosts = hosts + 1
     return prefix .. hosts
 end
@@ -74,6 +77,25 @@ protected:
         CreateScreen();
         Run(kTakers);
     }
+
+    // Runs the script function `check` for every row of the script table `rows` (by its index;
+    // it answers its faults, or nothing), each followed by `frames` frames; then lets go of what
+    // the script kept.
+    void CheckEveryRow(const std::string& rows, const std::string& check, int frames)
+    {
+        Run("count = #" + rows);
+        const int count = std::stoi(Global("count"));
+        for (int row = 1; row <= count; ++row) {
+            const std::string index = std::to_string(row);
+            Run("kind = " + rows + "[" + index + "].kind report = " + check + "(" + index + ")");
+            SCOPED_TRACE(Global("kind"));
+            EXPECT_EQ(Global("report"), "");
+            for (int frame = 0; frame < frames; ++frame)
+                Frame();
+        }
+        Run("keep = nil collectgarbage('collect')");
+        Frame();
+    }
 };
 
 // One picture, one owner: whichever engine object took it first keeps it, every other taker and
@@ -81,17 +103,83 @@ protected:
 // when the owners go.
 TEST_F(PictureOwnership, EachOwnerKindKeepsThePictureFromEveryOtherTakerAndFromDeletion)
 {
-    Run("count = #takers");
-    const int count = std::stoi(Global("count"));
-    for (int first = 1; first <= count; ++first) {
-        Run("kind = takers[" + std::to_string(first) + "].kind report = GiveToEveryTaker(" +
-            std::to_string(first) + ")");
-        SCOPED_TRACE(Global("kind"));
-        EXPECT_EQ(Global("report"), "");
+    CheckEveryRow("takers", "GiveToEveryTaker", 1);
+}
+
+// Takers whose every call makes a new owner of the picture: the same host handing the same
+// picture over again would make a second owner, and two owners free it twice.
+TEST_F(PictureOwnership, ATakerThatMakesANewOwnerOnEachCallRefusesThePictureTheSecondTime)
+{
+    Run(R"lua(
+        newOwnerTakers = {
+            {kind = "game object's particles",
+             take = function(host, a) host:AddParticleSystem("sparks.psi", a, true, 1) end},
+            {kind = "particle system object", take = function(host, a) CreateParticleSystemObject("sparks.psi", a) end},
+            {kind = "screen object",
+             take = function(host, a) screen:CreateObject(NextName("object"), a, 0, 0, 0, 0, 1, 1) end},
+            {kind = "composition layer", take = function(host, a) table.insert(keep, ScriptCreateAELayer(a, "layer")) end},
+        }
+        function GiveTwice(index)
+            local taker = newOwnerTakers[index]
+            local host = screen:CreateObject(NextName("host"), CreateAnimationByPathStr("pear.png"), 1, 1, 1, 0, 1, 1)
+            local picture = CreateAnimationByPathStr("apple.png")
+            local took, message = pcall(taker.take, host, picture)
+            if not took then
+                return "did not take the picture: " .. message
+            end
+            local again, refusal = pcall(taker.take, host, picture)
+            host:Destroy()
+            if again or not string.find(refusal, "belongs to", 1, true) then
+                return "took it again: " .. tostring(refusal)
+            end
+            return ""
+        end)lua");
+    // The host goes, and its particle systems with the picture a frame later: freed once.
+    CheckEveryRow("newOwnerTakers", "GiveTwice", 2);
+}
+
+// A game object's particle systems, with their picture, outlive the object by one update. An
+// object made meanwhile at the same address is another owner: it is refused the picture, which
+// goes with the particle systems.
+TEST_F(PictureOwnership, AnObjectMadeWhereTheOwnerWasIsRefusedThePictureItLeftBehind)
+{
+    Lua::Function(State(), "RecycleFreedMemory", &ZAV::Test::RecycleFreedMemory);
+    Run(R"lua(
+        host = screen:CreateObject("host", CreateAnimationByPathStr("pear.png"), 1, 1, 1, 0, 1, 1)
+        picture = CreateAnimationByPathStr("apple.png")
+        host:AddParticleSystem("sparks.psi", picture, true, 1)
+        hostAddress = string.match(tostring(host), "0x%x+")
+        screen:DeleteObject("host")
+        result = ""
+        -- Once the host is freed, objects are made until one is where it was, or the attempts run
+        -- out; that one is handed the picture.
+        function TakeWhereTheHostWas()
+            if not string.find(tostring(host), "destroyed", 1, true) then
+                return false
+            end
+            RecycleFreedMemory()
+            for attempt = 1, 64 do
+                local object = screen:CreateObject("new" .. attempt, nil, 1, 1, 1, 0, 1, 1)
+                madeAtTheAddress = string.match(tostring(object), "0x%x+") == hostAddress
+                if madeAtTheAddress or attempt == 64 then
+                    local took, refusal = pcall(object.AddParticleSystem, object, "sparks.psi", picture, true, 1)
+                    result = tostring(took) .. " " .. tostring(refusal)
+                    return true
+                end
+            end
+        end)lua");
+    for (int frame = 0; frame < 4 && Global("result").empty(); ++frame) {
         Frame();
+        Run("TakeWhereTheHostWas()");
     }
-    Run("keep = nil collectgarbage('collect')");
+    SCOPED_TRACE("made at the host's address: " + Global("madeAtTheAddress"));
+    EXPECT_NE(Global("result").find("false"), std::string::npos) << Global("result");
+    EXPECT_NE(Global("result").find("belongs to CGameObject:AddParticleSystem already"), std::string::npos)
+        << Global("result");
     Frame();
+    Frame();
+    Run("destroyed = tostring(not pcall(picture.GetWidth, picture))");
+    EXPECT_EQ(Global("destroyed"), "true");
 }
 
 // A picture nobody took is the script's to delete, and deleting it twice is the destroyed

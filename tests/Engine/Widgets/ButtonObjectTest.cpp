@@ -388,7 +388,7 @@ TEST_F(ButtonScript, GivingOneAnimationToTwoButtonsIsAScriptError)
         ok, message = pcall(function() CreateButton(a, nil, nil, "second", nil) end)
         result = tostring(ok) .. ":" .. tostring(message))");
     EXPECT_NE(ZAV::Test::GlobalText(L(), "result").find("false:"), std::string::npos);
-    EXPECT_NE(ZAV::Test::GlobalText(L(), "result").find("belongs to another widget"), std::string::npos);
+    EXPECT_NE(ZAV::Test::GlobalText(L(), "result").find("belongs to a widget already"), std::string::npos);
 }
 
 } // namespace

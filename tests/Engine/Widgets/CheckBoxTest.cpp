@@ -135,7 +135,7 @@ TEST_F(CheckBoxTest, EachLookHasOneOwnerAndSettingItAgainChangesNothing)
         other:SetOnAnimation(shared)
         ok, message = pcall(function() box:SetOffAnimation(shared) end))");
     EXPECT_EQ(ZAV::Test::GlobalText(L(), "ok"), "false");
-    EXPECT_NE(ZAV::Test::GlobalText(L(), "message").find("belongs to another widget"), std::string::npos);
+    EXPECT_NE(ZAV::Test::GlobalText(L(), "message").find("belongs to a widget already"), std::string::npos);
 }
 
 } // namespace

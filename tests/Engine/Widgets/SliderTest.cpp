@@ -447,7 +447,7 @@ TEST_F(SliderTest, ScriptsMakeAndReadSliders)
         ok, message = pcall(function() slider:SetThumbAnimation(t) end))");
     EXPECT_EQ(ZAV::Test::GlobalText(L(), "state"), "1,12,false,false,");
     EXPECT_EQ(ZAV::Test::GlobalText(L(), "ok"), "false");
-    EXPECT_NE(ZAV::Test::GlobalText(L(), "message").find("belongs to another widget"), std::string::npos);
+    EXPECT_NE(ZAV::Test::GlobalText(L(), "message").find("belongs to a widget already"), std::string::npos);
 }
 
 } // namespace

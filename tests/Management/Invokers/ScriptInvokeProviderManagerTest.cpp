@@ -32,8 +32,8 @@ using Test::LogLines;
 using Test::RunScript;
 
 // An engine object with one list of script callbacks and the four script forms of its adding
-// method.
-struct CTestOwner {
+// method. Live, as every engine object that keeps what scripts hand it.
+struct CTestOwner : Lua::CLiveObject {
     CScriptInvokeProviderManager actions;
 };
 

@@ -120,6 +120,39 @@ TEST_F(Catalog, NamesEveryAnswerAsScriptsReceiveIt)
     EXPECT_EQ(answers, expected);
 }
 
+// The takers of the script interface are found from their registrations: every overload says
+// which arguments it takes over, and whether its object keeps them in a slot of its own.
+TEST_F(Catalog, ListsTheArgumentsEachOverloadTakesOver)
+{
+    Lua::CClass<CShape>(L, "CShape")
+        .Def("Move", static_cast<void (CShape::*)(float, float)>(&CShape::Move))
+        .Def(
+            "Hold", [](CShape&, CShape*) {}, Lua::AdoptIntoSlot<2>())
+        .Def(
+            "Hold", [](CShape&, CShape*, CShape*) {}, Lua::Adopt<2>(), Lua::Adopt<3>());
+    Lua::Function(
+        L, "Take", [](const std::string&, CShape*) {}, Lua::Adopt<2>());
+    Lua::Function(L, "Take", [](int) {});
+
+    const auto described = [](const Lua::SCatalogCallable& callable) {
+        std::vector<std::string> lists;
+        for (const auto& adoptions : callable.adoptions) {
+            std::string list;
+            for (const Lua::SAdoption& adoption : adoptions)
+                list += std::to_string(adoption.argument) + (adoption.intoSlot ? "s " : " ");
+            lists.push_back(list);
+        }
+        return lists;
+    };
+    const Lua::SCatalog catalog = Lua::DescribeRegistrations(L);
+    ASSERT_EQ(catalog.classes.size(), 1u);
+    ASSERT_EQ(catalog.classes[0].methods.size(), 2u);
+    EXPECT_THAT(described(catalog.classes[0].methods[0]), ElementsAre("2s ", "2 3 "));
+    EXPECT_THAT(described(catalog.classes[0].methods[1]), ElementsAre(""));
+    ASSERT_EQ(catalog.functions.size(), 1u);
+    EXPECT_THAT(described(catalog.functions[0]), ElementsAre("2 ", ""));
+}
+
 TEST_F(Catalog, IsEmptyForAStateTheBindingIsNotOpenOn)
 {
     lua_State* plain = luaL_newstate();

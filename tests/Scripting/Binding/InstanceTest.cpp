@@ -1,5 +1,6 @@
 #include "BindingFixture.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -169,6 +170,163 @@ TEST_F(InstanceTest, AnObjectTheEngineAdoptedIsRefusedToEveryLaterTaker)
         adopted.clear();
         EXPECT_NE(Run("made:Value()").find("Counted has been destroyed"), std::string::npos) << c.make;
     }
+}
+
+// Keeps one object in a slot of its own (Keep), or hands each one to a new owner it makes (Spawn).
+struct CKeeper : Lua::CLiveObject {
+    void Keep(CCounted* counted)
+    {
+        if (counted != slot.get())
+            slot.reset(counted);
+    }
+    void Spawn(CCounted* counted) { adopted.emplace_back(counted); }
+    std::unique_ptr<CCounted> slot;
+};
+
+class KeeperTest : public InstanceTest {
+protected:
+    KeeperTest()
+    {
+        Lua::CClass<CKeeper>(L, "Keeper")
+            .Constructor<>()
+            .Def("Keep", &CKeeper::Keep, Lua::AdoptIntoSlot<2>())
+            .Def("Spawn", &CKeeper::Spawn, Lua::Adopt<2>());
+    }
+};
+
+// Only an owner that keeps the object in a slot of its own may be handed it again; one whose
+// every call makes a new owner, another object of the same class, and any other taker are
+// refused with the first owner named.
+TEST_F(KeeperTest, TheSameObjectIsTakenAgainOnlyByTheKeeperOfItsSlot)
+{
+    struct SCase {
+        const char* first;
+        const char* second;
+        const char* refusal; // empty: taken again
+    };
+    const SCase cases[] = {
+        {"keeper:Keep(made)", "keeper:Keep(made)", ""},
+        {"keeper:Keep(made)", "other:Keep(made)", "belongs to Keeper:Keep already"},
+        {"keeper:Keep(made)", "keeper:Spawn(made)", "belongs to Keeper:Keep already"},
+        {"keeper:Keep(made)", "Adopt(made)", "belongs to Keeper:Keep already"},
+        {"keeper:Spawn(made)", "keeper:Spawn(made)", "belongs to Keeper:Spawn already"},
+        {"keeper:Spawn(made)", "keeper:Keep(made)", "belongs to Keeper:Spawn already"},
+        {"Adopt(made)", "keeper:Keep(made)", "belongs to Adopt already"},
+    };
+    for (const SCase& c : cases) {
+        const std::string code = std::string(c.first) + "; " + c.second;
+        ASSERT_EQ(Run(std::string("keeper = Keeper(); other = Keeper(); made = Counted(1); ") + c.first), "")
+            << code;
+        const std::string error = Run(c.second);
+        if (*c.refusal == '\0')
+            EXPECT_EQ(error, "") << code;
+        else
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << code << ": " << error;
+        ASSERT_EQ(Run("keeper = nil; other = nil; made = nil"), "");
+        CollectGarbage();
+        adopted.clear();
+        // Freed once, whoever holds it.
+        EXPECT_EQ(CCounted::Alive(), 0) << code;
+    }
+}
+
+// An owner is recognised by its life token, not by its address: a keeper made where a gone one
+// was is another owner, and the object the gone one left behind stays refused.
+TEST_F(KeeperTest, AKeeperMadeAtTheAddressOfAGoneOneIsAnotherOwner)
+{
+    alignas(CKeeper) unsigned char place[sizeof(CKeeper)];
+    auto* first = new (place) CKeeper;
+    Lua::SetGlobal(L, "first", first);
+    ASSERT_EQ(Run("made = Counted(2); first:Keep(made)"), "");
+    // What the keeper held outlives it, as a game object's particle systems outlive it by a frame.
+    CCounted* leftBehind = first->slot.release();
+    first->~CKeeper();
+    auto* second = new (place) CKeeper;
+    Lua::SetGlobal(L, "second", second);
+    ASSERT_EQ(static_cast<void*>(first), static_cast<void*>(second));
+    EXPECT_NE(Run("second:Keep(made)").find("belongs to Keeper:Keep already"), std::string::npos);
+    EXPECT_EQ(second->slot, nullptr);
+    EXPECT_EQ(Eval<int>("made:Value()"), 2);
+    second->~CKeeper();
+    delete leftBehind;
+    EXPECT_NE(Run("made:Value()").find("Counted has been destroyed"), std::string::npos);
+}
+
+// A taker that declines the object after all leaves it as it was: the script's, free for
+// another taker, and the call returns nothing.
+TEST_F(InstanceTest, ATakerThatDeclinesLeavesTheObjectWithTheScript)
+{
+    Lua::Function(
+        L, "TakeIf",
+        [](CCounted* counted, bool keep) {
+            if (!keep)
+                throw Lua::CNotTaken();
+            adopted.emplace_back(counted);
+            return 1;
+        },
+        Lua::Adopt<1>());
+    ASSERT_EQ(Run("made = Counted(4); result = TakeIf(made, false)"), "");
+    EXPECT_TRUE(Eval<bool>("result == nil"));
+    EXPECT_TRUE(adopted.empty());
+    ASSERT_EQ(Run("Adopt(made)"), "");
+    ASSERT_EQ(adopted.size(), 1u);
+    adopted.clear();
+
+    ASSERT_EQ(Run("declined = Counted(5); TakeIf(declined, false); declined = nil"), "");
+    CollectGarbage();
+    EXPECT_EQ(CCounted::Alive(), 0);
+}
+
+// An object that a script owns goes to its class's release function (or its nearest base's)
+// when the handle is collected, instead of being deleted at once.
+TEST_F(InstanceTest, ACollectedObjectGoesToTheReleaseFunctionOfItsClass)
+{
+    struct CBase : Lua::CLiveObject {
+        virtual ~CBase() = default;
+    };
+    struct CDerived : CBase {};
+    static std::vector<std::unique_ptr<CBase>> released;
+    released.clear();
+    Lua::CClass<CBase>(L, "Base").ReleasedBy([](CBase* object) { released.emplace_back(object); });
+    Lua::CClass<CDerived>(L, "Derived").Base<CBase>().Constructor<>();
+    Lua::Function(
+        L, "MakeBase", [] { return new CBase; }, Lua::Owned());
+    ASSERT_EQ(Run("a = MakeBase(); b = Derived(); a = nil; b = nil"), "");
+    CollectGarbage();
+    ASSERT_EQ(released.size(), 2u);
+    const auto derived = std::count_if(released.begin(), released.end(),
+                                       [](const auto& object) { return dynamic_cast<CDerived*>(object.get()); });
+    EXPECT_EQ(derived, 1);
+    released.clear();
+}
+
+// The engine takes an object it got from a call's result under the same rule: the keeper may be
+// handed it again, any other taker is refused naming it, and the script's handle lets go.
+TEST_F(KeeperTest, AResultTheEngineAdoptsFollowsTheRuleOfEveryTaker)
+{
+    CKeeper keeper;
+    CKeeper other;
+    ASSERT_EQ(Run("owned = Counted(3); copy = MakeCopy(); adoptedElsewhere = Counted(4); Adopt(adoptedElsewhere)"),
+              "");
+    const auto adopt = [this](const char* name, const CKeeper& by) {
+        return Lua::AdoptValue<CCounted>(Lua::Global(L, name), name, "the keeper", by);
+    };
+    CCounted* taken = adopt("owned", keeper);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(adopt("owned", keeper), taken);
+    EXPECT_THROW(adopt("owned", other), Lua::COwnershipError);
+    EXPECT_NE(Run("Adopt(owned)").find("belongs to the keeper already"), std::string::npos);
+    EXPECT_THROW(adopt("copy", keeper), Lua::COwnershipError);
+    EXPECT_THROW(adopt("adoptedElsewhere", keeper), Lua::COwnershipError);
+    EXPECT_EQ(adopt("nothing", keeper), nullptr);
+    ASSERT_EQ(Run("text = 'text'"), "");
+    EXPECT_THROW(adopt("text", keeper), Lua::CCastError);
+
+    // The script's handle no longer deletes what the keeper took.
+    ASSERT_EQ(Run("owned = nil"), "");
+    CollectGarbage();
+    EXPECT_EQ(taken->Value(), 3);
+    delete taken;
 }
 
 TEST_F(InstanceTest, ValueLivingInsideItsHandleCannotBeAdopted)
