@@ -1,5 +1,6 @@
 #include "Helpers/Log.h"
 
+#include "src/FileSystem.h"
 #include "src/ZAVException.h"
 #include "support/TempFolder.h"
 
@@ -190,7 +191,7 @@ TEST(Log, OpeningCutsTheFileBackToItsLastFourteenRecords)
             EXPECT_TRUE(text.starts_with(std::string(CLog::kRecordMarker) + "\n12:00:00: Info:    run " +
                                          std::to_string(c.firstKept) + "\n"));
         }
-        EXPECT_FALSE(folder.Has("Log.log.tmp"));
+        EXPECT_TRUE(FS::FindUnfinishedSave(folder / "Log.log").empty());
     }
 }
 
