@@ -360,6 +360,8 @@ private:
     void DisconnectServices();
     // Destroys the services in order and lets go of everything process-wide.
     void ShutDown();
+    // The first step of ShutDown: what the scripts own goes while everything stands.
+    void EndScripts();
 
     IEngineServices* previousServices_ = nullptr;
     std::unique_ptr<CEngineGameManagerHost> gameManagerHost_;
