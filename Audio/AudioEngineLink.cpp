@@ -1,5 +1,7 @@
 #include "Audio/AudioEngineLink.h"
 
+#include "Helpers/NeverDestroyed.h"
+
 namespace ZAV {
 
 namespace {
@@ -22,10 +24,10 @@ void SetAudioEngineLink(IAudioEngineLink* link)
 
 const IAudioEngineLink& GetAudioEngineLink()
 {
-    static const CDetachedEngineLink detached;
+    static const CNeverDestroyed<CDetachedEngineLink> detached;
     if (engineLink)
         return *engineLink;
-    return detached;
+    return *detached;
 }
 
 } // namespace ZAV

@@ -23,6 +23,7 @@
 #include "Helpers/Log.h"
 #include "Management/Screens/GameManager.h"
 #include "Management/ResourceManagement/ResourceManager.h"
+#include "Management/Timer/ExecutionTimer.h"
 #include "Management/Timer/Timer.h"
 #include "Scripting/Binding/Binding.h"
 #include "Scripting/ScriptManager.h"
@@ -116,6 +117,12 @@ CEngine::~CEngine()
     ShutDown();
 }
 
+// One order, from what the game made down to what the engine stands on: the scripts end first
+// (nothing is called in them any more, and what they still own goes while every service it may
+// use stands), then the engine's objects and services, the script state itself once nothing
+// holds references into it any more, what the platform drew with, and the platform last. What
+// outlives the engine, objects a script never destroyed, the program ends after it
+// (NRE_EndInstance); nothing is left to the exit handlers.
 void CEngine::ShutDown()
 {
     runState_ = kRunStateShuttingDown;
@@ -128,9 +135,10 @@ void CEngine::ShutDown()
     }
     background_.reset();
     scriptApplication_.Reset();
+    EndScripts();
     gameManager_.reset();
     cursorManager_.reset();
-    // Script objects nobody refers to any more go while every service they reach still stands.
+    // Script values that only the managers above still held go while the objects stand.
     if (scriptManager_)
         scriptManager_->CollectGarbage();
     objectManager_.reset();
@@ -159,6 +167,19 @@ void CEngine::ShutDown()
     CLog::GetInstance().errorHook_ = nullptr;
     if (_ENGINE == this)
         _ENGINE = nullptr;
+}
+
+void CEngine::EndScripts()
+{
+    if (!scriptManager_)
+        return;
+    // A timer the scripts kept reports now: to the log only, since a console made for it would
+    // call its script, and none is shown again.
+    CExecutionTimer::SetConsoleLineWriter(nullptr);
+    // What nothing refers to any more first, as a collection would take it; then everything the
+    // scripts still own, referred to or not.
+    scriptManager_->CollectGarbage();
+    Lua::DestroyOwnedObjects(scriptManager_->GetState());
 }
 
 void CEngine::ConnectServices()

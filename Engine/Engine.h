@@ -361,6 +361,8 @@ private:
     void DisconnectServices();
     // Destroys the services in order and lets go of everything process-wide.
     void ShutDown();
+    // The first step of ShutDown: what the scripts own goes while everything stands.
+    void EndScripts();
 
     IEngineServices* previousServices_ = nullptr;
     // Why the storage folder's choice passed candidates over, until the log can say it.

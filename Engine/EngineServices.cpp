@@ -1,5 +1,7 @@
 #include "Engine/EngineServices.h"
 
+#include "Helpers/NeverDestroyed.h"
+
 namespace ZAV {
 
 namespace {
@@ -16,14 +18,14 @@ public:
     CObjectManager* GetObjectManager() const override { return nullptr; }
 };
 
-CFreshEngineServices freshServices;
+CNeverDestroyed<CFreshEngineServices> freshServices;
 IEngineServices* installedServices = nullptr;
 
 } // namespace
 
 IEngineServices& GetEngineServices()
 {
-    return installedServices ? *installedServices : freshServices;
+    return installedServices ? *installedServices : *freshServices;
 }
 
 IEngineServices* SetEngineServices(IEngineServices* services)

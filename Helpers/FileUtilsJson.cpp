@@ -2,6 +2,7 @@
 
 #include "Helpers/JsonText.h"
 #include "Helpers/Log.h"
+#include "Helpers/NeverDestroyed.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -44,8 +45,8 @@ private:
 
 CKnownReadableFiles& KnownReadableFiles()
 {
-    static CKnownReadableFiles files;
-    return files;
+    static CNeverDestroyed<CKnownReadableFiles> files;
+    return *files;
 }
 
 // Parses into a separate tree so that the caller's tree changes only on success.

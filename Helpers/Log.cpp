@@ -1,5 +1,6 @@
 #include "Helpers/Log.h"
 
+#include "Helpers/NeverDestroyed.h"
 #include "src/FileSystem.h"
 #include "src/ZAVException.h"
 
@@ -26,8 +27,9 @@ constexpr const char* kStderrSwitch = "ZAV_LOG_STDERR";
 
 CLog& CLog::GetInstance()
 {
-    static CLog instance;
-    return instance;
+    // Workers and libraries may write until the process ends; the program closes it.
+    static CNeverDestroyed<CLog> instance;
+    return *instance;
 }
 
 CLog::~CLog()

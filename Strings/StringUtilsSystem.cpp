@@ -1,4 +1,5 @@
 // The string utilities that reach the system: message boxes, process locales and command files.
+#include "Helpers/NeverDestroyed.h"
 #include "Strings/StringUtils.h"
 
 #include <SDL.h>
@@ -31,8 +32,8 @@ struct SMessageBoxHooks {
 
 SMessageBoxHooks& Hooks()
 {
-    static SMessageBoxHooks hooks;
-    return hooks;
+    static CNeverDestroyed<SMessageBoxHooks> hooks;
+    return *hooks;
 }
 
 bool IsSet(const char* value)

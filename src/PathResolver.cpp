@@ -1,6 +1,7 @@
 #include "src/PathResolver.h"
 
 #include "Helpers/Log.h"
+#include "Helpers/NeverDestroyed.h"
 #include "Strings/StringUtils.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -54,8 +55,8 @@ std::string FolderKey(const fs::path& folder)
 
 CPathResolver& CPathResolver::GetInstance()
 {
-    static CPathResolver instance;
-    return instance;
+    static CNeverDestroyed<CPathResolver> instance;
+    return *instance;
 }
 
 std::string CPathResolver::FoldCase(const std::string& name)

@@ -1,13 +1,15 @@
 #include "Engine/Animation/AnimationServices.h"
 
+#include "Helpers/NeverDestroyed.h"
+
 namespace ZAV {
 
 namespace {
 
 SAnimationServices& Services()
 {
-    static SAnimationServices services;
-    return services;
+    static CNeverDestroyed<SAnimationServices> services;
+    return *services;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Engine/Config/ConfigFiles.h"
 #include "Helpers/JsonText.h"
+#include "Helpers/NeverDestroyed.h"
 #include "src/FileSystem.h"
 #include "Helpers/Log.h"
 
@@ -27,8 +28,8 @@ constexpr const char* kCannotOpen = "cannot open file";
 
 pt::ptree& ConfigurationTree()
 {
-    static pt::ptree tree;
-    return tree;
+    static CNeverDestroyed<pt::ptree> tree;
+    return *tree;
 }
 
 // A file the reader must not be given (too large, or nested too deep for its recursion) is

@@ -1,5 +1,6 @@
 #include "Engine/Console/ConsoleHost.h"
 
+#include "Helpers/NeverDestroyed.h"
 #include "core/nreVirtualScreen.h"
 #include "helpers/nreFont.h"
 
@@ -21,8 +22,8 @@ public:
 
 IConsoleHost& GetLockedConsoleHost()
 {
-    static CLockedConsoleHost lockedHost;
-    return lockedHost;
+    static CNeverDestroyed<CLockedConsoleHost> lockedHost;
+    return *lockedHost;
 }
 
 } // namespace ZAV

@@ -1,13 +1,15 @@
 #include "Engine/Credits/CreditsServices.h"
 
+#include "Helpers/NeverDestroyed.h"
+
 namespace ZAV {
 
 namespace {
 
 SCreditsServices& Services()
 {
-    static SCreditsServices services;
-    return services;
+    static CNeverDestroyed<SCreditsServices> services;
+    return *services;
 }
 
 } // namespace

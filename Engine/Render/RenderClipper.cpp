@@ -1,6 +1,7 @@
 #include "Engine/Render/RenderClipper.h"
 
 #include "Helpers/Log.h"
+#include "Helpers/NeverDestroyed.h"
 #include "core/NRE.h"
 #include "helpers/nrePlatformAccess.h"
 
@@ -21,7 +22,8 @@ struct SClipEntry {
     int count;
 };
 
-std::deque<SClipEntry> clippingRectsStack;
+CNeverDestroyed<std::deque<SClipEntry>> clippingRects;
+std::deque<SClipEntry>& clippingRectsStack = *clippingRects;
 
 bool SameRect(const nreRect& a, const nreRect& b)
 {

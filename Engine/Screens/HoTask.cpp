@@ -1,6 +1,7 @@
 #include "Engine/Screens/HoTask.h"
 
 #include "Helpers/Log.h"
+#include "Helpers/NeverDestroyed.h"
 #include "Strings/StringManager.h"
 
 #include <algorithm>
@@ -13,8 +14,8 @@ constexpr std::string_view kHoTaskModule = ZAV_LOG_MODULE("Engine/Screens/HoTask
 
 CHoTask::STextServices& TextServices()
 {
-    static CHoTask::STextServices services;
-    return services;
+    static CNeverDestroyed<CHoTask::STextServices> services;
+    return *services;
 }
 
 bool Contains(const CHoTask::Names& names, const std::string& name)

@@ -1,5 +1,7 @@
 #include "Engine/Screens/SceneServices.h"
 
+#include "Helpers/NeverDestroyed.h"
+
 #include <utility>
 
 namespace ZAV {
@@ -8,8 +10,8 @@ namespace {
 
 SSceneServices& Installed()
 {
-    static SSceneServices services;
-    return services;
+    static CNeverDestroyed<SSceneServices> services;
+    return *services;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Engine/Wallpaper/WallpaperServices.h"
 
+#include "Helpers/NeverDestroyed.h"
 #include "System/Linux/SystemUtilities.h"
 
 namespace ZAV {
@@ -8,8 +9,8 @@ namespace {
 
 SWallpaperServices& Services()
 {
-    static SWallpaperServices services;
-    return services;
+    static CNeverDestroyed<SWallpaperServices> services;
+    return *services;
 }
 
 } // namespace

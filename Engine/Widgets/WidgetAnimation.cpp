@@ -2,6 +2,7 @@
 
 #include "Engine/Animation/Animation.h"
 #include "Graphic/DrawingUtilities.h"
+#include "Helpers/NeverDestroyed.h"
 #include "Scripting/Binding/LiveObject.h"
 
 #include <stdexcept>
@@ -18,8 +19,8 @@ constexpr const char* kWidgetOwner = "a widget";
 // Main thread only, like the widgets.
 std::unordered_set<const CAnimation*>& OwnedAnimations()
 {
-    static std::unordered_set<const CAnimation*> owned;
-    return owned;
+    static CNeverDestroyed<std::unordered_set<const CAnimation*>> owned;
+    return *owned;
 }
 
 } // namespace

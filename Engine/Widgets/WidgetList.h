@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Helpers/NeverDestroyed.h"
+
 #include <vector>
 
 namespace ZAV {
@@ -10,7 +12,8 @@ class IWidgetListener;
 // Every live widget (screens and text objects included) in order of registration; each widget
 // compares itself with all the others to settle which one the mouse is over. Owns nothing.
 // Main thread only.
-inline std::vector<CWidgetObject*> widgetList;
+inline CNeverDestroyed<std::vector<CWidgetObject*>> widgetListStorage;
+inline std::vector<CWidgetObject*>& widgetList = *widgetListStorage;
 
 void AddToWidgetList(CWidgetObject* widget);
 // Takes out the first entry of the widget; nothing when it is not there.

@@ -1,6 +1,7 @@
 #include "Management/Timer/ExecutionTimer.h"
 
 #include "Helpers/Log.h"
+#include "Helpers/NeverDestroyed.h"
 #include "core/NRE.h"
 #include "helpers/nrePlatformAccess.h"
 
@@ -20,8 +21,8 @@ constexpr const char* kPlaceholder = "%1%";
 
 CExecutionTimer::LineWriter& ConsoleLineWriter()
 {
-    static CExecutionTimer::LineWriter writer;
-    return writer;
+    static CNeverDestroyed<CExecutionTimer::LineWriter> writer;
+    return *writer;
 }
 
 // The platform clock (the time of day in milliseconds); the same clock read directly while no

@@ -16,6 +16,14 @@ void Open(lua_State* L);
 // call happens when the outermost call has returned.
 void Close(lua_State* L);
 
+// The first step of a state's end, before the engine objects that hold references into it let
+// go: every object a handle of the state owns (made by a constructor or an owned result, never
+// handed to the engine) is deleted now, as its collection would, while everything it uses still
+// exists; the engine calls no script any more at that point. Their handles are finalized
+// handles from then on. Values living inside their handles stay until the close. Returns how
+// many objects were deleted.
+int DestroyOwnedObjects(lua_State* L);
+
 // CRefs alive into L's state (0 for a state the layer is not open on).
 int LiveReferenceCount(lua_State* L);
 

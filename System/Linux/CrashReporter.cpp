@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 #include "Helpers/Log.h"
+#include "Helpers/NeverDestroyed.h"
 #include "System/Linux/CrashReportWatcher.h"
 #include "System/Linux/CrashSignalHandler.h"
 
@@ -30,8 +31,8 @@ struct SCrashReporterState {
 
 SCrashReporterState& State()
 {
-    static SCrashReporterState state;
-    return state;
+    static CNeverDestroyed<SCrashReporterState> state;
+    return *state;
 }
 
 int OpenForCrashHandler(const boost::filesystem::path& path)

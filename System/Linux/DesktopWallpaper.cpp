@@ -1,6 +1,7 @@
 #include "System/Linux/DesktopWallpaper.h"
 
 #include "Helpers/Log.h"
+#include "Helpers/NeverDestroyed.h"
 #include "Strings/StringUtils.h"
 #include "System/Linux/SystemUtilities.h"
 
@@ -29,8 +30,8 @@ constexpr std::array<std::string_view, 3> kGnomeLikeDesktops = {"gnome", "unity"
 
 ProgramStarter& Starter()
 {
-    static ProgramStarter starter;
-    return starter;
+    static CNeverDestroyed<ProgramStarter> starter;
+    return *starter;
 }
 
 int Start(const std::vector<std::string>& arguments)

@@ -1,4 +1,5 @@
 // Report topics about the machine, the system, the user and the process.
+#include "Helpers/NeverDestroyed.h"
 #include "System/Linux/SystemTraits.h"
 
 #include "FileSystem.h"
@@ -44,8 +45,8 @@ struct SVideoLibrary {
 
 SVideoLibrary& VideoLibrary()
 {
-    static SVideoLibrary library;
-    return library;
+    static CNeverDestroyed<SVideoLibrary> library;
+    return *library;
 }
 
 std::string ValueOr(const std::map<std::string, std::string>& fields, const char* key,

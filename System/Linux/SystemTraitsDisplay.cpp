@@ -1,4 +1,5 @@
 // Report topics about the graphics driver and the displays.
+#include "Helpers/NeverDestroyed.h"
 #include "System/Linux/SystemTraits.h"
 
 #include "System/Linux/ScopedSdlVideo.h"
@@ -26,8 +27,8 @@ struct SGraphicsSource {
 
 SGraphicsSource& GraphicsSource()
 {
-    static SGraphicsSource source;
-    return source;
+    static CNeverDestroyed<SGraphicsSource> source;
+    return *source;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Strings/StringUtils.h"
 #include "System/Linux/CrashSignalHandler.h"
 #include "System/Linux/SystemTraits.h"
+#include "core/NRE_Instance.h"
 #include "src/Base/CommandLine.h"
 #include "System/Linux/StorageFolder.h"
 #include "src/Base/GameApp.h"
@@ -59,6 +60,22 @@ std::optional<int> AnswerCommandLine(const std::string& switches)
     return std::nullopt;
 }
 
+// The end of what outlives the engine, once the game is over whichever way it ended (its
+// errors logged): the platform, with the objects that were never destroyed and still hold it
+// named in the log, then the log. Never left to the C library's exit handlers, which would run
+// it after what it uses is gone.
+class CProgramEnd {
+public:
+    CProgramEnd() = default;
+    CProgramEnd(const CProgramEnd&) = delete;
+    CProgramEnd& operator=(const CProgramEnd&) = delete;
+    ~CProgramEnd()
+    {
+        NRE_EndInstance();
+        CLog::GetInstance().Close();
+    }
+};
+
 } // namespace
 
 std::string JoinProgramArguments(int argc, const char* const* argv)
@@ -78,6 +95,7 @@ int RunGameProcess(const std::string& commandLine)
     const std::string switches = ToLowerUtf8(TrimCopy(commandLine));
     if (const std::optional<int> answered = AnswerCommandLine(switches))
         return *answered;
+    const CProgramEnd end;
     bool constructing = true;
     try {
         CGameApp app(switches);

@@ -33,6 +33,13 @@ std::wstring NRE_ImplCommon::ProgramFolder()
     return ZAV::ToWideString(text);
 }
 
+void NRE_ImplCommon::System_ShutdownForGood()
+{
+    System_Shutdown();
+    // Whatever listened has ended before the platform.
+    listener_ = nullptr;
+}
+
 bool NRE_ImplCommon::System_ToggleFullscreen()
 {
     if (listener_ != nullptr && !listener_->ToggleFullscreenRequestFunc()) {

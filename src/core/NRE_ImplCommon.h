@@ -94,6 +94,10 @@ public:
     virtual void Gfx_SetTexture(nreTexture tex) = 0;
     virtual void Gfx_FlushBatch(bool endScene) = 0;
     virtual void Gfx_SetBlendMode(int blend) = 0;
+    // The end of an instance that objects never destroyed still hold (NRE_EndInstance): what
+    // System_Shutdown ends goes, and so does everything that could start it again, so that
+    // whatever those objects call later finds nothing to draw with and calls no listener.
+    virtual void System_ShutdownForGood();
 
     // The frame delay that the Fps state sets, in milliseconds (0: frames back to back).
     int64_t FrameDelay() const { return frameDelay_; }

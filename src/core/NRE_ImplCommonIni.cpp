@@ -2,6 +2,7 @@
 
 #include "Helpers/FileUtils.h"
 #include "Helpers/Log.h"
+#include "Helpers/NeverDestroyed.h"
 #include "Strings/StringUtils.h"
 #include "src/FileSystem.h"
 
@@ -21,11 +22,11 @@ std::string ValuePath(const std::string& section, const std::string& key)
 // Every get reads the file: one line per file and reason, not one per value asked.
 void ReportUnreadable(const FS::Path& path, const std::string& fault)
 {
-    static std::string reported;
+    static ZAV::CNeverDestroyed<std::string> reported;
     const std::string line = FS::ToString(path) + " - can't be read (" + fault + "); default settings used.";
-    if (line != reported) {
+    if (line != *reported) {
         ZAV::CLog::GetInstance().Error(line);
-        reported = line;
+        *reported = line;
     }
 }
 

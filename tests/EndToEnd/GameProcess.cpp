@@ -19,14 +19,6 @@ constexpr std::chrono::milliseconds kPollStep{10};
 // The storage folder the fixture's "config.json" names, below the private data folder.
 constexpr const char* kStorageBelowData = "Quayside/Harbour/PE";
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path.string(), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The program must lie in the game folder: it makes its own folder the current one. A hard link
 // saves copying it for every test; another file system gets a copy.
 void PlaceProgram(const fs::path& program, const fs::path& target)
@@ -85,22 +77,22 @@ void CGameProcess::WriteSettings(const std::string& json)
 
 std::string CGameProcess::ReadSettings() const
 {
-    return ReadFile(StorageFolder() / "config.json");
+    return FileText(StorageFolder() / "config.json");
 }
 
 std::string CGameProcess::LogText() const
 {
-    return ReadFile(StorageFolder() / "Log.log");
+    return FileText(StorageFolder() / "Log.log");
 }
 
 std::string CGameProcess::ErrorOutput() const
 {
-    return ReadFile(root_ / "stderr.txt");
+    return FileText(root_ / "stderr.txt");
 }
 
 std::string CGameProcess::Output() const
 {
-    return ReadFile(root_ / "stdout.txt");
+    return FileText(root_ / "stdout.txt");
 }
 
 void CGameProcess::Start(const std::vector<std::string>& arguments, const std::vector<std::string>& overrides)
@@ -135,7 +127,7 @@ bool CGameProcess::Signal(int signal)
 std::vector<std::string> CGameProcess::Events() const
 {
     std::vector<std::string> lines;
-    std::istringstream text(ReadFile(GameFolder() / "events.txt"));
+    std::istringstream text(FileText(GameFolder() / "events.txt"));
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);
     return lines;
@@ -235,9 +227,17 @@ fs::path CGameProcess::TakeScreenshot(int number)
     return taken;
 }
 
+std::string FileText(const fs::path& file)
+{
+    std::ifstream stream(file.string(), std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
 uint32_t PixelOfPng(const fs::path& file, int x, int y)
 {
-    const std::string bytes = ReadFile(file);
+    const std::string bytes = FileText(file);
     const ImageData image = DecodePNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (!image.IsUsable() || x < 0 || y < 0 || x >= image.width || y >= image.height)
         return 0;

@@ -88,6 +88,9 @@ private:
     unsigned long window_ = 0;
 };
 
+// The bytes of a file; empty when it cannot be read.
+std::string FileText(const boost::filesystem::path& file);
+
 // The colour of one pixel of a PNG file, 0xAARRGGBB; 0 when it cannot be read.
 uint32_t PixelOfPng(const boost::filesystem::path& file, int x, int y);
 

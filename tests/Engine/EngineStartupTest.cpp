@@ -292,6 +292,36 @@ TEST_F(EngineStartup, ShutdownCollectsScriptGarbageWhileTheServicesStandAndClose
     EXPECT_EQ(NRE_GetListener(), nullptr);
 }
 
+// An object a script owns, which notes at its end which of the engine's services still stand.
+struct SShutdownProbe {
+    ~SShutdownProbe()
+    {
+        std::string standing;
+        for (const auto& [name, stands] : {std::pair{"objects", GetEngineServices().GetObjectManager() != nullptr},
+                                           std::pair{"audio", CAudioManager::GetInstance() != nullptr},
+                                           std::pair{"movies", GetMovieClipManager() != nullptr}})
+            if (stands)
+                standing += std::string(standing.empty() ? "" : " ") + name;
+        ends.push_back(standing);
+    }
+    static inline std::vector<std::string> ends;
+};
+
+// The scripts end first: what they own goes, wherever they keep it, while every service it
+// may use still stands.
+TEST_F(EngineStartup, ShutdownEndsWhatTheScriptsOwnWhileEveryServiceStands)
+{
+    ZAV::Test::CTestableEngine& engine = Started();
+    Lua::CClass<SShutdownProbe>(engine.L(), "ShutdownProbe").Constructor<>();
+    ZAV::Test::RunScript(engine.L(), R"(
+        kept = ShutdownProbe()
+        GetScriptApplicationManager().probe = ShutdownProbe()
+    )");
+    SShutdownProbe::ends.clear();
+    Destroy();
+    EXPECT_EQ(SShutdownProbe::ends, std::vector<std::string>(2, "objects audio movies"));
+}
+
 TEST_F(EngineStartup, AWindowedRunIsRememberedForTheNextStart)
 {
     ZAV::Test::CTestableEngine& engine = Started();

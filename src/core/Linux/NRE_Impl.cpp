@@ -1,6 +1,7 @@
 #include "core/Linux/NRE_Impl.h"
 
 #include "core/Linux/nreMissingRenderer.h"
+#include "core/Linux/nreNullRenderer.h"
 #include "core/NRE_Instance.h"
 
 #include <SDL_mouse.h>
@@ -35,6 +36,12 @@ NRE_Impl::NRE_Impl(std::wstring programFolder)
 NRE_Impl::~NRE_Impl()
 {
     System_Shutdown();
+}
+
+void NRE_Impl::System_ShutdownForGood()
+{
+    NRE_ImplCommon::System_ShutdownForGood();
+    renderer_ = std::make_unique<nreNullRenderer>();
 }
 
 void NRE_Impl::SetClock(InreClock* clock)

@@ -64,6 +64,8 @@ public:
 
     bool System_Initiate() override;
     void System_Shutdown() override;
+    // The renderer goes too (its device and thread with it), replaced by one that draws nothing.
+    void System_ShutdownForGood() override;
     bool System_Start() override;
     bool System_ToggleFullscreen() override;
 

@@ -114,4 +114,39 @@ TEST(State, CloseThatBecomesDueInsideACallWaitsForTheCallToReturn)
     }
 }
 
+// The first step of a state's end: every object its handles own goes at once, wherever the
+// script keeps the handle (a global, a table only the engine still refers to, an upvalue), and
+// nothing goes a second time when the state closes; what the script only points at stays.
+TEST(State, DestroyingOwnedObjectsDeletesWhatTheScriptsOwnWhereverTheyKeepIt)
+{
+    CCounted::alive = 0;
+    lua_State* L = NewState();
+    Lua::Function(L, "Take", [](CCounted&) {});
+    RunScript(L, R"(
+        kept = Counted()
+        held = {Counted()}
+        local hidden = Counted()
+        function Hidden() return hidden end
+        plain = {text = "stays"}
+    )");
+    Lua::CRef held = Lua::Global(L, "held");
+    RunScript(L, "held = nil");
+    ASSERT_EQ(CCounted::alive, 3);
+
+    EXPECT_EQ(Lua::DestroyOwnedObjects(L), 3);
+    EXPECT_EQ(CCounted::alive, 0);
+    // The handles are finalized: a bound call refuses them instead of reaching freed memory.
+    EXPECT_NE(luaL_dostring(L, "Take(kept)"), 0);
+    lua_pop(L, 1);
+    EXPECT_NE(luaL_dostring(L, "Take(Hidden())"), 0);
+    lua_pop(L, 1);
+    RunScript(L, "assert(plain.text == 'stays')");
+    EXPECT_EQ(Lua::DestroyOwnedObjects(L), 0);
+
+    Lua::Close(L);
+    held.Reset();
+    EXPECT_EQ(CCounted::alive, 0);
+    EXPECT_EQ(Lua::PendingCloseCount(), 0);
+}
+
 } // namespace

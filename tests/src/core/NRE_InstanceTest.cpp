@@ -92,6 +92,43 @@ TEST_F(NREInstance, AnExtraReleaseIsReportedAndChangesNothing)
     EXPECT_TRUE(log.Contains("System_Release"));
 }
 
+// The program's end of the platform while objects that were never destroyed still hold it: the
+// window goes now and the log names the leak; those objects keep an instance that draws nothing
+// and calls no listener, their releases are quiet, and a later acquisition starts afresh.
+TEST_F(NREInstance, TheProgramsEndShutsThePlatformDownUnderLeakedHoldersAndNamesThem)
+{
+    CLogCapture log;
+    StubListener listener;
+    NRE* leaked = NRE_Create();
+    NRE_Create();
+    NRE_Create();
+    leaked->System_SetStateListener(nreListenerState::Listener, &listener);
+    const int shutdownsBefore = CHeadlessNRE::shutdownCount_;
+    const int destroyedBefore = CHeadlessNRE::destroyedCount_;
+
+    EXPECT_EQ(NRE_EndInstance(), 3);
+    EXPECT_EQ(CHeadlessNRE::shutdownCount_, shutdownsBefore + 1);
+    EXPECT_TRUE(log.Contains("Warning: Shutdown: 3 objects that were never destroyed still hold the platform (a "
+                             "leak); it ends without them."))
+        << log.Text();
+    EXPECT_EQ(NRE_GetInstance(), nullptr);
+    EXPECT_EQ(NRE_GetReferenceCount(), 0);
+    EXPECT_EQ(NRE_GetListener(), nullptr);
+    EXPECT_EQ(leaked->System_GetStateListener(nreListenerState::Listener), nullptr);
+
+    for (int release = 0; release < 4; ++release)
+        leaked->System_Release();
+    EXPECT_EQ(CHeadlessNRE::destroyedCount_, destroyedBefore);
+    EXPECT_EQ(CHeadlessNRE::shutdownCount_, shutdownsBefore + 1);
+    EXPECT_FALSE(log.Contains("System_Release")) << log.Text();
+
+    NRE* fresh = NRE_Create();
+    EXPECT_NE(fresh, leaked);
+    EXPECT_EQ(NRE_GetReferenceCount(), 1);
+    fresh->System_Release();
+    EXPECT_EQ(NRE_EndInstance(), 0);
+}
+
 TEST(NREInstanceWithoutFactory, CreateReportsAndReturnsNull)
 {
     const NRE_ImplFactory previous = NRE_SetImplFactory(nullptr);

@@ -1,6 +1,7 @@
 #include "core/Linux/Gfx/GfxLog.h"
 
 #include "Helpers/Log.h"
+#include "Helpers/NeverDestroyed.h"
 
 #include <mutex>
 #include <string>
@@ -15,8 +16,8 @@ std::mutex& ObserverMutex()
 
 GfxLogObserver& Observer()
 {
-    static GfxLogObserver observer;
-    return observer;
+    static ZAV::CNeverDestroyed<GfxLogObserver> observer;
+    return *observer;
 }
 
 void Notify(std::string_view line)

@@ -1,6 +1,7 @@
 #include "core/Linux/Shader/nreShaderCache.h"
 
 #include "Helpers/Log.h"
+#include "Helpers/NeverDestroyed.h"
 #include "src/FileSystem.h"
 
 #include <glslang/build_info.h>
@@ -69,7 +70,7 @@ std::string KeyOfParts(std::string material, std::initializer_list<const std::st
     return Hex(nreShaderCacheHash(material)) + Hex(nreShaderCacheHash(material, SecondSeed));
 }
 
-nreShaderCache processCache;
+ZAV::CNeverDestroyed<nreShaderCache> processCache;
 
 } // namespace
 
@@ -221,10 +222,10 @@ nreShaderFileReader nreRecordingReader(nreShaderFileReader reader, std::vector<n
 
 void nreSetShaderCacheFolder(const boost::filesystem::path& folder)
 {
-    processCache = nreShaderCache(folder);
+    *processCache = nreShaderCache(folder);
 }
 
 nreShaderCache& nreProcessShaderCache()
 {
-    return processCache;
+    return *processCache;
 }

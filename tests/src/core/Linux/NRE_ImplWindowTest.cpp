@@ -403,4 +403,20 @@ TEST(WindowPaint, TheWindowIsBlackBeforeTheFirstFrame)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The end of an instance that objects never destroyed still hold: the device and the window go,
+// the renderer with them, and nothing those objects call later reaches that renderer.
+TEST_F(Window, EndedForGoodTheInstanceLetsGoOfItsWindowAndItsRenderer)
+{
+    ASSERT_TRUE(h_.Open());
+    record_.hasDevice = true;
+    ASSERT_TRUE(h_.Nre().Gfx_HasDevice());
+    h_.Nre().System_ShutdownForGood();
+    EXPECT_EQ(h_.Nre().GetSdlWindow(), nullptr);
+    ASSERT_FALSE(record_.calls.empty());
+    EXPECT_EQ(record_.calls.back(), "Done");
+    EXPECT_TRUE(record_.windowAliveAtDone);
+    EXPECT_FALSE(h_.Nre().Gfx_HasDevice());
+    EXPECT_EQ(h_.Nre().System_GetStateListener(nreListenerState::Listener), nullptr);
+}
+
 } // namespace
