@@ -1,6 +1,7 @@
 #include "core/Linux/nreXConnection.h"
 
 #include "Helpers/Log.h"
+#include "Helpers/NeverDestroyed.h"
 
 #include <SDL_events.h>
 #include <SDL_syswm.h>
@@ -46,7 +47,8 @@ SXWatch watch;
 std::atomic<bool> windowLost{false};
 std::atomic<bool> connectionLost{false};
 std::mutex errorsMutex;
-std::set<int> errorsLogged; // under errorsMutex
+// Never destroyed: an X error may still be reported while the process ends.
+ZAV::CNeverDestroyed<std::set<int>> errorsLogged; // under errorsMutex
 
 [[noreturn]] void EndWithoutDisplay()
 {
@@ -86,7 +88,7 @@ int OnXError(Display* display, XErrorEvent* error)
     const int kind = error->error_code << 8 | error->request_code;
     {
         std::lock_guard lock(errorsMutex);
-        if (!errorsLogged.insert(kind).second)
+        if (!errorsLogged->insert(kind).second)
             return 0;
     }
     char text[256] = {};
@@ -162,7 +164,7 @@ void nreStopWatchingXConnection()
     watch = {};
     windowLost = false;
     std::lock_guard lock(errorsMutex);
-    errorsLogged.clear();
+    errorsLogged->clear();
 }
 
 void nreEndIfXConnectionLost()

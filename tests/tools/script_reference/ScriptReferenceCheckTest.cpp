@@ -69,12 +69,12 @@ TEST(ScriptReferenceCheck, HoldsEveryRegisteredNameToADescriptionAndGivesItsAnsw
     catalog.classes.push_back({"CThing",
                                {},
                                {},
-                               {{"Described", {"CThing"}, {"float"}},
-                                {"Pending", {"CThing"}, {""}},
-                                {"Silent", {"CThing"}, {""}},
-                                {"Pick", {"CThing, string", "CThing, float"}, {"CThing", "boolean"}}},
+                               {{"Described", {"CThing"}, {"float"}, {}},
+                                {"Pending", {"CThing"}, {""}, {}},
+                                {"Silent", {"CThing"}, {""}, {}},
+                                {"Pick", {"CThing, string", "CThing, float"}, {"CThing", "boolean"}, {}}},
                                {}});
-    catalog.functions.push_back({"MakeThing", {"string", "string, int"}, {"CThing", "CThing"}});
+    catalog.functions.push_back({"MakeThing", {"string", "string, int"}, {"CThing", "CThing"}, {}});
     const Reference::SInterfaceData data = Reference::ReadInterfaceData("CThing | A thing.\n"
                                                                         "CThing:Described | Does something.\n"
                                                                         "CThing:Pending | ?\n"
