@@ -227,8 +227,9 @@ public:
         for (int i = 0; i < count; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
-                for (volatile unsigned long turn = 0;; turn = turn + 1) {
-                }
+                volatile unsigned long turn = 0;
+                for (;;)
+                    turn = turn + 1;
             }
             if (pid > 0)
                 pids_.push_back(pid);

@@ -24,7 +24,7 @@ constexpr std::chrono::milliseconds kFirstConnectPause{25};
 
 // The X displays whose server refused this program, with what the start said then. Asked again
 // it would refuse again: every later start (the desktop's size, the system report, the window)
-// fails at once with the same words. The system report asks from a worker.
+// fails at once with the same words. The system report may start from a worker.
 std::mutex refusedDisplaysMutex;
 std::map<std::string, std::string> refusedDisplays;
 
@@ -47,22 +47,32 @@ bool WaylandMayServe()
     return (driver == nullptr || *driver == '\0') && wayland != nullptr && *wayland != '\0';
 }
 
-// What a start says of the display when its server refuses this program; empty when it does not
-// (it admits the program, is busy, or is not there at all).
-std::string RefusalOf(const std::string& display)
+// What a start says of a display whose server refused this program for want of authorization.
+std::string RefusalText(const std::string& display, const std::string& reason)
 {
-    std::lock_guard lock(refusedDisplaysMutex);
-    if (const auto found = refusedDisplays.find(display); found != refusedDisplays.end())
-        return found->second;
-    const std::string reason = nreXServerRefusal(display.c_str());
-    if (reason.empty())
-        return {};
-    const std::string failure = "the X server of the display \"" + display +
-                                "\" refused the connection for want of authorization (\"" + reason +
-                                "\"): XAUTHORITY must name a file with the display's key, or the server must "
-                                "admit this user";
-    refusedDisplays.emplace(display, failure);
-    return failure;
+    return "the X server of the display \"" + display + "\" refused the connection for want of authorization (\"" +
+           reason + "\"): XAUTHORITY must name a file with the display's key, or the server must admit this user";
+}
+
+// One start of SDL's video on a driver that shows windows. The first start of the subsystem
+// connects to the X display: a server that refuses this program says why only on standard error,
+// through the X library, which is read there and kept in `refusal` (no connection of our own is
+// made for it, so a start that is admitted costs nothing more).
+bool StartSubsystem(const std::string& display, std::string& refusal)
+{
+    const auto start = [] {
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && nreIsWindowVideoDriver(SDL_GetCurrentVideoDriver());
+    };
+    if (display.empty() || SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return start();
+    bool started = false;
+    const std::string reason = nreXServerRefusalDuring([&] { return started = start(); });
+    if (!reason.empty()) {
+        refusal = RefusalText(display, reason);
+        std::lock_guard lock(refusedDisplaysMutex);
+        refusedDisplays.emplace(display, refusal);
+    }
+    return started;
 }
 
 // Set before every start of the subsystem: SDL reads some of them only while it starts, and the
@@ -93,36 +103,41 @@ bool nreIsWindowVideoDriver(const char* driver)
 bool nreStartWindowVideo(std::string& failure)
 {
     SetHints();
-    // A refused authorization is no busy moment: asked first, before SDL (whose X library would
-    // write the server's words at every try), it is said once and never tried again.
+    // A refused authorization is no busy moment: said once, and never tried again.
     const std::string display = XDisplayName();
-    const std::string refused =
-        display.empty() || SDL_WasInit(SDL_INIT_VIDEO) != 0 ? std::string() : RefusalOf(display);
-    if (!refused.empty() && !WaylandMayServe()) {
-        failure = refused;
-        return false;
+    if (!display.empty() && SDL_WasInit(SDL_INIT_VIDEO) == 0 && !WaylandMayServe()) {
+        std::lock_guard lock(refusedDisplaysMutex);
+        if (const auto found = refusedDisplays.find(display); found != refusedDisplays.end()) {
+            failure = found->second;
+            return false;
+        }
     }
     std::chrono::milliseconds pause = kFirstConnectPause;
-    for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
-        if (!refused.empty() || attempt == kConnectAttempts) {
-            failure = refused.empty() ? SDL_GetError() : refused;
+    for (int attempt = 1;; ++attempt) {
+        std::string refusal;
+        if (StartSubsystem(display, refusal))
+            return true;
+        // SDL may have settled on a driver that shows nothing.
+        std::string driver;
+        if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+            const char* current = SDL_GetCurrentVideoDriver();
+            driver = current != nullptr ? current : "";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        if (!refusal.empty()) {
+            failure = refusal;
+            return false;
+        }
+        if (!driver.empty()) {
+            failure = "no display to show a window on: SDL chose the \"" + driver +
+                      "\" video driver, which shows nothing (x11 or wayland is needed)";
+            return false;
+        }
+        if (attempt == kConnectAttempts) {
+            failure = SDL_GetError();
             return false;
         }
         std::this_thread::sleep_for(pause);
         pause *= 2;
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (nreIsWindowVideoDriver(driver))
-        return true;
-    failure = std::string("no display to show a window on: SDL chose the \"") + (driver ? driver : "") +
-              "\" video driver, which shows nothing (x11 or wayland is needed)";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
-}
-
-bool nreIsXDisplayRefused()
-{
-    const std::string display = XDisplayName();
-    std::lock_guard lock(refusedDisplaysMutex);
-    return !display.empty() && refusedDisplays.count(display) != 0;
 }

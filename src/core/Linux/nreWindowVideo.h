@@ -11,7 +11,3 @@ bool nreIsWindowVideoDriver(const char* driver);
 // Takes one more reference on SDL's video subsystem, which must run on a driver that shows
 // windows. On failure nothing stays started and `failure` says why.
 bool nreStartWindowVideo(std::string& failure);
-
-// Whether the X display that SDL is to use has refused this program already (its authorization
-// is wanting): a connection of one's own to it would only be refused again.
-bool nreIsXDisplayRefused();

@@ -1,7 +1,5 @@
 #include "core/Linux/nreXDisplayProbe.h"
 
-#include <X11/Xlib.h>
-
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,8 +7,6 @@
 
 namespace {
 
-// Server reasons are a line of text; anything longer is not read.
-constexpr std::size_t kLongestReason = 1024;
 constexpr std::string_view kTooManyClients = "Maximum number of clients";
 
 // Runs the call with the process's standard error going to a file of its own; returns what was
@@ -21,7 +17,7 @@ std::string CaptureStandardError(Call call)
 {
     std::fflush(stderr);
     const int saved = ::dup(STDERR_FILENO);
-    const int sink = ::memfd_create("x-display-probe", MFD_CLOEXEC);
+    const int sink = ::memfd_create("x-display-refusal", MFD_CLOEXEC);
     if (saved < 0 || sink < 0 || ::dup2(sink, STDERR_FILENO) < 0) {
         if (saved >= 0)
             ::close(saved);
@@ -34,7 +30,8 @@ std::string CaptureStandardError(Call call)
     std::fflush(stderr);
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
-    std::string written(kLongestReason, '\0');
+    const off_t size = ::lseek(sink, 0, SEEK_END);
+    std::string written(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
     const ssize_t length = ::pread(sink, written.data(), written.size(), 0);
     ::close(sink);
     written.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
@@ -50,16 +47,13 @@ std::string FirstLine(const std::string& text)
 
 } // namespace
 
-std::string nreXServerRefusal(const char* display)
+std::string nreXServerRefusalDuring(const std::function<bool()>& connect)
 {
-    Display* opened = nullptr;
-    const std::string written = CaptureStandardError([&opened, display] { opened = XOpenDisplay(display); });
-    if (opened != nullptr)
-        XCloseDisplay(opened);
-    std::string reason = opened != nullptr ? std::string() : FirstLine(written);
+    bool connected = false;
+    const std::string written = CaptureStandardError([&connected, &connect] { connected = connect(); });
+    std::string reason = connected ? std::string() : FirstLine(written);
     if (!reason.empty() && !nreIsPassingXRefusal(reason))
         return reason;
-    // Whatever else was written there is the library's own to say.
     std::fwrite(written.data(), 1, written.size(), stderr);
     return {};
 }
