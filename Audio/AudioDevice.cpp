@@ -1,6 +1,7 @@
 #include "Audio/AudioDevice.h"
 
 #include "Helpers/Log.h"
+#include "System/Linux/SystemTraits.h"
 
 #include <SFML/System/Err.hpp>
 
@@ -103,14 +104,19 @@ CAudioDevice::~CAudioDevice() = default;
 
 CEarlyAudioDevice::CEarlyAudioDevice()
 {
+    // The system report, started next, asks this device about the audio library.
+    System::ExpectGameAudioLibraryText();
     try {
         worker_ = std::thread([this] {
             heldLines = &held_;
             device_ = std::make_unique<CAudioDevice>();
             heldLines = nullptr;
+            System::ShareGameAudioLibraryText(
+                device_->IsPresent() ? std::optional(System::AudioLibraryTextOfCurrentContext()) : std::nullopt);
         });
     } catch (const std::system_error&) {
-        // No worker: the audio manager opens the device itself.
+        // No worker: the audio manager opens the device itself, and the report asks the library.
+        System::ShareGameAudioLibraryText(std::nullopt);
     }
 }
 

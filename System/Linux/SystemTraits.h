@@ -30,6 +30,16 @@ void SetGraphicsAdapterInfoProvider(GraphicsAdapterInfoProvider provider, bool a
 void GiveUpGraphicsAdapterInfo();
 bool IsGraphicsAdapterInfoProviderThreadFree();
 
+// The game's own audio device tells the report what the audio library says of itself, read on
+// its context once it is open: the report then opens no device of its own beside it (a second
+// device costs tens of milliseconds of start, and a second connection to a sound server). The
+// game announces it before the report starts; a device that did not open shares none, and the
+// report asks the library itself, as it does when nothing was announced.
+void ExpectGameAudioLibraryText();
+void ShareGameAudioLibraryText(const std::optional<std::string>& text);
+// What the audio library of the context current on the calling thread says of itself.
+std::string AudioLibraryTextOfCurrentContext();
+
 // The version ("major.minor") of the video clip player, set by the player's module.
 void SetVideoLibraryVersion(const std::string& version);
 

@@ -4,6 +4,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,36 @@ constexpr const char* kEnumerateAllExtension = "ALC_ENUMERATE_ALL_EXT";
 constexpr ALCenum kAllDevicesSpecifier = 0x1013; // ALC_ALL_DEVICES_SPECIFIER
 
 constexpr const char* kThreadContextExtension = "ALC_EXT_thread_local_context";
+
+// The game's device opens on a worker in the first tenths of a second; a device that hangs longer
+// leaves the report to ask the library itself.
+constexpr auto kGameAudioPatience = std::chrono::seconds(10);
+
+struct SGameAudioLibraryText {
+    std::mutex mutex;
+    std::condition_variable shared;
+    bool expected = false;
+    bool settled = false;
+    std::optional<std::string> text;
+};
+
+SGameAudioLibraryText& GameAudioLibraryText()
+{
+    static SGameAudioLibraryText state;
+    return state;
+}
+
+// The game's text when it announced its device; none when it announced none, its device did not
+// open or did not open in time.
+std::optional<std::string> AwaitGameAudioLibraryText()
+{
+    SGameAudioLibraryText& state = GameAudioLibraryText();
+    std::unique_lock lock(state.mutex);
+    if (!state.expected && !state.settled)
+        return std::nullopt;
+    state.shared.wait_for(lock, kGameAudioPatience, [&state] { return state.settled; });
+    return state.text;
+}
 
 using SetThreadContextFunction = ALCboolean(ALC_APIENTRY*)(ALCcontext*);
 
@@ -99,14 +133,39 @@ std::string GetAudioText()
     return text + ". Auxiliary out device number: unknown. ";
 }
 
-std::string GetAudioLibraryText()
+void ExpectGameAudioLibraryText()
 {
-    const CScopedAlContext context;
+    SGameAudioLibraryText& state = GameAudioLibraryText();
+    std::lock_guard lock(state.mutex);
+    state.expected = true;
+}
+
+void ShareGameAudioLibraryText(const std::optional<std::string>& text)
+{
+    SGameAudioLibraryText& state = GameAudioLibraryText();
+    std::lock_guard lock(state.mutex);
+    if (state.settled)
+        return;
+    state.settled = true;
+    state.text = text;
+    state.shared.notify_all();
+}
+
+std::string AudioLibraryTextOfCurrentContext()
+{
     std::string text;
     AppendAlString(text, AL_VERSION, "Version: ", ". ");
     AppendAlString(text, AL_RENDERER, "Renderer: ", ". ");
     AppendAlString(text, AL_VENDOR, "Vendor: ", ".");
     return text;
+}
+
+std::string GetAudioLibraryText()
+{
+    if (std::optional<std::string> game = AwaitGameAudioLibraryText())
+        return *game;
+    const CScopedAlContext context;
+    return AudioLibraryTextOfCurrentContext();
 }
 
 bool HasWaveOutDevice()

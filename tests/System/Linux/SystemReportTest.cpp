@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -151,6 +153,19 @@ TEST(SystemReportTest, VideoTopicComesFromTheGraphicsProvider)
     SetGraphicsAdapterInfoProvider([] { return std::optional<SGraphicsAdapterInfo>(); });
     EXPECT_EQ(GetVideoText(), "unknown");
     SetGraphicsAdapterInfoProvider({});
+}
+
+// The game's own audio device answers for the audio library once it has opened; until then the
+// report waits for it instead of opening a device of its own.
+TEST(SystemReportTest, AudioLibraryTopicWaitsForTheGamesAnnouncedDevice)
+{
+    using namespace std::chrono_literals;
+    const std::string gameText = "Version: 1.1 the game's. Renderer: its device. Vendor: its library.";
+    ExpectGameAudioLibraryText();
+    std::future<std::string> asked = std::async(std::launch::async, &GetAudioLibraryText);
+    EXPECT_EQ(asked.wait_for(50ms), std::future_status::timeout);
+    ShareGameAudioLibraryText(gameText);
+    EXPECT_EQ(asked.get(), gameText);
 }
 
 TEST(SystemReportTest, LoadedModulesBeginWithTheProgramAndEndWithASeparator)
