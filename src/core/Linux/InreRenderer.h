@@ -84,6 +84,9 @@ public:
     // once it is done: the host's own GL work (painting the window black, the swap interval)
     // goes through it.
     virtual void RunWithContext(const std::function<void()>& work) { work(); }
+    // The same, outside a scene, without waiting for the work: it runs before anything recorded
+    // after it, while the calling thread goes on.
+    virtual void PostWithContext(std::function<void()> work) { work(); }
     // From any thread, the one that draws included (from a call that will never return, when
     // the display is lost): nothing recorded runs any more, and the calls that wait for drawing
     // hand over to the host's DrawingAbandoned instead.

@@ -105,7 +105,6 @@ bool NRE_Impl::System_Initiate()
         SDL_ShowWindow(window_);
         hasFocus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
     }
-    PaintBlack();
     minimized_ = false;
     InitMouseState();
     // The lock keys' toggles are known before the first key event reports them.
@@ -237,14 +236,16 @@ void NRE_Impl::System_Shutdown()
 }
 
 // Before the device draws its first frame the window would show whatever its buffers held:
-// both buffers are cleared to opaque black and one is presented. A window is painted after it
-// is mapped (what an unmapped window was given is not kept), and again once the device exists.
-// The device's state (scissor, clear colour) is left as it was.
+// both buffers are cleared to opaque black and one is presented, once the window is mapped (what
+// an unmapped window was given is not kept) and its device exists. The painting does not hold
+// the start up: the first present of a software rasteriser takes tens of milliseconds, and the
+// thread that draws does it while the game loads. The device's state (scissor, clear colour) is
+// left as it was.
 void NRE_Impl::PaintBlack()
 {
     if (window_ == nullptr || glContext_ == nullptr)
         return;
-    renderer_->RunWithContext([this] {
+    renderer_->PostWithContext([this] {
         const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
         GLfloat clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);

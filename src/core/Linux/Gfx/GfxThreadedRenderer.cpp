@@ -132,6 +132,17 @@ void GfxThreadedRenderer::RunWithContext(const std::function<void()>& work)
     Call([&work] { work(); });
 }
 
+void GfxThreadedRenderer::PostWithContext(std::function<void()> work)
+{
+    if (!threaded_) {
+        work();
+        return;
+    }
+    ShareState();
+    thread_.Recording().Add([work = std::move(work)] { work(); });
+    thread_.Submit();
+}
+
 // --- Window states -------------------------------------------------------------------------------
 
 nreRendererState GfxThreadedRenderer::RendererState()

@@ -60,6 +60,7 @@ public:
     void OnWindowModeChanged() override;
     void OnSamplerStateChanged() override;
     void RunWithContext(const std::function<void()>& work) override;
+    void PostWithContext(std::function<void()> work) override;
     void AbandonDrawing() override { thread_.Abandon(); }
 
     void System_SaveScreenshot(const std::wstring& fileName) override;

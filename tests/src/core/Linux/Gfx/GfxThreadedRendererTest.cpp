@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -257,6 +258,36 @@ TEST(GfxThreadedRenderer, ErrorsOfRecordedCallsReachTheGameThreadAndTheThreadHas
     }
     EXPECT_EQ(thrown, 1);
     EXPECT_EQ(window.abandonedWaits, 0);
+    renderer.Gfx_Done();
+}
+
+// Work posted with the context (the window's black paint at start) runs on the render thread,
+// before what is recorded after it, while the game's thread goes on without waiting for it.
+TEST(GfxThreadedRenderer, PostedWorkRunsOnTheRenderThreadInOrderWithoutHoldingTheGameThread)
+{
+    ZAV_REQUIRE_VIDEO();
+    CFailingWindow window(32, 24);
+    SKIP_WITHOUT_GL(window);
+    GfxThreadedRenderer renderer(window);
+    ASSERT_TRUE(renderer.Gfx_Init());
+    ASSERT_TRUE(renderer.IsThreaded());
+
+    std::promise<void> released;
+    std::shared_future<void> release = released.get_future().share();
+    std::vector<std::string> order;
+    std::thread::id postedOn;
+    bool releasedBeforeItRan = false;
+    renderer.PostWithContext([&] {
+        postedOn = std::this_thread::get_id();
+        // Returns at once once released; a poster that waited for this work would keep it waiting.
+        releasedBeforeItRan = release.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        order.push_back("posted");
+    });
+    released.set_value();
+    renderer.RunWithContext([&] { order.push_back("after"); });
+    EXPECT_TRUE(releasedBeforeItRan);
+    EXPECT_NE(postedOn, std::this_thread::get_id());
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "after"}));
     renderer.Gfx_Done();
 }
 
