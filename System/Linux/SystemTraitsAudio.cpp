@@ -1,12 +1,14 @@
 // Report topics about the audio devices and the audio library, through OpenAL.
 #include "System/Linux/SystemTraits.h"
 
+#include "Helpers/NeverDestroyed.h"
+#include "Helpers/SettledOnce.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,30 +26,22 @@ constexpr const char* kThreadContextExtension = "ALC_EXT_thread_local_context";
 // leaves the report to ask the library itself.
 constexpr auto kGameAudioPatience = std::chrono::seconds(10);
 
-struct SGameAudioLibraryText {
-    std::mutex mutex;
-    std::condition_variable shared;
-    bool expected = false;
-    bool settled = false;
-    std::optional<std::string> text;
-};
+// Announced by the game before the report starts; settled by its device once open.
+std::atomic<bool> gameAudioExpected{false};
 
-SGameAudioLibraryText& GameAudioLibraryText()
+CSettledOnce<std::string>& GameAudioLibraryText()
 {
-    static SGameAudioLibraryText state;
-    return state;
+    static CNeverDestroyed<CSettledOnce<std::string>> text;
+    return *text;
 }
 
 // The game's text when it announced its device; none when it announced none, its device did not
 // open or did not open in time.
 std::optional<std::string> AwaitGameAudioLibraryText()
 {
-    SGameAudioLibraryText& state = GameAudioLibraryText();
-    std::unique_lock lock(state.mutex);
-    if (!state.expected && !state.settled)
-        return std::nullopt;
-    state.shared.wait_for(lock, kGameAudioPatience, [&state] { return state.settled; });
-    return state.text;
+    const auto patience =
+        gameAudioExpected ? std::chrono::milliseconds(kGameAudioPatience) : std::chrono::milliseconds(0);
+    return GameAudioLibraryText().Await(patience);
 }
 
 using SetThreadContextFunction = ALCboolean(ALC_APIENTRY*)(ALCcontext*);
@@ -135,20 +129,12 @@ std::string GetAudioText()
 
 void ExpectGameAudioLibraryText()
 {
-    SGameAudioLibraryText& state = GameAudioLibraryText();
-    std::lock_guard lock(state.mutex);
-    state.expected = true;
+    gameAudioExpected = true;
 }
 
 void ShareGameAudioLibraryText(const std::optional<std::string>& text)
 {
-    SGameAudioLibraryText& state = GameAudioLibraryText();
-    std::lock_guard lock(state.mutex);
-    if (state.settled)
-        return;
-    state.settled = true;
-    state.text = text;
-    state.shared.notify_all();
+    GameAudioLibraryText().Settle(text);
 }
 
 std::string AudioLibraryTextOfCurrentContext()

@@ -1,23 +1,17 @@
 #include "core/Linux/Gfx/GfxDriverFacts.h"
 
-#include <epoxy/gl.h>
+#include "Helpers/NeverDestroyed.h"
+#include "Helpers/SettledOnce.h"
 
-#include <condition_variable>
-#include <mutex>
+#include <epoxy/gl.h>
 
 namespace {
 
-struct SSharedFacts {
-    std::mutex mutex;
-    std::condition_variable shared;
-    bool settled = false;
-    std::optional<GfxDriverFacts> facts;
-};
-
-SSharedFacts& SharedDriverFacts()
+// Settled by the game's device; asked by the report's worker, up to the program's last moment.
+ZAV::CSettledOnce<GfxDriverFacts>& SharedDriverFacts()
 {
-    static SSharedFacts shared;
-    return shared;
+    static ZAV::CNeverDestroyed<ZAV::CSettledOnce<GfxDriverFacts>> shared;
+    return *shared;
 }
 
 std::string DriverFactsText(GLenum name)
@@ -42,19 +36,10 @@ GfxDriverFacts GfxReadDriverFacts()
 
 void GfxShareDriverFacts(const std::optional<GfxDriverFacts>& facts)
 {
-    SSharedFacts& shared = SharedDriverFacts();
-    std::lock_guard lock(shared.mutex);
-    if (shared.settled)
-        return;
-    shared.settled = true;
-    shared.facts = facts;
-    shared.shared.notify_all();
+    SharedDriverFacts().Settle(facts);
 }
 
 std::optional<GfxDriverFacts> GfxAwaitDriverFacts(std::chrono::milliseconds patience)
 {
-    SSharedFacts& shared = SharedDriverFacts();
-    std::unique_lock lock(shared.mutex);
-    shared.shared.wait_for(lock, patience, [&shared] { return shared.settled; });
-    return shared.facts;
+    return SharedDriverFacts().Await(patience);
 }
