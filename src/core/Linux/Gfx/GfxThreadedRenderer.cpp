@@ -134,13 +134,11 @@ void GfxThreadedRenderer::RunWithContext(const std::function<void()>& work)
 
 void GfxThreadedRenderer::PostWithContext(std::function<void()> work)
 {
-    if (!threaded_) {
-        work();
-        return;
-    }
     ShareState();
-    thread_.Recording().Add([work = std::move(work)] { work(); });
-    thread_.Submit();
+    Post(std::move(work));
+    // Handed over now, not with the next scene: the render thread does it while this one goes on.
+    if (threaded_)
+        thread_.Submit();
 }
 
 // --- Window states -------------------------------------------------------------------------------
