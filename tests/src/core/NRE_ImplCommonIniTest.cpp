@@ -87,6 +87,27 @@ TEST_F(SettingsFile, ADotInAKeyOpensAFurtherLevel)
     EXPECT_EQ(nre_.Ini_GetInt("S", "a.b", 0), 3);
 }
 
+// A setter that would change nothing leaves the file as it is: the game sets its settings at
+// every start. Only a whole file is left alone; one whose save was cut short is written anew.
+TEST_F(SettingsFile, TheSameValueIsNotWrittenAgain)
+{
+    const std::string byHand = "{\"Layout\":{\"x\":\"100\",\"Fullscreen\":\"0\"}}";
+    folder_.Write(kSettings, byHand);
+    nre_.Ini_SetInt("Layout", "x", 100);
+    nre_.Ini_SetInt("Layout", "Fullscreen", 0);
+    EXPECT_EQ(folder_.Read(kSettings), byHand);
+
+    nre_.Ini_SetInt("Layout", "x", 101);
+    EXPECT_NE(folder_.Read(kSettings), byHand);
+    EXPECT_EQ(nre_.Ini_GetInt("Layout", "x", 5), 101);
+
+    // Cut short: the temporary copy holds the value, the file itself is damaged.
+    folder_.Write(std::string(kSettings) + ".tmp", folder_.Read(kSettings));
+    folder_.Write(kSettings, "{\"Layout\": {\"x\": \"1");
+    nre_.Ini_SetInt("Layout", "x", 101);
+    EXPECT_EQ(ParseFile(folder_.Read(kSettings)).get<std::string>("Layout.x"), "101");
+}
+
 TEST_F(SettingsFile, ADamagedFileIsReadFromItsTemporaryCopy)
 {
     nre_.Ini_SetInt("Layout", "x", 100);
