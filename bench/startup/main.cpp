@@ -7,6 +7,8 @@
 // colour. The log's lines are timed as they arrive, to show where the time goes, step by step.
 // The system report is gathered on a worker while start-up goes on; the lines logged meanwhile
 // reach the file right after it, so the steps up to its end show when it ended, not their own.
+// Beside the times, the CPU both programs used up to their first frame (every thread): on a busy
+// machine that is what the start waits for.
 //
 //   bench_startup [--runs N] [--game FOLDER] [--busy N]
 // FOLDER holds "zavgame" and the demo's content; by default the build folder's "demo/game",
@@ -24,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +70,8 @@ constexpr size_t kStartApplicationStep = kStepCount - 1;
 // Moments of one start, in milliseconds from the start of the process; absent when not seen.
 struct SRun {
     std::optional<double> firstFrame;
+    // CPU time of all the process's threads when the first frame was seen.
+    std::optional<double> cpuAtFirstFrame;
     std::optional<double> windowShown;
     std::array<std::optional<double>, kStepCount> steps;
 };
@@ -80,6 +85,28 @@ void Mark(std::optional<double>& moment, double now)
 {
     if (!moment)
         moment = now;
+}
+
+// Milliseconds of CPU the process has used, every thread counted, ended ones too (user + system,
+// from /proc/PID/stat, in clock ticks).
+std::optional<double> ProcessCpuMilliseconds(int pid)
+{
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    // The command's name, in parentheses, may hold spaces: the fields are counted after it.
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat.substr(nameEnd + 2));
+    std::string field;
+    unsigned long long userTicks = 0;
+    unsigned long long systemTicks = 0;
+    // Fields 3 to 13 come before the user and system times (fields 14 and 15).
+    for (int skipped = 3; skipped <= 13; ++skipped)
+        fields >> field;
+    if (!(fields >> userTicks >> systemTicks))
+        return std::nullopt;
+    return static_cast<double>(userTicks + systemTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // The middle of the window shows something other than black.
@@ -115,8 +142,10 @@ SRun Measure(CWindowProbe& probe, const std::string& program, const std::vector<
                         Mark(run.steps[step], now);
         if (window == 0 && (window = probe.FindWindowOf(game.Pid())) != 0)
             Mark(run.windowShown, now);
-        if (window != 0 && !run.firstFrame && ShowsAFrame(probe, window))
+        if (window != 0 && !run.firstFrame && ShowsAFrame(probe, window)) {
             Mark(run.firstFrame, Milliseconds(start, Clock::now()));
+            run.cpuAtFirstFrame = ProcessCpuMilliseconds(game.Pid());
+        }
         if (run.firstFrame && (!waitForScript || run.steps[kStartApplicationStep]))
             break;
         std::this_thread::sleep_for(1ms);
@@ -342,6 +371,11 @@ int main(int argc, char** argv)
         if (loveFrame.count > 0)
             std::printf("love11: first_frame_ms=%.0f, median %.0f; zavgame / love11 (medians) = %.2f\n",
                         loveFrame.minimum, loveFrame.median, frame.median / loveFrame.median);
+        const SStats loveCpu = StatsOf(love, &SRun::cpuAtFirstFrame);
+        const SStats zavCpu = StatsOf(zav, &SRun::cpuAtFirstFrame);
+        if (loveCpu.count > 0 && zavCpu.count > 0)
+            std::printf("cpu to first frame (medians, every thread): zavgame %.0f ms, love11 %.0f ms\n",
+                        zavCpu.median, loveCpu.median);
     } else {
         std::printf("love11: not installed (%s)\n", kLoveProgram);
     }
