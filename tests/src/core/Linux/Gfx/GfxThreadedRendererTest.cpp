@@ -214,6 +214,16 @@ public:
     int abandonedWaits = 0;  // the game thread's
 };
 
+// A threaded renderer drawing on its own thread, on a window whose presents can be made to fail;
+// the test is skipped without video or GL. Further arguments go to the renderer.
+#define START_THREADED_RENDERER(window, renderer, ...) \
+    ZAV_REQUIRE_VIDEO(); \
+    CFailingWindow window(32, 24); \
+    SKIP_WITHOUT_GL(window); \
+    GfxThreadedRenderer renderer(window __VA_OPT__(, ) __VA_ARGS__); \
+    ASSERT_TRUE(renderer.Gfx_Init()); \
+    ASSERT_TRUE(renderer.IsThreaded())
+
 void ShowFrame(InreRenderer& renderer)
 {
     if (renderer.Gfx_BeginScene(nullptr)) {
@@ -228,12 +238,7 @@ void ShowFrame(InreRenderer& renderer)
 // it), and only once. The render thread has the crash reports' signal stack.
 TEST(GfxThreadedRenderer, ErrorsOfRecordedCallsReachTheGameThreadAndTheThreadHasACrashStack)
 {
-    ZAV_REQUIRE_VIDEO();
-    CFailingWindow window(32, 24);
-    SKIP_WITHOUT_GL(window);
-    GfxThreadedRenderer renderer(window, &ZAV::PrepareThreadForCrashReports);
-    ASSERT_TRUE(renderer.Gfx_Init());
-    ASSERT_TRUE(renderer.IsThreaded());
+    START_THREADED_RENDERER(window, renderer, &ZAV::PrepareThreadForCrashReports);
 
     stack_t signalStack{};
     std::thread::id ranOn;
@@ -265,12 +270,7 @@ TEST(GfxThreadedRenderer, ErrorsOfRecordedCallsReachTheGameThreadAndTheThreadHas
 // before what is recorded after it, while the game's thread goes on without waiting for it.
 TEST(GfxThreadedRenderer, PostedWorkRunsOnTheRenderThreadInOrderWithoutHoldingTheGameThread)
 {
-    ZAV_REQUIRE_VIDEO();
-    CFailingWindow window(32, 24);
-    SKIP_WITHOUT_GL(window);
-    GfxThreadedRenderer renderer(window);
-    ASSERT_TRUE(renderer.Gfx_Init());
-    ASSERT_TRUE(renderer.IsThreaded());
+    START_THREADED_RENDERER(window, renderer);
 
     std::promise<void> released;
     std::shared_future<void> release = released.get_future().share();
@@ -296,12 +296,7 @@ TEST(GfxThreadedRenderer, PostedWorkRunsOnTheRenderThreadInOrderWithoutHoldingTh
 // for good, and the device goes without joining the stuck thread.
 TEST(GfxThreadedRenderer, AWaitForDrawingThatWillNeverRunHandsOverToTheHost)
 {
-    ZAV_REQUIRE_VIDEO();
-    CFailingWindow window(32, 24);
-    SKIP_WITHOUT_GL(window);
-    GfxThreadedRenderer renderer(window);
-    ASSERT_TRUE(renderer.Gfx_Init());
-    ASSERT_TRUE(renderer.IsThreaded());
+    START_THREADED_RENDERER(window, renderer);
     SDL_Window* sdlWindow = window.GetSdlWindow();
     renderer.RunWithContext([&renderer, sdlWindow] {
         // The context is let go first, so that the test's later GL work may take it.
