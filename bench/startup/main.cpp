@@ -8,7 +8,9 @@
 // The system report is gathered on a worker while start-up goes on; the lines logged meanwhile
 // reach the file right after it, so the steps up to its end show when it ended, not their own.
 // Beside the times, the CPU both programs used up to their first frame (every thread): on a busy
-// machine that is what the start waits for.
+// machine that is what the start waits for. The ratio of the two medians comes with the ratios
+// run by run (each demo run against the LÖVE run after it), their median and middle half: how far
+// a figure near 1 can be told from the machine's noise.
 //
 //   bench_startup [--runs N] [--game FOLDER] [--busy N]
 // FOLDER holds "zavgame" and the demo's content; by default the build folder's "demo/game",
@@ -157,8 +159,21 @@ SRun Measure(CWindowProbe& probe, const std::string& program, const std::vector<
 struct SStats {
     double minimum = 0;
     double median = 0;
+    // The middle half of the values lies between these two.
+    double lowerQuartile = 0;
+    double upperQuartile = 0;
     int count = 0;
 };
+
+// The value a fraction of the way through the sorted values, between neighbours where it falls
+// between two.
+double Quantile(const std::vector<double>& sorted, double fraction)
+{
+    const double at = fraction * static_cast<double>(sorted.size() - 1);
+    const size_t below = static_cast<size_t>(at);
+    const size_t above = std::min(below + 1, sorted.size() - 1);
+    return sorted[below] + (sorted[above] - sorted[below]) * (at - static_cast<double>(below));
+}
 
 SStats StatsOf(std::vector<double> values)
 {
@@ -168,9 +183,21 @@ SStats StatsOf(std::vector<double> values)
         return stats;
     std::sort(values.begin(), values.end());
     stats.minimum = values.front();
-    const size_t half = values.size() / 2;
-    stats.median = values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+    stats.median = Quantile(values, 0.5);
+    stats.lowerQuartile = Quantile(values, 0.25);
+    stats.upperQuartile = Quantile(values, 0.75);
     return stats;
+}
+
+// Each run of the demo against the LÖVE run right after it: the spread of these says how far
+// the ratio of the medians can be trusted on this machine at this load.
+SStats RatiosRunByRun(const std::vector<SRun>& zav, const std::vector<SRun>& love)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < zav.size() && i < love.size(); ++i)
+        if (zav[i].firstFrame && love[i].firstFrame && *love[i].firstFrame > 0)
+            ratios.push_back(*zav[i].firstFrame / *love[i].firstFrame);
+    return StatsOf(std::move(ratios));
 }
 
 SStats StatsOf(const std::vector<SRun>& runs, std::optional<double> SRun::*moment)
@@ -371,6 +398,10 @@ int main(int argc, char** argv)
         if (loveFrame.count > 0)
             std::printf("love11: first_frame_ms=%.0f, median %.0f; zavgame / love11 (medians) = %.2f\n",
                         loveFrame.minimum, loveFrame.median, frame.median / loveFrame.median);
+        const SStats ratios = RatiosRunByRun(zav, love);
+        if (ratios.count > 0)
+            std::printf("zavgame / love11 run by run: median %.2f, middle half %.2f to %.2f\n", ratios.median,
+                        ratios.lowerQuartile, ratios.upperQuartile);
         const SStats loveCpu = StatsOf(love, &SRun::cpuAtFirstFrame);
         const SStats zavCpu = StatsOf(zav, &SRun::cpuAtFirstFrame);
         if (loveCpu.count > 0 && zavCpu.count > 0)
