@@ -64,17 +64,15 @@ void WriteSetting(const std::wstring& iniFile, const std::string& section, const
     }
     const FS::Path path = FS::ToPath(ZAV::WideToUtf8(iniFile));
     try {
-        // Only a whole file, read as it stands, may be left alone: a damaged one, or one whose
-        // last save was interrupted, is written anew.
-        const bool whole = FS::FindUnfinishedSave(path).empty();
         ptree tree;
         const bool read = ZAV::LoadJsonFile(path, tree, ZAV::TreeLimits::kSettings);
         const std::string valuePath = ValuePath(section, key);
         const boost::optional<std::string> before = tree.get_optional<std::string>(valuePath);
         tree.put(valuePath, value);
         // The same value is not written again: the game sets its settings at every start, and
-        // each save waits for the disk.
-        if (whole && read && before && *before == tree.get<std::string>(valuePath))
+        // each save waits for the disk. Only a whole file, read as it stands, is left alone: a
+        // damaged one, or one whose last save was interrupted, is written anew.
+        if (read && before && *before == tree.get<std::string>(valuePath) && FS::FindUnfinishedSave(path).empty())
             return;
         ZAV::SaveJsonFile(path, tree, true, ZAV::TreeLimits::kSettings);
     } catch (const std::runtime_error& error) {
