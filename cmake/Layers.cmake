@@ -17,7 +17,8 @@
 # is parsing the same large headers (the standard library, Boost, the binding's templates), so
 # eight sources in one unit cost little more than one. A file-local name is therefore best named
 # after its file (kEditTextObjectModule, not kModule); the sources below keep names that another
-# source of their layer repeats, and are compiled on their own. A repeated constant fails to
+# source of their layer repeats, or include X11's headers (whose macros clash with the engine's
+# names), and are compiled on their own. A repeated constant fails to
 # compile ("redefinition of"), but a file-local function of a repeated name and other parameters
 # would quietly become an overload of its neighbour's: a new source that repeats a local
 # function's name goes here too, or gives its function a name of its own. -DZAV_UNITY_BUILD=OFF compiles every source alone, which also shows an include a source
@@ -40,6 +41,7 @@ set(ZAV_ENGINE_OWN_UNITS
   src/core/Linux/LoadImage/LoadWebPImage.cpp
   src/core/Linux/Shader/nreGLUniformWriter.cpp
   src/core/Linux/Shader/nreShaderCache.cpp
+  src/core/Linux/nreWindowFill.cpp
   src/core/nrePackWriter.cpp
   src/helpers/nreBMFontDescriptor.cpp
   src/helpers/nreBMFontText.cpp

@@ -23,6 +23,7 @@ set(ZAV_TEST_OWN_UNITS
   support/QuadRecordingNRE.cpp
   support/ShaderRecordingNRE.cpp
   support/TextureFileNRE.cpp
+  support/WindowHarness.cpp
   Demo/DemoCreditsTest.cpp
   Demo/DemoMediaTest.cpp
   Demo/DemoSceneTest.cpp

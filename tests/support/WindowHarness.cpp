@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <SDL.h>
 #include <gtest/gtest.h>
+// Last: X11's headers (SDL's window-system ones bring them too) define macros (None, Bool)
+// that clash with the names of the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <string>
 
@@ -80,6 +85,27 @@ std::vector<nreInputEvent> CWindowHarness::TakeEvents()
     while (nre_.Input_GetEvent(event))
         taken.push_back(event);
     return taken;
+}
+
+std::vector<uint32_t> WindowPixelsOnScreen(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+    XDestroyImage(image);
+    return pixels;
 }
 
 } // namespace ZAV::Test

@@ -6,8 +6,12 @@
 #include "support/ScriptedEvents.h"
 #include "support/TestDisplay.h"
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <vector>
+
+struct SDL_Window;
 
 namespace ZAV::Test {
 
@@ -50,5 +54,9 @@ private:
     NRE_Impl nre_;
     bool holdsVideo_ = false;
 };
+
+// Every pixel of an X window (0xRRGGBB, row by row) as the server holds them now, read on the
+// window's own connection, so after every request sent on it; empty when it cannot be read.
+std::vector<uint32_t> WindowPixelsOnScreen(SDL_Window* window);
 
 } // namespace ZAV::Test

@@ -1,6 +1,7 @@
 #include "core/Linux/NRE_Impl.h"
 
 #include "core/Linux/Gfx/GfxDriverFacts.h"
+#include "core/Linux/nreWindowFill.h"
 #include "core/Linux/nreWindowVideo.h"
 #include "core/Linux/nreXConnection.h"
 #include "core/InreListener.h"
@@ -235,17 +236,20 @@ void NRE_Impl::System_Shutdown()
     }
 }
 
-// Before the device draws its first frame the window would show whatever its buffers held:
-// both buffers are cleared to opaque black and one is presented, once the window is mapped (what
-// an unmapped window was given is not kept) and its device exists. The painting does not hold
-// the start up: the first present of a software rasteriser takes tens of milliseconds, and the
-// thread that draws does it while the game loads. The device's state (scissor, clear colour) is
-// left as it was.
+// Before the device draws its first frame the window would show whatever lay there: the window
+// system fills it with black (what an unmapped window was given is not kept, so once it is
+// mapped), and the device's back buffer is cleared to opaque black. No frame is presented for
+// it: a software rasteriser's first present makes the X server take in a whole frame of fresh
+// shared memory, tens of milliseconds during which every request of the game's thread (the
+// cursors, made next) would wait. Only where the window is not an X window is black presented,
+// both buffers cleared, on the thread that draws, while the game loads. The device's state
+// (scissor, clear colour) is left as it was.
 void NRE_Impl::PaintBlack()
 {
+    const bool filled = nreFillWindowBlack(window_);
     if (window_ == nullptr || glContext_ == nullptr)
         return;
-    renderer_->PostWithContext([this] {
+    renderer_->PostWithContext([this, filled] {
         const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
         GLfloat clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
@@ -255,8 +259,10 @@ void NRE_Impl::PaintBlack()
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        SDL_GL_SwapWindow(window_);
-        glClear(GL_COLOR_BUFFER_BIT);
+        if (!filled) {
+            SDL_GL_SwapWindow(window_);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
         if (scissor)
             glEnable(GL_SCISSOR_TEST);

@@ -11,7 +11,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -354,7 +356,8 @@ TEST(WindowInstance, WithoutAnInstalledRendererTheProgramFailsToStartAndSaysWhy)
 }
 
 // The window shows black, not whatever its buffers held, from System_Initiate on. A host's
-// window that was red becomes black before the program draws a frame.
+// window that was red becomes black before the program draws a frame: on screen, and in the
+// back buffer the first frame starts from.
 TEST(WindowPaint, TheWindowIsBlackBeforeTheFirstFrame)
 {
     ZAV_REQUIRE_DISPLAY();
@@ -362,7 +365,7 @@ TEST(WindowPaint, TheWindowIsBlackBeforeTheFirstFrame)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* host = SDL_CreateWindow("host", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* host = SDL_CreateWindow("host", 0, 0, 64, 48, SDL_WINDOW_OPENGL);
     ASSERT_NE(host, nullptr);
     SDL_GLContext hostContext = SDL_GL_CreateContext(host);
     if (hostContext == nullptr) {
@@ -388,13 +391,22 @@ TEST(WindowPaint, TheWindowIsBlackBeforeTheFirstFrame)
     };
     clearColor(1.0f, 0.0f, 0.0f, 1.0f);
     clear(ColourBufferBit);
+    SDL_GL_SwapWindow(host);
+    clear(ColourBufferBit);
     ASSERT_EQ(readCorner(), (std::vector<uint8_t>{255, 0, 0}));
+    const std::vector<uint32_t> shownBefore = WindowPixelsOnScreen(host);
+    ASSERT_FALSE(shownBefore.empty()) << "the host's window cannot be read";
+    ASSERT_EQ(shownBefore.front(), 0xFF0000u) << "the host's window shows red first";
 
     {
         CWindowHarness h;
         h.Nre().System_SetStateHwnd(nreHwndState::ParentWindow, host);
         ASSERT_TRUE(h.Open());
         EXPECT_EQ(readCorner(), (std::vector<uint8_t>{0, 0, 0}));
+        const std::vector<uint32_t> shown = WindowPixelsOnScreen(host);
+        ASSERT_EQ(shown.size(), shownBefore.size());
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 0u), static_cast<std::ptrdiff_t>(shown.size()))
+            << "every pixel on screen black";
         h.Nre().System_Shutdown();
     }
     SDL_GL_MakeCurrent(host, nullptr);
