@@ -6,7 +6,15 @@
 // being stopped now and then crashes the checker ("Tracer caught signal 11"), failing a test
 // that passed. Checking at the end of main, while those threads idle, avoids that; the checker
 // then skips its own run at exit.
+//
+// Mesa's software renderer has a shortcut for simple 2D scenes (its linear rasteriser) that, in
+// the version the tests run on, draws a pixel shader that reorders its colour input's channels as
+// if it did not, and rounds colours in fixed point, once a context has drawn anything before: the
+// tests check what the engine asks of GL, not that shortcut, so it is off in the test programs
+// (unless the environment says otherwise), and in the games they start. A player's game keeps it.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZAV_TEST_HAS_LEAK_CHECK 1
@@ -22,6 +30,7 @@
 
 int main(int argc, char** argv)
 {
+    setenv("LP_PERF", "no_rast_linear", 0);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
 #ifdef ZAV_TEST_HAS_LEAK_CHECK

@@ -165,6 +165,37 @@ void GfxRenderer::Clear(uint32_t colour, const nreQuad* background)
         batch_.RenderQuad(*background);
 }
 
+// A software rasteriser compiles the code for a drawing state the first time something is drawn
+// with it, tens of milliseconds that would fall on the first frame. Drawn once here with the
+// batch's usual state (the default shader and blend, a texture of the usual format) into the back
+// buffer, which is cleared after, that code is ready when the first frame comes. Nothing shows:
+// no frame is presented in between.
+void GfxRenderer::WarmUpPipelines()
+{
+    if (!HasDevice() || batch_.IsOpen())
+        return;
+    const nreTexture texture = textures_.Create(1, 1);
+    if (texture == nullptr)
+        return;
+    constexpr float kSide = 8.0f;
+    constexpr float kCorners[4][2] = {{0.0f, 0.0f}, {kSide, 0.0f}, {kSide, kSide}, {0.0f, kSide}};
+    nreQuad quad;
+    for (int corner = 0; corner < 4; ++corner) {
+        nreVertex& vertex = quad.v[corner];
+        vertex.x = kCorners[corner][0];
+        vertex.y = kCorners[corner][1];
+        vertex.col = 0xFFFFFFFFu;
+        vertex.tx = kCorners[corner][0] / kSide;
+        vertex.ty = kCorners[corner][1] / kSide;
+    }
+    quad.tex = texture;
+    batch_.Begin();
+    batch_.RenderQuad(quad);
+    batch_.Flush(true);
+    Clear(0xFF000000u, nullptr);
+    textures_.Free(texture);
+}
+
 void GfxRenderer::SetClipping(int x, int y, int w, int h, bool skipLetterbox)
 {
     if (!HasDevice())

@@ -37,6 +37,9 @@ public:
     bool BeginScene(nreRenderTarget* target);
     void EndScene();
     void Clear(uint32_t colour, const nreQuad* background);
+    // Outside a scene: has a software rasteriser make now the code it would make on the first
+    // frame (one textured quad drawn with the usual state); the back buffer is left black.
+    void WarmUpPipelines();
     void SetClipping(int x, int y, int w, int h, bool skipLetterbox);
     void SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale);
     // The drawing area of the back buffer in client pixels.

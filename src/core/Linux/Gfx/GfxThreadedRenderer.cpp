@@ -43,6 +43,9 @@ bool GfxThreadedRenderer::Gfx_Init()
         return false;
     hasDevice_ = true;
     StartThread();
+    // While the game goes on loading, the render thread readies the first frame's drawing.
+    if (threaded_)
+        PostWithContext([this] { renderer_->WarmUpPipelines(); });
     return true;
 }
 
