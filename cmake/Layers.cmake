@@ -42,6 +42,7 @@ set(ZAV_ENGINE_OWN_UNITS
   src/core/Linux/Shader/nreGLUniformWriter.cpp
   src/core/Linux/Shader/nreShaderCache.cpp
   src/core/Linux/nreWindowFill.cpp
+  src/core/Linux/nreX11Window.cpp
   src/core/nrePackWriter.cpp
   src/helpers/nreBMFontDescriptor.cpp
   src/helpers/nreBMFontText.cpp

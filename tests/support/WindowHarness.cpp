@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <SDL.h>
 #include <gtest/gtest.h>
-// Last: X11's headers (SDL's window-system ones bring them too) define macros (None, Bool)
-// that clash with the names of the headers above.
-#include <SDL_syswm.h>
+#include "core/Linux/nreX11Window.h"
+// Last: X11's headers define macros (None, Bool) that clash with the names of the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -89,14 +88,13 @@ std::vector<nreInputEvent> CWindowHarness::TakeEvents()
 
 std::vector<uint32_t> WindowPixelsOnScreen(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    const nreX11Window shown = nreX11WindowOf(window);
+    if (!shown)
         return {};
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(width),
+    XImage* image = XGetImage(shown.display, shown.window, 0, 0, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr)
         return {};

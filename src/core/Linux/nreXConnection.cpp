@@ -2,6 +2,7 @@
 
 #include "Helpers/Log.h"
 #include "Helpers/NeverDestroyed.h"
+#include "core/Linux/nreX11Window.h"
 
 #include <SDL_events.h>
 #include <SDL_syswm.h>
@@ -117,11 +118,9 @@ void nreWatchXConnection(SDL_Window* window, void (*onConnectionLost)(void* cont
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0)
         return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    const bool known = window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
-    watch.display = known ? info.info.x11.display : nullptr;
-    watch.window = known ? info.info.x11.window : 0;
+    const nreX11Window known = nreX11WindowOf(window);
+    watch.display = known.display;
+    watch.window = known.window;
     watch.watcher = std::this_thread::get_id();
     watch.onConnectionLost = onConnectionLost;
     watch.onLostElsewhere = onLostElsewhere;

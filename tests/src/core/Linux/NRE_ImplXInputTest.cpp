@@ -1,12 +1,12 @@
 // Real input from the X server: a click and a key sent by xdotool reach the engine's queue
 // through SDL's own event queue.
 #include "core/Linux/NRE_Impl.h"
+#include "core/Linux/nreX11Window.h"
 #include "support/WindowHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <signal.h>
 #include <spawn.h>
@@ -78,11 +78,9 @@ TEST(XInput, AClickAndAKeyFromTheXServerReachTheEventQueue)
     h.Nre().System_SetStateBool(nreBoolState::DontSuspend, true);
     ASSERT_TRUE(h.Open());
 
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(h.Nre().GetSdlWindow(), &info)) << SDL_GetError();
-    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
-    const std::string window = std::to_string(info.info.x11.window);
+    const nreX11Window shown = nreX11WindowOf(h.Nre().GetSdlWindow());
+    ASSERT_TRUE(shown) << "not an X window: " << SDL_GetError();
+    const std::string window = std::to_string(shown.window);
 
     // Typed text comes only after a frame that asks for it, and in every frame that goes on asking.
     const nreRect typingArea(0.0f, 0.0f, 100.0f, 20.0f);
