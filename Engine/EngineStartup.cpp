@@ -89,6 +89,11 @@ void CEngine::InitAudio()
     if (nre_ != nullptr)
         nre_->System_SetStateWString(nreWStringState::IniFile,
                                      ToWideString(FS::ToString(storagePath_ / kSettingsFile)));
+    // The window's graphics library loads meanwhile: the audio library's first context is tens
+    // of milliseconds of computing on its worker, and the library's load would otherwise come
+    // after the wait, in the window's set-up.
+    if (startupVideo_)
+        startupVideo_->LoadGraphicsLibrary();
     if (earlyAudio_)
         earlyAudio_->Finish();
     audioManager_ = std::make_unique<CAudioManager>();

@@ -19,8 +19,16 @@ CScopedSdlVideo::CScopedSdlVideo()
 
 CScopedSdlVideo::~CScopedSdlVideo()
 {
+    if (graphicsLibraryLoaded_)
+        SDL_GL_UnloadLibrary();
     if (startedHere_)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void CScopedSdlVideo::LoadGraphicsLibrary()
+{
+    if (ready_ && !graphicsLibraryLoaded_)
+        graphicsLibraryLoaded_ = SDL_GL_LoadLibrary(nullptr) == 0;
 }
 
 } // namespace ZAV::System

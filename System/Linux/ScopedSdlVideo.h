@@ -16,9 +16,16 @@ public:
     // made-up desktop).
     bool IsReady() const { return ready_; }
 
+    // Loads the OpenGL library the window will draw with, while this holds the video: loading
+    // it (the graphics driver and its code generator) is most of making a GL window, and here it
+    // can run while something else is awaited. The window then finds it loaded. Held until this
+    // ends; a library that fails to load is left to the window's own set-up to report.
+    void LoadGraphicsLibrary();
+
 private:
     bool startedHere_ = false;
     bool ready_ = false;
+    bool graphicsLibraryLoaded_ = false;
 };
 
 } // namespace ZAV::System
