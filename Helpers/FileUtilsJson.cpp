@@ -91,6 +91,15 @@ std::string ToJson(const ptree& tree, bool pretty)
     return EscapeNonUtf8Bytes(stream.str());
 }
 
+// Whether the file on disk holds exactly these bytes: then a save has nothing to write, and need
+// not wait for the disk (the game saves its current player at every start).
+bool HoldsExactly(const FS::Path& path, const std::string& text, const STreeLimits& limits)
+{
+    std::string fault;
+    const std::optional<std::string> held = ReadBoundedFile(path, limits, fault);
+    return held && *held == text;
+}
+
 // A file that is there but that the reader refuses goes aside before it is replaced.
 void KeepUnreadableAside(const FS::Path& path, const STreeLimits& limits)
 {
@@ -129,6 +138,10 @@ bool SaveJsonFile(const FS::Path& path, const ptree& tree, bool pretty, const ST
         if (const std::string fault = SizeFault(text.size(), limits); !fault.empty()) {
             CLog::GetInstance().Error(FS::ToString(path) + " - can't save: " + fault);
             return false;
+        }
+        if (HoldsExactly(path, text, limits)) {
+            KnownReadableFiles().Add(path);
+            return true;
         }
         KeepUnreadableAside(path, limits);
         FS::EnsureParentFolderExists(FS::TemporarySavePath(path));

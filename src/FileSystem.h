@@ -123,7 +123,8 @@ bool IsArchiveToRun(const Path& path);
 void SaveWholeFile(const Path& path, const void* data, std::uint64_t size);
 void SaveStringToFile(const Path& path, const std::string& text);
 // The file saved anew with its own bytes from the offset on, copied a chunk at a time: a file of
-// any size is cut at its front in little memory.
+// any size is cut at its front in little memory. For files whose loss at a power cut costs
+// nothing (the log, cut at every start): swapped in whole like a save, but not flushed to disk.
 void SaveFileTail(const Path& path, std::uint64_t from);
 // This process's temporary file for saving the path.
 Path TemporarySavePath(const Path& path);

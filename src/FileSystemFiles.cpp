@@ -373,10 +373,16 @@ Path FindUnfinishedSave(const Path& path)
 
 namespace {
 
+// How far a save waits for the disk: a file that matters after a power cut is flushed with its
+// folder; one that does not (the log) is only swapped in whole, which a killed process cannot
+// tear either.
+enum class ESaveFlush { kToDisk, kNone };
+
 // Saves the file as SaveWholeFile says, its bytes written to the open temporary file by `write`
 // (false, errno set, when that failed).
-void SaveWith(const Path& path, const std::function<bool(int fd)>& write)
+void SaveWith(const Path& path, const std::function<bool(int fd)>& write, ESaveFlush flush = ESaveFlush::kToDisk)
 {
+    const bool toDisk = flush == ESaveFlush::kToDisk;
     const Path target = ToDiskPath(path);
     const Path temporary = TemporarySavePath(target);
     CFileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
@@ -390,7 +396,7 @@ void SaveWith(const Path& path, const std::function<bool(int fd)>& write)
     if (::stat(target.c_str(), &replaced) == 0) {
         ::fchmod(file.Get(), replaced.st_mode & 07777);
     }
-    if (!write(file.Get()) || ::fsync(file.Get()) != 0 || !file.Close()) {
+    if (!write(file.Get()) || (toDisk && ::fsync(file.Get()) != 0) || !file.Close()) {
         // A torn ".tmp" would be taken for the file by a reader that falls back to it.
         const std::string reason = std::strerror(errno);
         ::unlink(temporary.c_str());
@@ -403,7 +409,9 @@ void SaveWith(const Path& path, const std::function<bool(int fd)>& write)
     if (error) {
         throw fs::filesystem_error(kRenameOperation, temporary, target, error);
     }
-    FlushFolder(target);
+    if (toDisk) {
+        FlushFolder(target);
+    }
 }
 
 } // namespace
@@ -426,7 +434,8 @@ void SaveFileTail(const Path& path, std::uint64_t from)
     if (source.Get() < 0 || ::lseek(source.Get(), static_cast<off_t>(from), SEEK_SET) < 0) {
         ZAV::ThrowLocated(kFileSystemFilesModule, "Error. Can't open file for reading " + ToString(path));
     }
-    SaveWith(path, [&source](int fd) { return CopyRest(source.Get(), fd, saveWriteCall); });
+    SaveWith(
+        path, [&source](int fd) { return CopyRest(source.Get(), fd, saveWriteCall); }, ESaveFlush::kNone);
 }
 
 std::string ReadSavedFile(const Path& path)

@@ -312,6 +312,33 @@ TEST_F(JsonFiles, SavingCreatesFoldersAndLeavesNoTemporaryFile)
     EXPECT_TRUE(FS::FindUnfinishedSave(path).empty());
 }
 
+// A save swaps a new file in by renaming, so the inode tells whether the file was written again.
+TEST_F(JsonFiles, ASaveOfTheBytesTheFileHoldsLeavesTheFileAlone)
+{
+    const FS::Path path = folder_ / "profile.save";
+    const auto inode = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return info.st_ino;
+    };
+    ASSERT_TRUE(SaveJsonFile(path, Sample(), false, kLimits));
+    const ino_t first = inode();
+    ASSERT_TRUE(SaveJsonFile(path, Sample(), false, kLimits));
+    EXPECT_EQ(inode(), first);
+
+    ptree changed = Sample();
+    changed.put("Player.Level", 13);
+    ASSERT_TRUE(SaveJsonFile(path, changed, false, kLimits));
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(folder_.Read("profile.save"), JsonToString(changed));
+    // The same tree written the other way is other bytes: saved.
+    ASSERT_TRUE(SaveJsonFile(path, changed, true, kLimits));
+    ptree loaded;
+    ASSERT_TRUE(LoadJsonFile(path, loaded, kLimits));
+    EXPECT_EQ(loaded, changed);
+    EXPECT_NE(folder_.Read("profile.save"), JsonToString(changed));
+}
+
 TEST_F(JsonFiles, TornFileLoadsFromItsTemporaryCopy)
 {
     ASSERT_TRUE(SaveJsonFile(folder_ / "a.json", Sample(), true, kLimits));
