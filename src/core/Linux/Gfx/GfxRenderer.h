@@ -136,6 +136,13 @@ public:
     // Content shaders are the shader module's (nreGLShaders, the device's IGfxShaderBinder);
     // GfxRendererShaders.cpp.
     ZAV::IShaderHandle* Shader_Load(const std::wstring& vertexBase, const std::wstring& pixelBase) override;
+    // Shader_Load in two steps (nreGLShaders::LoadInto): the handle made on any thread, its
+    // stages loaded on the device's.
+    static ZAV::IShaderHandle* Shader_NewHandle() { return nreGLShaders::NewHandle(); }
+    void Shader_LoadInto(ZAV::IShaderHandle* shader, const std::wstring& vertexBase, const std::wstring& pixelBase)
+    {
+        shaders_.LoadInto(shader, vertexBase, pixelBase);
+    }
     void Shader_Free(ZAV::IShaderHandle* shader) override;
     void Shader_Set(ZAV::IShaderHandle* shader) override { batch_.SetShader(shader); }
     void Shader_SetDefault(ZAV::IShaderHandle* shader) override;

@@ -417,7 +417,11 @@ uint32_t* GfxThreadedRenderer::Texture_Lock(nreTexture tex, bool readOnly, int l
 
 ZAV::IShaderHandle* GfxThreadedRenderer::Shader_Load(const std::wstring& vertexBase, const std::wstring& pixelBase)
 {
-    return Call([&] { return renderer_->Shader_Load(vertexBase, pixelBase); });
+    // Made here and loaded on the render thread, before any call that names it: the game goes on
+    // starting while the thread readies its first frame.
+    ZAV::IShaderHandle* shader = GfxRenderer::Shader_NewHandle();
+    Post([this, shader, vertexBase, pixelBase] { renderer_->Shader_LoadInto(shader, vertexBase, pixelBase); });
+    return shader;
 }
 
 void GfxThreadedRenderer::Shader_Free(ZAV::IShaderHandle* shader)

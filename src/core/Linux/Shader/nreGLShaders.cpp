@@ -195,11 +195,22 @@ std::unique_ptr<nreGlslStage> nreGLShaders::LoadStage(nreShaderStage stage, cons
 
 ZAV::IShaderHandle* nreGLShaders::Load(const std::wstring& vertexBase, const std::wstring& pixelBase)
 {
-    auto handle = std::make_unique<CGLShaderHandle>();
+    ZAV::IShaderHandle* shader = NewHandle();
+    LoadInto(shader, vertexBase, pixelBase);
+    return shader;
+}
+
+ZAV::IShaderHandle* nreGLShaders::NewHandle()
+{
+    return new CGLShaderHandle();
+}
+
+void nreGLShaders::LoadInto(ZAV::IShaderHandle* shader, const std::wstring& vertexBase, const std::wstring& pixelBase)
+{
+    std::unique_ptr<CGLShaderHandle> handle(static_cast<CGLShaderHandle*>(shader));
     handle->vertex = LoadStage(nreShaderStage::Vertex, vertexBase + L".hlsl");
     handle->pixel = LoadStage(nreShaderStage::Pixel, pixelBase + L".hlsl");
-    handles_.insert(handle.get());
-    return handle.release();
+    handles_.insert(handle.release());
 }
 
 bool nreGLShaders::IsInUse(ZAV::IShaderHandle* shader) const

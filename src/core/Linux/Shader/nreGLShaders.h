@@ -33,6 +33,11 @@ public:
     void OnDeviceDestroyed();
 
     ZAV::IShaderHandle* Load(const std::wstring& vertexBase, const std::wstring& pixelBase);
+    // Load in two steps, for a caller on another thread than the device's: a handle made on any
+    // thread, which holds nothing yet, then its stages loaded where the device is. The calls that
+    // name the handle know it from LoadInto on; the handle is owned from then.
+    static ZAV::IShaderHandle* NewHandle();
+    void LoadInto(ZAV::IShaderHandle* shader, const std::wstring& vertexBase, const std::wstring& pixelBase);
     // Freeing a shader in use (current, or lending a stage to the program in use) deletes the
     // program GL draws with: the caller makes a shader current again before drawing.
     void Free(ZAV::IShaderHandle* shader);

@@ -291,6 +291,29 @@ TEST(GfxThreadedRenderer, PostedWorkRunsOnTheRenderThreadInOrderWithoutHoldingTh
     renderer.Gfx_Done();
 }
 
+// A shader is loaded on the render thread in order with the calls that name it, and its load
+// answers at once: at start the game goes on while the thread readies the first frame.
+TEST(GfxThreadedRenderer, AShaderLoadAnswersWithoutWaitingForTheRenderThread)
+{
+    START_THREADED_RENDERER(window, renderer);
+
+    std::promise<void> released;
+    std::shared_future<void> release = released.get_future().share();
+    bool releasedBeforeItRan = false;
+    renderer.PostWithContext(
+        [&] { releasedBeforeItRan = release.wait_for(std::chrono::seconds(10)) == std::future_status::ready; });
+    ZAV::IShaderHandle* shader = renderer.Shader_Load(L"none/vertex", L"none/fragment");
+    released.set_value();
+    EXPECT_NE(shader, nullptr);
+    // Named by the calls after it; freed like any other once loaded (a handle the render thread
+    // never took would be left to the leak check).
+    renderer.Shader_SetUniformFloat(shader, "level", 0.5f);
+    renderer.Shader_Free(shader);
+    renderer.RunWithContext([] {});
+    EXPECT_TRUE(releasedBeforeItRan);
+    renderer.Gfx_Done();
+}
+
 // The thread that finds the display gone abandons the drawing from inside a call that never
 // returns: the game's thread, waiting for that call, hands over to its host instead of waiting
 // for good, and the device goes without joining the stuck thread.

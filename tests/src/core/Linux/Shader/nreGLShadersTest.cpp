@@ -397,6 +397,9 @@ TEST_F(nreGLShaders, BrokenFileLogsOneLinePerProfileAndStillGivesAHandle)
     ZAV::IShaderHandle* shader =
         Load("broken", "float4 main( : POSITION {", "float4 main() : COLOR { return missing; }");
     ASSERT_NE(shader, nullptr);
+    // Compiled where the device is: said by the time a frame has drawn with it.
+    rig_.Frame(Blue, [&] { Draw(WhiteQuad(0, 0, 10, 10, shader, Red)); });
+    EXPECT_EQ(rig_.Pixel(5, 5), Red) << "with no stage of its own, the shader leaves the device as it is";
     const std::string text = log.Text();
     for (const char* profile : {"vs_3_0", "vs_2_a", "vs_2_0"})
         EXPECT_NE(text.find(std::string("vertex: D3DXCompileShader. Profile: ") + profile +
@@ -411,9 +414,6 @@ TEST_F(nreGLShaders, BrokenFileLogsOneLinePerProfileAndStillGivesAHandle)
             << profile << "\n"
             << text;
     EXPECT_NE(text.find("missing"), std::string::npos);
-    // With no stage of its own, the shader leaves the device as it is: the quad draws plainly.
-    rig_.Frame(Blue, [&] { Draw(WhiteQuad(0, 0, 10, 10, shader, Red)); });
-    EXPECT_EQ(rig_.Pixel(5, 5), Red);
 }
 
 TEST_F(nreGLShaders, MissingFilesAreSilent)
@@ -423,6 +423,7 @@ TEST_F(nreGLShaders, MissingFilesAreSilent)
     ZAV::IShaderHandle* shader =
         rig_.Nre().Shader_Load(Wide(folder_ / "none/vertex"), Wide(folder_ / "none/fragment"));
     EXPECT_NE(shader, nullptr);
+    rig_.Frame(Blue, [] {});
     EXPECT_EQ(log.Text().find("D3DXCompileShader"), std::string::npos) << log.Text();
     rig_.Nre().Shader_Free(shader);
 }
@@ -595,6 +596,7 @@ TEST_F(nreGLShaders, AShaderWithoutMainSaysTheEntryPointIsMissing)
     CLogCapture log;
     ZAV::IShaderHandle* shader =
         Load("nomain", "", "float4 shade(float4 colour : COLOR0) : COLOR { return colour; }\n");
+    rig_.Frame(Blue, [] {});
     EXPECT_NE(log.Text().find("fragment: D3DXCompileShader. Profile: ps_3_0. Reason: 0x80004005. Shader: "),
               std::string::npos)
         << log.Text();
