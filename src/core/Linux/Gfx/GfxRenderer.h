@@ -132,6 +132,9 @@ public:
         return textures_.Lock(tex, readOnly, left, top, width, height, pitch);
     }
     void Texture_Unlock(nreTexture tex) override { textures_.Unlock(tex); }
+    // Uploads a texture still in the table before anything draws it; the texture bound for
+    // drawing stays bound.
+    void Texture_UploadAhead(nreTexture tex);
 
     // Content shaders are the shader module's (nreGLShaders, the device's IGfxShaderBinder);
     // GfxRendererShaders.cpp.

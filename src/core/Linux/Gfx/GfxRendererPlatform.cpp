@@ -8,6 +8,7 @@
 #include "Strings/StringUtils.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <epoxy/gl.h>
 
 #include <cmath>
 
@@ -101,4 +102,14 @@ nreRect GfxRenderer::Gfx_GetViewportRect()
 nreTexture GfxRenderer::Texture_Load(const std::wstring& path, bool mipmaps)
 {
     return GfxLoadTextureFile(host_.Resources(), textures_, path, mipmaps);
+}
+
+void GfxRenderer::Texture_UploadAhead(nreTexture tex)
+{
+    if (!HasDevice() || !textures_.IsLive(tex))
+        return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    textures_.Upload(tex);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }

@@ -43,6 +43,7 @@ bool GfxThreadedRenderer::Gfx_Init()
         return false;
     hasDevice_ = true;
     StartThread();
+    uploadingAhead_ = threaded_;
     // While the game goes on loading, the render thread readies the first frame's drawing.
     if (threaded_)
         PostWithContext([this] { renderer_->WarmUpPipelines(); });
@@ -95,6 +96,7 @@ void GfxThreadedRenderer::StartThread()
 
 void GfxThreadedRenderer::StopThread()
 {
+    uploadingAhead_ = false;
     if (!threaded_)
         return;
     {
@@ -231,6 +233,7 @@ void GfxThreadedRenderer::Gfx_EndScene()
     sceneTarget_ = nullptr;
     const uint64_t ticket = thread_.Submit();
     if (shown) {
+        uploadingAhead_ = false;
         Wait(shownTicket_);
         shownTicket_ = ticket;
     }
@@ -394,6 +397,13 @@ void GfxThreadedRenderer::Texture_Free(nreTexture tex)
     Post([this, tex] { renderer_->Texture_Free(tex); });
 }
 
+nreTexture GfxThreadedRenderer::UploadedAhead(nreTexture tex)
+{
+    if (tex && uploadingAhead_ && OnGameThread() && threaded_)
+        PostWithContext([this, tex] { renderer_->Texture_UploadAhead(tex); });
+    return tex;
+}
+
 void GfxThreadedRenderer::PostPendingFrees()
 {
     std::vector<nreTexture> frees;
@@ -420,7 +430,7 @@ ZAV::IShaderHandle* GfxThreadedRenderer::Shader_Load(const std::wstring& vertexB
     // Made here and loaded on the render thread, before any call that names it: the game goes on
     // starting while the thread readies its first frame.
     ZAV::IShaderHandle* shader = GfxRenderer::Shader_NewHandle();
-    Post([this, shader, vertexBase, pixelBase] { renderer_->Shader_LoadInto(shader, vertexBase, pixelBase); });
+    PostWithContext([this, shader, vertexBase, pixelBase] { renderer_->Shader_LoadInto(shader, vertexBase, pixelBase); });
     return shader;
 }
 

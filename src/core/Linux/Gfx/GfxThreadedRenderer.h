@@ -6,6 +6,7 @@
 #include "core/nreQuad.h"
 
 #include <exception>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -94,11 +95,11 @@ public:
     nreTexture Texture_Create(int width, int height) override { return renderer_->Texture_Create(width, height); }
     nreTexture Texture_Load(const std::wstring& path, bool mipmaps) override
     {
-        return renderer_->Texture_Load(path, mipmaps);
+        return UploadedAhead(renderer_->Texture_Load(path, mipmaps));
     }
     nreTexture Texture_LoadFromMemory(const uint8_t* data, uint64_t size, bool mipmaps) override
     {
-        return renderer_->Texture_LoadFromMemory(data, size, mipmaps);
+        return UploadedAhead(renderer_->Texture_LoadFromMemory(data, size, mipmaps));
     }
     void Texture_Free(nreTexture tex) override;
     int Texture_GetWidth(nreTexture tex, bool imageSize) override
@@ -111,7 +112,11 @@ public:
     }
     uint32_t* Texture_Lock(nreTexture tex, bool readOnly, int left, int top, int width, int height,
                            int* pitch) override;
-    void Texture_Unlock(nreTexture tex) override { renderer_->Texture_Unlock(tex); }
+    void Texture_Unlock(nreTexture tex) override
+    {
+        renderer_->Texture_Unlock(tex);
+        UploadedAhead(tex);
+    }
 
     ZAV::IShaderHandle* Shader_Load(const std::wstring& vertexBase, const std::wstring& pixelBase) override;
     void Shader_Free(ZAV::IShaderHandle* shader) override;
@@ -149,6 +154,10 @@ private:
     void ShareOutlines();
     // Textures other threads freed while the thread ran go after what is recorded so far.
     void PostPendingFrees();
+    // Until the first frame is handed over, a texture the game's thread loaded or wrote is
+    // uploaded on the render thread at once, while the game goes on starting, instead of when
+    // the first frame draws it. Answers tex.
+    nreTexture UploadedAhead(nreTexture tex);
 
     // Runs call on the render thread after what is recorded, or at once when there is none.
     template <class F>
@@ -209,6 +218,8 @@ private:
     nreRenderTarget* sceneTarget_ = nullptr;
     std::unordered_set<nreRenderTarget*> targets_;
     uint64_t shownTicket_ = 0; // the last frame handed over that ends on the window
+    // From the thread's start to the first frame handed over; read by any thread that unlocks.
+    std::atomic<bool> uploadingAhead_{false};
     int stagedType_ = 0;       // of the open Gfx_StartBatch; 0: none
     std::optional<nreRendererState> sharedState_;
     bool sharedOutlines_ = false;

@@ -7,6 +7,7 @@
 #include "support/GLPlatformRig.h"
 #include "support/GLTestWindow.h"
 #include "support/DecodedPixels.h"
+#include "support/ImageFixtures.h"
 #include "support/TempFolder.h"
 #include "support/TestDisplay.h"
 
@@ -311,6 +312,39 @@ TEST(GfxThreadedRenderer, AShaderLoadAnswersWithoutWaitingForTheRenderThread)
     renderer.Shader_Free(shader);
     renderer.RunWithContext([] {});
     EXPECT_TRUE(releasedBeforeItRan);
+    renderer.Gfx_Done();
+}
+
+// While the game starts, a texture it loads or writes is uploaded on the render thread at once,
+// so the first frame does not wait for it; after the first frame, textures upload when drawn.
+TEST(GfxThreadedRenderer, TexturesMadeBeforeTheFirstFrameAreUploadedAheadOfIt)
+{
+    START_THREADED_RENDERER(window, renderer);
+    const auto uploaded = [&renderer](nreTexture tex) {
+        bool answer = false;
+        renderer.RunWithContext([&] { answer = tex->uploaded; });
+        return answer;
+    };
+    const auto written = [&renderer](int side) {
+        const nreTexture tex = renderer.Texture_Create(side, side);
+        int pitch = 0;
+        if (uint32_t* pixels = renderer.Texture_Lock(tex, false, 0, 0, 0, 0, &pitch))
+            pixels[0] = 0xFF00FF00;
+        renderer.Texture_Unlock(tex);
+        return tex;
+    };
+    const ImageFixtures::Bytes png = ImageFixtures::EncodeArgbPNG(2, 2, std::vector<uint32_t>(4, 0xFFFF0000));
+    const nreTexture loaded = renderer.Texture_LoadFromMemory(png.data(), png.size(), false);
+    const nreTexture drawnFirst = written(4);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(uploaded(loaded));
+    EXPECT_TRUE(uploaded(drawnFirst));
+
+    ShowFrame(renderer);
+    const nreTexture later = written(4);
+    EXPECT_FALSE(uploaded(later));
+    for (nreTexture tex : {loaded, drawnFirst, later})
+        renderer.Texture_Free(tex);
     renderer.Gfx_Done();
 }
 
