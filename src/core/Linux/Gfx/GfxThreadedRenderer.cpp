@@ -430,7 +430,8 @@ ZAV::IShaderHandle* GfxThreadedRenderer::Shader_Load(const std::wstring& vertexB
     // Made here and loaded on the render thread, before any call that names it: the game goes on
     // starting while the thread readies its first frame.
     ZAV::IShaderHandle* shader = GfxRenderer::Shader_NewHandle();
-    PostWithContext([this, shader, vertexBase, pixelBase] { renderer_->Shader_LoadInto(shader, vertexBase, pixelBase); });
+    PostWithContext(
+        [this, shader, vertexBase, pixelBase] { renderer_->Shader_LoadInto(shader, vertexBase, pixelBase); });
     return shader;
 }
 

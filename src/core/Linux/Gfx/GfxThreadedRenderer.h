@@ -220,7 +220,7 @@ private:
     uint64_t shownTicket_ = 0; // the last frame handed over that ends on the window
     // From the thread's start to the first frame handed over; read by any thread that unlocks.
     std::atomic<bool> uploadingAhead_{false};
-    int stagedType_ = 0;       // of the open Gfx_StartBatch; 0: none
+    int stagedType_ = 0; // of the open Gfx_StartBatch; 0: none
     std::optional<nreRendererState> sharedState_;
     bool sharedOutlines_ = false;
 

@@ -205,7 +205,8 @@ ZAV::IShaderHandle* nreGLShaders::NewHandle()
     return new CGLShaderHandle();
 }
 
-void nreGLShaders::LoadInto(ZAV::IShaderHandle* shader, const std::wstring& vertexBase, const std::wstring& pixelBase)
+void nreGLShaders::LoadInto(ZAV::IShaderHandle* shader, const std::wstring& vertexBase,
+                            const std::wstring& pixelBase)
 {
     std::unique_ptr<CGLShaderHandle> handle(static_cast<CGLShaderHandle*>(shader));
     handle->vertex = LoadStage(nreShaderStage::Vertex, vertexBase + L".hlsl");
