@@ -1,6 +1,7 @@
 #include "Audio/AudioDevice.h"
 
 #include "Helpers/Log.h"
+#include "System/Linux/CrashSignalHandler.h"
 #include "System/Linux/SystemTraits.h"
 
 #include <SFML/System/Err.hpp>
@@ -108,6 +109,7 @@ CEarlyAudioDevice::CEarlyAudioDevice()
     System::ExpectGameAudioLibraryText();
     try {
         worker_ = std::thread([this] {
+            PrepareThreadForCrashReports();
             heldLines = &held_;
             device_ = std::make_unique<CAudioDevice>();
             heldLines = nullptr;
