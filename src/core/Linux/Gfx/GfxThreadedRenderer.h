@@ -5,8 +5,8 @@
 #include "core/Linux/InreRenderer.h"
 #include "core/nreQuad.h"
 
-#include <exception>
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>

@@ -335,15 +335,15 @@ TEST(GfxThreadedRenderer, TexturesMadeBeforeTheFirstFrameAreUploadedAheadOfIt)
     };
     const ImageFixtures::Bytes png = ImageFixtures::EncodeArgbPNG(2, 2, std::vector<uint32_t>(4, 0xFFFF0000));
     const nreTexture loaded = renderer.Texture_LoadFromMemory(png.data(), png.size(), false);
-    const nreTexture drawnFirst = written(4);
+    const nreTexture writtenBefore = written(4);
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(uploaded(loaded));
-    EXPECT_TRUE(uploaded(drawnFirst));
+    EXPECT_TRUE(uploaded(writtenBefore));
 
     ShowFrame(renderer);
     const nreTexture later = written(4);
     EXPECT_FALSE(uploaded(later));
-    for (nreTexture tex : {loaded, drawnFirst, later})
+    for (nreTexture tex : {loaded, writtenBefore, later})
         renderer.Texture_Free(tex);
     renderer.Gfx_Done();
 }
