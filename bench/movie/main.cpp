@@ -13,10 +13,14 @@
 //     frames=N cpu_s=X wall_s=Y
 //     ffmpeg: frames=N cpu_s=X wall_s=Y           (when ffmpeg is on the PATH)
 //     clip player / ffmpeg: cpu=R wall=R
+//     clip player / ffmpeg run by run: cpu median R, middle half R to R
+// The last line pairs each run of the clip player with ffmpeg's run right after it: its spread
+// says how far a figure near 1 stands from the machine's own noise.
 #include "ClipPlayer/Manager.h"
 #include "ClipPlayer/VideoClip.h"
 #include "Engine/Movie/VideoFileDataSource.h"
 
+#include "BenchStats.h"
 #include "MovieFixtures.h"
 
 #include <spawn.h>
@@ -38,6 +42,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using ZAV::Bench::StatsOf;
 constexpr int kDefaultRuns = 3;
 // The owner looks for finished frames this often, more often than a game's frames come; the
 // worker keeps a few frames ahead, so it never waits for the owner. Each waking costs tens of
@@ -175,22 +180,20 @@ std::optional<SResult> DecodeWithFfmpeg(const std::string& file)
     return result;
 }
 
-double Median(std::vector<double> values)
+std::vector<double> CpuOf(const std::vector<SResult>& runs)
 {
-    std::sort(values.begin(), values.end());
-    const std::size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+    std::vector<double> cpu;
+    for (const SResult& run : runs)
+        cpu.push_back(run.cpuSeconds);
+    return cpu;
 }
 
 SResult MedianOf(const std::vector<SResult>& runs)
 {
-    std::vector<double> cpu;
     std::vector<double> wall;
-    for (const SResult& run : runs) {
-        cpu.push_back(run.cpuSeconds);
+    for (const SResult& run : runs)
         wall.push_back(run.wallSeconds);
-    }
-    return {runs.front().frames, Median(cpu), Median(wall)};
+    return {runs.front().frames, StatsOf(CpuOf(runs)).median, StatsOf(wall).median};
 }
 
 int Usage()
@@ -274,5 +277,8 @@ int main(int argc, char** argv)
                 theirs.wallSeconds);
     std::printf("clip player / ffmpeg: cpu=%.2f wall=%.2f\n", ours.cpuSeconds / theirs.cpuSeconds,
                 ours.wallSeconds / theirs.wallSeconds);
+    const ZAV::Bench::SStats ratios = ZAV::Bench::RatiosRunByRun(CpuOf(player), CpuOf(ffmpeg));
+    std::printf("clip player / ffmpeg run by run: cpu median %.2f, middle half %.2f to %.2f\n", ratios.median,
+                ratios.lowerQuartile, ratios.upperQuartile);
     return 0;
 }

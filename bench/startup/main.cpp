@@ -17,6 +17,7 @@
 // found beside this program ("<build>/bench/bench_startup") or from the current folder.
 // Without DISPLAY it starts an X server of its own (Xvfb). --busy N keeps N processes spinning
 // beside both programs for the whole measure, so a figure under load can be made again.
+#include "BenchStats.h"
 #include "GameProbe.h"
 
 #include <algorithm>
@@ -42,6 +43,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using ZAV::Bench::SStats;
+using ZAV::Bench::StatsOf;
 using ZAV::Tools::CGameProcess;
 using ZAV::Tools::CLogFollower;
 using ZAV::Tools::CPrivateDisplay;
@@ -156,48 +159,18 @@ SRun Measure(CWindowProbe& probe, const std::string& program, const std::vector<
     return run;
 }
 
-struct SStats {
-    double minimum = 0;
-    double median = 0;
-    // The middle half of the values lies between these two.
-    double lowerQuartile = 0;
-    double upperQuartile = 0;
-    int count = 0;
-};
-
-// The value a fraction of the way through the sorted values, between neighbours where it falls
-// between two.
-double Quantile(const std::vector<double>& sorted, double fraction)
-{
-    const double at = fraction * static_cast<double>(sorted.size() - 1);
-    const size_t below = static_cast<size_t>(at);
-    const size_t above = std::min(below + 1, sorted.size() - 1);
-    return sorted[below] + (sorted[above] - sorted[below]) * (at - static_cast<double>(below));
-}
-
-SStats StatsOf(std::vector<double> values)
-{
-    SStats stats;
-    stats.count = static_cast<int>(values.size());
-    if (values.empty())
-        return stats;
-    std::sort(values.begin(), values.end());
-    stats.minimum = values.front();
-    stats.median = Quantile(values, 0.5);
-    stats.lowerQuartile = Quantile(values, 0.25);
-    stats.upperQuartile = Quantile(values, 0.75);
-    return stats;
-}
-
 // Each run of the demo against the LÖVE run right after it: the spread of these says how far
 // the ratio of the medians can be trusted on this machine at this load.
 SStats RatiosRunByRun(const std::vector<SRun>& zav, const std::vector<SRun>& love)
 {
-    std::vector<double> ratios;
+    std::vector<double> ours;
+    std::vector<double> theirs;
     for (size_t i = 0; i < zav.size() && i < love.size(); ++i)
-        if (zav[i].firstFrame && love[i].firstFrame && *love[i].firstFrame > 0)
-            ratios.push_back(*zav[i].firstFrame / *love[i].firstFrame);
-    return StatsOf(std::move(ratios));
+        if (zav[i].firstFrame && love[i].firstFrame) {
+            ours.push_back(*zav[i].firstFrame);
+            theirs.push_back(*love[i].firstFrame);
+        }
+    return ZAV::Bench::RatiosRunByRun(ours, theirs);
 }
 
 SStats StatsOf(const std::vector<SRun>& runs, std::optional<double> SRun::*moment)
