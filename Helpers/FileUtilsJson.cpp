@@ -91,23 +91,16 @@ std::string ToJson(const ptree& tree, bool pretty)
     return EscapeNonUtf8Bytes(stream.str());
 }
 
-// Whether the file on disk holds exactly these bytes: then a save has nothing to write, and need
-// not wait for the disk (the game saves its current player at every start).
-bool HoldsExactly(const FS::Path& path, const std::string& text, const STreeLimits& limits)
-{
-    std::string fault;
-    const std::optional<std::string> held = ReadBoundedFile(path, limits, fault);
-    return held && *held == text;
-}
-
-// A file that is there but that the reader refuses goes aside before it is replaced.
-void KeepUnreadableAside(const FS::Path& path, const STreeLimits& limits)
+// A file that is there but that the reader refuses goes aside before it is replaced. `held` is
+// what reading it gave (nothing, with `readFault`, when it could not be read).
+void KeepUnreadableAside(const FS::Path& path, const std::optional<std::string>& held,
+                         const std::string& readFault, const STreeLimits& limits)
 {
     if (KnownReadableFiles().Has(path) || !FS::Exists(path))
         return;
     ptree existing;
-    std::string fault;
-    if (ReadJsonFile(path, existing, limits, fault))
+    std::string fault = readFault;
+    if (held && ParseInto(*held, existing, limits, fault))
         return;
     const FS::Path aside = FS::MoveAsideUnreadable(path);
     CLog::GetInstance().Error(FS::ToString(path) + " - could not be read; kept as " + FS::ToString(aside) + " (" +
@@ -139,11 +132,15 @@ bool SaveJsonFile(const FS::Path& path, const ptree& tree, bool pretty, const ST
             CLog::GetInstance().Error(FS::ToString(path) + " - can't save: " + fault);
             return false;
         }
-        if (HoldsExactly(path, text, limits)) {
+        // A file that already holds exactly these bytes has nothing to save, and the save need
+        // not wait for the disk (the game saves its current player at every start).
+        std::string readFault;
+        const std::optional<std::string> held = ReadBoundedFile(path, limits, readFault);
+        if (held && *held == text) {
             KnownReadableFiles().Add(path);
             return true;
         }
-        KeepUnreadableAside(path, limits);
+        KeepUnreadableAside(path, held, readFault, limits);
         FS::EnsureParentFolderExists(FS::TemporarySavePath(path));
         FS::SaveStringToFile(path, text);
         KnownReadableFiles().Add(path);
