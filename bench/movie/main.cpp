@@ -180,20 +180,18 @@ std::optional<SResult> DecodeWithFfmpeg(const std::string& file)
     return result;
 }
 
-std::vector<double> CpuOf(const std::vector<SResult>& runs)
+std::vector<double> ValuesOf(const std::vector<SResult>& runs, double SResult::*measure)
 {
-    std::vector<double> cpu;
+    std::vector<double> values;
     for (const SResult& run : runs)
-        cpu.push_back(run.cpuSeconds);
-    return cpu;
+        values.push_back(run.*measure);
+    return values;
 }
 
 SResult MedianOf(const std::vector<SResult>& runs)
 {
-    std::vector<double> wall;
-    for (const SResult& run : runs)
-        wall.push_back(run.wallSeconds);
-    return {runs.front().frames, StatsOf(CpuOf(runs)).median, StatsOf(wall).median};
+    return {runs.front().frames, StatsOf(ValuesOf(runs, &SResult::cpuSeconds)).median,
+            StatsOf(ValuesOf(runs, &SResult::wallSeconds)).median};
 }
 
 int Usage()
@@ -277,7 +275,8 @@ int main(int argc, char** argv)
                 theirs.wallSeconds);
     std::printf("clip player / ffmpeg: cpu=%.2f wall=%.2f\n", ours.cpuSeconds / theirs.cpuSeconds,
                 ours.wallSeconds / theirs.wallSeconds);
-    const ZAV::Bench::SStats ratios = ZAV::Bench::RatiosRunByRun(CpuOf(player), CpuOf(ffmpeg));
+    const ZAV::Bench::SStats ratios =
+        ZAV::Bench::RatiosRunByRun(ValuesOf(player, &SResult::cpuSeconds), ValuesOf(ffmpeg, &SResult::cpuSeconds));
     std::printf("clip player / ffmpeg run by run: cpu median %.2f, middle half %.2f to %.2f\n", ratios.median,
                 ratios.lowerQuartile, ratios.upperQuartile);
     return 0;
