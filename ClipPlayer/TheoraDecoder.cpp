@@ -453,8 +453,10 @@ TheoraDecoder::Result TheoraDecoder::decodeNext()
             continue;
         decodingReported_ = frame >= reportFrom_;
         const int result = th_decode_packetin(decoder_, &packet, nullptr);
-        if (result != 0 && result != TH_DUPFRAME)
+        if (result != 0 && result != TH_DUPFRAME) {
+            nextFrame_ = frame; // the stream ends here for this decoder
             return Result::Error;
+        }
         if (frame < reportFrom_)
             continue;
         frameNumber_ = frame;

@@ -58,7 +58,7 @@ public:
     Result decodeNext();
     int getFrameNumber() const { return frameNumber_; }
     // After EndOfStream: the frames the stream really held, which its last position may
-    // overstate when damaged.
+    // overstate when damaged; after Error: the frame whose packet the decoder refused.
     int getEndFrame() const { return nextFrame_; }
     // The picture of the frame decodeNext reported last.
     bool getPicture(th_ycbcr_buffer picture);

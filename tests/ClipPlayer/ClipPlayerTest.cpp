@@ -497,6 +497,57 @@ TEST_F(ClipPlayerTest, AClipCutByStreamCopyShowsFromTheCutAndSeeksWhereItPlays)
     }
 }
 
+// A packet damaged inside the last page, its checksum right: decoding ends before the frames the
+// positions promise, and from then on the clip's frame count and duration are the frames it
+// showed, so it ends when its duration says (also when it loops).
+TEST_F(ClipPlayerTest, ADamagedPacketEndsTheClipAndItsCountWithTheFramesShown)
+{
+    using MovieFixtures::EPacketDamage;
+    MovieFixtures::SClipSpec spec = MovieFixtures::PlainClip();
+    spec.frames = 75;
+    const std::vector<std::uint8_t> clip = MovieFixtures::EncodeBarClip(spec);
+    struct Case {
+        const char* name;
+        EPacketDamage damage;
+        std::vector<int> shown;
+    };
+    std::vector<int> beforeDamage = Ascending(73);
+    std::vector<int> headerSkipped = beforeDamage;
+    headerSkipped.push_back(74);
+    const Case cases[] = {
+        {"refused by the decoder", EPacketDamage::Refused, beforeDamage},
+        {"read as a header", EPacketDamage::ReadsAsHeader, headerSkipped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> damaged = MovieFixtures::WithDamagedPacket(clip, 73, c.damage);
+        const int frames = static_cast<int>(c.shown.size());
+        VideoClip* video = manager_.createVideoClip(Source(damaged), OutputMode::Bgrx);
+        ASSERT_NE(video, nullptr) << manager_.getLastError();
+        EXPECT_EQ(video->getFrameCount(), 75) << "what the positions say, until decoding ends";
+        const SPlayThrough play = PlayThrough(*video, frames);
+        EXPECT_EQ(play.shown, c.shown);
+        EXPECT_TRUE(play.done);
+        EXPECT_EQ(video->getFrameCount(), frames);
+        EXPECT_DOUBLE_EQ(video->getDuration(), frames / 24.0);
+        EXPECT_NEAR(video->getTimer().getTime(), video->getDuration(), 1e-6);
+        manager_.destroyVideoClip(video);
+
+        VideoClip* looping = manager_.createVideoClip(Source(damaged), OutputMode::Bgrx);
+        looping->setAutoRestart(true);
+        std::vector<int> twice = c.shown;
+        twice.insert(twice.end(), c.shown.begin(), c.shown.end());
+        std::vector<int> loops;
+        for (int step = 0; step < 2 * frames; ++step) {
+            loops.push_back(ShownFrame(*looping));
+            looping->update(1.0f / 24.0f);
+        }
+        EXPECT_EQ(loops, twice);
+        EXPECT_FALSE(looping->isDone());
+        manager_.destroyVideoClip(looping);
+    }
+}
+
 // Two minutes of video at 25 frames a second, one update of a frame's time after another: each
 // frame is due at its own update, to the last (in single precision the timer fell short of frame
 // 1605 at 64.2 s, and the picture stalled there).
