@@ -23,7 +23,7 @@ constexpr int kBytesPerPixel = 4;
 VideoClip::VideoClip(Manager& manager, std::unique_ptr<DataSource> source, OutputMode mode, int precachedFrames)
     : manager_(manager), source_(std::move(source)), mode_(mode)
 {
-    name_ = source_->toString();
+    name_ = source_->getName();
     frames_.resize(static_cast<std::size_t>(precachedFrames));
 }
 
