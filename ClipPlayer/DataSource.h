@@ -18,8 +18,10 @@ public:
     // Up to `count` bytes; the number read, 0 at the end.
     virtual int read(void* buffer, int count) = 0;
     virtual void seek(std::int64_t position) = 0;
-    // For log lines.
+    // What the source is, for the host's own messages.
     virtual std::string toString() = 0;
+    // The clip's name in its log lines and getName: the file's path where the source reads one.
+    virtual std::string getName() { return toString(); }
 };
 
 } // namespace clipplayer

@@ -61,7 +61,7 @@ VideoClip* Manager::createVideoClip(std::unique_ptr<DataSource> source, OutputMo
     }
     const std::string format = source->getFormatName();
     if (format != kTheoraFormat) {
-        lastError_ = source->toString() + ": no decoder for the format \"" + format + "\"";
+        lastError_ = source->getName() + ": no decoder for the format \"" + format + "\"";
         logMessage("clip refused: " + lastError_);
         return nullptr;
     }

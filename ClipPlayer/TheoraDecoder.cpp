@@ -165,6 +165,13 @@ bool TheoraDecoder::readHeaders(th_info& info, th_setup_info*& setup, std::strin
             }
             ++headers;
         }
+        if (headers == kHeaderCount) {
+            lastHeaderPage_ = offset;
+            // Frames should begin on a page of their own; any that end on the headers' page count.
+            while ((result = ogg_stream_packetout(&stream_, &packet)) != 0)
+                if (result > 0)
+                    ++framesOnLastHeaderPage_;
+        }
     }
     th_comment_clear(&comment);
     if (headers < kHeaderCount) {
@@ -172,6 +179,20 @@ bool TheoraDecoder::readHeaders(th_info& info, th_setup_info*& setup, std::strin
         return false;
     }
     return true;
+}
+
+int TheoraDecoder::framePacketsEndedOn(const ogg_page& page, std::int64_t offset) const
+{
+    if (offset < lastHeaderPage_)
+        return 0;
+    if (offset == lastHeaderPage_)
+        return framesOnLastHeaderPage_;
+    return PacketsEndedOn(page);
+}
+
+std::int64_t TheoraDecoder::framePositionOf(const ogg_page& page, std::int64_t offset) const
+{
+    return framePacketsEndedOn(page, offset) > 0 ? ogg_page_granulepos(&page) : kNoPosition;
 }
 
 int TheoraDecoder::granuleFrame(std::int64_t granule) const
@@ -208,18 +229,24 @@ int TheoraDecoder::measureFrameCount()
     firstFrame_ = measureFirstFrame();
     const std::optional<int> confirmed = measureLastFrame();
     // No position at the end agrees with the packets: the frames are what the stream holds.
-    const int lastFrame = confirmed ? *confirmed : static_cast<int>(firstFrame_ + countFramePackets() - 1);
+    int lastFrame = confirmed ? *confirmed : static_cast<int>(firstFrame_ + countFramePackets() - 1);
     // A first position after the last one is damage: the positions count from 0 then.
     if (firstFrame_ > lastFrame)
         firstFrame_ = 0;
+    // So are positions that leave no frame after the start: the frames are the packets then.
+    if (lastFrame < 0) {
+        firstFrame_ = 0;
+        lastFrame = static_cast<int>(countFramePackets() - 1);
+    }
     origin_ = std::max(firstFrame_, 0);
     startFrame_ = firstFrame_ - origin_;
     return lastFrame - origin_ + 1;
 }
 
 // The position of the stream's first frame: from the first position that the next one confirms
-// (the frames between the two are the packets between them), less the frames before it; the
-// first position as it stands when none is confirmed soon.
+// (the frames between the two are the packets between them), less the frames before it. When none
+// is confirmed soon, the first position as it stands if it is the only one; positions that all
+// disagree are damage and cannot make frames pre-roll (every page at 0 would hide the first).
 int TheoraDecoder::measureFirstFrame()
 {
     restart();
@@ -249,7 +276,10 @@ int TheoraDecoder::measureFirstFrame()
         previous = mark;
         ++positions;
     }
-    return first ? static_cast<int>(std::max(first->frame - first->packets + 1, -kFrameBound)) : 0;
+    if (!first)
+        return 0;
+    const std::int64_t floor = previous->packets == first->packets ? -kFrameBound : 0;
+    return static_cast<int>(std::max(first->frame - first->packets + 1, floor));
 }
 
 std::optional<int> TheoraDecoder::measureLastFrame()
@@ -262,7 +292,7 @@ std::optional<int> TheoraDecoder::measureLastFrame()
         ogg_page page;
         std::int64_t offset = 0;
         while (nextStreamPage(page, offset))
-            pages.push_back({ogg_page_granulepos(&page), PacketsEndedOn(page)});
+            pages.push_back({framePositionOf(page, offset), framePacketsEndedOn(page, offset)});
         if (const std::optional<int> last = lastConfirmedFrame(pages))
             return last;
         if (start == 0)
@@ -326,15 +356,12 @@ TheoraDecoder::PageMark TheoraDecoder::lastPageBefore(int frame)
     while (high - low > kLinearScanBytes) {
         const std::int64_t middle = low + (high - low) / 2;
         reader_.seek(middle);
-        bool found = false;
-        while (nextStreamPage(page, offset) && offset < high) {
-            if (ogg_page_granulepos(&page) != kNoPosition) {
-                found = true;
+        std::int64_t granule = kNoPosition;
+        while (nextStreamPage(page, offset) && offset < high)
+            if ((granule = framePositionOf(page, offset)) != kNoPosition)
                 break;
-            }
-        }
-        if (found && positionOf(ogg_page_granulepos(&page)) < frame) {
-            best = {offset, ogg_page_granulepos(&page)};
+        if (granule != kNoPosition && positionOf(granule) < frame) {
+            best = {offset, granule};
             low = offset + page.header_len + page.body_len;
         } else {
             high = middle;
@@ -342,7 +369,7 @@ TheoraDecoder::PageMark TheoraDecoder::lastPageBefore(int frame)
     }
     reader_.seek(low);
     while (nextStreamPage(page, offset)) {
-        const std::int64_t granule = ogg_page_granulepos(&page);
+        const std::int64_t granule = framePositionOf(page, offset);
         if (granule == kNoPosition)
             continue;
         const int position = positionOf(granule);
@@ -426,8 +453,10 @@ TheoraDecoder::Result TheoraDecoder::decodeNext()
             continue;
         decodingReported_ = frame >= reportFrom_;
         const int result = th_decode_packetin(decoder_, &packet, nullptr);
-        if (result != 0 && result != TH_DUPFRAME)
+        if (result != 0 && result != TH_DUPFRAME) {
+            nextFrame_ = frame; // the stream ends here for this decoder
             return Result::Error;
+        }
         if (frame < reportFrom_)
             continue;
         frameNumber_ = frame;

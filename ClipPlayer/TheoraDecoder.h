@@ -36,7 +36,8 @@ struct StreamInfo {
 // the frames from the key frame before the cut, at negative positions: they are decoded as
 // references and never reported, and the cut's frame is frame 0. Positions only find pages for a
 // seek, re-number the frames after a gap in the stream and tell the number of frames, and only
-// where the packets around them agree with them: a position that disagrees is damage. Used by
+// where the packets around them agree with them: a position that disagrees is damage. Only a
+// page that ends a frame packet carries a frame position (the header pages' 0 is none). Used by
 // one thread at a time.
 class TheoraDecoder {
 public:
@@ -57,7 +58,7 @@ public:
     Result decodeNext();
     int getFrameNumber() const { return frameNumber_; }
     // After EndOfStream: the frames the stream really held, which its last position may
-    // overstate when damaged.
+    // overstate when damaged; after Error: the frame whose packet the decoder refused.
     int getEndFrame() const { return nextFrame_; }
     // The picture of the frame decodeNext reported last.
     bool getPicture(th_ycbcr_buffer picture);
@@ -87,6 +88,10 @@ private:
     };
 
     bool readHeaders(th_info& info, th_setup_info*& setup, std::string& error);
+    // The frame packets that end on a page of the stream at `offset`, and its position when it
+    // ends any (else kNoPosition).
+    int framePacketsEndedOn(const ogg_page& page, std::int64_t offset) const;
+    std::int64_t framePositionOf(const ogg_page& page, std::int64_t offset) const;
     int measureFrameCount();
     int measureFirstFrame();
     // The position of the stream's last frame, read from the end; none when no position there
@@ -111,6 +116,9 @@ private:
     ogg_stream_state stream_{};
     bool streamReady_ = false;
     int serial_ = 0;
+    // The page that ends the last header, and the frame packets that end on it after the headers.
+    std::int64_t lastHeaderPage_ = 0;
+    int framesOnLastHeaderPage_ = 0;
     th_dec_ctx* decoder_ = nullptr;
     int granuleShift_ = 0;
     // Streams of version 3.2.1 and later number the first frame 1 in their positions.

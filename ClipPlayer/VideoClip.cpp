@@ -23,7 +23,7 @@ constexpr int kBytesPerPixel = 4;
 VideoClip::VideoClip(Manager& manager, std::unique_ptr<DataSource> source, OutputMode mode, int precachedFrames)
     : manager_(manager), source_(std::move(source)), mode_(mode)
 {
-    name_ = source_->toString();
+    name_ = source_->getName();
     frames_.resize(static_cast<std::size_t>(precachedFrames));
 }
 
@@ -120,8 +120,8 @@ double VideoClip::frameIndexOf(const VideoFrame& frame) const
 
 VideoFrame* VideoClip::getNextFrame()
 {
-    const double now = static_cast<double>(iteration_) * frameCount_ + timer_.getTime() * fps_ + kDueMargin;
     std::lock_guard lock(manager_.mutex_);
+    const double now = static_cast<double>(iteration_) * frameCount_ + timer_.getTime() * fps_ + kDueMargin;
     bool dropped = false;
     while (ready_.size() >= 2 && frameIndexOf(*ready_[1]) <= now) {
         free_.push_back(ready_.front());
@@ -198,9 +198,8 @@ bool VideoClip::isDone() const
     std::lock_guard lock(manager_.mutex_);
     if (failed_)
         return true;
-    const int end = endFrame_ >= 0 ? std::min(endFrame_, frameCount_) : frameCount_;
     return endOfStream_ && !autoRestart_ && pendingSeek_ < 0 && ready_.empty() &&
-           timer_.getTime() * fps_ + kDueMargin >= end;
+           timer_.getTime() * fps_ + kDueMargin >= frameCount_;
 }
 
 bool VideoClip::isEndOfStream() const
@@ -251,7 +250,11 @@ void VideoClip::decodeOne()
 
     bool published = false;
     bool ended = false;
+    // Where the stream really ended: a damaged last position may promise more frames than come,
+    // and a packet the decoder refuses ends the stream as its last page would.
     int endFrame = -1;
+    bool refused = false;
+    int failedAfter = -1;
     bool failed = false;
     // A stream that ends twice without a frame in between has nothing to restart with.
     int restarts = 0;
@@ -259,14 +262,14 @@ void VideoClip::decodeOne()
         stripeTarget_ = frame;
         stripeRows_ = 0;
         const TheoraDecoder::Result result = decoder_->decodeNext();
-        if (result == TheoraDecoder::Result::Error) {
-            failed = true;
-            break;
-        }
-        if (result == TheoraDecoder::Result::EndOfStream) {
+        if (result != TheoraDecoder::Result::Frame) {
+            endFrame = decoder_->getEndFrame();
+            if (result == TheoraDecoder::Result::Error) {
+                refused = true;
+                failedAfter = decoder_->getFrameNumber();
+            }
             if (!autoRestart || ++restarts > 1) {
                 ended = true;
-                endFrame = decoder_->getEndFrame();
                 break;
             }
             decoder_->restart();
@@ -276,6 +279,7 @@ void VideoClip::decodeOne()
         th_ycbcr_buffer picture;
         if (!decoder_->getPicture(picture)) {
             failed = true;
+            failedAfter = decoder_->getFrameNumber();
             break;
         }
         const StreamInfo& info = decoder_->getInfo();
@@ -307,12 +311,14 @@ void VideoClip::decodeOne()
         free_.push_back(frame);
     if (current) {
         endOfStream_ = endOfStream_ || ended;
-        if (ended && endFrame > 0)
-            endFrame_ = endFrame;
-        if (failed && !failed_)
-            logMessage("clip " + name_ + ": decoding failed after frame " +
-                       std::to_string(decoder_->getFrameNumber()));
-        failed_ = failed_ || failed;
+        if (endFrame > 0 && endFrame < frameCount_)
+            frameCount_ = endFrame;
+        if ((failed || refused) && !failureLogged_) {
+            logMessage("clip " + name_ + ": decoding failed after frame " + std::to_string(failedAfter));
+            failureLogged_ = true;
+        }
+        // Not even the first frame: nothing to show, the clip is over at once.
+        failed_ = failed_ || failed || (refused && endFrame <= 0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ClipPlayer/Timer.h"
 #include "ClipPlayer/VideoFrame.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ public:
     int getStride() const { return stride_; }
     int getBufferHeight() const { return bufferHeight_; }
     double getFps() const { return fps_; }
+    // The frames the positions promise, until decoding ends short of them (a damaged or lost
+    // packet): from then on the frames decoded.
     int getFrameCount() const { return frameCount_; }
     double getDuration() const { return frameCount_ / fps_; }
     int getPrecachedFrameCount() const { return static_cast<int>(frames_.size()); }
@@ -65,7 +68,7 @@ public:
     // Pauses the timer, drops the decoded frames and goes back to the first frame.
     void stop();
     // The last frame has been shown and its time is over (never with automatic restart), or
-    // the stream could not be decoded.
+    // not even the first frame could be decoded.
     bool isDone() const;
     // No more frames will be decoded until a seek or automatic restart.
     bool isEndOfStream() const;
@@ -95,7 +98,8 @@ private:
     int stride_ = 0;
     int bufferHeight_ = 0;
     double fps_ = 1.0;
-    int frameCount_ = 0;
+    // Lowered by the worker that finds the stream's real end.
+    std::atomic<int> frameCount_ = 0;
     Timer timer_;
     int iteration_ = 0; // restarts of the timer; owner's thread only
 
@@ -107,13 +111,11 @@ private:
     int pendingSeekIteration_ = 0;
     int seekGeneration_ = 0;
     int droppedFrames_ = 0;
-    // Where the stream really ended once it has: a damaged last position may promise more
-    // frames than come, and the clip must still end.
-    int endFrame_ = -1;
     bool seekRunning_ = false;
     bool busy_ = false;
     bool endOfStream_ = false;
     bool failed_ = false;
+    bool failureLogged_ = false;
     bool autoRestart_ = false;
     // Worker side while busy.
     int decodeIteration_ = 0;

@@ -25,7 +25,9 @@ public:
     std::int64_t getPosition() override;
     int read(void* buffer, int count) override;
     void seek(std::int64_t position) override;
+    // "File - " and the path; the clip's name is the path alone.
     std::string toString() override;
+    std::string getName() override { return FS::ToString(path_); }
 
 private:
     FS::Path path_;

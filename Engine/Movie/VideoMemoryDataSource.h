@@ -25,7 +25,9 @@ public:
     int read(void* buffer, int count) override;
     // Clamped to the data: a position past the end stops on the last byte.
     void seek(std::int64_t position) override;
+    // "File - " and the path; the clip's name is the path alone.
     std::string toString() override;
+    std::string getName() override { return FS::ToString(path_); }
 
 private:
     FS::Path path_;

@@ -388,8 +388,9 @@ void Clips()
     alpha.frames = 3;
     alpha.alpha = true;
     Write("theora_clip", "alpha.ogv", MovieFixtures::EncodeBarClip(alpha));
-    // A frame a page: the positions that damage leaves on the last page, and a cut by stream
-    // copy, whose frame before the cut carries a negative position.
+    // A frame a page: the positions that damage leaves on the last page or on every page, a
+    // packet the decoder refuses, and cuts by stream copy (a frame a page and two), whose frames
+    // before the cut carry negative positions.
     MovieFixtures::SClipSpec paged = plain;
     paged.pagePerFrame = true;
     const std::vector<std::uint8_t> pagedBytes = MovieFixtures::EncodeBarClip(paged);

@@ -64,9 +64,15 @@ int BarsOf(const VideoClip& clip, const VideoFrame& frame, int row = -1)
     return MovieFixtures::ReadFrameBars(start, clip.getWidth(), rowBytes, clip.getSubFrameY() + row);
 }
 
+// The frame due at the clip's time: the number its bars show (-2 for none) and its picture.
+struct SShown {
+    int bars = -2;
+    std::vector<std::uint8_t> picture;
+};
+
 // Waits until the workers have filled the queue (or reached the end), so the frame due at the
-// clip's time is decoded whatever the machine's load, then reads its bars and pops it.
-int ShownFrame(VideoClip& clip)
+// clip's time is decoded whatever the machine's load, then reads the frame and pops it.
+SShown Show(VideoClip& clip)
 {
     WaitUntil([&] {
         return !clip.isSeeking() && (clip.getReadyFrameCount() == clip.getPrecachedFrameCount() ||
@@ -74,10 +80,21 @@ int ShownFrame(VideoClip& clip)
     });
     VideoFrame* frame = clip.getNextFrame();
     if (!frame)
-        return -2;
-    const int bars = BarsOf(clip, *frame);
+        return {};
+    SShown shown{BarsOf(clip, *frame), {}};
+    const std::size_t rowBytes = static_cast<std::size_t>(clip.getStride()) * 4;
+    for (int row = 0; row < clip.getHeight(); ++row) {
+        const std::uint8_t* start =
+            frame->getBuffer() + (clip.getSubFrameY() + row) * rowBytes + clip.getSubFrameX() * 4;
+        shown.picture.insert(shown.picture.end(), start, start + clip.getWidth() * 4);
+    }
     clip.popFrame();
-    return bars;
+    return shown;
+}
+
+int ShownFrame(VideoClip& clip)
+{
+    return Show(clip).bars;
 }
 
 class ClipPlayerTest : public ::testing::Test {
@@ -331,6 +348,7 @@ TEST_F(ClipPlayerTest, DamagedOrTruncatedFramesEndTheClipWithoutHanging)
 // reported itself done after the last frame's time.
 struct SPlayThrough {
     std::vector<int> shown;
+    std::vector<std::vector<std::uint8_t>> pictures;
     bool done = false;
 };
 
@@ -338,7 +356,9 @@ SPlayThrough PlayThrough(VideoClip& clip, int frames)
 {
     SPlayThrough play;
     for (int step = 0; step < frames; ++step) {
-        play.shown.push_back(ShownFrame(clip));
+        SShown shown = Show(clip);
+        play.shown.push_back(shown.bars);
+        play.pictures.push_back(std::move(shown.picture));
         clip.update(1.0f / clip.getFps());
     }
     play.done = WaitUntil([&] { return clip.isDone(); });
@@ -398,6 +418,8 @@ TEST_F(ClipPlayerTest, FramePositionsOfCutOrDamagedClipsNeitherShiftNorHoldTheFr
             {"the last page running backwards", lastPosition(ELastPosition::Backwards)},
             {"the last page at 1", lastPosition(ELastPosition::One)},
             {"the last page at three frames", lastPosition(ELastPosition::TooSmall)},
+            // Position 0 on the first page read as the frame before the first: 24 of 25 shown.
+            {"every page at 0", rewritten([](int, std::int64_t) { return 0; })},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(frames) + " frames");
@@ -416,35 +438,113 @@ TEST_F(ClipPlayerTest, FramePositionsOfCutOrDamagedClipsNeitherShiftNorHoldTheFr
             manager_.destroyVideoClip(video);
         }
     }
+    // All frames on one page at position 0, which no other position confirms: every frame is
+    // the clip's, none before its start.
+    MovieFixtures::SClipSpec onePage = MovieFixtures::PlainClip();
+    onePage.frames = 8;
+    VideoClip* video =
+        manager_.createVideoClip(Source(MovieFixtures::RewriteFramePositions(MovieFixtures::EncodeBarClip(onePage),
+                                                                             [](int, std::int64_t) { return 0; })),
+                                 OutputMode::Bgrx);
+    ASSERT_NE(video, nullptr) << manager_.getLastError();
+    EXPECT_EQ(video->getFrameCount(), 8);
+    EXPECT_EQ(PlayThrough(*video, 8).shown, Ascending(8));
+    manager_.destroyVideoClip(video);
 }
 
 // A clip cut by a stream copy begins at the key frame before the cut, its positions counted from
 // the cut (negative before it): the frames before the cut are references only, the cut's frame
-// is the first shown, the clip ends with the original's last frame, and a seek shows the frame
-// that playing shows at that time.
+// is the first shown, the clip ends with the original's last frame, and a seek to any frame shows
+// the picture that playing shows. Copying tools put several frames on a page, so that no page
+// need end on the frame before the cut: a seek before the first key frame after the cut then
+// decoded from after the real key frame and showed a broken picture.
 TEST_F(ClipPlayerTest, AClipCutByStreamCopyShowsFromTheCutAndSeeksWhereItPlays)
 {
     const MovieFixtures::SClipSpec spec = MovieFixtures::PlainClip(); // 48 frames, key frames every 16
     const std::vector<std::uint8_t> original = MovieFixtures::EncodeBarClip(spec);
-    // Nine frames after a key frame, one, and on a key frame.
-    for (const int cut : {25, 17, 32}) {
-        SCOPED_TRACE("cut at " + std::to_string(cut));
+    struct Case {
+        int cut;
+        int framesPerPage;
+    };
+    // Nine frames after a key frame, one, and on a key frame; a frame a page, four and a second's.
+    for (const Case& c : {Case{25, 1}, Case{17, 1}, Case{32, 1}, Case{25, 4}, Case{25, 24}}) {
+        SCOPED_TRACE("cut at " + std::to_string(c.cut) + ", " + std::to_string(c.framesPerPage) +
+                     " frames a page");
         VideoClip* video =
-            manager_.createVideoClip(Source(MovieFixtures::CutByStreamCopy(original, cut)), OutputMode::Bgrx);
+            manager_.createVideoClip(Source(MovieFixtures::CutByStreamCopy(original, c.cut, c.framesPerPage)),
+                                     OutputMode::Bgrx);
         ASSERT_NE(video, nullptr) << manager_.getLastError();
-        const int frames = spec.frames - cut;
+        const int frames = spec.frames - c.cut;
         EXPECT_EQ(video->getFrameCount(), frames);
         std::vector<int> expected = Ascending(frames);
         for (int& frame : expected)
-            frame += cut;
+            frame += c.cut;
         const SPlayThrough play = PlayThrough(*video, frames);
         EXPECT_EQ(play.shown, expected);
         EXPECT_TRUE(play.done);
-        for (int target = frames - 1; target >= 0; target -= 3) {
+        int wrong = 0;
+        for (int target = frames - 1; target >= 0; --target) {
             video->seekToFrame(target);
-            ASSERT_EQ(ShownFrame(*video), cut + target) << "seek to " << target;
+            const SShown shown = Show(*video);
+            EXPECT_EQ(shown.bars, c.cut + target) << "seek to " << target;
+            if (shown.picture != play.pictures[static_cast<std::size_t>(target)]) {
+                ADD_FAILURE() << "seek to " << target << ": not the picture that playing shows";
+                if (++wrong == 3)
+                    break;
+            }
         }
         manager_.destroyVideoClip(video);
+    }
+}
+
+// A packet damaged inside the last page, its checksum right: decoding ends before the frames the
+// positions promise, and from then on the clip's frame count and duration are the frames it
+// showed, so it ends when its duration says (also when it loops).
+TEST_F(ClipPlayerTest, ADamagedPacketEndsTheClipAndItsCountWithTheFramesShown)
+{
+    using MovieFixtures::EPacketDamage;
+    MovieFixtures::SClipSpec spec = MovieFixtures::PlainClip();
+    spec.frames = 75;
+    const std::vector<std::uint8_t> clip = MovieFixtures::EncodeBarClip(spec);
+    struct Case {
+        const char* name;
+        EPacketDamage damage;
+        std::vector<int> shown;
+    };
+    std::vector<int> beforeDamage = Ascending(73);
+    std::vector<int> headerSkipped = beforeDamage;
+    headerSkipped.push_back(74);
+    const Case cases[] = {
+        {"refused by the decoder", EPacketDamage::Refused, beforeDamage},
+        {"read as a header", EPacketDamage::ReadsAsHeader, headerSkipped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> damaged = MovieFixtures::WithDamagedPacket(clip, 73, c.damage);
+        const int frames = static_cast<int>(c.shown.size());
+        VideoClip* video = manager_.createVideoClip(Source(damaged), OutputMode::Bgrx);
+        ASSERT_NE(video, nullptr) << manager_.getLastError();
+        EXPECT_EQ(video->getFrameCount(), 75) << "what the positions say, until decoding ends";
+        const SPlayThrough play = PlayThrough(*video, frames);
+        EXPECT_EQ(play.shown, c.shown);
+        EXPECT_TRUE(play.done);
+        EXPECT_EQ(video->getFrameCount(), frames);
+        EXPECT_DOUBLE_EQ(video->getDuration(), frames / 24.0);
+        EXPECT_NEAR(video->getTimer().getTime(), video->getDuration(), 1e-6);
+        manager_.destroyVideoClip(video);
+
+        VideoClip* looping = manager_.createVideoClip(Source(damaged), OutputMode::Bgrx);
+        looping->setAutoRestart(true);
+        std::vector<int> twice = c.shown;
+        twice.insert(twice.end(), c.shown.begin(), c.shown.end());
+        std::vector<int> loops;
+        for (int step = 0; step < 2 * frames; ++step) {
+            loops.push_back(ShownFrame(*looping));
+            looping->update(1.0f / 24.0f);
+        }
+        EXPECT_EQ(loops, twice);
+        EXPECT_FALSE(looping->isDone());
+        manager_.destroyVideoClip(looping);
     }
 }
 

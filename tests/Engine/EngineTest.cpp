@@ -177,17 +177,29 @@ TEST_F(EngineConstruction, StreamingWithLoggingOffWritesNoLog)
     EXPECT_EQ(LogText(), "");
 }
 
+// The log is named after the application folder, in the configured folder; an empty path is the
+// current folder, the program's, and the storage folder's Log.log is never written.
 TEST_F(EngineConstruction, StreamingLogsIntoTheConfiguredFolder)
 {
     const FS::Path logs = StorageRoot() / "streaming-logs";
     FS::CreateDirectories(logs);
-    WriteProgramFile(
-        "streaming_config.xml",
-        "<StreamingServiceConfiguration><SplashScreens/><FPS>25</FPS><Logs><LoggingEnabled>1</LoggingEnabled><LogFilePath>" +
-            logs.string() + "</LogFilePath></Logs></StreamingServiceConfiguration>");
-    CEngine& engine = Construct("-streaming");
-    EXPECT_EQ(engine.GetFPS(), 25);
-    EXPECT_TRUE(FS::Exists(logs / "Harbour.log"));
+    struct Case {
+        std::string folder;
+        FS::Path log;
+    };
+    for (const Case& c : {Case{logs.string(), logs / "Harbour.log"}, Case{"", Program() / "Harbour.log"}}) {
+        SCOPED_TRACE("LogFilePath \"" + c.folder + "\"");
+        WriteProgramFile("streaming_config.xml",
+                         "<StreamingServiceConfiguration><SplashScreens/><FPS>25</FPS><Logs>"
+                         "<LoggingEnabled>1</LoggingEnabled><LogFilePath>" +
+                             c.folder + "</LogFilePath></Logs></StreamingServiceConfiguration>");
+        CEngine& engine = Construct("-streaming");
+        EXPECT_EQ(engine.GetFPS(), 25);
+        EXPECT_TRUE(CLog::GetInstance().IsOpen());
+        EXPECT_TRUE(FS::Exists(c.log));
+        EXPECT_FALSE(FS::Exists(engine.GetStoragePath() / "Log.log"));
+        Destroy();
+    }
 }
 
 TEST_F(EngineConstruction, ProjectStringsOverrideTheCommonOnes)

@@ -22,6 +22,12 @@ constexpr std::uint8_t kNeutralChroma = 128;
 // Decoded brightness (0-255) splitting dark from bright bars, and the margin a reading needs.
 constexpr int kBarThreshold = 128;
 constexpr int kBarMargin = 50;
+// An Ogg page header: its type flags at byte 5, its lacing values counted at byte 26 and following
+// from byte 27.
+constexpr std::size_t kHeaderTypeAt = 5;
+constexpr std::uint8_t kContinuedPage = 0x01;
+constexpr std::size_t kSegmentCountAt = 26;
+constexpr int kPageHeaderBytes = 27;
 
 int RoundUp16(int value)
 {
@@ -350,7 +356,7 @@ std::vector<std::uint8_t> WithLastPosition(const std::vector<std::uint8_t>& clip
     });
 }
 
-std::vector<std::uint8_t> CutByStreamCopy(const std::vector<std::uint8_t>& clip, int cutFrame)
+std::vector<std::uint8_t> CutByStreamCopy(const std::vector<std::uint8_t>& clip, int cutFrame, int framesPerPage)
 {
     ogg_sync_state sync;
     ogg_sync_init(&sync);
@@ -417,6 +423,8 @@ std::vector<std::uint8_t> CutByStreamCopy(const std::vector<std::uint8_t>& clip,
             (static_cast<std::int64_t>(entry.keyFrame - cutFrame + 1) << shift) + (entry.frame - entry.keyFrame);
         copy.packetno = static_cast<ogg_int64_t>(3 + i);
         ogg_stream_packetin(&out, &copy);
+        if ((i + 1) % static_cast<std::size_t>(std::max(framesPerPage, 1)) != 0 && !copy.e_o_s)
+            continue;
         while (ogg_stream_flush(&out, &page))
             AppendPage(cut, page);
     }
@@ -429,6 +437,76 @@ std::vector<std::uint8_t> CutByStreamCopy(const std::vector<std::uint8_t>& clip,
     th_info_clear(&info);
     ogg_sync_clear(&sync);
     return cut;
+}
+
+namespace {
+
+// Calls `visit` with the index of each frame packet (from 0) that begins in the clip and the
+// offset of its first byte in the clip; pages of one stream, its first three packets the headers.
+void ForEachFramePacket(const std::vector<std::uint8_t>& clip,
+                        const std::function<void(int frame, std::size_t at)>& visit)
+{
+    constexpr int kHeaderPackets = 3;
+    int packet = 0;
+    std::size_t at = 0;
+    while (at + kPageHeaderBytes <= clip.size()) {
+        const int segments = clip[at + kSegmentCountAt];
+        const std::size_t body = at + kPageHeaderBytes + static_cast<std::size_t>(segments);
+        std::size_t offset = body;
+        // A packet begins at a page's first segment unless the page goes on with one, and after
+        // every segment shorter than 255 bytes.
+        bool begins = (clip[at + kHeaderTypeAt] & kContinuedPage) == 0;
+        for (int segment = 0; segment < segments; ++segment) {
+            const int lacing = clip[at + kPageHeaderBytes + static_cast<std::size_t>(segment)];
+            if (begins && packet >= kHeaderPackets && lacing > 0)
+                visit(packet - kHeaderPackets, offset);
+            offset += static_cast<std::size_t>(lacing);
+            begins = lacing < 255;
+            if (begins)
+                ++packet;
+        }
+        at = offset;
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> WithDamagedPacket(const std::vector<std::uint8_t>& clip, int frame, EPacketDamage damage)
+{
+    std::vector<std::uint8_t> out = clip;
+    ForEachFramePacket(clip, [&](int packet, std::size_t at) {
+        if (packet != frame || at + 1 >= out.size())
+            return;
+        if (damage == EPacketDamage::ReadsAsHeader) {
+            out[at] |= 0x80;
+        } else {
+            // A data packet of a key frame (two bits 0), then one quality index and the three
+            // bits that a key frame must leave 0, all set.
+            out[at] &= 0x3F;
+            out[at + 1] = static_cast<std::uint8_t>((out[at + 1] & 0x0F) | 0x70);
+        }
+    });
+    // Every page's checksum made again; only the damaged one's changes.
+    std::size_t at = 0;
+    while (at + kPageHeaderBytes <= out.size()) {
+        const int segments = out[at + kSegmentCountAt];
+        ogg_page page{};
+        page.header = out.data() + at;
+        page.header_len = kPageHeaderBytes + segments;
+        page.body = page.header + page.header_len;
+        for (int segment = 0; segment < segments; ++segment)
+            page.body_len += out[at + kPageHeaderBytes + static_cast<std::size_t>(segment)];
+        ogg_page_checksum_set(&page);
+        at += static_cast<std::size_t>(page.header_len + page.body_len);
+    }
+    return out;
+}
+
+int FramePacketCount(const std::vector<std::uint8_t>& clip)
+{
+    int frames = 0;
+    ForEachFramePacket(clip, [&frames](int frame, std::size_t) { frames = frame + 1; });
+    return frames;
 }
 
 std::vector<SNamedClip> DamagedAndCutClips(const std::vector<std::uint8_t>& clip, int keyFrameInterval,
@@ -445,7 +523,11 @@ std::vector<SNamedClip> DamagedAndCutClips(const std::vector<std::uint8_t>& clip
     std::vector<SNamedClip> clips;
     for (const auto& last : lastPositions)
         clips.push_back({last.file, WithLastPosition(clip, keyFrameInterval, last.position)});
+    clips.push_back({"all_zeros.ogv", RewriteFramePositions(clip, [](int, std::int64_t) { return 0; })});
+    clips.push_back(
+        {"refused_packet.ogv", WithDamagedPacket(clip, FramePacketCount(clip) - 2, EPacketDamage::Refused)});
     clips.push_back({"cut.ogv", CutByStreamCopy(clip, cutFrame)});
+    clips.push_back({"cut_paged.ogv", CutByStreamCopy(clip, cutFrame, 2)});
     return clips;
 }
 

@@ -84,12 +84,26 @@ std::vector<std::uint8_t> WithLastPosition(const std::vector<std::uint8_t>& clip
                                            ELastPosition position);
 
 // The clip from `cutFrame` on, as a stream copy cuts it: the packets from the key frame before the
-// cut (decoded only as references), every frame on a page of its own, positions counted from the
-// cut, so that the frames before it carry negative positions.
-std::vector<std::uint8_t> CutByStreamCopy(const std::vector<std::uint8_t>& clip, int cutFrame);
+// cut (decoded only as references), `framesPerPage` frames on a page, positions counted from the
+// cut, so that the frames before it carry negative positions. With several frames a page, as the
+// copying tools write them, no page need end on the frame before the cut.
+std::vector<std::uint8_t> CutByStreamCopy(const std::vector<std::uint8_t>& clip, int cutFrame,
+                                          int framesPerPage = 1);
 
-// The clip with each damaged last position and cut at `cutFrame`, each under a file name of its
-// own ("last_all_zeros.ogv", ..., "cut.ogv").
+// Damage inside a frame's packet that leaves its page's checksum right (made again).
+enum class EPacketDamage {
+    Refused,       // the decoder refuses the packet: a key frame with its reserved bits set
+    ReadsAsHeader, // the packet's first bit set, as a header packet's is
+};
+// The clip with the packet of frame `frame` (0 for the first frame packet) damaged.
+std::vector<std::uint8_t> WithDamagedPacket(const std::vector<std::uint8_t>& clip, int frame,
+                                            EPacketDamage damage);
+// The frame packets of a clip.
+int FramePacketCount(const std::vector<std::uint8_t>& clip);
+
+// The clip with each damaged last position, every position 0, the packet of its last frame but
+// one refused, and cut at `cutFrame` (a frame a page and two frames a page), each under a file name
+// of its own ("last_all_zeros.ogv", ..., "cut.ogv", "cut_paged.ogv").
 struct SNamedClip {
     std::string file;
     std::vector<std::uint8_t> bytes;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,11 @@ protected:
         RegisterMovieObjectScript(L());
         RunScript(L(), R"lua(
             ends = 0
-            function OnMovieEnd(movie) ends = ends + 1 lastEnded = movie:GetVideoPath() end)lua");
+            function OnMovieEnd(movie)
+                ends = ends + 1
+                lastEnded = movie:GetVideoPath()
+                endLength = string.format("%d frames, %.4f s", movie:GetNumFrames(), movie:GetDuration())
+            end)lua");
     }
     ~MovieObjectTest() override { DeleteObjects(); }
 
@@ -187,8 +192,9 @@ TEST_F(MovieObjectTest, SpeedsThatCannotReachTheEndAreRefused)
 }
 
 // A cut-scene whose end action drives the game: whatever position its last page gives (a
-// damaged one promising millions of frames or none), and when cut from a longer clip, the movie
-// shows the frames the clip holds, from the cut on, and ends with its end actions.
+// damaged one promising millions of frames or none), when cut from a longer clip, and when a
+// damaged packet ends the decoding early, the movie shows the frames the clip holds, from the cut
+// on, and ends with its end actions, which read the frames shown as its length.
 TEST_F(MovieObjectTest, AMovieWithADamagedOrCutClipPlaysWhatItHoldsAndRunsItsEndActions)
 {
     using MovieFixtures::ELastPosition;
@@ -203,7 +209,8 @@ TEST_F(MovieObjectTest, AMovieWithADamagedOrCutClipPlaysWhatItHoldsAndRunsItsEnd
         const char* name;
         std::vector<std::uint8_t> bytes;
         int frames;
-        int first; // the frame of the original shown first
+        int first;        // the frame of the original shown first
+        int promised = 0; // the frames its positions promise before it plays, when not `frames`
     };
     const Case cases[] = {
         {"far past the end", lastPosition(ELastPosition::TooLarge), 25, 0},
@@ -213,13 +220,15 @@ TEST_F(MovieObjectTest, AMovieWithADamagedOrCutClipPlaysWhatItHoldsAndRunsItsEnd
         {"at 1", lastPosition(ELastPosition::One), 25, 0},
         {"at three frames", lastPosition(ELastPosition::TooSmall), 25, 0},
         {"cut after a key frame", MovieFixtures::CutByStreamCopy(clip, 13), 12, 13},
+        {"a packet refused near the end",
+         MovieFixtures::WithDamagedPacket(clip, 23, MovieFixtures::EPacketDamage::Refused), 23, 0, 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         folder_.Write("movies/damaged.ogv", std::string(c.bytes.begin(), c.bytes.end()));
         CMovieObject* movie = ScriptMovie(R"lua(CreateMovieObject("movies/damaged.ogv", "", false))lua");
         RunScript(L(), R"lua(ends = 0 movie:AddEndAction("OnMovieEnd") movie:PlayMovie())lua");
-        EXPECT_EQ(movie->GetNumFrames(), c.frames);
+        EXPECT_EQ(movie->GetNumFrames(), c.promised ? c.promised : c.frames);
         EXPECT_EQ(ShownFrame(*movie), c.first);
         int shown = 1;
         for (int step = 0; step < 40 && movie->IsPlaying() && !movie->IsDestroyed(); ++step) {
@@ -230,6 +239,9 @@ TEST_F(MovieObjectTest, AMovieWithADamagedOrCutClipPlaysWhatItHoldsAndRunsItsEnd
         EXPECT_EQ(shown, c.frames) << "frames shown in order";
         EXPECT_EQ(Ends(), 1);
         EXPECT_EQ(GlobalText(L(), "lastEnded"), "movies/damaged.ogv");
+        char length[64];
+        std::snprintf(length, sizeof length, "%d frames, %.4f s", c.frames, c.frames / 24.0);
+        EXPECT_EQ(GlobalText(L(), "endLength"), length);
         engine_.manager->Update(0.0f);
     }
 }

@@ -1,3 +1,5 @@
+#include "ClipPlayer/Log.h"
+#include "ClipPlayer/Manager.h"
 #include "Engine/Movie/VideoContainer.h"
 #include "Engine/Movie/VideoFileDataSource.h"
 #include "Engine/Movie/VideoMemoryDataSource.h"
@@ -7,9 +9,13 @@
 #include "support/PixelTextureNRE.h"
 #include "support/TempFolder.h"
 
+#include "MovieFixtures.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ZAV {
 namespace {
@@ -93,6 +99,42 @@ TEST_F(VideoDataSourceTest, FileSourceReadsToTheEndThenSeeksBack)
     EXPECT_EQ(std::string(first, 4), "OggS");
     EXPECT_EQ(source.read(first, -3), 0);
     EXPECT_EQ(source.toString(), "File - " + FS::ToString(path));
+}
+
+std::vector<std::string> g_clipLines;
+
+// The clip player's lines (ZAV_LOG_STDERR=1) name a movie's clip by the path the movie gave, as
+// the guide shows them, from either source.
+TEST_F(VideoDataSourceTest, TheClipPlayersLinesNameTheClipByItsPath)
+{
+    const auto bars = MovieFixtures::EncodeBarClip(MovieFixtures::PlainClip());
+    folder_.Write("movies/bars.ogv", std::string(bars.begin(), bars.end()));
+    folder_.Write("movies/notes.ogv", "just some text, not a video");
+    const FS::Path previous = FS::GetCurrentPath();
+    FS::SetCurrentPath(folder_.Path());
+    clipplayer::setLogFunction([](const std::string& line) { g_clipLines.push_back(line); });
+    {
+        clipplayer::Manager manager(1);
+        for (const bool inMemory : {false, true}) {
+            const auto source = [inMemory](const char* path) -> std::unique_ptr<clipplayer::DataSource> {
+                if (inMemory)
+                    return std::make_unique<CVideoMemoryDataSource>(FS::ToPath(path));
+                return std::make_unique<CVideoFileDataSource>(FS::ToPath(path));
+            };
+            g_clipLines.clear();
+            clipplayer::VideoClip* clip =
+                manager.createVideoClip(source("movies/bars.ogv"), clipplayer::OutputMode::Bgrx);
+            EXPECT_NE(clip, nullptr);
+            EXPECT_EQ(manager.createVideoClip(source("movies/notes.ogv"), clipplayer::OutputMode::Bgrx), nullptr);
+            EXPECT_EQ(g_clipLines, (std::vector<std::string>{
+                                       "clip opened: movies/bars.ogv, 100 x 60, 48 frames at 24.000000 fps",
+                                       "clip refused: movies/notes.ogv: no decoder for the format \"Unknown\""}))
+                << (inMemory ? "in memory" : "from disk");
+            manager.destroyVideoClip(clip);
+        }
+    }
+    clipplayer::setLogFunction(nullptr);
+    FS::SetCurrentPath(previous);
 }
 
 TEST_F(VideoDataSourceTest, MissingFilesAreReportedAndReadNothing)
