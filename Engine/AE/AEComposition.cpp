@@ -240,10 +240,10 @@ void CAEComposition::ApplyDuration()
 {
     if (!durationSet_)
         return;
-    // No layer effector may end before the composition does.
+    // No layer effector may end before the composition does. A layer whose effector a script
+    // destroyed plays without one.
     ForEachLayer([this](CAELayer& layer) {
-        CAEEffector* effector = layer.GetEffector();
-        if (ZAV_CHECK(kAECompositionModule, effector))
+        if (CAEEffector* effector = layer.GetEffector())
             effector->SetTotalTime(std::max(effector->GetTotalTime(), duration_));
     });
 }

@@ -117,7 +117,7 @@ void CAELayer::Update(float dt, InputContext& input)
     if (!layerVisible_)
         return;
     if (animation_) {
-        if (frameSynchronizationActive_ && !(animation_->GetMode() & nreAnimation::ModeLoop))
+        if (frameSynchronizationActive_ && effector_ && !(animation_->GetMode() & nreAnimation::ModeLoop))
             SyncAnimationFrame();
         else
             animation_->Update(dt);
@@ -171,42 +171,50 @@ int CAELayer::MovieFrameAt(float time)
     return static_cast<int>((time - kFrameTimeBias) * movie_->GetFPS());
 }
 
+// A layer whose effector a script destroyed (DestroyEffectors) stays where the effector left
+// it and plays its source on the composition's time alone.
 void CAELayer::Rewind(float time)
 {
-    if (!effector_)
-        return;
-    effector_->SetCurrentTime(time);
-    // The effector's setters run scripts, which may have destroyed the layer meanwhile.
-    if (!effector_)
-        return;
+    if (effector_) {
+        effector_->SetCurrentTime(time);
+        // The effector's setters run scripts, which may have destroyed the layer meanwhile.
+        if (!effector_)
+            return;
+    }
     if (animation_) {
         SyncAnimationFrame();
     } else if (movie_) {
         movie_->SeekToFrame(MovieFrameAt(time));
         SyncTextureCoords();
     }
-    effector_->Run();
+    if (effector_)
+        effector_->Run();
 }
 
 void CAELayer::Rewind(bool toEnd)
 {
-    if (!effector_)
-        return;
-    if (toEnd)
-        effector_->SetToFinish();
-    else
-        effector_->SetToStart();
-    if (!effector_)
-        return;
-    effector_->ApplyVisibleSegment();
+    float time = 0.0f;
+    if (effector_) {
+        if (toEnd)
+            effector_->SetToFinish();
+        else
+            effector_->SetToStart();
+        if (!effector_)
+            return;
+        effector_->ApplyVisibleSegment();
+        time = effector_->GetCurrentTime();
+    } else if (toEnd && movie_) {
+        time = movie_->GetDuration();
+    }
     if (animation_) {
         animation_->SetFrame(toEnd ? animation_->GetFrames() - 1 : 0);
     } else if (movie_) {
-        const float time = std::clamp(effector_->GetCurrentTime(), 0.0f, movie_->GetDuration());
+        time = std::clamp(time, 0.0f, movie_->GetDuration());
         movie_->SeekToFrame(toEnd ? MovieFrameAt(time) : 0);
         SyncTextureCoords();
     }
-    effector_->Run();
+    if (effector_)
+        effector_->Run();
 }
 
 void CAELayer::SetShader(const std::string& name)

@@ -96,13 +96,26 @@ void CEffector::AddKey(int property, float time, float value)
     PropertyTrack* track = Track(property, "AddKey");
     if (!track)
         return;
-    auto& keys = track->keys_;
-    const auto same =
-        std::find_if(keys.begin(), keys.end(), [time](const PropertyKey& key) { return key.time == time; });
-    if (same != keys.end())
-        keys.erase(same);
-    keys.push_back({time, value});
+    InsertKey(*track, {time, value});
     totalTime_ = std::max(totalTime_, time);
+}
+
+void CEffector::AddGeneratedKeys(int property, std::vector<PropertyKey> keys, const char* generator)
+{
+    PropertyTrack* track = Track(property, generator);
+    if (!track)
+        return;
+    const auto notFinite = std::remove_if(keys.begin(), keys.end(), [](const PropertyKey& key) {
+        return !std::isfinite(key.time) || !std::isfinite(key.value);
+    });
+    if (notFinite != keys.end()) {
+        ReportError(kEffectorModule, name_ + " - " + generator + ": " + std::to_string(keys.end() - notFinite) +
+                                         " keys not finite; not added.");
+        keys.erase(notFinite, keys.end());
+    }
+    for (const PropertyKey& key : keys)
+        totalTime_ = std::max(totalTime_, key.time);
+    MergeKeys(*track, std::move(keys));
 }
 
 void CEffector::SetSmoothMode(int property, bool smooth)
@@ -189,8 +202,6 @@ void CEffector::NormalizeKeys()
         auto& keys = track.keys_;
         if (keys.empty())
             continue;
-        std::sort(keys.begin(), keys.end(),
-                  [](const PropertyKey& a, const PropertyKey& b) { return a.time < b.time; });
         if (keys.front().time < 0.0f) {
             const auto firstAtZero =
                 std::find_if(keys.begin(), keys.end(), [](const PropertyKey& key) { return key.time >= 0.0f; });

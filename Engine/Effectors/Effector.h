@@ -48,13 +48,20 @@ struct PropertyKey {
 // The keys of one property and the key the playing has reached.
 struct PropertyTrack {
     std::function<void(float)> setter_;
-    std::vector<PropertyKey> keys_; // in any order until the effector prepares them
+    std::vector<PropertyKey> keys_; // in time order, each time once
     // Forward: the key at or before the current time (-1 before the first). Reverse: the key at
     // or after it (the key count beyond the last).
     int index_ = -1;
     // Linear interpolation between keys; otherwise the value steps when a key is reached.
     bool smooth_ = true;
 };
+
+// Both keep the track in time order: a key at a time the track has replaces that key, and the
+// track's index goes on naming the key it named. A key later than every other is appended
+// without a search, so keys added in time order cost the same however many there are; many keys
+// are merged in one pass (of those at one time, the last one given stays).
+void InsertKey(PropertyTrack& track, const PropertyKey& key);
+void MergeKeys(PropertyTrack& track, std::vector<PropertyKey> keys);
 
 // Animates the base properties of one object over time from key frames: one track per
 // property, played once, reversed, back and forth or looped, at a speed of its own. The object
@@ -161,7 +168,9 @@ private:
     // A run without loop is over: the end (or start) values, stopped, and removal if wanted.
     void EndRun(bool atFinish);
     void RemoveFromOwner();
-    void AddGeneratedKey(int property, float time, float value);
+    // A generator's keys for one track, in one pass; those that are not finite are left out
+    // with one error line.
+    void AddGeneratedKeys(int property, std::vector<PropertyKey> keys, const char* generator);
 
     std::string name_;
     std::vector<PropertyTrack> properties_;

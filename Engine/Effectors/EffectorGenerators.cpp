@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ZAV {
 
@@ -32,6 +34,7 @@ nreVector CubicBezier(const nreVector& p0, const nreVector& p1, const nreVector&
     return nreVector(a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y);
 }
 
+// The count is what the whole call asks for: a path of many curves counts the keys of all.
 bool TooManyKeys(double count, const std::string& name)
 {
     if (!(count > kMaxGeneratedKeys))
@@ -39,6 +42,25 @@ bool TooManyKeys(double count, const std::string& name)
     ReportError(kEffectorModule,
                 name + " - " + std::to_string(count) + " keys asked of one generator call; nothing added.");
     return true;
+}
+
+struct SPositionKeys {
+    std::vector<PropertyKey> x;
+    std::vector<PropertyKey> y;
+};
+
+void AppendBezierKeys(SPositionKeys& keys, const nreVector& p0, const nreVector& p1, const nreVector& p2,
+                      const nreVector& p3, unsigned keysCount, float duration, float startTime)
+{
+    const float step = keysCount > 0 ? 1.0f / static_cast<float>(keysCount) : 0.0f;
+    // The fraction is accumulated, as authored paths were timed with it.
+    float f = 0.0f;
+    for (unsigned k = 0; k <= keysCount; ++k, f += step) {
+        const nreVector point = CubicBezier(p0, p1, p2, p3, f);
+        const float time = f * duration + startTime;
+        keys.x.push_back({time, point.x});
+        keys.y.push_back({time, point.y});
+    }
 }
 
 } // namespace
@@ -50,15 +72,10 @@ void CEffector::AddInterpolatedPositionKeys(const nreVector& p0, const nreVector
     ReportCheck(keysCount > 0, kEffectorModule, "keysCount > 0");
     if (TooManyKeys(keysCount, GetName()))
         return;
-    const float step = keysCount > 0 ? 1.0f / static_cast<float>(keysCount) : 0.0f;
-    // The fraction is accumulated, as authored paths were timed with it.
-    float f = 0.0f;
-    for (unsigned k = 0; k <= keysCount; ++k, f += step) {
-        const nreVector point = CubicBezier(p0, p1, p2, p3, f);
-        const float time = f * duration + startTime;
-        AddKey(PROPERTY_X, time, point.x);
-        AddKey(PROPERTY_Y, time, point.y);
-    }
+    SPositionKeys keys;
+    AppendBezierKeys(keys, p0, p1, p2, p3, keysCount, duration, startTime);
+    AddGeneratedKeys(PROPERTY_X, std::move(keys.x), "AddInterpolatedPositionKeys");
+    AddGeneratedKeys(PROPERTY_Y, std::move(keys.y), "AddInterpolatedPositionKeys");
 }
 
 void CEffector::AddInterpolatedPositionKeysEx(std::vector<nreVector>& points, unsigned keysCount, float duration,
@@ -82,14 +99,21 @@ void CEffector::AddInterpolatedPositionKeysEx(std::vector<nreVector>& points, un
         return;
     }
     const std::size_t segments = (points.size() - 2) / 2;
+    ReportCheck(keysCount > 0, kEffectorModule, "keysCount > 0");
+    if (TooManyKeys(static_cast<double>(keysCount) * static_cast<double>(segments), GetName()))
+        return;
     // Each joint is the midpoint of its neighbours, so the path turns smoothly there.
     for (std::size_t i = 3; i < points.size() - 1; i += 3)
         points.insert(points.begin() + static_cast<std::ptrdiff_t>(i), Lerp(points[i - 1], points[i], 0.5f));
     const float segmentDuration = duration / static_cast<float>(segments);
+    // Neighbouring curves share their joint: the first key of a curve replaces the last of the
+    // one before when their times are equal.
+    SPositionKeys keys;
     for (std::size_t k = 0; k < segments && 3 * k + 3 < points.size(); ++k)
-        AddInterpolatedPositionKeys(points[3 * k], points[3 * k + 1], points[3 * k + 2], points[3 * k + 3],
-                                    keysCount, segmentDuration,
-                                    startTime + static_cast<float>(k) * segmentDuration);
+        AppendBezierKeys(keys, points[3 * k], points[3 * k + 1], points[3 * k + 2], points[3 * k + 3], keysCount,
+                         segmentDuration, startTime + static_cast<float>(k) * segmentDuration);
+    AddGeneratedKeys(PROPERTY_X, std::move(keys.x), "AddInterpolatedPositionKeysEx");
+    AddGeneratedKeys(PROPERTY_Y, std::move(keys.y), "AddInterpolatedPositionKeysEx");
 }
 
 void CEffector::AddHarmoniouslyChangingLoopPropertyKeys(int property, float fromValue, float toValue,
@@ -109,12 +133,14 @@ void CEffector::AddHarmoniouslyChangingLoopPropertyKeys(int property, float from
         return;
     const float amplitude = (toValue - fromValue) * 0.5f;
     const float centre = fromValue + amplitude;
+    std::vector<PropertyKey> keys;
     for (int i = 0; static_cast<float>(i) < keyCount; ++i) {
         const float fraction = static_cast<float>(i) / keyCount;
         const float angle = fraction * 2.0f * kPi - kHalfPi;
         const float value = static_cast<float>(std::sin(static_cast<double>(angle)) * amplitude + centre);
-        AddKey(property, fraction * changeTimePeriod, value);
+        keys.push_back({fraction * changeTimePeriod, value});
     }
+    AddGeneratedKeys(property, std::move(keys), "AddHarmoniouslyChangingLoopPropertyKeys");
     SetMode(kModeLoopOnly);
 }
 

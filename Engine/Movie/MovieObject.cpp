@@ -217,8 +217,14 @@ void CMovieObject::WaitForFrames()
 
 void CMovieObject::PlayMovie()
 {
-    if (playing_ || !GetVideoClip())
+    if (playing_)
         return;
+    if (!GetVideoClip()) {
+        // Nothing to show: the movie ends in its next update, so a game that goes on in its end
+        // actions is not held on this screen. A layer's movie is timed by its composition.
+        endPending_ = !ownedByLayer_;
+        return;
+    }
     soundSync_.Restart();
     clip_->getTimer().play();
     if (waitForFrames_)
@@ -231,6 +237,7 @@ void CMovieObject::PlayMovie()
 
 void CMovieObject::StopMovie()
 {
+    endPending_ = false;
     if (!playing_)
         return;
     if (clip_)
@@ -413,6 +420,13 @@ bool CMovieObject::SoundIsPlaying() const
 void CMovieObject::Update(float dt, InputContext& input)
 {
     CObject::Update(dt, input);
+    if (endPending_) {
+        endPending_ = false;
+        // A loop never ends, not even one with nothing to show.
+        if (!cyclic_)
+            EndRun();
+        return;
+    }
     if (!playing_ || !clip_)
         return;
     const double previous = cyclic_ ? clip_->getTimer().getTime() : 0.0;
@@ -498,6 +512,11 @@ void CMovieObject::OnMovieEnd()
         }
         return;
     }
+    EndRun();
+}
+
+void CMovieObject::EndRun()
+{
     if (destroysOnEnd_ && !ownedByLayer_)
         Destroy();
     else

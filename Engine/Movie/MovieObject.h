@@ -120,6 +120,8 @@ private:
     void PresentDueFrame(double timeBeforeUpdate);
     void UploadFrame(const clipplayer::VideoFrame& frame);
     void OnMovieEnd();
+    // The end of a run that does not loop: destroyed or stopped, then the end actions.
+    void EndRun();
     bool SoundIsPlaying() const;
 
     FS::Path videoPath_;
@@ -151,6 +153,8 @@ private:
     bool ownedByLayer_ = false;
     bool waitForFrames_ = true;
     bool clipFailed_ = false;
+    // PlayMovie found no clip to play: the next update ends the movie.
+    bool endPending_ = false;
 };
 
 } // namespace ZAV

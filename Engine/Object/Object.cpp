@@ -55,6 +55,9 @@ void CObject::Destroy()
         return;
     Detach();
     destroyed_ = true;
+    // Main thread only, as is every destruction.
+    static std::uint64_t destructions = 0;
+    destructionOrder_ = ++destructions;
     if (owner_)
         owner_->NoteDestroyed();
     while (!children_.empty())

@@ -7,6 +7,7 @@
 #include "Helpers/ObjectsTracker.h"
 #include "Management/Invokers/ScriptInvokeProviderManager.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -92,6 +93,8 @@ public:
     bool HasAncestor(const CObject* object) const;
     void DestroyChildren();
     bool IsDestroyed() const { return destroyed_; }
+    // Rises with every destruction: an object destroyed with its parent has a higher one.
+    std::uint64_t GetDestructionOrder() const { return destructionOrder_; }
 
     // Flags
     bool IsHidden() const;
@@ -300,6 +303,7 @@ private:
     bool acceptUserInput_ = true;
     bool inRenderList_ = false;
     bool destroyed_ = false;
+    std::uint64_t destructionOrder_ = 0;
     // Set by the object manager's deletion step only.
     bool beingDeleted_ = false;
 };

@@ -115,6 +115,11 @@ void CObjectManager::DeleteDestroyedObjects()
         CObjectOwnerAccess::MarkBeingDeleted(*object);
         RemoveFromFocusStackCompletely(object);
     }
+    // An object's last words come before those of the parts its destruction took with it (a
+    // scene's before its panel's), while every one of them is still whole.
+    std::stable_sort(dying.begin(), dying.end(), [](const CObject* a, const CObject* b) {
+        return a->GetDestructionOrder() < b->GetDestructionOrder();
+    });
     for (CObject* object : dying)
         object->OnBeforeDelete();
     const auto leaving = [](const CObject* object) { return CObjectOwnerAccess::IsBeingDeleted(*object); };

@@ -35,6 +35,8 @@ CButtonObject::CButtonObject(CAnimation* animationDefault, CAnimation* animation
       enterHandlers_(std::make_unique<CScriptInvokeProviderManager>()),
       leaveHandlers_(std::make_unique<CScriptInvokeProviderManager>())
 {
+    // All three are checked before any is taken: a refused one leaves every one with its giver.
+    EnsureWidgetAnimationsAdoptable({animationDefault, animationOver, animationDown});
     SetName(name);
     SetXY(0.0f, 0.0f);
     SetZ(kButtonZ);

@@ -112,6 +112,12 @@ float CTextObject::GetLetterIncline() const
 
 void CTextObject::SetBorderSize(float width, float height)
 {
+    // A wrap to no width would shrink the text to nothing.
+    if (width != kNoBorder && !IsWrapWidth(width)) {
+        ReportError(kTextObjectModule, GetName() + " - border width " + std::to_string(width) +
+                                           " is not above 0 (-1 for none); the border stays as it was.");
+        return;
+    }
     borderWidth_ = width;
     borderHeight_ = height;
     wrappedText_.clear();

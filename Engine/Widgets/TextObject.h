@@ -91,7 +91,8 @@ public:
     void SetTextAlignment(int alignment) { alignment_ = alignment; }
     int GetTextAlignment() const { return alignment_; }
     bool IsTextAlignedTo(int alignment) const { return (alignment_ & alignment) != 0; }
-    // The wrap box; -1 in either side means none.
+    // The wrap box; -1 in either side means none. Any other width must be above 0: one that
+    // is not is refused with an error line.
     void SetBorderSize(float width, float height);
     float GetBorderWidth() const { return borderWidth_; }
     float GetBorderHeight() const { return borderHeight_; }
@@ -225,6 +226,13 @@ private:
 
 // Every tab as two spaces.
 std::string ReplaceTabs(const std::string& text);
+// A width a line can be wrapped to; a wrap to 0, a negative width or NaN would shrink the text
+// to nothing.
+constexpr bool IsWrapWidth(double width)
+{
+    return width > 0.0;
+}
+
 // Drops the spaces that a wrap leaves before and after its line breaks.
 std::string TrimSpacesAroundLineBreaks(const std::string& text);
 

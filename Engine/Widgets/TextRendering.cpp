@@ -162,6 +162,9 @@ void CTextObject::RenderBoxedText(float x, float y, bool rotated, float screenSc
         ReportErrorAt(kTextObjectModule, kAutoScalingWithBorderLine,
                       "AutoScaling allowed only if border size not set.");
     const float boxWidth = GetScreenScaleX() * borderWidth_;
+    // Scaled to nothing (a parent at scale 0): nothing to draw, and no wrap to keep for later.
+    if (!IsWrapWidth(boxWidth))
+        return;
     const float boxHeight = GetScreenScaleY() * borderHeight_;
     const float boxX = rotated ? 0.0f : x;
     const float boxY = rotated ? 0.0f : y;

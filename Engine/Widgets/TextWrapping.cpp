@@ -1,6 +1,5 @@
 #include "Engine/Widgets/TextObject.h"
 
-#include "Engine/EngineServices.h"
 #include "Engine/Widgets/WidgetsModule.h"
 #include "Helpers/Log.h"
 #include "Strings/LineSplitting.h"
@@ -32,11 +31,6 @@ std::string Decimal(double value)
     return text.str();
 }
 
-bool IsTestMode()
-{
-    return GetEngineServices().IsTestMode();
-}
-
 std::string Joined(const std::vector<std::string>& lines)
 {
     std::string joined;
@@ -53,6 +47,13 @@ std::string CTextObject::WrapStringByWidth(const std::string& text, const std::v
     if (widths.empty()) {
         ReportError(kTextObjectModule, "WrapStringByWidth - no line width given; the text stays unwrapped.");
         return text;
+    }
+    for (const double width : widths) {
+        if (!IsWrapWidth(width)) {
+            ReportError(kTextObjectModule, "WrapStringByWidth - line width " + Decimal(width) +
+                                               " is not above 0; the text stays unwrapped.");
+            return text;
+        }
     }
     const std::string lineBreak = separator.empty() ? kHardLineBreak : separator;
     float minScale = scale_;
@@ -113,18 +114,14 @@ std::string CTextObject::WrapPass(const std::string& text, const std::vector<dou
         if (unitWidth <= nextWidth)
             continue;
         const std::string word = TrimNewLines(unit);
-        const bool quiet = IsTestMode();
-        if (!(nextWidth == 0.0f && quiet))
-            CLog::GetInstance().Warning("Word \"" + word + "\" is too long to fit the width - " +
-                                        Decimal(nextWidth));
+        CLog::GetInstance().Warning("Word \"" + word + "\" is too long to fit the width - " + Decimal(nextWidth));
         if (unitWidth <= 0.0f)
             continue;
         const float candidate = std::max(0.0f, scale_ * nextWidth / unitWidth);
         if (minScale > candidate) {
             minScale = candidate;
-            if (!(minScale == 0.0f && quiet))
-                CLog::GetInstance().Warning("TextObject scale has been adjusted to - " + Decimal(minScale) +
-                                            ", because of word \"" + word + "\"");
+            CLog::GetInstance().Warning("TextObject scale has been adjusted to - " + Decimal(minScale) +
+                                        ", because of word \"" + word + "\"");
         }
     }
     return result;

@@ -5,6 +5,8 @@
 #include "Helpers/NeverDestroyed.h"
 #include "Scripting/Binding/LiveObject.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -23,6 +25,15 @@ std::unordered_set<const CAnimation*>& OwnedAnimations()
     return *owned;
 }
 
+void EnsureWidgetAnimationAdoptable(const CAnimation& animation)
+{
+    const std::string& owner = Lua::EngineOwnerOf(animation);
+    if (IsWidgetAnimationOwned(&animation) || owner == kWidgetOwner)
+        throw std::invalid_argument("the animation belongs to another widget already; give each its own copy");
+    if (!owner.empty())
+        throw std::invalid_argument("the animation belongs to " + owner + " already; give each its own copy");
+}
+
 } // namespace
 
 void SWidgetAnimationDeleter::operator()(CAnimation* animation) const
@@ -31,15 +42,22 @@ void SWidgetAnimationDeleter::operator()(CAnimation* animation) const
     delete animation;
 }
 
+void EnsureWidgetAnimationsAdoptable(std::initializer_list<const CAnimation*> animations)
+{
+    for (auto animation = animations.begin(); animation != animations.end(); ++animation) {
+        if (*animation == nullptr)
+            continue;
+        EnsureWidgetAnimationAdoptable(**animation);
+        if (std::find(std::next(animation), animations.end(), *animation) != animations.end())
+            throw std::invalid_argument("the same animation is given twice; give each its own copy");
+    }
+}
+
 WidgetAnimationPtr AdoptWidgetAnimation(CAnimation* animation)
 {
     if (animation == nullptr)
         return nullptr;
-    const std::string& owner = Lua::EngineOwnerOf(*animation);
-    if (IsWidgetAnimationOwned(animation) || owner == kWidgetOwner)
-        throw std::invalid_argument("the animation belongs to another widget already; give each its own copy");
-    if (!owner.empty())
-        throw std::invalid_argument("the animation belongs to " + owner + " already; give each its own copy");
+    EnsureWidgetAnimationAdoptable(*animation);
     OwnedAnimations().insert(animation);
     Lua::SetEngineOwner(*animation, kWidgetOwner);
     return WidgetAnimationPtr(animation);

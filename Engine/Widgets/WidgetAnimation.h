@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 namespace ZAV {
@@ -18,6 +19,10 @@ using WidgetAnimationPtr = std::unique_ptr<CAnimation, SWidgetAnimationDeleter>;
 // std::invalid_argument (a script error when a script asked). Null gives null.
 WidgetAnimationPtr AdoptWidgetAnimation(CAnimation* animation);
 bool IsWidgetAnimationOwned(const CAnimation* animation);
+// Refuses, as AdoptWidgetAnimation would, animations of which one could not be taken (owned
+// already, or given twice): a widget taking several checks them all before it takes any, so a
+// refusal leaves every one with its giver. Nulls are skipped.
+void EnsureWidgetAnimationsAdoptable(std::initializer_list<const CAnimation*> animations);
 // The slot takes the animation over and frees the one it held; the same animation again changes
 // nothing, and a refused one leaves the slot as it was. Null empties the slot.
 void ReplaceWidgetAnimation(WidgetAnimationPtr& slot, CAnimation* animation);

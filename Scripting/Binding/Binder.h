@@ -146,6 +146,7 @@ template <class F, class R, class... A, class... P>
 struct SBinder<F, SSignature<R, A...>, SPolicyList<P...>> {
     static constexpr bool kOwned = (std::is_same_v<P, Owned> || ...);
     static constexpr bool kAdopts = ((SAdoptedArgument<P>::value > 0) || ...);
+    static constexpr int kAdoptionCount = (0 + ... + (SAdoptedArgument<P>::value > 0 ? 1 : 0));
     static constexpr std::array<int, sizeof...(A)> kIndex = ArgumentIndices<A...>();
     static constexpr int kArity = (0 + ... + (kTakesArgument<A> ? 1 : 0));
     // A non-const reference to an object is taken for a part of the first argument (a member,
@@ -169,6 +170,9 @@ struct SBinder<F, SSignature<R, A...>, SPolicyList<P...>> {
     {
         if constexpr (kAdopts) {
             (PrepareAdoption<P>(L), ...);
+            if constexpr (kAdoptionCount > 1) {
+                EnsureEachTakenOnce(L, {SAdoptedArgument<P>::value...});
+            }
             int results = 0;
             try {
                 results = CallAll(L, *static_cast<const F*>(callable), std::index_sequence_for<A...>());

@@ -6,7 +6,9 @@
 #include "Scripting/Binding/StateData.h"
 #include "Scripting/Binding/TypeName.h"
 
+#include <iterator>
 #include <new>
+#include <string>
 
 namespace ZAV::Lua::Detail {
 
@@ -269,6 +271,24 @@ void EnsureAdoptable(lua_State* L, int index, bool intoSlot)
 {
     if (SInstance* handle = ToInstance(L, index)) {
         EnsureAdoptable(*handle, KeeperOf(L, index, intoSlot));
+    }
+}
+
+void EnsureEachTakenOnce(lua_State* L, std::initializer_list<int> indices)
+{
+    for (auto first = indices.begin(); first != indices.end(); ++first) {
+        const SInstance* taken = *first > 0 ? ToInstance(L, *first) : nullptr;
+        if (!taken || !taken->identity) {
+            continue;
+        }
+        for (auto second = std::next(first); second != indices.end(); ++second) {
+            const SInstance* again = *second > 0 ? ToInstance(L, *second) : nullptr;
+            if (again && again->identity == taken->identity) {
+                throw COwnershipError("this " + taken->cls->Name() + " is given as arguments " +
+                                      std::to_string(*first) + " and " + std::to_string(*second) +
+                                      "; give each its own copy");
+            }
+        }
     }
 }
 

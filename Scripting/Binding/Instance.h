@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -121,6 +122,10 @@ void RecordAdoption(SInstance& handle, const std::string& owner, SLifeToken* kee
 // The rule for argument `index` of the function being called (Adopt, AdoptIntoSlot: the keeper
 // is then the method's object), as a script error.
 void EnsureAdoptable(lua_State* L, int index, bool intoSlot);
+// A script error when one object is given as two of the arguments a function takes over (the
+// indices; 0 stands for none): the function would take it twice, and free it twice when it
+// failed half-way. Checked with the rest before the function takes anything.
+void EnsureEachTakenOnce(lua_State* L, std::initializer_list<int> indices);
 // Records the adoption of argument `index` by the function being called.
 void ReleaseOwnership(lua_State* L, int index, bool intoSlot);
 // A script error when the object already has a handle that owns it: a second owner would

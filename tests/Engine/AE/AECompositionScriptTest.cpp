@@ -287,5 +287,55 @@ TEST_F(AECompositionScript, ARemovedOrDestroyedLayerIsNoLongerTheCompositions)
     }
 }
 
+// A layer whose effector a script destroyed stays in its composition and plays without one,
+// where the effector left it, through every way of playing, with no error line.
+TEST_F(AECompositionScript, ALayerWhoseEffectorsWereDestroyedPlaysWithoutOne)
+{
+    const struct Case {
+        const char* target;
+        const char* x; // the moving layer's x after the plays
+    } cases[] = {
+        {"layer", "10"},
+        {"inner", "15"},
+        {"comp", "15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        GivePictures({"picA", "picB"});
+        EXPECT_EQ(Run(std::string(R"(
+            comp = CreateAEComposition()
+            layer = ScriptCreateAELayer(picA, "moving")
+            layer:GetEffector():AddKey(0, 0, 5)
+            layer:GetEffector():AddKey(0, 1, 15)
+            inner = CreateAEComposition()
+            inner:SetName("inner")
+            inner:AddLayer(ScriptCreateAELayer(picB, "inside"))
+            comp:AddLayer(layer)
+            comp:AddLayer(inner)
+            comp:SetDuration(1)
+            comp:SetDestroysOnEnd(false)
+            comp:AttachTo(root)
+            comp:Play()
+            comp:Rewind(0.5)
+            )") + c.target +
+                          R"(:DestroyEffectors()
+            comp:Play()
+            comp:PlayFrom(0.5)
+            comp:Rewind(true)
+            comp:Rewind(0.25)
+            comp:Play()
+            local names = comp:GetAllLayerFullNames()
+            result = ""
+            for i = 0, names:size() - 1 do result = result .. names:get(i) .. " " end)",
+                      "result"),
+                  "moving inner:inside ");
+        for (int frame = 0; frame < 12; ++frame)
+            Frame(0.1f);
+        EXPECT_EQ(Run("result = tostring(layer:GetX()) comp:Destroy()", "result"), c.x);
+        Frame(0.0f);
+        EXPECT_EQ(ZAV::Test::ErrorLineCount(log_.Text()), 0u) << log_.Text();
+    }
+}
+
 } // namespace
 } // namespace ZAV

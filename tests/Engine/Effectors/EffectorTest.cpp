@@ -287,6 +287,137 @@ TEST_F(Effectors, TheBezierGeneratorsMakePositionKeys)
     EXPECT_EQ(single->GetKeyValue(PROPERTY_Y, 0), 4.0f);
 }
 
+// Whatever order keys come in (one by one, or a generator's forwards or backwards in time), a
+// track holds them in time order, each time once, the last key given at a time staying.
+TEST_F(Effectors, KeysAreKeptInTimeOrderAndAnEqualTimeReplacesTheKey)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CEffector&)> add;
+        std::size_t keys;
+        float lastValueAtOne; // the X value at time 1
+    };
+    const Case cases[] = {
+        {"one by one, out of order",
+         [](CEffector& e) {
+             for (const PropertyKey& key : std::vector<PropertyKey>{{2, 20}, {0, 0}, {1, 10}, {0.5f, 5}, {1, 11}})
+                 e.AddKey(PROPERTY_X, key.time, key.value);
+         },
+         4, 11},
+        {"a curve forwards in time",
+         [](CEffector& e) {
+             e.AddInterpolatedPositionKeys({0, 0}, {0, 0}, {10, 0}, {10, 0}, 1000, 1, 0);
+         },
+         1001, 10},
+        {"a curve backwards in time",
+         [](CEffector& e) {
+             e.AddInterpolatedPositionKeys({0, 0}, {0, 0}, {10, 0}, {10, 0}, 1000, -1, 1);
+         },
+         1001, 0},
+        {"a curve over keys already there, replacing those at its times",
+         [](CEffector& e) {
+             e.AddKey(PROPERTY_X, 0.5f, 99);
+             e.AddKey(PROPERTY_X, 0.25f, 98);
+             e.AddKey(PROPERTY_X, 3, 97);
+             e.AddInterpolatedPositionKeys({0, 0}, {0, 0}, {10, 0}, {10, 0}, 4, 1, 0);
+         },
+         6, 10},
+        {"a path of four curves sharing their joints",
+         [](CEffector& e) {
+             std::vector<nreVector> points = {{0, 0}, {1, 0}, {2, 0}, {4, 0},  {6, 0},
+                                              {7, 0}, {8, 0}, {9, 0}, {10, 0}, {12, 0}};
+             e.AddInterpolatedPositionKeysEx(points, 8, 1, 0);
+         },
+         33, 12},
+        {"many one by one in time order",
+         [](CEffector& e) {
+             for (int k = 0; k <= 100; ++k)
+                 e.AddKey(PROPERTY_X, static_cast<float>(k) / 100.0f, static_cast<float>(k));
+         },
+         101, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEffector* effector = object_->CreateEffector();
+        c.add(*effector);
+        ASSERT_EQ(effector->GetKeysCount(PROPERTY_X), c.keys);
+        for (unsigned i = 1; i < c.keys; ++i)
+            ASSERT_LT(effector->GetKeyTime(PROPERTY_X, i - 1), effector->GetKeyTime(PROPERTY_X, i)) << "key " << i;
+        EXPECT_NEAR(effector->GetPropertyValue(PROPERTY_X, 1.0f), c.lastValueAtOne, 0.01f);
+        object_->DestroyEffectors();
+    }
+    EXPECT_EQ(ErrorCount(), 0u) << log_.Text();
+}
+
+// A key added while the effector runs takes its place in time without moving the run off the
+// key it stands on.
+TEST_F(Effectors, AKeyAddedDuringARunKeepsTheRunOnItsKey)
+{
+    CEffector* effector = MakeXEffector({{0, 0}, {1, 10}, {2, 20}});
+    effector->Play();
+    Pass(1.5f);
+    Pass(0.0f);
+    EXPECT_FLOAT_EQ(object_->GetX(), 15.0f);
+    effector->AddKey(PROPERTY_X, 0.5f, 100);
+    Pass(0.25f);
+    EXPECT_FLOAT_EQ(object_->GetX(), 17.5f);
+    // Three keys before the run's key, from a generator.
+    effector->AddInterpolatedPositionKeys({30, 0}, {30, 0}, {30, 0}, {30, 0}, 2, 0.2f, 0.1f);
+    ASSERT_EQ(effector->GetKeysCount(PROPERTY_X), 7u);
+    Pass(0.0f);
+    EXPECT_FLOAT_EQ(object_->GetX(), 17.5f);
+}
+
+// One generator call makes at most 100,000 keys, counted over all the curves of a path: a call
+// asking more adds nothing and says so.
+TEST_F(Effectors, TheKeyCapCountsEveryKeyOfTheCall)
+{
+    const std::vector<nreVector> tenPoints = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0},
+                                              {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}};
+    struct Case {
+        const char* name;
+        std::function<void(CEffector&)> add;
+        bool made;
+    };
+    const Case cases[] = {
+        {"a curve of 100,000", [](CEffector& e) { e.AddInterpolatedPositionKeys({}, {}, {}, {}, 100000, 1, 0); },
+         true},
+        {"a curve of 100,001", [](CEffector& e) { e.AddInterpolatedPositionKeys({}, {}, {}, {}, 100001, 1, 0); },
+         false},
+        {"four curves of 25,000",
+         [&](CEffector& e) {
+             std::vector<nreVector> points = tenPoints;
+             e.AddInterpolatedPositionKeysEx(points, 25000, 1, 0);
+         },
+         true},
+        {"four curves of 25,001",
+         [&](CEffector& e) {
+             std::vector<nreVector> points = tenPoints;
+             e.AddInterpolatedPositionKeysEx(points, 25001, 1, 0);
+         },
+         false},
+        {"a swing of 100,000", [](CEffector& e) { e.AddHarmoniouslyChangingLoopPropertyKeys(0, 0, 1, 1, 100000); },
+         true},
+        {"a swing of 100,001", [](CEffector& e) { e.AddHarmoniouslyChangingLoopPropertyKeys(0, 0, 1, 1, 100001); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t errorsBefore = ErrorCount();
+        CEffector* effector = object_->CreateEffector();
+        c.add(*effector);
+        // The curves of a path share their joints where their times meet exactly.
+        if (c.made)
+            EXPECT_GE(effector->GetKeysCount(PROPERTY_X), 100000u);
+        else
+            EXPECT_EQ(effector->GetKeysCount(PROPERTY_X), 0u);
+        EXPECT_LE(effector->GetKeysCount(PROPERTY_X), 100004u);
+        EXPECT_EQ(ErrorCount(), errorsBefore + (c.made ? 0 : 1)) << log_.Text();
+        object_->DestroyEffectors();
+    }
+    EXPECT_TRUE(log_.Contains(" - 100004.000000 keys asked of one generator call; nothing added.")) << log_.Text();
+}
+
 TEST_F(Effectors, ThePathGeneratorShapesTheCallersPointList)
 {
     struct Case {

@@ -330,6 +330,49 @@ TEST_F(MovieObjectTest, MissingOrBrokenVideosReportAndNeitherPlayNorDraw)
     EXPECT_TRUE(log_.Contains("Can't create video clip - movies/missing.ogv"));
 }
 
+// A cut-scene whose file is missing or unreadable must not hold the game on its screen: played,
+// it ends in its next update as a played movie ends, its end actions once; a loop never ends.
+TEST_F(MovieObjectTest, AMovieThatCannotBePlayedEndsInItsNextUpdate)
+{
+    folder_.Write("movies/broken.ogv", std::string("OggS\0\2\0\0\0\0\0\0\0\0\0\0 not really", 27));
+    struct Case {
+        const char* name;
+        const char* setUp;
+        int ends;
+        bool destroyed;
+    };
+    const Case cases[] = {
+        {"missing", "", 1, true},
+        {"broken", "", 1, true},
+        {"missing, stops on its end", "movie:SetDestroysOnEnd(false)", 1, false},
+        {"missing, looping", "movie:SetCyclic(true)", 0, false},
+        {"missing, stopped before its end", "movie:PlayMovie() movie:StopMovie()", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            std::string(c.name).starts_with("broken") ? "movies/broken.ogv" : "movies/nosuch.ogv";
+        CMovieObject* movie = ScriptMovie("CreateMovieObject(\"" + path + "\", \"\", false)");
+        RunScript(L(), std::string("ends = 0 movie:AddEndAction(\"OnMovieEnd\") ") + c.setUp);
+        if (std::string(c.setUp).find("PlayMovie") == std::string::npos)
+            RunScript(L(), "movie:PlayMovie()");
+        EXPECT_EQ(Ends(), 0) << "not before the next update";
+        for (int step = 0; step < 3; ++step)
+            engine_.manager->Update(kFrameTime);
+        EXPECT_EQ(Ends(), c.ends);
+        if (c.ends > 0)
+            EXPECT_EQ(GlobalText(L(), "lastEnded"), path);
+        // Destroyed by its end, it is deleted in the pass after it.
+        EXPECT_EQ(engine_.manager->GetObjectCount(), c.destroyed ? 0u : 1u);
+        if (!c.destroyed) {
+            EXPECT_FALSE(movie->IsPlaying());
+            movie->Destroy();
+            engine_.manager->Update(0.0f);
+        }
+    }
+    EXPECT_TRUE(log_.Contains("movies/nosuch.ogv - file doesn't exist.")) << log_.Text();
+}
+
 // Reads normally on the thread that made it (where the clip is opened); while held, keeps a
 // worker that reads it waiting.
 class CHeldSource : public clipplayer::MemoryDataSource {

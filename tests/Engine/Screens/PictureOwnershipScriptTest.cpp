@@ -1,11 +1,13 @@
 #include "ScriptedScreenRig.h"
 
 #include "Scripting/Binding/Binding.h"
+#include "Scripting/Binding/Catalog.h"
 #include "support/FreedMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace ZAV {
 namespace {
@@ -180,6 +182,62 @@ TEST_F(PictureOwnership, AnObjectMadeWhereTheOwnerWasIsRefusedThePictureItLeftBe
     Frame();
     Run("destroyed = tostring(not pcall(picture.GetWidth, picture))");
     EXPECT_EQ(Global("destroyed"), "true");
+}
+
+// A constructor that takes several pictures and refuses one of them (given twice, or another
+// owner's) takes none: every picture stays the script's, alive and free for the next taker.
+TEST_F(PictureOwnership, AConstructorThatRefusesOneOfItsPicturesLeavesEveryOneWithTheScript)
+{
+    Run(R"lua(
+        owned = CreateAnimationByPathStr("pear.png")
+        CreateCheckBox():SetOnAnimation(owned)
+        -- The pictures a, b, c, d are fresh for each call; the call answers the refusal expected.
+        calls = {
+            {kind = "a, a", refusal = "given as arguments 1 and 2",
+             call = function(p) return CreateButton(p.a, p.a, nil, NextName("button"), nil) end},
+            {kind = "b, c, b", refusal = "given as arguments 1 and 3",
+             call = function(p) return CreateButton(p.b, p.c, p.b, NextName("button"), nil) end},
+            {kind = "nil, d, d", refusal = "given as arguments 2 and 3",
+             call = function(p) return CreateButton(nil, p.d, p.d, NextName("button"), nil) end},
+            {kind = "a, b, another's", refusal = "belongs to a widget already",
+             call = function(p) return CreateButton(p.a, p.b, owned, NextName("button"), nil) end},
+        }
+        function RefusedAndLeftFree(index)
+            local pictures = {}
+            for _, name in ipairs({"a", "b", "c", "d"}) do
+                pictures[name] = CreateAnimationByPathStr("apple.png")
+            end
+            local made, refusal = pcall(calls[index].call, pictures)
+            if made or not string.find(refusal, calls[index].refusal, 1, true) then
+                return "not refused as expected: " .. tostring(refusal)
+            end
+            for name, picture in pairs(pictures) do
+                if not pcall(picture.GetWidth, picture) then
+                    return name .. " is gone"
+                end
+                local taken, message = pcall(CreateButton, picture, nil, nil, NextName("button"), nil)
+                if not taken then
+                    return name .. " is not free: " .. message
+                end
+            end
+            return ""
+        end)lua");
+    CheckEveryRow("calls", "RefusedAndLeftFree", 1);
+
+    // Every callable that takes several objects of a script in one call has its rows above.
+    std::vector<std::string> takingSeveral;
+    const Lua::SCatalog catalog = Lua::DescribeRegistrations(State());
+    const auto note = [&](const std::string& name, const Lua::SCatalogCallable& callable) {
+        for (const auto& adoptions : callable.adoptions)
+            if (adoptions.size() > 1)
+                takingSeveral.push_back(name);
+    };
+    for (const Lua::SCatalogCallable& function : catalog.functions)
+        note(function.name, function);
+    for (const Lua::SCatalogClass& cls : catalog.classes)
+        for (const Lua::SCatalogCallable& method : cls.methods)
+            note(cls.name + ":" + method.name, method);
+    EXPECT_EQ(takingSeveral, std::vector<std::string>{"CreateButton"});
 }
 
 // A picture nobody took is the script's to delete, and deleting it twice is the destroyed

@@ -281,6 +281,8 @@ TEST_F(SceneScreenTest, OnDestroyReachesTheWholeSceneAndNothingReachesItAfterwar
     const SCase cases[] = {
         {"room", "room:AddHoTask(CreateHoTaskObject('LONG')) answer = room:GetActiveHoTasksNumber()", "3"},
         {"room", "answer = room:IsHoTaskObject('candle2') and room:GetObject('key'):GetName()", "key"},
+        {"room", "answer = room:GetPanel():GetName() .. ':' .. room:GetInventory():GetScreenClassName()",
+         "LPanel:LInventory"},
         {"panel", "panel:SetHoTaskListVisible(true) answer = panel:GetHoTaskRepresentationPos('CANDLES').x",
          "300"},
         {"inventory", "answer = inventory:GetScreenClassName() .. ':' .. inventory:GetRootObject():GetName()",
@@ -311,6 +313,28 @@ TEST_F(SceneScreenTest, OnDestroyReachesTheWholeSceneAndNothingReachesItAfterwar
         EXPECT_EQ(CHoTask::GetLiveCount(), tasksBefore) << c.lastWords;
     }
     EXPECT_EQ(ErrorLineCount(rig_.log.Text()), 0u);
+}
+
+// The scene's last words come first, then its parts' (the panel, attached last, before the
+// inventory), whatever order the screens are drawn in.
+TEST_F(SceneScreenTest, TheScenesOnDestroyComesBeforeThoseOfItsPanelAndInventory)
+{
+    for (const char* panelZ : {"-10", "0", "10"}) {
+        ASSERT_NE(rig_.LoadRoom(), nullptr);
+        rig_.Run(std::string(R"(
+            room = CurrentRoom
+            order = ""
+            for _, part in ipairs({room, room:GetPanel(), room:GetInventory()}) do
+                local name = part:GetScreenClassName()
+                part:GetScriptedObject().OnDestroy = function() order = order .. name .. " " end
+            end
+            room:GetPanel():SetZ()") +
+                 panelZ + ") room:DestroySelf() room = nil");
+        rig_.Frame();
+        rig_.Frame();
+        EXPECT_EQ(GlobalText(rig_.L(), "order"), "Room LPanel LInventory ") << panelZ;
+    }
+    EXPECT_EQ(ErrorLineCount(rig_.log.Text()), 0u) << rig_.log.Text();
 }
 
 TEST_F(SceneScreenTest, ShowingActiveObjectsHighlightsHiddenObjectsOnce)

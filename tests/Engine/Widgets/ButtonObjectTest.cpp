@@ -239,6 +239,25 @@ TEST_F(ButtonObjectTest, AStateAnimationHasOneOwnerAndSettingItAgainChangesNothi
     EXPECT_FALSE(overAlive);
 }
 
+// A button refused one of its three animations takes none of them: each stays whole and free.
+TEST_F(ButtonObjectTest, AButtonRefusedOneOfItsAnimationsTakesNone)
+{
+    CAnimation* owned = Button("owner")->GetAnimationOver();
+    for (int shape = 0; shape < 3; ++shape) {
+        SCOPED_TRACE(shape);
+        CAnimation* a = rig.Picture("a.png", 4, 4, kRed);
+        CAnimation* b = rig.Picture("b.png", 4, 4, kGreen);
+        CLivePointer<nreSprite> aAlive(a), bAlive(b);
+        CAnimation* const given[3][3] = {{a, a, b}, {b, a, b}, {a, b, owned}};
+        EXPECT_THROW(CButtonObject(given[shape][0], given[shape][1], given[shape][2], "refused", nullptr),
+                     std::invalid_argument);
+        EXPECT_TRUE(aAlive && bAlive);
+        EXPECT_FALSE(IsWidgetAnimationOwned(a) || IsWidgetAnimationOwned(b));
+        delete a;
+        delete b;
+    }
+}
+
 TEST_F(ButtonObjectTest, AMissingStateAnimationIsReportedOnceAndTheSlotKept)
 {
     CButtonObject* button = Button("b");

@@ -3,6 +3,7 @@
 #include "Engine/Widgets/TextObject.h"
 #include "Scripting/ScriptManager.h"
 #include "Scripting/ScriptRegistration.h"
+#include "support/LogLines.h"
 #include "support/ScriptTesting.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ namespace ZAV {
 namespace {
 
 using Test::CWidgetRig;
+using Test::ErrorLineCount;
 using Strings = std::vector<std::string>;
 
 class TextWrappingTest : public testing::Test {
@@ -53,13 +55,36 @@ TEST_F(TextWrappingTest, AWordTooWideForItsLineShrinksTheScaleOnceWithTwoWarning
     EXPECT_FLOAT_EQ(text->GetScale(), 0.5f);
 }
 
-TEST_F(TextWrappingTest, AZeroWidthInTestModeShrinksQuietly)
+// A wrap to 0, a negative width or NaN would shrink the text to nothing: a script's border
+// width or line width of that kind is refused with an error line, and the text keeps its scale,
+// its border and its words.
+TEST_F(TextWrappingTest, WidthsNotAboveZeroAreRefusedAndTheTextKeepsItsScale)
 {
-    rig.engine.testMode = true;
-    text->WrapStringByWidth("A", {0}, true, "\r");
-    EXPECT_EQ(text->GetScale(), 0.0f);
-    EXPECT_FALSE(rig.log.Contains("is too long"));
+    CScriptManager scripts;
+    RegisterScriptClasses(scripts.GetState());
+    for (const char* width : {"0", "-0", "-5", "-1e30", "0 / 0", "-1 / 0"}) {
+        SCOPED_TRACE(width);
+        const std::size_t errorsBefore = ErrorLineCount(rig.log.Text());
+        ZAV::Test::RunScript(scripts.GetState(), std::string(R"(
+            t = CreateTextObject("box.fnt", "AAA BBB")
+            t:SetBorderSize(100, 40)
+            t:SetBorderSize()") + width + R"(, 40)
+            wrapped = t:WrapStringByWidth("AAA BBB", {100, )" +
+                                                     width + R"(}, true, "|")
+            result = wrapped .. " " .. t:GetScale())");
+        EXPECT_EQ(ZAV::Test::GlobalText(scripts.GetState(), "result"), "AAA BBB 1");
+        EXPECT_EQ(ErrorLineCount(rig.log.Text()), errorsBefore + 2) << rig.log.Text();
+        const CTextObject* made = Lua::Global(scripts.GetState(), "t").As<CTextObject*>();
+        EXPECT_EQ(made->GetBorderWidth(), 100.0f);
+    }
+    EXPECT_TRUE(rig.log.Contains("WrapStringByWidth - line width 0 is not above 0; the text stays unwrapped."))
+        << rig.log.Text();
+    EXPECT_TRUE(
+        rig.log.Contains(" - border width -5.000000 is not above 0 (-1 for none); the border stays as it was."));
     EXPECT_FALSE(rig.log.Contains("scale has been adjusted"));
+    // -1 is no border, as before.
+    ZAV::Test::RunScript(scripts.GetState(), "t:SetBorderSize(-1, -1) result = tostring(t:GetScale())");
+    EXPECT_EQ(Lua::Global(scripts.GetState(), "t").As<CTextObject*>()->GetBorderWidth(), -1.0f);
 }
 
 TEST_F(TextWrappingTest, NoWidthAtAllIsReportedAndLeavesTheTextAlone)
