@@ -88,8 +88,12 @@ void CEngine::FixFolders()
     CreatePlayersFolder(playersPath_);
     if (const std::string failure = PlayersFolderFailure(playersPath_); !failure.empty())
         throw System::CStorageNotWritable(playersPath_, failure, "its players");
-    // The folder is this process's alone now: what killed runs left half-saved can go.
-    for (const FS::Path& folder : {storagePath_, playersPath_, storagePath_ / kShaderCacheFolder})
+    // The folder is this process's alone now: what killed runs left half-saved can go. The
+    // program's folder itself holds the game maker's files, which are left alone.
+    std::vector<FS::Path> ours{playersPath_, storagePath_ / kShaderCacheFolder};
+    if (!System::IsProgramFolder(storagePath_))
+        ours.push_back(storagePath_);
+    for (const FS::Path& folder : ours)
         for (const FS::Path& removed : FS::RemoveUnfinishedSavesOfEndedRuns(folder))
             storageNotes_.push_back("Removed " + FS::ToString(removed) +
                                     ", the unfinished save of a run that ended before it was done.");

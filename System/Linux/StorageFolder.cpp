@@ -233,10 +233,14 @@ SStorageFolder OpenStorageFolder(const fs::path& subPath, const FolderWriteProbe
     throw std::runtime_error(kNoStorageMessage);
 }
 
+bool IsProgramFolder(const fs::path& storageFolder)
+{
+    return storageFolder == kStorageCurrentFolder;
+}
+
 fs::path SettingsFileOf(const fs::path& storageFolder)
 {
-    return storageFolder /
-           (storageFolder == kStorageCurrentFolder ? kProgramFolderSettingsFile : kStorageSettingsFile);
+    return storageFolder / (IsProgramFolder(storageFolder) ? kProgramFolderSettingsFile : kStorageSettingsFile);
 }
 
 SStorageFolder OpenStorageFolder(const fs::path& subPath)

@@ -40,6 +40,8 @@ public:
     explicit CStorageInTheWay(const boost::filesystem::path& inTheWay);
 };
 
+// Whether OpenStorageFolder fell back on the program's folder, which holds the game's own files.
+bool IsProgramFolder(const boost::filesystem::path& storageFolder);
 // The player's settings file in the storage folder that OpenStorageFolder chose.
 boost::filesystem::path SettingsFileOf(const boost::filesystem::path& storageFolder);
 
