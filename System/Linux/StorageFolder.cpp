@@ -48,9 +48,9 @@ bool IsHeldHere(const struct stat& locked)
     return false;
 }
 
-// The lock is taken on the folder itself: a folder holding files can be neither removed nor
-// replaced while a copy runs on it, where a lock file could be deleted, or swapped for a folder,
-// a link or a pipe, and a second copy would lock the newcomer.
+// The lock is taken on the folder itself, which can't be removed while the players are in it:
+// a lock file could be deleted, or swapped for a folder, a link or a pipe by a cleaning or a
+// sync tool, and a second copy would lock the newcomer.
 int OpenLockTarget(const fs::path& folder)
 {
     return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
