@@ -1,6 +1,7 @@
 // The engine's folders, packs, log and string tables, fixed while it is constructed.
 #include "Engine/Engine.h"
 
+#include "Helpers/FileUtils.h"
 #include "Helpers/Log.h"
 #include "Strings/StringManager.h"
 #include "Strings/StringUtils.h"
@@ -10,8 +11,14 @@
 #include "core/Linux/Shader/nreShaderCache.h"
 #include "core/NRE.h"
 #include "core/nrePackPassword.h"
+#include "src/FileSystemUnfinishedSaves.h"
 
 #include <boost/filesystem/operations.hpp>
+
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace ZAV {
 
@@ -50,6 +57,20 @@ void CreatePlayersFolder(const FS::Path& folder)
     }
 }
 
+// Why the players' folder can't take a save or show its players; empty when it can. A save
+// that fails leaves its line in the log only, and whatever is played is gone at the next start.
+std::string PlayersFolderFailure(const FS::Path& folder)
+{
+    std::string failure = FolderWriteFailure(folder);
+    if (!failure.empty())
+        return failure;
+    DIR* listing = ::opendir(FS::ToDiskPath(folder).c_str());
+    if (listing == nullptr)
+        return std::strerror(errno) + std::string(" (its players can't be listed)");
+    ::closedir(listing);
+    return {};
+}
+
 } // namespace
 
 void CEngine::FixFolders()
@@ -65,6 +86,17 @@ void CEngine::FixFolders()
     storageNotes_ = std::move(storage.notes);
     playersPath_ = storagePath_ / kPlayersFolder;
     CreatePlayersFolder(playersPath_);
+    if (const std::string failure = PlayersFolderFailure(playersPath_); !failure.empty())
+        throw System::CStorageNotWritable(playersPath_, failure, "its players");
+    // The folder is this process's alone now: what killed runs left half-saved can go. The
+    // program's folder itself holds the game maker's files, which are left alone.
+    std::vector<FS::Path> ours{playersPath_, storagePath_ / kShaderCacheFolder};
+    if (!System::IsProgramFolder(storagePath_))
+        ours.push_back(storagePath_);
+    for (const FS::Path& folder : ours)
+        for (const FS::Path& removed : FS::RemoveUnfinishedSavesOfEndedRuns(folder))
+            storageNotes_.push_back("Removed " + FS::ToString(removed) +
+                                    ", the unfinished save of a run that ended before it was done.");
     nreSetShaderCacheFolder(storagePath_ / kShaderCacheFolder);
 }
 

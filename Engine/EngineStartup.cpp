@@ -22,6 +22,7 @@
 #include "Strings/StringManager.h"
 #include "Strings/StringUtils.h"
 #include "System/Linux/ScopedSdlVideo.h"
+#include "System/Linux/StorageFolder.h"
 #include "System/Linux/SystemUtilities.h"
 #include "core/NRE.h"
 
@@ -33,7 +34,6 @@ namespace ZAV {
 namespace {
 
 constexpr const char* kEngineStartupModule = ZAV_LOG_MODULE("Engine/Engine");
-constexpr const char* kSettingsFile = "config.json";
 constexpr const char* kIconName = "AppIcon";
 constexpr int kTextureAddressMode = 2;
 constexpr const char* kAreaTexture = "assets/Texture/CommonTexture/Cached/area.png";
@@ -88,7 +88,7 @@ void CEngine::InitAudio()
     // yet.
     if (nre_ != nullptr)
         nre_->System_SetStateWString(nreWStringState::IniFile,
-                                     ToWideString(FS::ToString(storagePath_ / kSettingsFile)));
+                                     ToWideString(FS::ToString(System::SettingsFileOf(storagePath_))));
     // The window's graphics library loads meanwhile: the audio library's first context is tens
     // of milliseconds of computing on its worker, and the library's load would otherwise come
     // after the wait, in the window's set-up.
@@ -113,7 +113,7 @@ void CEngine::InitDisplay()
         throw std::runtime_error("Error NRE creating.");
     nre_->System_SetStateListener(nreListenerState::Listener, this);
     nre_->System_SetStateWString(nreWStringState::IniFile,
-                                 ToWideString(FS::ToString(storagePath_ / kSettingsFile)));
+                                 ToWideString(FS::ToString(System::SettingsFileOf(storagePath_))));
     windowWidth_ = nre_->Ini_GetInt("Layout", "Width", windowWidth_);
     windowHeight_ = nre_->Ini_GetInt("Layout", "Height", windowHeight_);
     iconName_ = std::to_string(GetResourceIdByName(kIconName));

@@ -1,5 +1,6 @@
 #include "Helpers/Log.h"
 
+#include "Helpers/LogTrim.h"
 #include "Helpers/NeverDestroyed.h"
 #include "src/FileSystem.h"
 #include "src/ZAVException.h"
@@ -241,12 +242,13 @@ void CLog::StartRecord()
 
 namespace {
 
-// Where the last `kept` records of the file begin when it holds more than that many record
-// markers; none when it holds no more. The file is read from its end a window at a time, each
-// window reaching one marker's length less one into the window after it, so that a marker
-// across their border is found in the earlier one alone.
-std::optional<std::uint64_t> FindKeptRecords(const boost::filesystem::path& path, std::string_view marker,
-                                             std::size_t kept)
+// Where the part of the file that is kept begins: its last `kept` records, or the first line
+// start of its last `maxBytes` when those hold fewer; none when the whole file is kept. Only that
+// tail is read, from its end a window at a time, each window reaching one marker's length less
+// one into the window after it, so that a marker across their border is found in the earlier
+// one alone.
+std::optional<std::uint64_t> FindKeptPart(const boost::filesystem::path& path, std::string_view marker,
+                                          std::size_t kept, std::uint64_t maxBytes)
 {
     const FS::Path diskPath = FS::ToDiskPath(path);
     boost::system::error_code error;
@@ -255,12 +257,16 @@ std::optional<std::uint64_t> FindKeptRecords(const boost::filesystem::path& path
     if (error || !file.is_open()) {
         ThrowLocated(kLogModule, "Error. Can't open file for reading " + FS::ToString(path));
     }
+    const std::uint64_t floor = size > maxBytes ? size - maxBytes : 0;
+    // The byte before the floor tells whether a line starts at the floor itself.
+    const std::uint64_t readFrom = floor > 0 ? floor - 1 : 0;
     std::string window(CLog::kTrimReadSize + marker.size() - 1, '\0');
     std::vector<std::size_t> found;
     std::size_t seen = 0;
     std::uint64_t keptStart = 0;
-    for (std::uint64_t end = size; end > 0;) {
-        const std::uint64_t start = end > CLog::kTrimReadSize ? end - CLog::kTrimReadSize : 0;
+    std::optional<std::uint64_t> firstLineStart;
+    for (std::uint64_t end = size; end > readFrom;) {
+        const std::uint64_t start = end - readFrom > CLog::kTrimReadSize ? end - CLog::kTrimReadSize : readFrom;
         const std::size_t length =
             static_cast<std::size_t>(std::min<std::uint64_t>(size, end + marker.size() - 1) - start);
         file.clear();
@@ -269,12 +275,17 @@ std::optional<std::uint64_t> FindKeptRecords(const boost::filesystem::path& path
         if (file.gcount() != static_cast<std::streamsize>(length)) {
             ThrowLocated(kLogModule, "Error. Can't read file " + FS::ToString(path));
         }
-        // The markers that begin in this window, counted from the file's end.
         const std::string_view text(window.data(), length);
+        if (const std::size_t lineBreak = text.substr(0, end - start).find('\n'); lineBreak != text.npos) {
+            firstLineStart = start + lineBreak + 1;
+        }
+        // The markers that begin in this window at or above the floor, counted from the file's end.
         found.clear();
         for (std::size_t at = text.find(marker); at != std::string_view::npos && start + at < end;
              at = text.find(marker, at + 1)) {
-            found.push_back(at);
+            if (start + at >= floor) {
+                found.push_back(at);
+            }
         }
         for (auto at = found.rbegin(); at != found.rend(); ++at) {
             if (++seen > kept) {
@@ -284,7 +295,11 @@ std::optional<std::uint64_t> FindKeptRecords(const boost::filesystem::path& path
         }
         end = start;
     }
-    return std::nullopt;
+    if (floor == 0) {
+        return std::nullopt;
+    }
+    // A tail without a line start holds only the end of one line: nothing of it is kept.
+    return firstLineStart.value_or(size);
 }
 
 } // namespace
@@ -292,7 +307,7 @@ std::optional<std::uint64_t> FindKeptRecords(const boost::filesystem::path& path
 void CLog::TrimToLastRecords()
 {
     const std::optional<std::uint64_t> kept =
-        FindKeptRecords(path_, kRecordMarker, static_cast<std::size_t>(kKeptRecords));
+        FindKeptPart(path_, kRecordMarker, static_cast<std::size_t>(kKeptRecords), kLogMaxKeptBytes);
     if (kept) {
         FS::SaveFileTail(path_, *kept);
     }

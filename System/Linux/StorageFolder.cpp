@@ -28,7 +28,7 @@ constexpr const char* kNoStorageMessage = "Cannot create any storage path. The g
 constexpr const char* kStorageCurrentFolder = "./";
 constexpr const char* kSkippedCandidate = "Storage folder candidate skipped: ";
 // What in a storage folder is the player's own: a folder holding them is the player's.
-constexpr const char* kPlayerData[] = {"Players", "config.json"};
+constexpr const char* kPlayerData[] = {"Players", kStorageSettingsFile};
 
 // The locks this process holds, by the file they lock. Never closed: they last as long as the
 // process and go with it.
@@ -48,17 +48,22 @@ bool IsHeldHere(const struct stat& locked)
     return false;
 }
 
-// A folder that cannot be written has no lock file until it can be: the folder itself is
-// locked then. Links are never followed.
+// The lock is taken on the folder itself, which can't be removed while the players are in it:
+// a lock file could be deleted, or swapped for a folder, a link or a pipe by a cleaning or a
+// sync tool, and a second copy would lock the newcomer.
 int OpenLockTarget(const fs::path& folder)
 {
-    const std::string file = (folder / kStorageLockFile).string();
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd;
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// "Game.lock" only shows that a copy runs on the folder: it is made when it is missing and never
+// opened otherwise, whatever stands under its name.
+void LeaveLockMarker(const fs::path& folder)
+{
+    const int fd =
+        ::open((folder / kStorageLockFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 // The lock of one candidate while it is probed: let go when the candidate is passed over, kept
@@ -132,6 +137,24 @@ bool HoldsPlayerData(const fs::path& folder)
     return false;
 }
 
+// The first of the folder and those above it that exists as something else than a folder (a
+// file, a link to nothing or to a file, a pipe): what stops the folder from being made. None
+// when the folder could not be made for another reason.
+std::optional<fs::path> NonFolderInTheWay(const fs::path& folder)
+{
+    fs::path walked;
+    for (const fs::path& part : folder) {
+        walked /= part;
+        boost::system::error_code error;
+        const fs::file_status entry = fs::symlink_status(walked, error);
+        if (error || !fs::exists(entry))
+            return std::nullopt;
+        if (!fs::is_directory(fs::status(walked, error)))
+            return walked;
+    }
+    return std::nullopt;
+}
+
 // The candidate, locked, when it can be written; nothing when it is passed over.
 std::optional<fs::path> TryCandidate(const fs::path& candidate, bool mayHoldPlayerData,
                                      const FolderWriteProbe& probe, std::vector<std::string>& notes)
@@ -143,6 +166,7 @@ std::optional<fs::path> TryCandidate(const fs::path& candidate, bool mayHoldPlay
             notes.push_back(FS::ToString(candidate) + " - storage folder not locked (" + lock.Failure() +
                             "): a second copy of the game would not be kept off it.");
         lock.KeepForTheProcess();
+        LeaveLockMarker(candidate);
         return candidate;
     }
     if (mayHoldPlayerData && HoldsPlayerData(candidate))
@@ -159,11 +183,20 @@ CStorageInUse::CStorageInUse(const fs::path& folder)
 {
 }
 
-CStorageNotWritable::CStorageNotWritable(const fs::path& folder, const std::string& reason)
-    : std::runtime_error("The game keeps its players and settings in " + FS::ToString(folder) +
+CStorageNotWritable::CStorageNotWritable(const fs::path& folder, const std::string& reason,
+                                         const std::string& holds)
+    : std::runtime_error("The game keeps " + holds + " in " + FS::ToString(folder) +
                          ", but that folder can't be written: " + reason +
                          ". The game stops here, so that nothing is played that could not be saved: free "
                          "space on its disk, or make the folder writable, and start the game again.")
+{
+}
+
+CStorageInTheWay::CStorageInTheWay(const fs::path& inTheWay)
+    : std::runtime_error(FS::ToString(inTheWay) +
+                         " is in the way: it must be a folder, the one that holds the game's players and settings "
+                         "or one above it. Move it elsewhere (it may hold somebody's data) and start the game "
+                         "again.")
 {
 }
 
@@ -175,6 +208,11 @@ SStorageFolder OpenStorageFolder(const fs::path& subPath, const FolderWriteProbe
         fs::path candidate;
         try {
             candidate = GetSpecialFolderSubPath(folder, subPath);
+        } catch (const fs::filesystem_error& error) {
+            if (const auto inTheWay = NonFolderInTheWay(error.path1()))
+                throw CStorageInTheWay(*inTheWay);
+            storage.notes.push_back(kSkippedCandidate + std::string(error.what()));
+            continue;
         } catch (const std::exception& error) {
             storage.notes.push_back(kSkippedCandidate + std::string(error.what()));
             continue;
@@ -186,12 +224,23 @@ SStorageFolder OpenStorageFolder(const fs::path& subPath, const FolderWriteProbe
             return storage;
         }
     }
-    // The program's folder holds the game's own "config.json": it is the last resort only.
+    // The program's folder holds the game's own "config.json": it is the last resort only, and
+    // the player's settings take another name there.
     if (const auto chosen = TryCandidate(kStorageCurrentFolder, false, probe, storage.notes)) {
         storage.path = *chosen;
         return storage;
     }
     throw std::runtime_error(kNoStorageMessage);
+}
+
+bool IsProgramFolder(const fs::path& storageFolder)
+{
+    return storageFolder == kStorageCurrentFolder;
+}
+
+fs::path SettingsFileOf(const fs::path& storageFolder)
+{
+    return storageFolder / (IsProgramFolder(storageFolder) ? kProgramFolderSettingsFile : kStorageSettingsFile);
 }
 
 SStorageFolder OpenStorageFolder(const fs::path& subPath)

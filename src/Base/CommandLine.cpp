@@ -42,7 +42,8 @@ Environment:
   SDL_VIDEODRIVER       x11 or wayland (a driver that shows no window is refused)
   XDG_DATA_HOME         below it lies the storage folder (default ~/.local/share); when it
                         cannot be written and holds no players or settings, XDG_STATE_HOME
-                        (~/.local/state), then the program's folder
+                        (~/.local/state), then the program's folder (the player's settings
+                        there: "PlayerSettings.json"); a file in the way of one stops the game
   XDG_DOCUMENTS_DIR     where files exported for the player go (default ~/Documents)
   ZAV_LOG_STDERR=1      the movie player's own lines (clips opened, refused or failing to
                         decode) go to standard error
@@ -55,9 +56,10 @@ Folders:
                         read and written: "config.json" (the player's settings), "Players/"
                         (one "<name>.save" per player), "Log.log", "CrashReport_N.zip",
                         "shader_cache/" (translated shaders, made anew when deleted), and
-                        "Game.lock": one copy of the game runs on the folder at a time. A
-                        folder holding players or settings that cannot be written stops the
-                        game (exit code 1)
+                        "Game.lock", which shows that a copy runs: one copy of the game runs
+                        on the folder at a time (the folder itself is locked). A folder
+                        holding players or settings, or a "Players/", that cannot be written
+                        stops the game (exit code 1)
 
 Exit codes: 0 the game ended, 1 it could not start or ended on an error (the log says why),
 2 the command line holds a word that is no switch of the program,

@@ -11,10 +11,13 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -109,6 +112,16 @@ std::vector<std::string> Names(const fs::path& folder)
     return names;
 }
 
+// The id of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
 class StorageFolders : public testing::Test {
 protected:
     std::unique_ptr<CGameProcess> MakeGame() const
@@ -192,10 +205,97 @@ TEST_F(TwoCopies, TheSecondTouchesNothingAndAKilledOneLeavesNoLock)
 
     ASSERT_TRUE(first_->Signal(SIGKILL));
     EXPECT_EQ(first_->WaitForExit(CGameProcess::kPatience), -SIGKILL);
+    // What a run killed in the middle of a save leaves, overtaken by a later save, goes at the
+    // next start; a file that only looks like it stays.
+    const fs::path players = first_->StorageFolder() / "Players";
+    const fs::path leftover = players / ("Anna.save.tmp." + std::to_string(EndedProcess()));
+    std::ofstream(leftover.string()) << "{\"GameData\":{\"Na";
+    fs::last_write_time(leftover, fs::last_write_time(players / "Anna.save") - 60);
+    std::ofstream((players / "Anna.save.tmp.notes").string()) << "somebody's";
     second_->Start({}, shared_);
     ASSERT_TRUE(second_->WaitForEvent("frames")) << first_->LogText();
     second_->Write("quit.txt", "");
     EXPECT_EQ(second_->WaitForExit(CGameProcess::kPatience), 0) << second_->ErrorOutput();
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_THAT(first_->LogText(), HasSubstr("Removed " + leftover.string() + ", the unfinished save"));
+    EXPECT_EQ(ReadBytes(players / "Anna.save.tmp.notes"), "somebody's");
+}
+
+// Whatever becomes of "Game.lock" while the game runs (a cleaning tool deletes it, a sync tool
+// puts something else under its name, its permissions change), a second copy is kept off the
+// folder; once the first has ended, the next start plays whatever stands at that name.
+TEST_F(StorageFolders, WhateverBecomesOfTheLockFileASecondCopyIsKeptOff)
+{
+    ZAV_REQUIRE_DISPLAY();
+    struct SCase {
+        const char* shape;
+        std::function<void(const fs::path& lock)> make;
+    };
+    const SCase cases[] = {
+        {"removed", [](const fs::path& lock) { fs::remove(lock); }},
+        {"a folder",
+         [](const fs::path& lock) {
+             fs::remove(lock);
+             fs::create_directory(lock);
+         }},
+        {"a link",
+         [](const fs::path& lock) {
+             fs::remove(lock);
+             fs::create_symlink(lock.parent_path().parent_path() / "elsewhere.lock", lock);
+         }},
+        {"a pipe",
+         [](const fs::path& lock) {
+             fs::remove(lock);
+             ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0);
+         }},
+        {"unreadable", [](const fs::path& lock) { fs::permissions(lock, fs::no_perms); }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const auto first = MakeGame();
+        const auto second = MakeGame();
+        const auto shared = SharedFolders(*first);
+        const fs::path lock = first->StorageFolder() / "Game.lock";
+        first->Start({}, shared);
+        ASSERT_TRUE(first->WaitForEvent("frames")) << first->LogText();
+        ASSERT_TRUE(fs::exists(lock));
+        c.make(lock);
+
+        second->Start({}, shared);
+        EXPECT_EQ(second->WaitForExit(CGameProcess::kPatience), kExitAlreadyRunning) << second->ErrorOutput();
+        EXPECT_THAT(second->ErrorOutput(), HasSubstr("The game is already running"));
+        EXPECT_TRUE(second->Events().empty());
+
+        first->Write("quit.txt", "");
+        EXPECT_EQ(first->WaitForExit(CGameProcess::kPatience), 0) << first->ErrorOutput();
+        second->Start({}, shared);
+        ASSERT_TRUE(second->WaitForEvent("frames")) << second->ErrorOutput();
+        second->Write("quit.txt", "");
+        EXPECT_EQ(second->WaitForExit(CGameProcess::kPatience), 0) << second->ErrorOutput();
+        EXPECT_THAT(ReadBytes(first->StorageFolder() / "Players/Anna.save"), HasSubstr("\"Anna\""));
+        EXPECT_FALSE(fs::exists(first->GameFolder().parent_path() / "state"));
+    }
+}
+
+// A file where the storage folder, or a folder above it, should be: the game says what is in
+// the way and stops, instead of starting with no players in a folder of its own choice.
+TEST_F(StorageFolders, AFileWhereTheStorageFolderShouldBeStopsTheGame)
+{
+    for (const char* above : {"", "../.."}) {
+        SCOPED_TRACE(above);
+        const auto game = MakeGame();
+        const fs::path inTheWay = (game->StorageFolder() / above).lexically_normal();
+        fs::remove_all(inTheWay);
+        std::ofstream(inTheWay.string()) << "somebody's";
+
+        game->Start({}, SharedFolders(*game));
+        EXPECT_EQ(game->WaitForExit(CGameProcess::kPatience), 1) << game->ErrorOutput();
+        EXPECT_THAT(game->ErrorOutput(), HasSubstr(inTheWay.string() + " is in the way"));
+        EXPECT_EQ(ReadBytes(inTheWay), "somebody's");
+        EXPECT_FALSE(fs::exists(game->GameFolder().parent_path() / "state"));
+        EXPECT_FALSE(fs::exists(game->GameFolder() / "Players"));
+        EXPECT_TRUE(game->Events().empty());
+    }
 }
 
 // Runs the program with the storage folder made read-only, or a full small file system of its
@@ -228,7 +328,7 @@ TEST_F(StorageFolders, AFolderHoldingThePlayersThatCannotBeWrittenStopsTheGameAn
     };
     const SCase cases[] = {
         {"readonly", "Read-only file system", {}},
-        {"full", "No space left on device", {"Game.lock", "filler"}},
+        {"full", "No space left on device", {"filler"}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -264,6 +364,68 @@ TEST_F(StorageFolders, AFolderHoldingThePlayersThatCannotBeWrittenStopsTheGameAn
         // No other folder was taken: neither the state folder nor the game's own.
         EXPECT_FALSE(fs::exists(root / "state"));
         EXPECT_EQ(Names(game->GameFolder()), gameBefore);
+        EXPECT_TRUE(game->Events().empty());
+    }
+}
+
+// Runs the program with the storage folder's "Players" made read-only in a mount namespace of its
+// own (gone with it), or with the permissions of the mode as an ordinary user: the superuser
+// that CI runs as writes and lists through any permission, so the program then runs as nobody.
+constexpr const char* kUnwritablePlayers = R"sh(
+storage=$1 root=$2 mode=$3
+shift 3
+players=$storage/Players
+case $mode in
+readonly) { mount --bind "$players" "$players" && mount -o remount,bind,ro "$players"; } || exit 77 ;;
+*)
+    chmod "$mode" "$players" || exit 77
+    if [ "$(id -u)" = 0 ]; then
+        { chown -R 65534:65534 "$storage" && chmod 755 "$root"; } || exit 77
+        exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
+    fi ;;
+esac
+exec "$@"
+)sh";
+
+// The players' folder is held to what the storage folder is: one that can't take a save, or
+// can't show its players, stops the game before anything is played, and the players stay.
+TEST_F(StorageFolders, APlayersFolderThatCannotBeWrittenOrListedStopsTheGameAndKeepsThem)
+{
+    struct SCase {
+        const char* mode;
+        const char* reason;
+    };
+    const SCase cases[] = {
+        {"readonly", "Read-only file system"},
+        {"555", "Permission denied"},
+        {"000", "Permission denied"},
+        {"333", "Permission denied (its players can't be listed)"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const auto game = MakeGame();
+        const fs::path root = game->GameFolder().parent_path();
+        const fs::path players = game->StorageFolder() / "Players";
+        const std::string profile = R"({"GameData":{"Name":"Anna","Groups":{"Run":{"frame":"41"}}},"CRC":0})";
+        fs::create_directories(players);
+        std::ofstream((players / "Anna.save").string(), std::ios::binary) << profile;
+
+        game->StartThrough({"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+                            kUnwritablePlayers, "sh", game->StorageFolder().string(), root.string(), c.mode},
+                           SharedFolders(*game));
+        const std::optional<int> exit = game->WaitForExit(CGameProcess::kPatience);
+        ASSERT_TRUE(exit.has_value());
+        if (*exit == kExitNoMount)
+            GTEST_SKIP() << "this process may not mount file systems or change users: " << game->ErrorOutput();
+        fs::permissions(players, fs::owner_all);
+
+        EXPECT_EQ(*exit, 1) << game->ErrorOutput();
+        EXPECT_THAT(game->ErrorOutput(), HasSubstr("The game keeps its players in " + players.string()));
+        EXPECT_THAT(game->ErrorOutput(), HasSubstr(std::string("can't be written: ") + c.reason));
+        EXPECT_EQ(Names(players), std::vector<std::string>{"Anna.save"});
+        EXPECT_EQ(ReadBytes(players / "Anna.save"), profile);
+        EXPECT_FALSE(fs::exists(root / "state"));
+        EXPECT_FALSE(fs::exists(game->StorageFolder() / "Log.log"));
         EXPECT_TRUE(game->Events().empty());
     }
 }

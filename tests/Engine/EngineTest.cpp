@@ -18,8 +18,11 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <mutex>
 
 namespace ZAV {
@@ -139,17 +142,42 @@ TEST_F(EngineConstruction, APlayersFolderThatIsAFileIsNamedWithWhatItMustBe)
     EXPECT_EQ(_ENGINE, nullptr);
 }
 
-// The choice of the storage folder is made before the log opens; why the first candidate was
-// passed over reaches the log of the folder chosen.
-TEST_F(EngineConstruction, TheLogSaysWhyTheStorageFolderIsNotTheFirstCandidate)
+// A file where the storage folder, or one above it, should be stops the construction: another
+// folder taken instead would show the player none of the players.
+TEST_F(EngineConstruction, AFileInTheWayOfTheStorageFolderIsNamedAndNoOtherFolderIsTaken)
 {
     FS::WriteStringToFile(StorageRoot(), "a file where the data folder should be");
     const FS::Path state = Program().parent_path() / "state";
     const ZAV::Test::CEnvironmentOverride stateHome("XDG_STATE_HOME", state.string());
-    CEngine& engine = Construct();
-    EXPECT_EQ(FS::NormalizePath(engine.GetStoragePath()), FS::NormalizePath(state / "Quayside/Harbour/PE/"));
-    EXPECT_THAT(LogText(), HasSubstr("Warning: Storage folder candidate skipped: "));
-    EXPECT_THAT(LogText(), HasSubstr(FS::ToString(StorageRoot())));
+    try {
+        Construct();
+        ADD_FAILURE() << "the game started in another folder";
+    } catch (const std::exception& error) {
+        EXPECT_THAT(error.what(), HasSubstr(FS::ToString(StorageRoot()) + " is in the way: it must be a folder"));
+    }
+    EXPECT_EQ(_ENGINE, nullptr);
+    EXPECT_FALSE(boost::filesystem::exists(state));
+    EXPECT_FALSE(boost::filesystem::exists(Program() / "Players"));
+}
+
+// What the choice of the storage folder and its first look at it found is written to the log,
+// which opens only after: here, the unfinished save a killed run left, which goes.
+TEST_F(EngineConstruction, TheLogSaysWhatTheStartFoundInTheStorageFolder)
+{
+    const FS::Path players = StorageRoot() / "Quayside/Harbour/PE/Players";
+    boost::filesystem::create_directories(players);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const FS::Path leftover = players / ("Anna.save.tmp." + std::to_string(child));
+    FS::WriteStringToFile(leftover, "{\"GameData\":");
+    boost::filesystem::last_write_time(leftover, std::time(nullptr) - 60);
+    FS::WriteStringToFile(players / "Anna.save", "Anna's");
+    Construct();
+    EXPECT_FALSE(boost::filesystem::exists(leftover));
+    EXPECT_THAT(LogText(), HasSubstr("Warning: Removed " + FS::ToString(leftover) + ", the unfinished save"));
+    EXPECT_EQ(FS::ReadFileToString(players / "Anna.save"), "Anna's");
 }
 
 TEST_F(EngineConstruction, OpensTheLogWithTheSystemReportFirst)

@@ -1,5 +1,6 @@
 #include "Helpers/Log.h"
 
+#include "Helpers/LogTrim.h"
 #include "src/FileSystem.h"
 #include "src/ZAVException.h"
 #include "support/TempFolder.h"
@@ -7,7 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -247,6 +250,86 @@ TEST(Log, OpeningCutsALargeFileExactlyWhereverItsRecordsBegin)
         EXPECT_EQ(after.size(), LastFourteenRecords(before).size() + std::string(CLog::kRecordMarker).size() + 1);
         EXPECT_TRUE(after == LastFourteenRecords(before) + CLog::kRecordMarker + "\n");
         EXPECT_FALSE(folder.Has("Log.log.tmp"));
+    }
+}
+
+// The bytes this process has read and written through system calls so far.
+struct SInputOutput {
+    std::uint64_t read = 0;
+    std::uint64_t written = 0;
+};
+SInputOutput ProcessInputOutput()
+{
+    std::ifstream io("/proc/self/io");
+    SInputOutput counted;
+    for (std::string key; io >> key;) {
+        std::uint64_t value = 0;
+        io >> value;
+        if (key == "rchar:")
+            counted.read = value;
+        else if (key == "wchar:")
+            counted.written = value;
+    }
+    return counted;
+}
+
+// However large the log has grown, and however few records it holds, a start reads and writes
+// a bounded tail: the file is cut to at most kMaxKeptBytes at a line start. The logs are sparse
+// files of a gibibyte (zeros, no line break) with what the case puts at their end.
+TEST(Log, OpeningReadsAndWritesABoundedTailOfAnyFile)
+{
+    constexpr std::uint64_t kGibibyte = 1ULL << 30;
+    const std::uint64_t kMax = kLogMaxKeptBytes;
+    const std::string lines = [] {
+        std::string text;
+        while (text.size() < kLogMaxKeptBytes + CLog::kTrimReadSize) {
+            text += "12:00:00: Debug:   frame drawn, every object listed once more\n";
+        }
+        return text;
+    }();
+    struct Case {
+        const char* label;
+        std::string end;
+        // What is kept: the end's last bytes from this offset on; npos for nothing.
+        std::size_t keptFrom;
+    };
+    const Case cases[] = {
+        {"a few records after one huge one", "\n" + Records(3), 1},
+        {"a huge last record of lines", Records(2) + lines, 0},
+        {"one line of a gibibyte", "no line break at all", std::string::npos},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CTempFolder folder;
+        const boost::filesystem::path log = folder / "Log.log";
+        {
+            std::ofstream file(log.string(), std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(kGibibyte));
+            file.write(c.end.data(), static_cast<std::streamsize>(c.end.size()));
+        }
+        const SInputOutput before = ProcessInputOutput();
+        CLog opened;
+        opened.Open(log);
+        opened.Close();
+        const SInputOutput after = ProcessInputOutput();
+        EXPECT_LE(after.read - before.read, 2 * kMax + CLog::kTrimReadSize);
+        EXPECT_LE(after.written - before.written, kMax + CLog::kTrimReadSize);
+
+        const std::string text = folder.Read("Log.log");
+        const std::size_t record = text.rfind(CLog::kRecordMarker);
+        ASSERT_NE(record, std::string::npos);
+        const std::string kept = text.substr(0, record);
+        EXPECT_LE(kept.size(), kMax);
+        if (c.keptFrom == std::string::npos) {
+            EXPECT_EQ(kept, "");
+        } else if (c.end.size() - c.keptFrom <= kMax) {
+            EXPECT_EQ(kept, c.end.substr(c.keptFrom));
+        } else {
+            // The last lines, from the first whole one within the bound.
+            EXPECT_TRUE(c.end.ends_with(kept));
+            EXPECT_GT(kept.size(), kMax - 100);
+            EXPECT_EQ(c.end[c.end.size() - kept.size() - 1], '\n');
+        }
     }
 }
 

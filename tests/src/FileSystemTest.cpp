@@ -1,4 +1,5 @@
 #include "src/FileSystem.h"
+#include "src/FileSystemUnfinishedSaves.h"
 
 #include "core/nrePackWriter.h"
 #include "src/PathResolver.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -521,6 +523,91 @@ TEST(FileSystemSaving, ReaderFallsBackToTheNewestTemporaryCopy)
         } else {
             EXPECT_THAT(ThrownMessage([&] { FS::ReadSavedFile(folder / "profile.save"); }),
                         HasSubstr("file doesn't exists."));
+        }
+    }
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// What killed runs left half-saved goes once a later save has overtaken it; what a reader may
+// still take in place of its file, or a live process may still be writing, stays.
+TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnceOvertaken)
+{
+    struct File {
+        std::string name; // "{ended}", "{ended2}" and "{live}" stand for process ids
+        int age;          // seconds before now
+        bool folder = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<File> files;
+        std::vector<std::string> removed;
+    };
+    const Case cases[] = {
+        {"SavedAfterwards", {{"a.save", 0}, {"a.save.tmp.{ended}", 60}}, {"a.save.tmp.{ended}"}},
+        {"NotSavedSince", {{"a.save", 60}, {"a.save.tmp.{ended}", 0}}, {}},
+        {"NoFileButANewerTemporary",
+         {{"a.save.tmp.{ended}", 60}, {"a.save.tmp.{ended2}", 0}},
+         {"a.save.tmp.{ended}"}},
+        {"LiveProcess", {{"a.save", 0}, {"a.save.tmp.{live}", 60}}, {}},
+        {"EarlierBuild", {{"a.save", 0}, {"a.save.tmp", 60}}, {}},
+        {"FileIsAFolder", {{"a.save", 0, true}, {"a.save.tmp.{ended}", 60}}, {}},
+        {"NotATemporaryFile",
+         {{"a.save", 0},
+          {"a.save.tmp.{ended}x", 60},
+          {"a.save.tmp.{ended}.bak", 60},
+          {"a.save.tmp.{ended}", 60, true}},
+         {}},
+        {"OtherFilesSaves", {{"b.save", 0}, {"a.save.tmp.{ended}", 60}}, {}},
+    };
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string ended2 = std::to_string(EndedProcess());
+    const std::string live = std::to_string(::getppid());
+    const auto named = [&](std::string name) {
+        for (const auto& [mark, pid] : {std::pair{"{ended}", ended}, {"{ended2}", ended2}, {"{live}", live}}) {
+            const std::size_t at = name.find(mark);
+            if (at != std::string::npos) {
+                name.replace(at, std::string(mark).size(), pid);
+            }
+        }
+        return name;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder folder;
+        std::vector<std::string> before;
+        for (const File& file : c.files) {
+            const std::string name = named(file.name);
+            if (file.folder) {
+                fs::create_directories(folder / name);
+            } else {
+                folder.Write(name, "bytes of " + name);
+            }
+            fs::last_write_time(folder / name, std::time(nullptr) - file.age);
+            before.push_back(name);
+        }
+        std::vector<std::string> expectedRemoved;
+        for (const std::string& name : c.removed) {
+            expectedRemoved.push_back((folder / named(name)).string());
+        }
+        std::vector<std::string> removed;
+        for (const FS::Path& path : FS::RemoveUnfinishedSavesOfEndedRuns(folder.Path())) {
+            removed.push_back(path.string());
+        }
+        EXPECT_EQ(removed, expectedRemoved);
+        for (const std::string& name : before) {
+            const bool gone = std::find(expectedRemoved.begin(), expectedRemoved.end(),
+                                        (folder / name).string()) != expectedRemoved.end();
+            EXPECT_EQ(fs::exists(fs::symlink_status(folder / name)), !gone) << name;
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "System/Linux/StorageFolder.h"
 
+#include "Helpers/FileUtils.h"
+
 #include "support/EnvironmentOverride.h"
 #include "support/TempFolder.h"
 
@@ -41,8 +43,8 @@ private:
 
 const std::string kStorageSubPath = "Tarnwick Studios/Hollow Manor/PE/";
 
-enum class EFolderSetting { Folder, File, BlockedBelow, Unset, Relative };
-enum class EExpectedStorage { DataHome, HomeDataFolder, StateHome, CurrentFolder, Nothing };
+enum class EFolderSetting { Folder, Unwritable, File, BlockedBelow, Unset, Relative };
+enum class EExpectedStorage { DataHome, HomeDataFolder, StateHome, CurrentFolder, Nothing, InTheWay };
 
 struct SStorageCase {
     const char* name;
@@ -50,31 +52,38 @@ struct SStorageCase {
     EFolderSetting stateHome;
     bool currentFolderUsable;
     EExpectedStorage expected;
+    // Below the scratch folder: what is in the way, for InTheWay.
+    const char* inTheWay = "";
 };
 
 const std::vector<SStorageCase> kStorageCases = {
     {"DataHomeComesFirst", EFolderSetting::Folder, EFolderSetting::Folder, true, EExpectedStorage::DataHome},
-    {"DataHomeThatIsAFileFallsBackToStateHome", EFolderSetting::File, EFolderSetting::Folder, true,
+    {"UnwritableDataHomeFallsBackToStateHome", EFolderSetting::Unwritable, EFolderSetting::Folder, true,
      EExpectedStorage::StateHome},
-    {"StudioFolderThatCannotBeCreatedFallsBackToStateHome", EFolderSetting::BlockedBelow, EFolderSetting::Folder,
-     true, EExpectedStorage::StateHome},
+    {"DataHomeThatIsAFileStops", EFolderSetting::File, EFolderSetting::Folder, true, EExpectedStorage::InTheWay,
+     "data"},
+    {"AFileWhereTheStudioFolderShouldBeStops", EFolderSetting::BlockedBelow, EFolderSetting::Folder, true,
+     EExpectedStorage::InTheWay, "data/Tarnwick Studios"},
+    {"AFileInTheWayOfTheStateFolderStops", EFolderSetting::Unwritable, EFolderSetting::BlockedBelow, true,
+     EExpectedStorage::InTheWay, "state/Tarnwick Studios"},
     {"UnsetDataHomeMeansTheHomeDataFolder", EFolderSetting::Unset, EFolderSetting::Folder, true,
      EExpectedStorage::HomeDataFolder},
     {"RelativeDataHomeIsIgnored", EFolderSetting::Relative, EFolderSetting::Folder, true,
      EExpectedStorage::HomeDataFolder},
-    {"NeitherDataFolderUsableMeansTheCurrentFolder", EFolderSetting::File, EFolderSetting::BlockedBelow, true,
-     EExpectedStorage::CurrentFolder},
-    {"NothingWritableThrows", EFolderSetting::File, EFolderSetting::File, false, EExpectedStorage::Nothing},
+    {"NeitherDataFolderWritableMeansTheCurrentFolder", EFolderSetting::Unwritable, EFolderSetting::Unwritable,
+     true, EExpectedStorage::CurrentFolder},
+    {"NothingWritableThrows", EFolderSetting::Unwritable, EFolderSetting::Unwritable, false,
+     EExpectedStorage::Nothing},
 };
 
-// Points an XDG variable at a folder of the scratch folder, or at something unusable. CI runs
-// as root, which writes through any permission, so unusable means "a file is in the way".
+// Points an XDG variable at a folder of the scratch folder, or at something unusable.
 std::optional<std::string> PrepareFolder(const CTempFolder& scratch, const std::string& name,
                                          EFolderSetting setting)
 {
     const fs::path folder = scratch / name;
     switch (setting) {
-    case EFolderSetting::Folder: fs::create_directories(folder); return folder.string();
+    case EFolderSetting::Folder:
+    case EFolderSetting::Unwritable: fs::create_directories(folder); return folder.string();
     case EFolderSetting::File: scratch.Write(name, "in the way"); return folder.string();
     case EFolderSetting::BlockedBelow:
         scratch.Write(name + "/Tarnwick Studios", "in the way");
@@ -98,17 +107,37 @@ TEST(StorageFolder, IsTheFirstWritableCandidate)
         // A current folder that has been removed takes no file, whoever asks.
         if (!testCase.currentFolderUsable)
             fs::remove(scratch / "current");
+        // CI runs as the superuser, who writes through any permission: the probe stands for a
+        // data folder on a read-only disk.
+        const auto probe = [&](const fs::path& folder) {
+            for (const auto& [name, setting] :
+                 {std::pair{"data", testCase.dataHome}, {"state", testCase.stateHome}})
+                if (setting == EFolderSetting::Unwritable &&
+                    fs::equivalent(folder, scratch / name / kStorageSubPath))
+                    return std::string("Read-only file system");
+            return FolderWriteFailure(folder);
+        };
 
+        if (testCase.expected == EExpectedStorage::InTheWay) {
+            try {
+                OpenStorageFolder(kStorageSubPath, probe);
+                ADD_FAILURE() << "another folder was taken";
+            } catch (const CStorageInTheWay& error) {
+                EXPECT_THAT(error.what(), HasSubstr((scratch / testCase.inTheWay).string() + " is in the way"));
+            }
+            EXPECT_FALSE(fs::exists(scratch / "current/Players"));
+            continue;
+        }
         if (testCase.expected == EExpectedStorage::Nothing) {
             try {
-                OpenStorageFolder(kStorageSubPath);
+                OpenStorageFolder(kStorageSubPath, probe);
                 ADD_FAILURE() << "no exception";
             } catch (const std::runtime_error& error) {
                 EXPECT_STREQ(error.what(), "Cannot create any storage path. The game is terminating.");
             }
             continue;
         }
-        const SStorageFolder storage = OpenStorageFolder(kStorageSubPath);
+        const SStorageFolder storage = OpenStorageFolder(kStorageSubPath, probe);
         switch (testCase.expected) {
         case EExpectedStorage::DataHome:
             EXPECT_EQ(storage.path.string(), (scratch / "data").string() + "/" + kStorageSubPath);
@@ -122,6 +151,11 @@ TEST(StorageFolder, IsTheFirstWritableCandidate)
         default: EXPECT_EQ(storage.path.string(), "./"); break;
         }
         EXPECT_TRUE(fs::is_directory(storage.path)) << storage.path;
+        // In the program's folder, "config.json" is the game's own: the player's settings are
+        // kept apart from it.
+        EXPECT_EQ(SettingsFileOf(storage.path),
+                  storage.path / (testCase.expected == EExpectedStorage::CurrentFolder ? "PlayerSettings.json"
+                                                                                       : "config.json"));
         // The folders passed over are named with the reason, for the log.
         const bool passedOver = testCase.expected == EExpectedStorage::StateHome ||
                                 testCase.expected == EExpectedStorage::CurrentFolder;
@@ -210,10 +244,9 @@ TEST(StorageFolder, AFolderLockedByAnotherCopyIsRefusedWithoutTouchingAFile)
     const CEnvironmentOverride state("XDG_STATE_HOME", (scratch / "state").string());
     const fs::path folder = scratch / "data" / kStorageSubPath;
     scratch.Write("data/" + kStorageSubPath + "Players/Anna.save", "Anna's");
-    scratch.Write("data/" + kStorageSubPath + kStorageLockFile, "");
-    // Another open of the lock file stands for another process: the locks of two opens exclude
+    // Another open of the folder stands for another process: the locks of two opens exclude
     // each other as those of two processes do.
-    const int other = ::open((folder / kStorageLockFile).c_str(), O_RDONLY | O_CLOEXEC);
+    const int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     const auto before = StorageContents(scratch.Path());
@@ -238,7 +271,7 @@ TEST(StorageFolder, AFolderLockedByAnotherCopyIsRefusedWithoutTouchingAFile)
     ::close(other);
     EXPECT_TRUE(fs::equivalent(OpenStorageFolder(kStorageSubPath, probe).path, folder));
     EXPECT_TRUE(fs::equivalent(OpenStorageFolder(kStorageSubPath, probe).path, folder));
-    const int later = ::open((folder / kStorageLockFile).c_str(), O_RDONLY | O_CLOEXEC);
+    const int later = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(later, 0);
     EXPECT_NE(::flock(later, LOCK_EX | LOCK_NB), 0);
     ::close(later);
@@ -255,10 +288,12 @@ TEST(StorageFolder, ACandidatePassedOverIsNotKeptLocked)
     };
     EXPECT_TRUE(
         fs::equivalent(OpenStorageFolder(kStorageSubPath, probe).path, scratch / "state" / kStorageSubPath));
-    const int lock = ::open((dataFolder / kStorageLockFile).c_str(), O_RDONLY | O_CLOEXEC);
+    const int lock = ::open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(lock, 0);
     EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
     ::close(lock);
+    // Nor marked as the game's.
+    EXPECT_FALSE(fs::exists(dataFolder / kStorageLockFile));
 }
 
 } // namespace
