@@ -9,6 +9,7 @@
 #include "Engine/Screens/ScreenLoadingScope.h"
 #include "Engine/Screens/ScriptedScreenCalls.h"
 #include "Engine/Widgets/GameObject.h"
+#include "Engine/Widgets/WidgetList.h"
 #include "Helpers/Log.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "Management/Screens/GameManager.h"
@@ -56,12 +57,6 @@ std::string CurrentItemName()
 {
     lua_State* L = ScriptState();
     return L ? Lua::Call<std::string>(L, "GetCurrentItemName") : std::string();
-}
-
-// Active, not destroyed and not paused (itself or through its parent).
-bool IsInteractive(const CObject* screen)
-{
-    return screen && screen->IsActive() && !screen->IsDestroyed() && !screen->IsPaused();
 }
 
 } // namespace
@@ -157,23 +152,35 @@ void CSceneScreen::OnLeftMouseButton(bool down)
     }
 }
 
+// The panel and the inventory are asked what they take at the pointer now, not what they took
+// in the last frame: a pointer that comes onto the panel's bar and clicks at once is the bar's.
 bool CSceneScreen::IsMouseOverApplication() const
 {
     const IEngineServices& engine = GetEngineServices();
     if (!engine.IsCursorInClientArea() && !engine.IsMouseCaptured())
         return false;
+    const float x = engine.GetMouseX();
+    const float y = engine.GetMouseY();
     CPanel* panel = GetPanel();
-    if (IsInteractive(panel) && panel->GetObjectUnderMouse())
+    if (panel && panel->GetObjectTakingPointer(x, y))
         return false;
     CScriptedScreen* inventory = GetInventory();
-    if (IsInteractive(inventory) && inventory->GetObjectUnderMouse()) {
+    if (const CObject* object = inventory ? inventory->GetObjectTakingPointer(x, y) : nullptr) {
         // Over the carried item itself the inventory keeps the mouse; over another of its
         // objects the scene takes it while an item is carried.
-        if (inventory->GetObjectUnderMouse()->GetName() == CurrentItemName())
+        if (object->GetName() == CurrentItemName())
             return false;
         return !CurrentItemName().empty();
     }
     return true;
+}
+
+bool CSceneScreen::IsCoveredForPointer(const CGameObject& object, float x, float y)
+{
+    const CScriptedScreen* inventory = GetInventory();
+    return IsPointerTakenInFront(object, x, y, [inventory](const CWidgetObject& entry) {
+        return &entry == inventory && !CurrentItemName().empty();
+    });
 }
 
 void CSceneScreen::ShowActiveObjects(bool show)

@@ -22,7 +22,8 @@ end
 
 function LInventory:Build()
     self.shown = {} -- item name -> its picture in the bar
-    self:Backdrop("InventoryBag", "assets/Texture/Scenes/Room/inventory.png", 70, kItemY, 40, 1, 1)
+    -- The bag takes the clicks on it, as the panel's bar does.
+    self:Backdrop("InventoryBag", "assets/Texture/Scenes/Room/inventory.png", 70, kItemY, 40, 1, 1):SetAcceptUserInput(true)
 end
 
 function LInventory:ShowItems()
