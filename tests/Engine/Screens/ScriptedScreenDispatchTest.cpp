@@ -191,7 +191,8 @@ TEST_F(ScriptedScreenDispatchTest, TheMouseGoesToWhatIsDrawnInFrontWhicheverTheP
 
     button_->SetLayer(1.0f);
     rig.engine.manager->RequestSort();
-    EXPECT_EQ(FrameAt(200, 200), "OnObjectMouseLeave(apple) OnUpdate OnWidgetMouseEnter(ok) OnButtonMouseEnter(ok)");
+    EXPECT_EQ(FrameAt(200, 200),
+              "OnObjectMouseLeave(apple) OnUpdate OnWidgetMouseEnter(ok) OnButtonMouseEnter(ok)");
     EXPECT_EQ(screen_->GetObjectUnderMouse(), nullptr);
     EXPECT_TRUE(button_->IsMouseOver());
 }
