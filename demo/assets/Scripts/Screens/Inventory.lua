@@ -22,8 +22,7 @@ end
 
 function LInventory:Build()
     self.shown = {} -- item name -> its picture in the bar
-    -- The bag takes the clicks on it, as the panel's bar does.
-    self:Backdrop("InventoryBag", "assets/Texture/Scenes/Room/inventory.png", 70, kItemY, 40, 1, 1):SetAcceptUserInput(true)
+    self:Backdrop("InventoryBag", "assets/Texture/Scenes/Room/inventory.png", 70, kItemY, 40, 1, 1)
 end
 
 function LInventory:ShowItems()

@@ -33,8 +33,6 @@ end
 function LPanel:CanFillHoTaskList()
     local picture = self:IsPictures() and "panel_pictures" or "panel_text"
     self.bar = self:Backdrop("PanelBar", "assets/Texture/Scenes/Room/" .. picture .. ".png", BarX(), BarY(), 1, 1, 1)
-    -- The bar takes the clicks on it, so that nothing of the room under it is found through it.
-    self.bar:SetAcceptUserInput(true)
     return true
 end
 
