@@ -152,34 +152,20 @@ void CSceneScreen::OnLeftMouseButton(bool down)
     }
 }
 
-// The panel and the inventory are asked what they take at the pointer now, not what they took
-// in the last frame: a pointer that comes onto the panel's bar and clicks at once is the bar's.
-bool CSceneScreen::IsMouseOverApplication() const
-{
-    const IEngineServices& engine = GetEngineServices();
-    if (!engine.IsCursorInClientArea() && !engine.IsMouseCaptured())
-        return false;
-    const float x = engine.GetMouseX();
-    const float y = engine.GetMouseY();
-    CPanel* panel = GetPanel();
-    if (panel && panel->GetObjectTakingPointer(x, y))
-        return false;
-    CScriptedScreen* inventory = GetInventory();
-    if (const CObject* object = inventory ? inventory->GetObjectTakingPointer(x, y) : nullptr) {
-        // Over the carried item itself the inventory keeps the mouse; over another of its
-        // objects the scene takes it while an item is carried.
-        if (object->GetName() == CurrentItemName())
-            return false;
-        return !CurrentItemName().empty();
-    }
-    return true;
-}
-
+// The panel's and the inventory's objects in front of the scene's keep the mouse from them, as
+// anything in front does; but while an item is carried, the inventory's objects other than the
+// item let the scene's objects under them take it.
 bool CSceneScreen::IsCoveredForPointer(const CGameObject& object, float x, float y)
 {
-    const CScriptedScreen* inventory = GetInventory();
-    return IsPointerTakenInFront(object, x, y, [inventory](const CWidgetObject& entry) {
-        return &entry == inventory && !CurrentItemName().empty();
+    CScriptedScreen* inventory = GetInventory();
+    return IsPointerTakenInFront(object, x, y, [inventory, x, y](const CWidgetObject& entry) {
+        if (&entry != inventory)
+            return false;
+        const std::string item = CurrentItemName();
+        if (item.empty())
+            return false;
+        const CObject* taken = inventory->GetObjectTakingPointer(x, y);
+        return taken == nullptr || taken->GetName() != item;
     });
 }
 

@@ -374,25 +374,30 @@ TEST_F(SceneScreenTest, IgnoringHitTestsOfATaskIsCountedPerCall)
     EXPECT_THAT(rig_.TakeEvents({"down:", "found:"}), ElementsAre("down:candle2", "found:candle2"));
 }
 
+// The inventory lies in front of the room here: its lamp keeps the mouse from the room's key under
+// it, unless the player carries another item, which is then applied to the key.
 TEST_F(SceneScreenTest, TheInventoryKeepsTheMouseUnlessAnotherItemIsCarried)
 {
     rig_.Run("InventoryObjects = {{name = 'lamp', picture = 'ring.png', x = 1000, y = 600}}");
+    rig_.Run("RoomObjects[#RoomObjects + 1] = {name = 'underLamp', picture = 'key.png', x = 1000, y = 600}");
     CSceneScreen* scene = rig_.LoadRoom();
     ASSERT_NE(scene, nullptr);
+    rig_.Run("CurrentRoom:GetInventory():SetZ(40)");
     rig_.MoveMouse(Opaque(1000), 600);
+    // A screen takes the pointer once its script has allowed mouse callbacks, in its first frame.
+    rig_.Frame();
     rig_.Frame();
     ASSERT_NE(scene->GetInventory()->GetObjectUnderMouse(), nullptr);
     struct SCase {
         const char* item;
-        bool sceneTakesTheMouse;
+        const char* sceneObject;
     };
-    for (const SCase& c : {SCase{"", false}, SCase{"lamp", false}, SCase{"rope", true}}) {
+    for (const SCase& c : {SCase{"", "none"}, SCase{"lamp", "none"}, SCase{"rope", "underLamp"}}) {
         rig_.Run(std::string("CurrentItem = '") + c.item + "'");
-        EXPECT_EQ(scene->IsMouseOverApplication(), c.sceneTakesTheMouse) << c.item;
+        rig_.Frame();
+        const CGameObject* object = scene->GetObjectUnderMouse();
+        EXPECT_EQ(object ? object->GetName() : "none", c.sceneObject) << c.item;
     }
-    rig_.MoveMouse(Opaque(200), 200);
-    rig_.Frame();
-    EXPECT_TRUE(scene->IsMouseOverApplication());
     rig_.engine.cursorInClientArea = false;
     EXPECT_FALSE(scene->IsMouseOverApplication());
     rig_.engine.mouseCaptured = true;
