@@ -9,6 +9,7 @@
 #include "Engine/Screens/ScreenLoadingScope.h"
 #include "Engine/Screens/ScriptedScreenCalls.h"
 #include "Engine/Widgets/GameObject.h"
+#include "Engine/Widgets/WidgetList.h"
 #include "Helpers/Log.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "Management/Screens/GameManager.h"
@@ -56,12 +57,6 @@ std::string CurrentItemName()
 {
     lua_State* L = ScriptState();
     return L ? Lua::Call<std::string>(L, "GetCurrentItemName") : std::string();
-}
-
-// Active, not destroyed and not paused (itself or through its parent).
-bool IsInteractive(const CObject* screen)
-{
-    return screen && screen->IsActive() && !screen->IsDestroyed() && !screen->IsPaused();
 }
 
 } // namespace
@@ -157,23 +152,21 @@ void CSceneScreen::OnLeftMouseButton(bool down)
     }
 }
 
-bool CSceneScreen::IsMouseOverApplication() const
+// The panel's and the inventory's objects in front of the scene's keep the mouse from them, as
+// anything in front does; but while an item is carried, the inventory's objects other than the
+// item let the scene's objects under them take it.
+bool CSceneScreen::IsCoveredForPointer(const CGameObject& object, float x, float y)
 {
-    const IEngineServices& engine = GetEngineServices();
-    if (!engine.IsCursorInClientArea() && !engine.IsMouseCaptured())
-        return false;
-    CPanel* panel = GetPanel();
-    if (IsInteractive(panel) && panel->GetObjectUnderMouse())
-        return false;
     CScriptedScreen* inventory = GetInventory();
-    if (IsInteractive(inventory) && inventory->GetObjectUnderMouse()) {
-        // Over the carried item itself the inventory keeps the mouse; over another of its
-        // objects the scene takes it while an item is carried.
-        if (inventory->GetObjectUnderMouse()->GetName() == CurrentItemName())
+    return IsPointerTakenInFront(object, x, y, [inventory, x, y](const CWidgetObject& entry) {
+        if (&entry != inventory)
             return false;
-        return !CurrentItemName().empty();
-    }
-    return true;
+        const std::string item = CurrentItemName();
+        if (item.empty())
+            return false;
+        const CObject* taken = inventory->GetObjectTakingPointer(x, y);
+        return taken == nullptr || taken->GetName() != item;
+    });
 }
 
 void CSceneScreen::ShowActiveObjects(bool show)

@@ -34,7 +34,9 @@ public:
     void ShowActiveObjects(bool show) override;
     // The inventory and the panel first, then the scene's own script, then the panel's list.
     void Load(const std::string& className, const FS::Path& scriptFile) override;
-    bool IsMouseOverApplication() const override;
+    // While an item is carried, the inventory's objects other than the item do not keep the
+    // mouse from the scene's.
+    bool IsCoveredForPointer(const CGameObject& object, float x, float y) override;
     void OnLeftMouseButton(bool down) override;
     virtual void DestroySelf();
 

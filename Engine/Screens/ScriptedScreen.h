@@ -54,6 +54,10 @@ public:
     void Update(float dt, InputContext& input) override;
     // Whether the screen handles the mouse at all: the pointer is over the window or captured.
     virtual bool IsMouseOverApplication() const;
+    // The registered object that takes the pointer at the point as the screen stands now: the
+    // screen runs, allowed mouse callbacks when it last asked, takes input, and so does the
+    // object hit there; none otherwise.
+    CObject* GetObjectTakingPointer(float x, float y) override;
     virtual void OnLeftMouseButton(bool down);
     virtual void OnRightMouseButton(bool down);
     void OnMouseWheel(int notches);
@@ -62,6 +66,9 @@ public:
     // The callbacks of a change of the object under the mouse, then the per-frame tooltip and
     // cursor callbacks.
     void UpdateObjectUnderMouse(CGameObject* old, CGameObject* current, float dt);
+    // Whether something drawn in front of the screen's object takes the pointer at the point, so
+    // that the object is not under the mouse.
+    virtual bool IsCoveredForPointer(const CGameObject& object, float x, float y);
 
     void OnBeforeSendWidgetAction(CWidgetObject* widget) override;
     void OnAfterSendWidgetAction(CWidgetObject* widget) override;
@@ -153,6 +160,8 @@ private:
     CLivePointer<CWidgetObject> widgetUnderMouse_;
     CLivePointer<CButtonObject> buttonUnderMouse_;
     bool scriptEnded_ = false;
+    // The script's last answer to "MouseCallbacksAllowed".
+    bool mouseCallbacksAllowed_ = false;
 };
 
 } // namespace ZAV

@@ -9,6 +9,7 @@
 #include "Engine/Widgets/GameObject.h"
 #include "Engine/Widgets/TextObject.h"
 #include "Engine/Widgets/WidgetInput.h"
+#include "Engine/Widgets/WidgetList.h"
 #include "core/NRE.h"
 #include "helpers/nrePlatformAccess.h"
 
@@ -46,6 +47,7 @@ void CScriptedScreen::Update(float dt, InputContext& input)
         return;
     // Any callback may destroy the screen; a destroyed one hears nothing more of the frame.
     const bool allowed = AskScript("MouseCallbacksAllowed");
+    mouseCallbacksAllowed_ = allowed;
     if (IsDestroyed())
         return;
     if (allowed) {
@@ -93,8 +95,10 @@ void CScriptedScreen::ProcessMouseMove(float dt, InputContext& input)
     if (!IsMouseOverApplication() || input.widget != nullptr) {
         objectUnderMouse_.Reset(nullptr);
     } else if (IsAcceptUserInput()) {
+        // Found at the pointer now: what lies in front of the object here keeps the mouse from
+        // it, whichever way the pointer came.
         CGameObject* hit = GetObjectInPosition(position.x, position.y);
-        if (hit && hit->IsAcceptUserInput()) {
+        if (hit && hit->IsAcceptUserInput() && !IsCoveredForPointer(*hit, position.x, position.y)) {
             objectUnderMouse_.Reset(hit);
             // Widgets reached later in this pass leave the mouse alone.
             input.widget = hit;
@@ -104,6 +108,19 @@ void CScriptedScreen::ProcessMouseMove(float dt, InputContext& input)
     }
     UpdateObjectUnderMouse(old, objectUnderMouse_.Get(), dt);
     lastMousePosition_ = position;
+}
+
+CObject* CScriptedScreen::GetObjectTakingPointer(float x, float y)
+{
+    if (!IsRunning() || !mouseCallbacksAllowed_ || !IsPointerUsable() || !IsAcceptUserInput())
+        return nullptr;
+    CGameObject* hit = GetObjectInPosition(x, y);
+    return hit && hit->IsAcceptUserInput() ? hit : nullptr;
+}
+
+bool CScriptedScreen::IsCoveredForPointer(const CGameObject& object, float x, float y)
+{
+    return IsPointerTakenInFront(object, x, y);
 }
 
 // Each callback may destroy the screen, which then hears nothing more, or the object, which is

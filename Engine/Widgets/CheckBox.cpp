@@ -4,6 +4,7 @@
 #include "Engine/EngineServices.h"
 #include "Engine/Object/ObjectFactory.h"
 #include "Engine/Widgets/WidgetList.h"
+#include "Helpers/Log.h"
 
 namespace ZAV {
 
@@ -21,6 +22,17 @@ void CCheckBox::SetOnAnimation(CAnimation* animation)
 void CCheckBox::SetOffAnimation(CAnimation* animation)
 {
     ReplaceWidgetAnimation(offAnimation_, animation);
+}
+
+void CCheckBox::Update(float dt, InputContext& input)
+{
+    if (!missingRectReported_ && !IsRectSet() && (onAnimation_ || offAnimation_) && IsVisible()) {
+        missingRectReported_ = true;
+        CLog::GetInstance().Warning(GetName() +
+                                    " - check box without a hit rectangle takes no clicks: give it one with "
+                                    "SetRect(x, y, width, height).");
+    }
+    CWidgetObject::Update(dt, input);
 }
 
 void CCheckBox::OnLeftButton(bool down)

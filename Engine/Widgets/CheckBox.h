@@ -19,6 +19,8 @@ public:
     CCheckBox();
     ~CCheckBox() override;
 
+    // A shown check box without a hit rectangle says once, in the log, that it takes no clicks.
+    void Update(float dt, InputContext& input) override;
     void Render() override;
     void OnLeftButton(bool down) override;
 
@@ -37,6 +39,7 @@ private:
     WidgetAnimationPtr onAnimation_;
     WidgetAnimationPtr offAnimation_;
     bool checked_ = false;
+    bool missingRectReported_ = false;
 };
 
 // Makes a check box without listener, registers it in widgetList and hands it to the object

@@ -295,49 +295,129 @@ void CTextObject::HideTooltip()
 
 namespace {
 
-// How far from its anchor a tooltip goes along one axis: the offset, unless the text would
-// cross the far edge (tested first) or the near one, where it is pushed back inside the margin.
-// `before` is how much of the text lies before its anchor point: none when the text begins at
-// it, all when it ends there, half when it is centred on it.
-float TooltipOffset(float anchor, float offset, float size, float before, float screen, float margin)
+// A tooltip's box along one axis: how much of it lies before the text's anchor point, and its
+// whole length, the background included.
+struct STooltipSpan {
+    float before = 0.0f;
+    float size = 0.0f;
+};
+
+float BoxStart(float anchor, float offset, const STooltipSpan& span)
 {
-    const float after = size - before;
+    return anchor + offset - span.before;
+}
+
+// The offset, unless the box would cross the far edge (tested first) or the near one, where it is
+// pushed back inside the margin.
+float PushedOffset(float anchor, float offset, const STooltipSpan& span, float screen, float margin)
+{
+    const float after = span.size - span.before;
     if (anchor + offset + after > screen - margin)
         return screen - margin - anchor - after;
-    if (margin > anchor + offset - before)
-        return margin - anchor + before;
+    if (margin > anchor + offset - span.before)
+        return margin - anchor + span.before;
     return offset;
 }
 
+// The offset that lays the box as far on the other side of the anchor.
+float MirroredOffset(float offset, const STooltipSpan& span)
+{
+    return 2.0f * span.before - span.size - offset;
+}
+
+bool Covers(float anchor, float offset, const STooltipSpan& span)
+{
+    const float start = BoxStart(anchor, offset, span);
+    return start <= anchor && anchor <= start + span.size;
+}
+
+bool FitsInside(float anchor, float offset, const STooltipSpan& span, float screen, float margin)
+{
+    const float start = BoxStart(anchor, offset, span);
+    return start >= margin && start + span.size <= screen - margin;
+}
+
+// One axis of the tooltip: where it is placed, and whether the alignment lets it be fitted.
+struct STooltipAxis {
+    float anchor = 0.0f;
+    float offset = 0.0f;
+    float screen = 0.0f;
+    float margin = 0.0f;
+    STooltipSpan span;
+    bool fitted = false;
+};
+
+// `textBefore` is how much of the text lies before its anchor point: none when the text begins at
+// it, all when it ends there, half when it is centred on it; nothing is fitted without alignment.
+STooltipAxis MakeTooltipAxis(float anchor, float offset, float screen, float margin, float textSize,
+                             std::optional<float> textBefore, float reachBefore, float reachAfter)
+{
+    STooltipAxis axis;
+    axis.anchor = anchor;
+    axis.offset = offset;
+    axis.screen = screen;
+    axis.margin = margin;
+    if (!textBefore)
+        return axis;
+    axis.span = {*textBefore + reachBefore, textSize + reachBefore + reachAfter};
+    axis.fitted = true;
+    axis.offset = PushedOffset(anchor, offset, axis.span, screen, margin);
+    return axis;
+}
+
 } // namespace
+
+CTextObject::SBackgroundReach CTextObject::GetBackgroundReach() const
+{
+    if (!showBackground_)
+        return {};
+    return {std::max(0.0f, kBackgroundMargin - backgroundOffsetX_),
+            std::max(0.0f, backgroundOffsetX_ + backgroundExtraWidth_ + kBackgroundMargin),
+            std::max(0.0f, -backgroundOffsetY_), std::max(0.0f, backgroundOffsetY_ + backgroundExtraHeight_)};
+}
 
 void CTextObject::AdjustTooltipPositionToFitScreen()
 {
     const float width = GetWidth(text_);
     const float height = GetHeight(text_);
     const IEngineServices& engine = GetEngineServices();
-    const float anchorX = useTooltipFixedPosition_ ? tooltipFixedX_ : engine.GetMouseX();
-    const float anchorY = useTooltipFixedPosition_ ? tooltipFixedY_ : engine.GetMouseY();
-    const float screenWidth = static_cast<float>(engine.GetVirtualScreenWidth());
-    const float screenHeight = static_cast<float>(engine.GetVirtualScreenHeight());
+    const SBackgroundReach reach = GetBackgroundReach();
 
-    float dx = tooltipOffsetX_;
+    std::optional<float> before;
     if (alignment_ & ALIGN_LEFT)
-        dx = TooltipOffset(anchorX, tooltipOffsetX_, width, 0.0f, screenWidth, tooltipMarginX_);
+        before = 0.0f;
     else if (alignment_ & ALIGN_RIGHT)
-        dx = TooltipOffset(anchorX, tooltipOffsetX_, width, width, screenWidth, tooltipMarginX_);
+        before = width;
     else if (alignment_ & (ALIGN_CENTER | ALIGN_JUSTIFY))
-        dx = TooltipOffset(anchorX, tooltipOffsetX_, width, width * 0.5f, screenWidth, tooltipMarginX_);
-
-    float dy = tooltipOffsetY_;
+        before = width * 0.5f;
+    STooltipAxis x = MakeTooltipAxis(useTooltipFixedPosition_ ? tooltipFixedX_ : engine.GetMouseX(),
+                                     tooltipOffsetX_, static_cast<float>(engine.GetVirtualScreenWidth()),
+                                     tooltipMarginX_, width, before, reach.left, reach.right);
+    before.reset();
     if (alignment_ & ALIGN_TOP)
-        dy = TooltipOffset(anchorY, tooltipOffsetY_, height, 0.0f, screenHeight, tooltipMarginY_);
+        before = 0.0f;
     else if (alignment_ & ALIGN_BOTTOM)
-        dy = TooltipOffset(anchorY, tooltipOffsetY_, height, height, screenHeight, tooltipMarginY_);
+        before = height;
     else if (alignment_ & ALIGN_MIDDLE)
-        dy = TooltipOffset(anchorY, tooltipOffsetY_, height, height * 0.5f, screenHeight, tooltipMarginY_);
+        before = height * 0.5f;
+    STooltipAxis y = MakeTooltipAxis(useTooltipFixedPosition_ ? tooltipFixedY_ : engine.GetMouseY(),
+                                     tooltipOffsetY_, static_cast<float>(engine.GetVirtualScreenHeight()),
+                                     tooltipMarginY_, height, before, reach.top, reach.bottom);
 
-    SetScreenXY(anchorX + dx, anchorY + dy);
+    // Pushed back over its anchor, the tooltip would hide what it names under the pointer: it goes
+    // to the other side of the anchor instead where it fits there: above or below first, then
+    // left or right.
+    if (x.fitted && y.fitted && Covers(x.anchor, x.offset, x.span) && Covers(y.anchor, y.offset, y.span)) {
+        for (STooltipAxis* axis : {&y, &x}) {
+            const float mirrored = MirroredOffset(axis == &y ? tooltipOffsetY_ : tooltipOffsetX_, axis->span);
+            if (FitsInside(axis->anchor, mirrored, axis->span, axis->screen, axis->margin) &&
+                !Covers(axis->anchor, mirrored, axis->span)) {
+                axis->offset = mirrored;
+                break;
+            }
+        }
+    }
+    SetScreenXY(x.anchor + x.offset, y.anchor + y.offset);
 }
 
 std::string ReplaceTabs(const std::string& text)
@@ -382,6 +462,10 @@ CTextObject* CreateTooltipTextObject(CObject* owner)
     // Placed on the screen at its anchor, it is read upright there: a turning owner (a star
     // swung round by its effector) would turn the text about the anchor, upside down at times.
     tooltip->SetConsiderParentAngle(false);
+    // Read at the screen's own size and in full whatever its owner does: a small or half faded
+    // owner (a button scaled down, a picture fading in) must not make its tooltip hard to read.
+    tooltip->SetConsiderParentScale(false);
+    tooltip->SetConsiderParentOpacity(false);
     return tooltip;
 }
 

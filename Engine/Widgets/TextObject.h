@@ -35,6 +35,8 @@ public:
     static constexpr int kDefaultBlendMode = 2;
     static constexpr int kDefaultAlignment = ALIGN_CENTER | ALIGN_TOP;
     static constexpr float kNoBorder = -1.0f;
+    // Room the background rectangle leaves left and right of the text.
+    static constexpr float kBackgroundMargin = 5.0f;
     // The soft line break of a wrap: justified by the font, unlike the text's own "\n".
     static constexpr const char* kSoftLineBreak = "\r";
 
@@ -126,8 +128,9 @@ public:
     // Opacity up by the fade speed, then placed inside the screen.
     void FadeInTooltip(float dt);
     void HideTooltip();
-    // The anchor (the mouse or the fixed position) plus the offset, pushed back inside the
-    // virtual screen with the margin.
+    // The anchor (the mouse or the fixed position) plus the offset; the text with its background
+    // pushed back inside the virtual screen with the margin, or, where pushing would lay it over
+    // the anchor (and so over what it names), to the other side of the anchor when it fits there.
     void AdjustTooltipPositionToFitScreen();
 
     // Wrapping (TextWrapping.cpp)
@@ -158,6 +161,14 @@ private:
         int blend = 0;
     };
     SFontState SaveFontState() const;
+    // How far the drawn background reaches beyond the text: before and after it, on each axis.
+    struct SBackgroundReach {
+        float left = 0.0f;
+        float right = 0.0f;
+        float top = 0.0f;
+        float bottom = 0.0f;
+    };
+    SBackgroundReach GetBackgroundReach() const;
     void RestoreFontState(const SFontState& state) const;
     float OwnFontScale(float fontScale) const;
     // Reports a measurement without a font with the operation's line; true when there is one.

@@ -18,8 +18,6 @@ namespace {
 constexpr int kJustifyWithoutBorderLine = 124;
 constexpr int kBackgroundHeightLine = 149;
 constexpr int kAutoScalingWithBorderLine = 205;
-// Room the background rectangle leaves left and right of the text.
-constexpr float kBackgroundMargin = 5.0f;
 // The debug display of a wrap box.
 constexpr uint32_t kBorderDebugColor = 0x60888888u;
 

@@ -68,8 +68,14 @@ void CWidgetObject::Update(float dt, InputContext& input)
                 return;
             }
         } else if (mouseOver_) {
-            // Another widget took the mouse earlier in this pass: no mouse work at all.
-            return;
+            // Another object took the mouse earlier in this pass: no mouse work at all, but the
+            // widget is over only while the pointer is on it and nothing in front takes it.
+            const IEngineServices& engine = GetEngineServices();
+            const float x = engine.GetMouseX();
+            const float y = engine.GetMouseY();
+            if (HitTest(x, y) && !IsPointerTakenInFront(*this, x, y))
+                return;
+            LoseMouseOver();
         }
     }
     SetTooltipOpacityZero();
@@ -125,6 +131,11 @@ void CWidgetObject::RefreshMouseOver()
     const IEngineServices& engine = GetEngineServices();
     if (HitTest(engine.GetMouseX(), engine.GetMouseY()))
         SetMouseOver(true);
+}
+
+CObject* CWidgetObject::GetObjectTakingPointer(float, float)
+{
+    return nullptr;
 }
 
 void CWidgetObject::SetRect(float x, float y, float width, float height)
@@ -224,6 +235,12 @@ void CWidgetObject::ProcessMouse(InputContext& input)
             CWidgetObject* other = widgetList[i];
             if (other == this)
                 continue;
+            // An object of a screen drawn in front that takes the pointer here keeps it too.
+            if (const CObject* taker = other->GetObjectTakingPointer(x, y); taker && IsRenderedBefore(*taker)) {
+                if (mouseOver_)
+                    LoseMouseOver();
+                return;
+            }
             if (!(other->HitTest(x, y) || other->holdsMouse_) || other->IsPaused() || !other->IsVisible())
                 continue;
             if (IsRenderedBefore(*other) || other->holdsMouse_) {

@@ -54,6 +54,9 @@ public:
     // unset, or the pointer is neither over the window nor captured by it.
     virtual bool HitTest(float x, float y);
     virtual void RefreshMouseOver();
+    // What this entry of widgetList lets take the pointer at the point besides the widget's own
+    // rectangle: a scripted screen's registered object there; none here.
+    virtual CObject* GetObjectTakingPointer(float x, float y);
 
     void SetRect(float x, float y, float width, float height);
     const nreRect& GetRect() const { return rect_; }

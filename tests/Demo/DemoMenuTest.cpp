@@ -123,4 +123,26 @@ TEST_F(DemoMenu, QuitEndsTheDemoWithExitCodeZeroAndLeavesTheSettingsAndThePlayer
     EXPECT_THAT(demo.PlayerFiles(), Contains("Player.save"));
 }
 
+// The quit question is one line: its box stands around that line, its title and the buttons, not
+// over the panel picture's whole height (which put its top border at y 174). Its top border is the
+// highest row of the box's width that is mostly the border's gold, dimmed a little by the scaling.
+TEST_F(DemoMenu, TheQuitQuestionsBoxIsAsHighAsItsText)
+{
+    ASSERT_TRUE(demo.StartToMenu()) << "the menu did not come; the log:\n" << demo.LogText();
+    ASSERT_TRUE(demo.ClickUntilLogged(ZAV::Test::kMenuQuit, "Opened screen MessageBox")) << demo.LogText();
+    demo.RestPointer();
+    const SWindowPixels capture = demo.SteadyCapture();
+    EXPECT_EQ(demo.KeepScreenshot(capture, "quit_question.png"), "");
+    const auto isBorder = [](int r, int g, int b) { return r > 150 && g > 120 && b < 120; };
+    int top = -1;
+    for (int y = 150; y < ZAV::Test::kQuestionYes.y && top < 0; ++y)
+        if (ZAV::Test::CountPixels(capture, kDemoWidth / 2 - 340, y, 680, 1, isBorder) >= 500)
+            top = y;
+    // Title, one line of text and the buttons' upper edge (y 484) fit in under 180 pixels.
+    EXPECT_GT(top, ZAV::Test::kQuestionYes.y - 36 - 180) << "the box's top border at " << top;
+    // Yes stays where it was.
+    EXPECT_EQ(demo.QuitBy([this] { demo.ClickAt(ZAV::Test::kQuestionYes.x, ZAV::Test::kQuestionYes.y); }), 0)
+        << demo.LogText();
+}
+
 } // namespace

@@ -58,14 +58,15 @@ TEST_P(DemoStart, ShowsTheIntroThenTheMainMenu)
 
 INSTANTIATE_TEST_SUITE_P(PlayLayouts, DemoStart, ::testing::Values("game", "folder"));
 
-// The question's panel in the middle of the window with its title in gold, and the Yes and No
-// buttons' violet faces at their places (Screens/MessageBox.lua).
+// The question's panel in the middle of the window with its title in gold above the buttons (the
+// box is as high as its one line needs, so the title stands low), and the Yes and No buttons'
+// violet faces at their places (Screens/MessageBox.lua).
 std::string QuestionProblems(const SWindowPixels& capture)
 {
     if (capture.width != kDemoWidth || capture.height != kDemoHeight)
         return "the window is " + std::to_string(capture.width) + " x " + std::to_string(capture.height);
     std::ostringstream problems;
-    const int gold = ZAV::Test::CountPixels(capture, kDemoWidth / 2 - 150, 200, 300, 30, ZAV::Test::IsGold);
+    const int gold = ZAV::Test::CountPixels(capture, kDemoWidth / 2 - 150, 300, 300, 170, ZAV::Test::IsGold);
     if (gold < 40)
         problems << "title has " << gold << " gold pixels; ";
     for (const ZAV::Test::SPoint button : {kQuestionYes, kQuestionNo})

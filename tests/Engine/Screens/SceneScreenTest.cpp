@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace ZAV::Test {
@@ -397,25 +398,30 @@ TEST_F(SceneScreenTest, IgnoringHitTestsOfATaskIsCountedPerCall)
     EXPECT_THAT(rig_.TakeEvents({"down:", "found:"}), ElementsAre("down:candle2", "found:candle2"));
 }
 
+// The inventory lies in front of the room here: its lamp keeps the mouse from the room's key under
+// it, unless the player carries another item, which is then applied to the key.
 TEST_F(SceneScreenTest, TheInventoryKeepsTheMouseUnlessAnotherItemIsCarried)
 {
     rig_.Run("InventoryObjects = {{name = 'lamp', picture = 'ring.png', x = 1000, y = 600}}");
+    rig_.Run("RoomObjects[#RoomObjects + 1] = {name = 'underLamp', picture = 'key.png', x = 1000, y = 600}");
     CSceneScreen* scene = rig_.LoadRoom();
     ASSERT_NE(scene, nullptr);
+    rig_.Run("CurrentRoom:GetInventory():SetZ(40)");
     rig_.MoveMouse(Opaque(1000), 600);
+    // A screen takes the pointer once its script has allowed mouse callbacks, in its first frame.
+    rig_.Frame();
     rig_.Frame();
     ASSERT_NE(scene->GetInventory()->GetObjectUnderMouse(), nullptr);
     struct SCase {
         const char* item;
-        bool sceneTakesTheMouse;
+        const char* sceneObject;
     };
-    for (const SCase& c : {SCase{"", false}, SCase{"lamp", false}, SCase{"rope", true}}) {
+    for (const SCase& c : {SCase{"", "none"}, SCase{"lamp", "none"}, SCase{"rope", "underLamp"}}) {
         rig_.Run(std::string("CurrentItem = '") + c.item + "'");
-        EXPECT_EQ(scene->IsMouseOverApplication(), c.sceneTakesTheMouse) << c.item;
+        rig_.Frame();
+        const CGameObject* object = scene->GetObjectUnderMouse();
+        EXPECT_EQ(object ? object->GetName() : "none", c.sceneObject) << c.item;
     }
-    rig_.MoveMouse(Opaque(200), 200);
-    rig_.Frame();
-    EXPECT_TRUE(scene->IsMouseOverApplication());
     rig_.engine.cursorInClientArea = false;
     EXPECT_FALSE(scene->IsMouseOverApplication());
     rig_.engine.mouseCaptured = true;
@@ -446,6 +452,85 @@ TEST_F(SceneScreenTest, ScriptsReachTheSceneTheTasksAndThePanel)
     // The hint ignores the hit test: the key comes first in the registry.
     EXPECT_THAT(rig_.TakeEvents({"found:"}), ElementsAre("found:key"));
     EXPECT_EQ(ErrorLineCount(rig_.log.Text()), 0u);
+}
+
+// The panel's bar and the inventory's bag lie at Z 40 over objects of the room at Z 10, the bar
+// 215/255 opaque. Whatever way the pointer comes, a click there is the bar's or the bag's, and the
+// room's object under it is neither entered nor pressed; leaving the bar for an object of the room
+// and clicking at once presses that object.
+TEST_F(SceneScreenTest, ThePanelAndTheInventoryTakeTheClicksOverTheRoomWhicheverWayThePointerCame)
+{
+    rig_.WriteSolidPicture("cover.png", 300, 100, 0xD7302010u);
+    rig_.Run(R"(
+        RoomObjects[#RoomObjects + 1] = {name = "underBar", picture = "key.png", x = 700, y = 650, z = 10}
+        RoomObjects[#RoomObjects + 1] = {name = "underBag", picture = "key.png", x = 200, y = 650, z = 10})");
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    rig_.Run(R"(
+        local panel, inventory = CurrentRoom:GetPanel(), CurrentRoom:GetInventory()
+        panel:SetZ(40)
+        inventory:SetZ(40)
+        panel:CreateObject("Bar", CreateAnimationByPathStr("cover.png"), 700, 650, 0, 0, 1, 1)
+        inventory:CreateObject("Bag", CreateAnimationByPathStr("cover.png"), 200, 650, 0, 0, 1, 1)
+        local function Recorder(prefix) return function(self, object) Record(prefix .. object:GetName()) end end
+        for _, class in ipairs({Room, LPanel, LInventory}) do
+            class.OnObjectMouseDown = Recorder("down:")
+            class.OnObjectMouseUp = Recorder("up:")
+            class.OnObjectMouseEnter = Recorder("enter:")
+        end)");
+    const float underBarX = Opaque(700.0f);
+    const float underBagX = Opaque(200.0f);
+    const float coverY = 650.0f;
+    const float emptyRoomX = Transparent(800.0f);
+    struct SPath {
+        const char* name;
+        float fromX, fromY; // where the pointer rests first
+        bool restOnTarget;  // a frame on the target before the press
+        bool clickFirst;    // a click on the target before the one that counts
+    };
+    const SPath paths[] = {
+        {"from the room", emptyRoomX, 200.0f, false, false},
+        {"from an object of the room", Opaque(200.0f), 200.0f, false, false},
+        {"from the other screen", underBagX, coverY, false, false},
+        {"resting on the target", emptyRoomX, 200.0f, true, false},
+        {"after a click on the target", emptyRoomX, 200.0f, false, true},
+    };
+    struct STarget {
+        float x;
+        const char* pressed;
+    };
+    for (const STarget target : {STarget{underBarX, "down:Bar"}, STarget{underBagX, "down:Bag"}}) {
+        for (const SPath& path : paths) {
+            const float fromX = path.fromX == target.x ? underBarX : path.fromX;
+            rig_.MoveMouse(fromX, path.fromY);
+            rig_.Frame();
+            rig_.TakeEvents();
+            if (path.clickFirst)
+                rig_.Click(target.x, coverY);
+            rig_.MoveMouse(target.x, coverY);
+            if (path.restOnTarget) {
+                rig_.Frame();
+                rig_.Frame();
+            }
+            // The pointer arrives and presses in the same frame.
+            rig_.PressLeft();
+            rig_.Frame();
+            rig_.ReleaseLeft();
+            rig_.Frame();
+            const Events events = rig_.TakeEvents({"down:", "up:", "enter:"});
+            const std::string pressed = target.pressed;
+            EXPECT_EQ(std::count(events.begin(), events.end(), pressed), path.clickFirst ? 2 : 1) << path.name;
+            for (const std::string& event : events)
+                EXPECT_EQ(event.find(":under"), std::string::npos) << path.name << ": " << event;
+        }
+    }
+    rig_.MoveMouse(underBarX, coverY);
+    rig_.Frames(0.3f);
+    rig_.TakeEvents();
+    rig_.MoveMouse(Opaque(200.0f), 200.0f);
+    rig_.PressLeft();
+    rig_.Frame();
+    EXPECT_THAT(rig_.TakeEvents({"down:"}), ElementsAre("down:key"));
 }
 
 } // namespace

@@ -175,17 +175,26 @@ TEST_F(ScriptedScreenDispatchTest, ObjectsThatRefuseInputAreNeverUnderTheMouse)
     EXPECT_EQ(FrameAt(200, 200), "OnObjectMouseLeave(apple) OnUpdate");
 }
 
-// A widget that the update pass reaches before the screen takes the mouse first: no object is
-// under the mouse then, and the object does not take it from the widget.
-TEST_F(ScriptedScreenDispatchTest, AWidgetReachedBeforeTheScreenKeepsTheMouse)
+// Whichever the update pass reaches first, the mouse goes to what is drawn in front at the
+// pointer: a button behind the object yields to it though the pass reaches the button before the
+// screen, and a button in front of the object keeps the mouse though the pass reaches it after.
+TEST_F(ScriptedScreenDispatchTest, TheMouseGoesToWhatIsDrawnInFrontWhicheverThePassReachesFirst)
 {
     button_->SetXY(200, 200);
     button_->SetRect(180, 180, 40, 40);
     button_->SetLayer(-1.0f);
     rig.engine.manager->RequestSort();
-    EXPECT_EQ(FrameAt(200, 200), "OnWidgetMouseEnter(ok) OnButtonMouseEnter(ok) OnMouseMove(200,200;0,0) "
-                                 "OnUpdateCursorOverObject(ok) OnUpdate");
+    EXPECT_EQ(FrameAt(200, 200),
+              "OnMouseMove(200,200;0,0) OnObjectMouseEnter(apple) OnUpdateCursorOverObject(apple) OnUpdate");
+    EXPECT_EQ(screen_->GetObjectUnderMouse(), apple_);
+    EXPECT_FALSE(button_->IsMouseOver());
+
+    button_->SetLayer(1.0f);
+    rig.engine.manager->RequestSort();
+    EXPECT_EQ(FrameAt(200, 200),
+              "OnObjectMouseLeave(apple) OnUpdate OnWidgetMouseEnter(ok) OnButtonMouseEnter(ok)");
     EXPECT_EQ(screen_->GetObjectUnderMouse(), nullptr);
+    EXPECT_TRUE(button_->IsMouseOver());
 }
 
 TEST_F(ScriptedScreenDispatchTest, TheTooltipFadesInOnlyWhileTheScriptAllowsIt)

@@ -120,6 +120,29 @@ TEST_F(CheckBoxTest, ADisabledOrPausedBoxIgnoresClicksAndSettingTheStateSendsNoA
     EXPECT_EQ(Calls(), "false");
 }
 
+// Shown but without a rectangle, a check box takes no click on its picture, and the log says so
+// once; the rectangle, given in screen coordinates around the picture's centre, makes it work.
+TEST_F(CheckBoxTest, ABoxWithoutARectangleTakesNoClickAndTheLogSaysSoOnce)
+{
+    ZAV::Test::RunScript(L(), R"(
+        bare = CreateCheckBox()
+        bare:SetXY(300, 100)
+        bare:SetOnAnimation(CreateAnimationByPathStr("on.png"))
+        bare:SetOffAnimation(CreateAnimationByPathStr("off.png"))
+        bare:AddAction("Toggled"))");
+    for (int click = 0; click < 2; ++click)
+        Click(300, 300);
+    EXPECT_EQ(Calls(), "");
+    const std::string warning = "check box without a hit rectangle takes no clicks";
+    const std::string log = rig.log.Text();
+    const auto first = log.find(warning);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(warning, first + 1), std::string::npos) << log;
+    ZAV::Test::RunScript(L(), "bare:SetRect(280, 80, 40, 40)");
+    Click(300, 300);
+    EXPECT_EQ(Calls(), "true");
+}
+
 TEST_F(CheckBoxTest, EachLookHasOneOwnerAndSettingItAgainChangesNothing)
 {
     CCheckBox* box = CreateCheckBox();

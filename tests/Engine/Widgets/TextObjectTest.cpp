@@ -143,6 +143,9 @@ TEST_F(TextObjectTest, TooltipsStayInsideTheScreen)
         {"centre, near the right edge", ALIGN_CENTER | ALIGN_MIDDLE, 1356, 100, 1311, 140},
         {"bottom, near the bottom", ALIGN_LEFT | ALIGN_BOTTOM, 100, 760, 140, 763},
         {"no bits", 0, 1356, 760, 1396, 800},
+        // Pushed back over the pointer in both directions, it goes above the pointer instead.
+        {"left, in the bottom right corner", ALIGN_LEFT | ALIGN_TOP, 1356, 760, 1261, 700},
+        {"centre, in the bottom left corner", ALIGN_CENTER | ALIGN_TOP, 30, 760, 70, 700},
     };
     CTextObject* text = Text("AAAAAAAAAA");
     for (const SCase& c : cases) {
@@ -159,6 +162,55 @@ TEST_F(TextObjectTest, TooltipsStayInsideTheScreen)
     text->AdjustTooltipPositionToFitScreen();
     EXPECT_FLOAT_EQ(text->GetScreenX(), 10);
     EXPECT_FLOAT_EQ(text->GetScreenY(), 20);
+}
+
+// The drawn box counts, background included: 15 beyond the text left and right, 6 above and below
+// it, kept 12 from the edges; offset (24, 28).
+TEST_F(TextObjectTest, ATooltipsBackgroundStaysInsideTheScreenAndOffThePointer)
+{
+    struct SCase {
+        const char* name;
+        float mouseX, mouseY;
+        float x, y;
+    };
+    const SCase cases[] = {
+        {"room enough", 100, 100, 124, 128},
+        {"near the right edge", 1356, 100, 1239, 128},
+        {"near the left edge, with a negative offset", 10, 100, 27, 128},
+        {"near the bottom, beside the pointer", 1356, 740, 1239, 730},
+        // Pushed over the pointer, it goes above it.
+        {"near the bottom right corner", 1300, 740, 1239, 692},
+    };
+    CTextObject* text = Text("AAAAAAAAAA");
+    text->SetTextAlignment(ALIGN_LEFT | ALIGN_TOP);
+    text->SetShowBackground(true);
+    text->AdjustBackgroundPositionAndSize(-10, -6, 20, 12);
+    for (const SCase& c : cases) {
+        text->SetTooltipInfo(c.mouseX < 50 ? -24.0f : 24.0f, 28, 12, 12, 4);
+        rig.MoveMouse(c.mouseX, c.mouseY);
+        text->AdjustTooltipPositionToFitScreen();
+        EXPECT_FLOAT_EQ(text->GetScreenX(), c.x) << c.name;
+        EXPECT_FLOAT_EQ(text->GetScreenY(), c.y) << c.name;
+    }
+}
+
+// A tooltip is read at the screen's own size and in full, whatever the size and the opacity of
+// the widget or picture it belongs to.
+TEST_F(TextObjectTest, ATooltipKeepsItsOwnScaleAndOpacityWhateverItsOwner)
+{
+    CGameObject* star =
+        CreateGameObject("star", rig.Picture("star.png", 20, 20, 0xFFFFFFFFu), 200, 200, 0, 0, 1, 1);
+    CWidgetObject* widget = CreateWidget(nullptr);
+    for (CObject* owner : {static_cast<CObject*>(star), static_cast<CObject*>(widget)}) {
+        CTextObject* tooltip = owner == star ? star->GetTooltip() : widget->GetTooltip();
+        tooltip->SetFont("box.fnt");
+        tooltip->SetText("A");
+        owner->SetScale(0.6f);
+        owner->SetOpacity(0.5f);
+        tooltip->FadeInTooltip(1.0f);
+        EXPECT_FLOAT_EQ(tooltip->GetScreenScale(), 1.0f) << owner->GetName();
+        EXPECT_FLOAT_EQ(tooltip->GetScreenOpacity(), 1.0f) << owner->GetName();
+    }
 }
 
 // A tooltip hangs under its owner but is placed on the screen: whatever the owner's angle, it

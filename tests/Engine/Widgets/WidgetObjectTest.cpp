@@ -46,6 +46,28 @@ protected:
     CRecordingWidgetListener listener;
 };
 
+// A widget that another took the mouse from earlier in the pass (here a key shortcut) does no
+// mouse work in that frame, but it is no longer over once the pointer has left it.
+TEST_F(WidgetObjectTest, AWidgetSkippedInAFrameIsOverOnlyWhileThePointerIsOnIt)
+{
+    CWidgetObject* keyed = Widget("keyed", 300, 300, 50, 50);
+    keyed->SetZ(-1);
+    keyed->SetKeyShortcut(kKeyS);
+    CWidgetObject* pointed = Widget("pointed", 0, 0, 100, 100);
+    rig.MoveMouse(50, 50);
+    rig.Frame();
+    ASSERT_TRUE(pointed->IsMouseOver());
+    listener.Take();
+    rig.nre.PressKey(kKeyS);
+    rig.Frame();
+    EXPECT_TRUE(pointed->IsMouseOver()) << "the pointer rests on it";
+    rig.nre.PressKey(kKeyS);
+    rig.MoveMouse(200, 200);
+    rig.Frame();
+    EXPECT_FALSE(pointed->IsMouseOver());
+    EXPECT_EQ(listener.Take(), "before:keyed after:keyed before:keyed after:keyed leave:pointed");
+}
+
 TEST_F(WidgetObjectTest, OnlyTheWidgetDrawnOnTopBecomesOverAndTheOrderDecidesAgainNextFrame)
 {
     CWidgetObject* below = Widget("below", 0, 0, 100, 100);

@@ -27,9 +27,19 @@ function Credits:Build()
     roll:SetRect(0, 0, SCR_W, SCR_H)
     roll:AddEndAction("OnRollEnd", self)
     self.roll = roll
-    self:Button("CreditsWallpaper", 200, SCR_H - 150, "BONUS_WALLPAPER", "TIP_BONUS_WALLPAPER", "OnWallpaper")
-    self:Button("CreditsExport", 200, SCR_H - 70, "BONUS_EXPORT", "TIP_BONUS_EXPORT", "OnExport")
+    self:TooltipBeside(self:Button("CreditsWallpaper", 200, SCR_H - 150, "BONUS_WALLPAPER", "TIP_BONUS_WALLPAPER", "OnWallpaper"))
+    self:TooltipBeside(self:Button("CreditsExport", 200, SCR_H - 70, "BONUS_EXPORT", "TIP_BONUS_EXPORT", "OnExport"))
     self:Button("CreditsBack", SCR_W - 200, SCR_H - 70, "BACK", nil, "OnBack")
+end
+
+-- The bonuses stand one above the other: a tooltip below the pointer would hide the button
+-- under it, so each stands right of its own button instead.
+function Credits:TooltipBeside(button)
+    local tooltip = button:GetTooltip()
+    tooltip:SetTextAlignment(ALIGN_LEFT + ALIGN_MIDDLE)
+    tooltip:SetTooltipFixedScreenPosition(button:GetScreenX() + 190, button:GetScreenY())
+    tooltip:UseTooltipFixedScreenPosition(true)
+    tooltip:SetTooltipInfo(0, 0, 12, 12, 4)
 end
 
 -- The roll reads its groups, names and footer in the current language: the string tables hold

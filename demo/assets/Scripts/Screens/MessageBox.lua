@@ -14,14 +14,24 @@ local kOkX = SCR_W / 2
 local kYesX = SCR_W / 2 - 170
 local kNoX = SCR_W / 2 + 170
 
+-- The box is as high as its text needs: its bottom stays below the buttons, and it reaches up
+-- over the text's lines and the title. The longest text fills the whole panel picture.
+local kPanelHeight = 420
+local kBodyWidth = 620
+local kBodyMaxHeight = 200
+local kBoxBottom = kButtonY + 36 + 38 -- the buttons' lower edge, then room below them
+local kBodyToButtons = 24             -- from the text's last line to the buttons' upper edge
+local kTitleAboveBody = 45            -- from the title's middle to the text's first line
+local kTitleBelowTop = 41             -- from the box's top to the title's middle
+
 function MessageBox:Build()
     local cx = SCR_W / 2
     self.screen:SetLayer(10)
     self:Veil()
-    self:Backdrop("MessagePanel", "assets/Texture/Menu/panel.png", cx, SCR_H / 2, 5, 1, 1)
+    self.panel = self:Backdrop("MessagePanel", "assets/Texture/Menu/panel.png", cx, SCR_H / 2, 5, 1, 1)
     self.title = self:Text(Fonts.text, nil, cx, 215, 10, ALIGN_CENTER + ALIGN_MIDDLE, "FFFFD98A")
-    self.body = self:Text(Fonts.text, nil, cx - 310, 260, 10, ALIGN_CENTER + ALIGN_TOP, "FFF0E8FF")
-    self.body:SetBorderSize(620, 200)
+    self.body = self:Text(Fonts.text, nil, cx - kBodyWidth / 2, 260, 10, ALIGN_CENTER + ALIGN_TOP, "FFF0E8FF")
+    self.body:SetBorderSize(kBodyWidth, kBodyMaxHeight)
     self.body:SetScale(0.85)
     self.ok = self:Button("MessageOk", kOkX, kButtonY, "OK", nil, "OnOk")
 end
@@ -29,6 +39,21 @@ end
 function MessageBox:Show(text, title)
     self.title:SetText(title)
     self.body:SetText(text)
+    self:FitToText(text)
+end
+
+-- A one-line question gets a low box, not the panel's whole height.
+function MessageBox:FitToText(text)
+    local lines = self.body:WrapStringByWidth(text, {kBodyWidth}, true, "\n")
+    local bodyHeight = math.min(self.body:GetHeight(lines), kBodyMaxHeight)
+    local bodyTop = kButtonY - 36 - kBodyToButtons - bodyHeight
+    local titleY = bodyTop - kTitleAboveBody
+    local top = titleY - kTitleBelowTop
+    local cx = SCR_W / 2
+    self.panel:SetScaleY((kBoxBottom - top) / kPanelHeight)
+    self.panel:SetXY(cx, (top + kBoxBottom) / 2)
+    self.title:SetXY(cx, titleY)
+    self.body:SetXY(cx - kBodyWidth / 2, bodyTop)
 end
 
 -- The question's OK button says Yes and calls onYes after the box has closed; No (or Esc) only
