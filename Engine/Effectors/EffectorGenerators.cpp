@@ -2,6 +2,7 @@
 
 #include "Engine/Effectors/EffectorModule.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 
 #include <cmath>
 #include <string>
@@ -49,6 +50,10 @@ void CEffector::AddInterpolatedPositionKeys(const nreVector& p0, const nreVector
 {
     ReportCheck(keysCount > 0, kEffectorModule, "keysCount > 0");
     if (TooManyKeys(keysCount, GetName()))
+        return;
+    // Keys outside the time line would each be refused: the call is refused whole.
+    if (!IsInRunRange(startTime, kRunTimeRange, kEffectorModule, Described(), "path start time") ||
+        !IsInRunRange(startTime + duration, kRunTimeRange, kEffectorModule, Described(), "path end time"))
         return;
     const float step = keysCount > 0 ? 1.0f / static_cast<float>(keysCount) : 0.0f;
     // The fraction is accumulated, as authored paths were timed with it.
@@ -105,7 +110,8 @@ void CEffector::AddHarmoniouslyChangingLoopPropertyKeys(int property, float from
                                          std::to_string(property) + ".");
         return;
     }
-    if (TooManyKeys(keyCount, GetName()))
+    if (TooManyKeys(keyCount, GetName()) ||
+        !IsInRunRange(changeTimePeriod, kRunTimeRange, kEffectorModule, Described(), "change time period"))
         return;
     const float amplitude = (toValue - fromValue) * 0.5f;
     const float centre = fromValue + amplitude;
