@@ -1,7 +1,6 @@
 #include "helpers/nreAnimation.h"
 
 #include "Helpers/Log.h"
-#include "Helpers/RunRanges.h"
 #include "core/NRE.h"
 
 #include <algorithm>
@@ -77,11 +76,9 @@ void nreAnimation::StartInModeDirection()
     SetFrame(reverse ? frames_ - 1 : 0);
 }
 
-// Frames per second; 0 holds the animation on its frame.
 void nreAnimation::SetSpeed(float fps)
 {
-    if (IsInRunRange(fps, kRunSpeedRange, kNreAnimationModule, "animation", "speed"))
-        secondsPerFrame_ = 1.0f / fps;
+    secondsPerFrame_ = 1.0f / fps;
 }
 
 float nreAnimation::GetSpeed() const
