@@ -81,6 +81,10 @@ Subject{name = "effector SetSpeed", expect = "RRRHHRRRR", make = Moving, ended =
         resume = function(s) s.effector:SetSpeed(1) end}
 Subject{name = "effector AddKey", expect = "RRAAARRRR", make = Moving, ended = MoveEnded,
         set = function(s, v) s.effector:AddKey(1, v, 5) end, get = function(s) return s.effector:GetTotalTime() end}
+Subject{name = "effector path start time", expect = "RRAAARRRR", make = Moving, ended = MoveEnded,
+        set = function(s, v) s.effector:AddInterpolatedPositionKeys(Vector(0, 0), Vector(1, 1), Vector(2, 2),
+                                                                     Vector(3, 3), 4, 1, v) end,
+        get = function(s) return s.effector:GetTotalTime() end}
 Subject{name = "composition SetDuration", expect = "RRRAARRRR", make = Playing, ended = CompositionEnded,
         set = function(s, v) s.composition:SetDuration(v) end, get = function(s) return s.composition:GetDuration() end}
 Subject{name = "composition PlayFrom", expect = "RRAAARRRR", make = Playing, ended = CompositionEnded,
@@ -144,6 +148,9 @@ Subject{name = "screen SetFadeSpeedMultiplier", expect = "RRRAARRRR",
         end,
         set = function(s, v) s.screen:SetFadeSpeedMultiplier(v) end,
         get = function(s) return s.screen:GetFadeSpeedMultiplier() end}
+Subject{name = "text SetTooltipInfo", expect = "RRRRRRRRR",
+        make = function() return {text = CreateTextObject("fonts/none.fnt", "tip")} end,
+        set = function(s, v) s.text:SetTooltipInfo(0, 0, 0, 0, v) end, get = function(s) return "not read by scripts" end}
 Subject{name = "cursor SetCustomCursor", expect = "RRRAARRRR",
         make = function() CursorManager:SetCustomCursor("", 0) return {} end,
         set = function(s, v) CursorManager:SetCustomCursor("CursorHand", v) end,
