@@ -46,8 +46,8 @@ void CEngine::SetMousePosition(float x, float y)
     mousePosition_ = {x, y};
     if (nre_ == nullptr || !System::IsGameWindowForeground())
         return;
-    int clientX = static_cast<int>(x);
-    int clientY = static_cast<int>(y);
+    int clientX = WholePartAsInt(x);
+    int clientY = WholePartAsInt(y);
     nre_->Screen_VirtualToClientCorrected(clientX, clientY);
     nre_->Input_SetMousePos(static_cast<float>(clientX), static_cast<float>(clientY));
 }
