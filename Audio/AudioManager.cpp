@@ -96,7 +96,8 @@ void CAudioManager::TurnChannelVolumeTo(EAudioChannel channel, float volume)
 
 void CAudioManager::SetChannelFadeRate(EAudioChannel channel, float rate)
 {
-    channels_[Index(channel)].fadeRate = std::max(rate, kMinFadeRate);
+    if (IsInRunRange(rate, kFadeRateRange, kAudioManagerModule, ChannelName(channel), "fade rate"))
+        channels_[Index(channel)].fadeRate = std::max(rate, kMinFadeRate);
 }
 
 void CAudioManager::Update(float dt)

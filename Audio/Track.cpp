@@ -1,11 +1,16 @@
 #include "Audio/Track.h"
 
+#include "Helpers/Log.h"
+
 #include <algorithm>
+#include <limits>
+#include <string_view>
 
 namespace ZAV {
 
 namespace {
 
+constexpr std::string_view kTrackModule = ZAV_LOG_MODULE("Audio/Track");
 constexpr float kUnsetVolume = -1.0f;
 constexpr float kMicrosecondsPerSecond = 1000000.0f;
 
@@ -89,7 +94,8 @@ void CTrack::TurnVolumeToInitial()
 
 void CTrack::SetFadingRate(float rate)
 {
-    fadingRate_ = std::max(rate, kMinFadingRate);
+    if (IsInRunRange(rate, kFadeRateRange, kTrackModule, name_, "fading rate"))
+        fadingRate_ = std::max(rate, kMinFadingRate);
 }
 
 float CTrack::GetPosition() const
@@ -99,7 +105,11 @@ float CTrack::GetPosition() const
 
 void CTrack::SetPosition(float seconds)
 {
-    music_->setPlayingOffset(sf::microseconds(static_cast<sf::Int64>(seconds * kMicrosecondsPerSecond)));
+    if (!IsInRunRange(seconds, kRunDurationRange, kTrackModule, name_, "position"))
+        return;
+    music_->setPlayingOffset(
+        sf::microseconds(WholePartWithin<sf::Int64>(static_cast<double>(seconds) * kMicrosecondsPerSecond, 0,
+                                                    std::numeric_limits<sf::Int64>::max())));
 }
 
 float CTrack::GetDuration() const

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace clipplayer {
 
@@ -17,6 +18,7 @@ namespace {
 // exactly a frame's time from missing it by rounding.
 constexpr double kDueMargin = 0.0001;
 constexpr int kBytesPerPixel = 4;
+constexpr int kMaxIteration = std::numeric_limits<int>::max();
 
 } // namespace
 
@@ -85,10 +87,12 @@ void VideoClip::update(float dt)
     timer_.update(dt);
     const double duration = getDuration();
     if (getAutoRestart() && duration > 0.0 && timer_.getTime() >= duration) {
+        // A clock far past the end (a long frame at a high speed) wraps many times at once: the
+        // count is taken in double and the iteration stops at int's limit instead of overflowing.
         const double time = timer_.getTime();
-        const int wraps = static_cast<int>(time / duration);
-        iteration_ += wraps;
-        timer_.setTime(time - wraps * duration);
+        const double wraps = std::floor(time / duration);
+        iteration_ = static_cast<int>(std::min(iteration_ + wraps, static_cast<double>(kMaxIteration)));
+        timer_.setTime(std::fmod(time, duration));
     }
 }
 

@@ -196,7 +196,8 @@ public:
     void UseTextureCache(bool on);
     bool IsTextureCacheUsed() const;
     // A negative rate counts as 0: no frame delay.
-    void SetFPS(int fps);
+    // Negative values become 0 (no cap); whole frames per second.
+    void SetFPS(float fps);
     int GetFPS() const { return fpsCap_; }
     float GetCurrentTime() const;
     void SetTestMode(bool enabled, bool checkTexturePaths);
@@ -214,7 +215,7 @@ public:
     bool IsStreamingModeEnabled() const { return streamingMode_; }
     // Nil outside streaming mode, else a new table of the streaming configuration's switches.
     Lua::CRef GetStreamingModeSettings(lua_State* state) const;
-    void SetDeltaTimeRatio(float ratio) { timeScale_ = ratio; }
+    void SetDeltaTimeRatio(float ratio);
     float GetDeltaTimeRatio() const { return timeScale_; }
     void PlaySystemSound() const;
     void InitFont(const std::string& fontPath, float scale, float tracking, float spacing,

@@ -7,6 +7,7 @@
 #include "Engine/BackgroundPattern.h"
 #include "Helpers/FileUtils.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "Management/Timer/Timer.h"
 #include "Scripting/Binding/Binding.h"
@@ -23,6 +24,8 @@ namespace ZAV {
 namespace {
 
 constexpr const char* kEngineScriptFunctionsModule = ZAV_LOG_MODULE("Engine/Engine");
+// Frames per second: 0 is no cap; beyond a thousand a cap caps nothing a display shows.
+constexpr SRunRange kFrameCapRange{0.0f, 1000.0f, false};
 constexpr int kLowestKey = 0;
 constexpr int kHighestKey = nreKey::Count - 1;
 
@@ -43,8 +46,8 @@ void CEngine::SetMousePosition(float x, float y)
     mousePosition_ = {x, y};
     if (nre_ == nullptr || !System::IsGameWindowForeground())
         return;
-    int clientX = static_cast<int>(x);
-    int clientY = static_cast<int>(y);
+    int clientX = WholePartAsInt(x);
+    int clientY = WholePartAsInt(y);
     nre_->Screen_VirtualToClientCorrected(clientX, clientY);
     nre_->Input_SetMousePos(static_cast<float>(clientX), static_cast<float>(clientY));
 }
@@ -156,10 +159,22 @@ bool CEngine::IsTextureCacheUsed() const
     return resourceManager_ && resourceManager_->IsTextureCacheUsed();
 }
 
-void CEngine::SetFPS(int fps)
+void CEngine::SetFPS(float fps)
 {
-    fpsCap_ = fps < 0 ? 0 : fps;
+    if (fps < 0.0f)
+        fps = 0.0f;
+    if (!IsInRunRange(fps, kFrameCapRange, kEngineScriptFunctionsModule, "ENGINE", "frame cap"))
+        return;
+    fpsCap_ = WholePartAsInt(fps);
     nre_->System_SetStateInt(nreIntState::Fps, fpsCap_);
+}
+
+// The ratio multiplies every frame's time, of every object: a ratio that is no number, negative
+// or infinite would leave every time in the game at NaN or running backwards for good.
+void CEngine::SetDeltaTimeRatio(float ratio)
+{
+    if (IsInRunRange(ratio, kRunSpeedRange, kEngineScriptFunctionsModule, "ENGINE", "delta time ratio"))
+        timeScale_ = ratio;
 }
 
 float CEngine::GetCurrentTime() const

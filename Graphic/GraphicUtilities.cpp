@@ -3,6 +3,7 @@
 #include "Graphic/DrawingUtilities.h"
 #include "Graphic/TextureLockGuard.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 #include "core/NRE.h"
 #include "helpers/nrePlatformAccess.h"
 #include "helpers/nreSprite.h"
@@ -29,7 +30,7 @@ uint32_t RedOf(uint32_t argb)
 // The integer part, made an index into 0 .. size - 1 by wrapping.
 int WrapIndex(float position, int size)
 {
-    const int whole = static_cast<int>(std::trunc(position));
+    const int whole = WholePartAsInt(position);
     const int wrapped = whole % size;
     return wrapped < 0 ? wrapped + size : wrapped;
 }

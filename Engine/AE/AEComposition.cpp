@@ -5,9 +5,9 @@
 #include "Engine/Effectors/AEEffector.h"
 #include "Engine/Object/ObjectManager.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace ZAV {
@@ -210,30 +210,16 @@ void CAEComposition::ResolveParentLinks()
 
 void CAEComposition::SetDuration(float duration)
 {
-    if (!IsFiniteTime(duration, "duration"))
+    if (!IsInRunRange(duration, kRunDurationRange, kAECompositionModule, GetName(), "duration"))
         return;
     duration_ = duration;
     durationSet_ = true;
 }
 
-// A time that is not a number is never reached, nor passed: the run would never end.
-bool CAEComposition::IsFiniteTime(float time, const char* what) const
-{
-    if (std::isfinite(time))
-        return true;
-    ReportError(kAECompositionModule,
-                GetName() + " - " + what + " " + std::to_string(time) + " is not a finite number; ignored.");
-    return false;
-}
-
 void CAEComposition::SetSpeed(float speed)
 {
-    if (!std::isfinite(speed) || speed < 0.0f) {
-        ReportError(kAECompositionModule, GetName() + " - speed " + std::to_string(speed) +
-                                              " is not a finite number of 0 or more; kept.");
-        return;
-    }
-    speed_ = speed;
+    if (IsInRunRange(speed, kRunSpeedRange, kAECompositionModule, GetName(), "speed"))
+        speed_ = speed;
 }
 
 void CAEComposition::ApplyDuration()
@@ -260,7 +246,7 @@ void CAEComposition::Play()
 
 void CAEComposition::PlayFrom(float time)
 {
-    if (!IsFiniteTime(time, "time"))
+    if (!IsInRunRange(time, kRunTimeRange, kAECompositionModule, GetName(), "time"))
         return;
     currentTime_ = time;
     ResolveParentLinks();
@@ -280,7 +266,7 @@ void CAEComposition::Resume()
 
 void CAEComposition::Rewind(float time)
 {
-    if (!IsFiniteTime(time, "time"))
+    if (!IsInRunRange(time, kRunTimeRange, kAECompositionModule, GetName(), "time"))
         return;
     CAELayer::Rewind(time);
     float layerTime = time;

@@ -104,8 +104,6 @@ private:
     // meanwhile is skipped.
     template <class Operation>
     void ForEachLayer(Operation operation);
-    // False, after the error line, for a time that is not finite.
-    bool IsFiniteTime(float time, const char* what) const;
     bool Holds(const CAELayer* layer) const;
     bool IsRemovalPending(const CAELayer* layer) const;
     void DeletePendingRemovals();

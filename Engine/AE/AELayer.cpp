@@ -8,6 +8,7 @@
 #include "Engine/Effectors/AEEffector.h"
 #include "Graphic/DrawingUtilities.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 #include "core/NRE.h"
 #include "helpers/nrePlatformAccess.h"
 
@@ -168,7 +169,7 @@ void CAELayer::PlayVideo(bool waitForFrames)
 
 int CAELayer::MovieFrameAt(float time)
 {
-    return static_cast<int>((time - kFrameTimeBias) * movie_->GetFPS());
+    return WholePartAsInt((static_cast<double>(time) - kFrameTimeBias) * movie_->GetFPS());
 }
 
 // A layer whose effector a script destroyed (DestroyEffectors) stays where the effector left
@@ -309,7 +310,8 @@ void CAELayer::RefreshVideoOnShow(bool shown)
 {
     if (!movie_ || !shown)
         return;
-    const int frame = static_cast<int>(movie_->GetClipTime() * movie_->GetFPS() + kFrameTimeBias);
+    const int frame =
+        WholePartAsInt(static_cast<double>(movie_->GetClipTime()) * movie_->GetFPS() + kFrameTimeBias);
     PlayVideo(frame != movie_->GetNumFrames() - 1);
     if (movie_->IsPlaying())
         movie_->PauseMovie();

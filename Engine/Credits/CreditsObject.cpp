@@ -244,6 +244,12 @@ float CCreditsObject::Top() const
     return std::min(rect_.y1, rect_.y2);
 }
 
+void CCreditsObject::SetSpeed(float speed)
+{
+    if (IsInRunRange(speed, kSpeedRange, kCreditsObjectModule, GetName(), "speed"))
+        speed_ = speed;
+}
+
 float CCreditsObject::Bottom() const
 {
     return std::max(rect_.y1, rect_.y2);

@@ -2,6 +2,7 @@
 
 #include "Engine/Object/EndActions.h"
 #include "Engine/Object/Object.h"
+#include "Helpers/RunRanges.h"
 #include "core/nreMath.h"
 
 #include <cfloat>
@@ -31,6 +32,10 @@ public:
     using FontPtr = std::shared_ptr<nreFont>;
 
     static constexpr float kDefaultSpeed = 50.0f;
+    // Pixels per second: the default speed times a run's speed factor, so that the roll reaches
+    // its end; 0 shows a still page.
+    static constexpr SRunRange kSpeedRange{kDefaultSpeed * kSlowestRunSpeed, kDefaultSpeed* kFastestRunSpeed,
+                                           true};
     static constexpr uint32_t kDefaultTextColor = 0xFFFFFFFF;
 
     CCreditsObject();
@@ -42,7 +47,7 @@ public:
     // Clips the roll to the rectangle and puts the content at its bottom, or for a static page
     // the footer line 160 pixels below its middle.
     void SetRect(float x, float y, float width, float height);
-    void SetSpeed(float speed) { speed_ = speed; }
+    void SetSpeed(float speed);
     void SetCyclic(bool cyclic) { cyclic_ = cyclic; }
     // Fonts by descriptor name from the engine's font cache.
     void SetGroupsFontName(const std::string& name);

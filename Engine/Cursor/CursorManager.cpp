@@ -4,6 +4,7 @@
 #include "Engine/ResourceIds.h"
 #include "Graphic/DrawingUtilities.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 #include "Scripting/Binding/Binding.h"
 #include "Strings/StringUtils.h"
 
@@ -172,6 +173,8 @@ void CCursorManager::SetCustomCursor(const std::string& name)
 
 void CCursorManager::SetCustomCursor(const std::string& name, float delay)
 {
+    if (!IsInRunRange(delay, kRunDurationRange, kCursorManagerModule, name, "cursor delay"))
+        return;
     pendingCursorName_ = name;
     cursorChangeDelay_ = delay;
 }

@@ -3,24 +3,18 @@
 #include "Engine/AE/AELayer.h"
 #include "Engine/Effectors/EffectorModule.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace ZAV {
 
-namespace {
-
-bool FiniteBounds(float a, float b, const char* operation)
+bool CAEEffector::AreTimesInRange(float a, float b) const
 {
-    if (std::isfinite(a) && std::isfinite(b))
-        return true;
-    ReportError(kEffectorModule, std::string(operation) + " - bounds must be finite numbers; nothing changed.");
-    return false;
+    return IsInRunRange(a, kRunTimeRange, kEffectorModule, Described(), "segment start") &&
+           IsInRunRange(b, kRunTimeRange, kEffectorModule, Described(), "segment end");
 }
-
-} // namespace
 
 CAEEffector::CAEEffector(CAELayer* layer) : CEffector(layer), layer_(layer)
 {
@@ -38,7 +32,7 @@ void CAEEffector::Update(float dt)
 
 void CAEEffector::SetLifeTime(float a, float b)
 {
-    if (!FiniteBounds(a, b, "SetLifeTime"))
+    if (!AreTimesInRange(a, b))
         return;
     const auto [lo, hi] = std::minmax(a, b);
     lifeTimeStart_ = visibleSegmentStart_ = lo;
@@ -49,7 +43,7 @@ void CAEEffector::SetLifeTime(float a, float b)
 
 void CAEEffector::SetVisibleSegment(float a, float b)
 {
-    if (!FiniteBounds(a, b, "SetVisibleSegment"))
+    if (!AreTimesInRange(a, b))
         return;
     const auto [lo, hi] = std::minmax(a, b);
     if (lo >= lifeTimeStart_)

@@ -31,6 +31,9 @@ public:
     bool HasLifeTime() const { return hasLifeTime_; }
 
 private:
+    // Both bounds of a life time or visible segment are times of the composition's time line.
+    bool AreTimesInRange(float a, float b) const;
+
     CAELayer* layer_; // the parent; not owned
     float lifeTimeStart_ = 0.0f;
     float lifeTimeEnd_ = 0.0f;

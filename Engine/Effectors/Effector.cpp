@@ -4,6 +4,7 @@
 #include "Engine/EngineServices.h"
 #include "Engine/Object/Object.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +89,9 @@ const PropertyTrack* CEffector::Track(int property, const char* operation) const
 
 void CEffector::AddKey(int property, float time, float value)
 {
-    if (!std::isfinite(time) || !std::isfinite(value)) {
+    if (!IsInRunRange(time, kRunTimeRange, kEffectorModule, Described(), "key time"))
+        return;
+    if (!std::isfinite(value)) {
         ReportError(kEffectorModule, name_ + " - key (" + NumberText(time) + ", " + NumberText(value) +
                                          ") is not finite; not added.");
         return;
@@ -276,10 +279,8 @@ void CEffector::SetToFinish()
 
 void CEffector::SetCurrentTime(float time)
 {
-    if (!std::isfinite(time)) {
-        ReportError(kEffectorModule, name_ + " - time " + NumberText(time) + " is not finite; not moved.");
+    if (!IsInRunRange(time, kRunTimeRange, kEffectorModule, Described(), "time"))
         return;
-    }
     CRunScope running(*this);
     NormalizeKeys();
     removalPending_ = false;
@@ -305,22 +306,21 @@ void CEffector::SetCurrentTime(float time)
 
 void CEffector::SetTotalTime(float totalTime)
 {
-    if (!std::isfinite(totalTime)) {
-        ReportError(kEffectorModule, name_ + " - total time " + NumberText(totalTime) + " is not finite; kept.");
+    if (!IsInRunRange(totalTime, kRunDurationRange, kEffectorModule, Described(), "total time"))
         return;
-    }
     totalTime_ = totalTime;
 }
 
-// A negative speed would carry the time away from the end that stops the run.
+// A negative speed would carry the time away from the end that stops the run; 0 holds it.
 void CEffector::SetSpeed(float speed)
 {
-    if (!std::isfinite(speed) || speed < 0.0f) {
-        ReportError(kEffectorModule,
-                    name_ + " - speed " + NumberText(speed) + " is not a finite number of 0 or more; kept.");
-        return;
-    }
-    speed_ = speed;
+    if (IsInRunRange(speed, kRunSpeedRange, kEffectorModule, Described(), "speed"))
+        speed_ = speed;
+}
+
+std::string CEffector::Described() const
+{
+    return "effector \"" + name_ + "\" of " + (parent_ ? parent_->GetName() : std::string("no object"));
 }
 
 void CEffector::OnRemovedFromOwner()

@@ -154,6 +154,8 @@ protected:
     };
 
     bool IsForceApply() const { return forceApply_; }
+    // How error lines name the effector: its name and its object's.
+    std::string Described() const;
 
 private:
     PropertyTrack* Track(int property, const char* operation);

@@ -2,6 +2,7 @@
 
 #include "Engine/Effectors/EffectorModule.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 
 #include <cmath>
 #include <string>
@@ -44,6 +45,13 @@ bool TooManyKeys(double count, const std::string& name)
     return true;
 }
 
+// Keys outside the time line would each be refused: a path that leaves it is refused whole.
+bool PathFitsTimeLine(float startTime, float duration, const std::string& owner)
+{
+    return IsInRunRange(startTime, kRunTimeRange, kEffectorModule, owner, "path start time") &&
+           IsInRunRange(startTime + duration, kRunTimeRange, kEffectorModule, owner, "path end time");
+}
+
 struct SPositionKeys {
     std::vector<PropertyKey> x;
     std::vector<PropertyKey> y;
@@ -71,6 +79,8 @@ void CEffector::AddInterpolatedPositionKeys(const nreVector& p0, const nreVector
 {
     ReportCheck(keysCount > 0, kEffectorModule, "keysCount > 0");
     if (TooManyKeys(keysCount, GetName()))
+        return;
+    if (!PathFitsTimeLine(startTime, duration, Described()))
         return;
     SPositionKeys keys;
     AppendBezierKeys(keys, p0, p1, p2, p3, keysCount, duration, startTime);
@@ -100,7 +110,8 @@ void CEffector::AddInterpolatedPositionKeysEx(std::vector<nreVector>& points, un
     }
     const std::size_t segments = (points.size() - 2) / 2;
     ReportCheck(keysCount > 0, kEffectorModule, "keysCount > 0");
-    if (TooManyKeys(static_cast<double>(keysCount) * static_cast<double>(segments), GetName()))
+    if (TooManyKeys(static_cast<double>(keysCount) * static_cast<double>(segments), GetName()) ||
+        !PathFitsTimeLine(startTime, duration, Described()))
         return;
     // Each joint is the midpoint of its neighbours, so the path turns smoothly there.
     for (std::size_t i = 3; i < points.size() - 1; i += 3)
@@ -129,7 +140,8 @@ void CEffector::AddHarmoniouslyChangingLoopPropertyKeys(int property, float from
                                          std::to_string(property) + ".");
         return;
     }
-    if (TooManyKeys(keyCount, GetName()))
+    if (TooManyKeys(keyCount, GetName()) ||
+        !IsInRunRange(changeTimePeriod, kRunTimeRange, kEffectorModule, Described(), "change time period"))
         return;
     const float amplitude = (toValue - fromValue) * 0.5f;
     const float centre = fromValue + amplitude;

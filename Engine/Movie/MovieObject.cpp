@@ -15,6 +15,7 @@
 #include "Graphic/TextureLockGuard.h"
 #include "Helpers/FileUtils.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "core/NRE.h"
 #include "helpers/nrePlatformAccess.h"
@@ -69,7 +70,9 @@ public:
     void Play() override { stream_.play(); }
     void SetOffset(float seconds) override
     {
-        stream_.setPlayingOffset(sf::microseconds(static_cast<sf::Int64>(seconds * 1000000.0f)));
+        stream_.setPlayingOffset(
+            sf::microseconds(WholePartWithin<sf::Int64>(static_cast<double>(seconds) * 1000000.0, 0,
+                                                        std::numeric_limits<sf::Int64>::max())));
     }
     float GetGain() const override { return stream_.GetGain(); }
     void SetGain(float gain) override { stream_.SetGain(gain); }
@@ -285,12 +288,26 @@ void CMovieObject::SeekClip(int frame)
 
 int CMovieObject::FrameAtTime(float seconds)
 {
-    return GetVideoClip() ? static_cast<int>((seconds - kFrameNumberMargin) * clip_->getFps()) : 0;
+    return GetVideoClip() ? WholePartAsInt((static_cast<double>(seconds) - kFrameNumberMargin) * clip_->getFps())
+                          : 0;
 }
 
 void CMovieObject::SetCurrentTime(float seconds)
 {
-    SeekToFrame(FrameAtTime(seconds));
+    if (IsInRunRange(seconds, kRunTimeRange, kMovieObjectModule, GetName(), "time"))
+        SeekToFrame(FrameAtTime(seconds));
+}
+
+void CMovieObject::SetSoundDelay(float seconds)
+{
+    if (IsInRunRange(seconds, kRunTimeRange, kMovieObjectModule, GetName(), "sound delay"))
+        soundDelay_ = seconds;
+}
+
+void CMovieObject::SetSoundFadeInDuration(float seconds)
+{
+    if (IsInRunRange(seconds, kRunDurationRange, kMovieObjectModule, GetName(), "sound fade-in duration"))
+        soundFadeInDuration_ = seconds;
 }
 
 void CMovieObject::Rewind(bool toEnd)
@@ -308,14 +325,11 @@ void CMovieObject::SetCyclic(bool cyclic)
         clip_->clearEndOfStream();
 }
 
-// A speed that is not a number, or below 0, would never bring the clip to its end.
+// A speed that is not a number, or below 0, would never bring the clip to its end; 0 holds it.
 void CMovieObject::SetVideoSpeed(float speed)
 {
-    if (!std::isfinite(speed) || speed < 0.0f) {
-        ReportError(kMovieObjectModule, GetName() + " - video speed " + std::to_string(speed) +
-                                            " is not a finite number of 0 or more; kept.");
+    if (!IsInRunRange(speed, kRunSpeedRange, kMovieObjectModule, GetName(), "video speed"))
         return;
-    }
     if (GetVideoClip())
         clip_->getTimer().setSpeed(speed);
 }
@@ -409,7 +423,7 @@ int CMovieObject::GetCurrentFrameNumber()
 {
     if (!GetVideoClip())
         return 0;
-    return static_cast<int>(clip_->getTimer().getTime() * clip_->getFps() + kFrameNumberMargin);
+    return WholePartAsInt(clip_->getTimer().getTime() * clip_->getFps() + kFrameNumberMargin);
 }
 
 bool CMovieObject::SoundIsPlaying() const

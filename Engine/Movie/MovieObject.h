@@ -57,9 +57,9 @@ public:
     void SetVideoSpeed(float speed);
     float GetVideoSpeed();
 
-    void SetSoundDelay(float seconds) { soundDelay_ = seconds; }
+    void SetSoundDelay(float seconds);
     float GetSoundDelay() const { return soundDelay_; }
-    void SetSoundFadeInDuration(float seconds) { soundFadeInDuration_ = seconds; }
+    void SetSoundFadeInDuration(float seconds);
     float GetSoundFadeInDuration() const { return soundFadeInDuration_; }
     void SetDestroysOnEnd(bool destroys) { destroysOnEnd_ = destroys; }
     bool IsDestroysOnEnd() const { return destroysOnEnd_; }

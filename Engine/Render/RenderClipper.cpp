@@ -2,6 +2,7 @@
 
 #include "Helpers/Log.h"
 #include "Helpers/NeverDestroyed.h"
+#include "Helpers/RunRanges.h"
 #include "core/NRE.h"
 #include "helpers/nrePlatformAccess.h"
 
@@ -102,8 +103,8 @@ void CRenderClipper::ApplyRect(const nreRect& rect)
 {
     const float width = std::max(rect.x1, rect.x2) - std::min(rect.x1, rect.x2);
     const float height = std::max(rect.y1, rect.y2) - std::min(rect.y1, rect.y2);
-    SetPlatformClipping(static_cast<int>(rect.x1), static_cast<int>(rect.y1), static_cast<int>(width),
-                        static_cast<int>(height));
+    SetPlatformClipping(WholePartAsInt(rect.x1), WholePartAsInt(rect.y1), WholePartAsInt(width),
+                        WholePartAsInt(height));
 }
 
 void ResetRenderClipping()

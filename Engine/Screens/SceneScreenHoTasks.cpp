@@ -5,6 +5,7 @@
 #include "Engine/Screens/ScriptedScreenCalls.h"
 #include "Engine/Widgets/GameObject.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 #include "Management/Screens/GameManager.h"
 #include "Management/Timer/Timer.h"
 #include "Scripting/Binding/Binding.h"
@@ -145,7 +146,10 @@ void CSceneScreen::OnHoTaskObjectFound(CGameObject* object)
     CallScript("OnHoTaskObjectFound", object);
     task->OnHoTaskObjectFound(objectName);
     lua_State* L = CScriptManager::GetInstance() ? CScriptManager::GetInstance()->GetState() : nullptr;
-    const float length = L ? Lua::Call<float>(L, "PlayHoTaskFindAnimation", object) : 0.0f;
+    float length = L ? Lua::Call<float>(L, "PlayHoTaskFindAnimation", object) : 0.0f;
+    // A length the timer never reaches would keep the scene from hearing of the animation's end.
+    if (!IsInRunRange(length, kRunTimeRange, kSceneScreenHoTasksModule, objectName, "find animation length"))
+        length = 0.0f;
     GetTimer()->AddCallback([this, objectName] { OnFindAnimationFinished(objectName); },
                             FindAnimationDelay(length));
     if (!HasHoTaskObjects())

@@ -5,6 +5,7 @@
 #include "Audio/Sound.h"
 #include "Engine/Widgets/WidgetList.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 #include "Management/Timer/Timer.h"
 
 #include <algorithm>
@@ -135,6 +136,13 @@ CScreenObject::~CScreenObject()
     ReportCheck(ambientSounds_.owned.empty(), kScreenObjectModule, "ambientSounds_.empty()");
     ReportCheck(musics_.owned.empty(), kScreenObjectModule, "musics_.empty()");
     onDestroyCallback_ = nullptr;
+}
+
+// 0 completes a fade in one step; a negative multiplier would run fades backwards for good.
+void CScreenObject::SetFadeSpeedMultiplier(float multiplier)
+{
+    if (IsInRunRange(multiplier, kRunSpeedRange, kScreenObjectModule, GetName(), "fade speed multiplier"))
+        fadeSpeedMultiplier_ = multiplier;
 }
 
 void CScreenObject::Show()

@@ -51,7 +51,7 @@ public:
     bool IsDestroy() const { return destroyPending_; }
     // Opacity change per second of a fade; 0 completes a fade in one step. Not clamped.
     float GetFadeSpeedMultiplier() const { return fadeSpeedMultiplier_; }
-    void SetFadeSpeedMultiplier(float multiplier) { fadeSpeedMultiplier_ = multiplier; }
+    void SetFadeSpeedMultiplier(float multiplier);
     // Compositions and movies of the screen drop their pending end actions.
     void ScreenWillBeDestroyedSoon();
 

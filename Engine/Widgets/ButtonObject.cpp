@@ -9,6 +9,7 @@
 #include "Engine/Widgets/WidgetsModule.h"
 #include "Graphic/DrawingUtilities.h"
 #include "Graphic/GraphicUtilities.h"
+#include "Helpers/RunRanges.h"
 #include "Helpers/Log.h"
 #include "Management/Invokers/ScriptInvokeProviderManager.h"
 
@@ -106,7 +107,8 @@ void CButtonObject::PlayOnceForwards(CAnimation* animation)
 
 void CButtonObject::AddAnimationOverSmooth(CAnimation* anim, float fadeTime, float offsetX, float offsetY)
 {
-    if (!ZAV_CHECK(kButtonObjectModule, anim))
+    if (!ZAV_CHECK(kButtonObjectModule, anim) ||
+        !IsInRunRange(fadeTime, kRunDurationRange, kButtonObjectModule, GetName(), "fade time"))
         return;
     for (const SmoothOverAnimation& smooth : smoothOverAnimations_)
         if (smooth.animation.get() == anim)
@@ -118,6 +120,13 @@ void CButtonObject::AddAnimationOverSmooth(CAnimation* anim, float fadeTime, flo
     smooth.offsetY = offsetY;
     smooth.animation->Play();
     smoothOverAnimations_.push_back(std::move(smooth));
+}
+
+// A pressed state that never runs out would keep the button disabled for good.
+void CButtonObject::SetPressedStateDuration(float seconds)
+{
+    if (IsInRunRange(seconds, kRunDurationRange, kButtonObjectModule, GetName(), "pressed state duration"))
+        pressedStateDuration_ = seconds;
 }
 
 void CButtonObject::SetActiveMode(bool active, bool smooth)

@@ -75,7 +75,7 @@ public:
     void SetActiveMode(bool active, bool smooth);
     bool IsActiveMode() const { return activeMode_; }
     bool IsSmoothActiveMode() const { return smoothActiveMode_; }
-    void SetPressedStateDuration(float seconds) { pressedStateDuration_ = seconds; }
+    void SetPressedStateDuration(float seconds);
     float GetPressedStateDuration() const { return pressedStateDuration_; }
     void SetPressedState(bool pressed) { pressedState_ = pressed; }
     bool IsPressedState() const { return pressedState_; }

@@ -1,6 +1,7 @@
 #include "Engine/Animation/Animation.h"
 #include "Engine/Widgets/GameObject.h"
 #include "Helpers/Random.h"
+#include "Helpers/RunRanges.h"
 #include "helpers/nreParticleSystem.h"
 
 #include <algorithm>
@@ -84,8 +85,8 @@ void CGameObject::MoveToRandomPointOfPicture(CParticleSystemObject& particleSyst
     const float hotX = animation_->GetHotX();
     const float hotY = animation_->GetHotY();
     // Drawn y first, then x.
-    const int ry = RandomInt(static_cast<int>(-hotY), static_cast<int>(height - hotY));
-    const int rx = RandomInt(static_cast<int>(-hotX), static_cast<int>(width - hotX));
+    const int ry = RandomInt(WholePartAsInt(-hotY), WholePartAsInt(height - hotY));
+    const int rx = RandomInt(WholePartAsInt(-hotX), WholePartAsInt(width - hotX));
     MoveLocally(particleSystem, static_cast<float>(rx) * GetScreenScaleX(),
                 static_cast<float>(ry) * GetScreenScaleY(), GetScreenAngle());
 }

@@ -8,6 +8,7 @@
 #include "Engine/Widgets/WidgetList.h"
 #include "Graphic/DrawingUtilities.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "helpers/nreFont.h"
 
@@ -128,7 +129,7 @@ float CListboxObject::RowsTop() const
 int CListboxObject::GetVisibleRowCount() const
 {
     const float rows = std::floor(RectHeight() / lineHeight_ + kRowFitTolerance);
-    return rows > 0.0f ? static_cast<int>(rows) : 0;
+    return rows > 0.0f ? WholePartAsInt(rows) : 0;
 }
 
 int CListboxObject::GetFirstShownPos() const
@@ -219,7 +220,7 @@ void CListboxObject::OnLeftButton(bool down)
     if (!down || !IsPointerUsable())
         return;
     const float mouseY = GetEngineServices().GetMouseY();
-    const int row = static_cast<int>((mouseY - RowsTop()) / lineHeight_);
+    const int row = WholePartAsInt((mouseY - RowsTop()) / lineHeight_);
     // Only a row on show can be picked: the part of the rectangle below the last whole row
     // shows nothing.
     if (row >= 0 && row < GetVisibleRowCount()) {

@@ -5,6 +5,7 @@
 #include "Engine/Widgets/WidgetList.h"
 #include "Graphic/DrawingUtilities.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,10 +46,9 @@ void CProgressBar::SetCurrentProgress(float progress)
 
 void CProgressBar::SetProgressSpeed(float speed)
 {
-    // A negative speed would run the bar backwards past its ends for ever.
-    if (!ReportCheck(speed >= 0, kProgressBarModule, "speed >= 0"))
-        speed = 0.0f;
-    progressSpeed_ = speed;
+    // A negative speed would run the bar backwards past its ends for ever; 0 jumps to the value.
+    if (IsInRunRange(speed, kRunSpeedRange, kProgressBarModule, GetName(), "progress speed"))
+        progressSpeed_ = speed;
 }
 
 void CProgressBar::SetProgressAnimation(CAnimation* animation)

@@ -7,6 +7,7 @@
 #include "Engine/Widgets/WidgetList.h"
 #include "Engine/Widgets/WidgetsModule.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 #include "Strings/StringUtils.h"
 
 #include <algorithm>
@@ -266,6 +267,9 @@ void CTextObject::SetMouseOver(bool over)
 
 void CTextObject::SetTooltipInfo(float offsetX, float offsetY, float marginX, float marginY, float fadeSpeed)
 {
+    // Opacity per second: a tooltip that never fades in is never seen.
+    if (!IsInRunRange(fadeSpeed, kRunPaceRange, kTextObjectModule, GetName(), "tooltip fade speed"))
+        return;
     tooltipOffsetX_ = offsetX;
     tooltipOffsetY_ = offsetY;
     tooltipMarginX_ = marginX;

@@ -1,5 +1,10 @@
 #include "AudioTest.h"
 
+#include "support/LogLines.h"
+
+#include <algorithm>
+#include <limits>
+
 namespace ZAV::Test {
 namespace {
 
@@ -62,6 +67,36 @@ TEST_F(TrackTest, FadeLevelAndRatesStayInTheirRanges)
     EXPECT_FLOAT_EQ(music_->GetFadeLevel(), 0.001f);
     music_->SetFadingRate(0.0f);
     EXPECT_FLOAT_EQ(music_->GetFadingRate(), 0.01f);
+}
+
+// A fading rate or a position that no run reaches the end of is refused and the old one kept;
+// every position taken becomes a playing offset within the library's integer range.
+TEST_F(TrackTest, FadingRatesAndPositionsOutsideTheirRangesAreRefused)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        float value;
+        bool rateTaken, positionTaken;
+    };
+    const Case cases[] = {
+        {-1e30f, false, false},    {-1e6f, false, false},      {-1.0f, false, false}, {-0.0f, true, true},
+        {0.0f, true, true},        {0.5f, true, true},         {1e30f, false, false}, {kNaN, false, false},
+        {kInfinity, false, false}, {-kInfinity, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        music_->SetFadingRate(2.0f);
+        music_->SetPosition(0.25f);
+        const float position = music_->GetPosition();
+        const std::size_t errors = ErrorLineCount(log_.Text());
+        music_->SetFadingRate(c.value);
+        music_->SetPosition(c.value);
+        EXPECT_FLOAT_EQ(music_->GetFadingRate(), c.rateTaken ? std::max(c.value, 0.01f) : 2.0f);
+        if (!c.positionTaken)
+            EXPECT_FLOAT_EQ(music_->GetPosition(), position);
+        EXPECT_EQ(ErrorLineCount(log_.Text()), errors + !c.rateTaken + !c.positionTaken) << log_.Text();
+    }
 }
 
 TEST_F(TrackTest, TurnVolumeToRemembersTheInitialVolume)

@@ -206,6 +206,24 @@ TEST_F(ClipPlayerTest, AutomaticRestartWrapsTheTimerAndLoopsTheFrames)
     manager_.destroyVideoClip(clip);
 }
 
+// A clock run far past the end in one update (3 s at a trillion times real time) wraps into the
+// clip, without a count that overflows.
+TEST_F(ClipPlayerTest, AClockFarPastTheEndWrapsIntoTheClip)
+{
+    VideoClip* clip = manager_.createVideoClip(Source(PlainBytes()), OutputMode::Bgrx);
+    clip->setAutoRestart(true);
+    clip->getTimer().setSpeed(1e12f);
+    for (int step = 0; step < 3; ++step) {
+        clip->update(1.0f);
+        EXPECT_GE(clip->getTimer().getTime(), 0.0);
+        EXPECT_LT(clip->getTimer().getTime(), clip->getDuration());
+    }
+    clip->getTimer().setSpeed(1.0f);
+    clip->update(1.0f / 24.0f);
+    EXPECT_LT(clip->getTimer().getTime(), clip->getDuration());
+    manager_.destroyVideoClip(clip);
+}
+
 TEST_F(ClipPlayerTest, StopRewindsAndPauses)
 {
     VideoClip* clip = manager_.createVideoClip(Source(PlainBytes()), OutputMode::Bgrx);

@@ -256,14 +256,14 @@ TEST_F(EngineMethods, FlagsKeptForScripts)
     EXPECT_EQ(Run(R"(
         ENGINE:SetAppFullyInitialized(true)
         ENGINE:SetSameZRenderLayotReorderEnabled(true)
-        ENGINE:SetDeltaTimeRatio(-0.5)
+        ENGINE:SetDeltaTimeRatio(0.5)
         ENGINE:SetMouseMoveBlocked(true)
         ENGINE:UseTextureCache(false)
         result = table.concat({tostring(ENGINE:IsAppFullyInitialized()), tostring(ENGINE:IsSameZRenderLayotReorderEnabled()),
                                ENGINE:GetDeltaTimeRatio(), tostring(ENGINE:IsMouseMoveBlocked()),
                                tostring(ENGINE:IsTextureCacheUsed()), tostring(ENGINE:IsAudioDevicePresent()),
                                tostring(ENGINE:GetShaderManager() ~= nil)}, " "))"),
-              "true true -0.5 true false false true");
+              "true true 0.5 true false false true");
     EXPECT_TRUE(Engine().IsSameZRenderReorderEnabled());
     EXPECT_TRUE(GetAudioEngineLink().IsAppFullyInitialized());
 }

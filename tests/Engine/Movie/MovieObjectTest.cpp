@@ -184,8 +184,7 @@ TEST_F(MovieObjectTest, SpeedsThatCannotReachTheEndAreRefused)
         movie:SetVideoSpeed(0 / 0) movie:SetVideoSpeed(-1) movie:SetVideoSpeed(-1 / 0) movie:SetVideoSpeed(1 / 0))lua");
     EXPECT_FLOAT_EQ(movie->GetVideoSpeed(), 4.0f);
     EXPECT_EQ(ZAV::Test::ErrorLineCount(log_.Text()), 4u) << log_.Text();
-    EXPECT_TRUE(
-        log_.Contains("movies/bars.ogv - video speed -1.000000 is not a finite number of 0 or more; kept."));
+    EXPECT_TRUE(log_.Contains("movies/bars.ogv - video speed -1 is outside 0 or 0.001 to 1000; not taken."));
     for (int step = 0; step < 40 && !movie->IsDestroyed(); ++step)
         Step(*movie);
     EXPECT_EQ(Ends(), 1);

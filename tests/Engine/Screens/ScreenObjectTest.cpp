@@ -78,14 +78,15 @@ TEST_F(ScreenObjectTest, FadeInRunsFromTheCurrentOpacityAtTheMultipliersSpeed)
         float startOpacity;
         std::vector<float> steps;
         float opacityAfterFirst; // after the first step
-        int stepsUntilIdle;      // -1: the fade never ends
+        int stepsUntilIdle;
     };
     const std::vector<SCase> cases = {
         {2.0f, 0.5f, {0.125f, 0.125f, 0.125f}, 0.75f, 2},
         {1.0f, 0.0f, {0.5f, 0.25f, 0.25f}, 0.5f, 3},
         {2.0f, 1.0f, {0.125f}, 1.0f, 1},
         {0.0f, 0.0f, {0.001f}, 1.0f, 1},
-        {-1.0f, 0.5f, {0.25f, 0.25f, 0.25f, 0.25f}, 0.25f, -1},
+        // Refused: fades backwards would never end; the multiplier 1 it had stays.
+        {-1.0f, 0.5f, {0.25f, 0.25f, 0.25f, 0.25f}, 0.75f, 2},
     };
     for (const SCase& fade : cases) {
         SCOPED_TRACE(fade.multiplier);

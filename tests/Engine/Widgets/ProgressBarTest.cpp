@@ -106,10 +106,12 @@ TEST_F(ProgressBarTest, ValuesAreKeptWithinTheBarAndANegativeSpeedIsRefused)
     EXPECT_EQ(bar->GetCurrentProgress(), 0.5f);
     EXPECT_EQ(bar->GetProgress(), 0.5f);
 
+    const float speed = bar->GetProgressSpeed();
     bar->SetProgressSpeed(-2.0f);
     EXPECT_TRUE(rig.log.Contains("ProgressBar"));
-    EXPECT_TRUE(rig.log.Contains("Assertion failed: (speed >= 0) "));
-    EXPECT_EQ(bar->GetProgressSpeed(), 0.0f);
+    EXPECT_TRUE(rig.log.Contains("progress speed -2 is outside 0 or 0.001 to 1000; not taken."));
+    EXPECT_EQ(bar->GetProgressSpeed(), speed);
+    bar->SetProgressSpeed(0.0f);
     bar->SetProgress(0.1f);
     rig.Frame(kStep);
     EXPECT_EQ(bar->GetCurrentProgress(), 0.1f);
