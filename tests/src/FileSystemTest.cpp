@@ -586,8 +586,10 @@ TEST(FileSystemSaving, SavingTheTailKeepsTheBytesFromTheOffsetOrTheWholeFile)
 TEST(FileSystemSaving, SaveIntoAMissingFolderThrowsAndKeepsNothing)
 {
     CTempFolder folder;
-    EXPECT_THAT(ThrownMessage([&] { FS::SaveStringToFile(folder / "no/file.json", "{}"); }),
-                MatchesRegex(Located("Error\\. Can't open file for writing .*file\\.json\\.tmp\\.[0-9]+")));
+    EXPECT_THAT(
+        ThrownMessage([&] { FS::SaveStringToFile(folder / "no/file.json", "{}"); }),
+        MatchesRegex(Located(
+            "Error\\. Can't open file for writing .*file\\.json\\.tmp\\.[0-9]+: No such file or directory")));
 }
 
 TEST(FileSystemTime, TextsHaveTheirFixedShapes)
