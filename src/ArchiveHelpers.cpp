@@ -167,17 +167,19 @@ public:
     void Make(const std::string& entryName, const FS::Path& folder, const FS::Path& shown)
     {
         std::vector<FS::Path> missing;
-        for (FS::Path level = folder; !level.empty() && !boost::filesystem::exists(level);
+        boost::system::error_code unknown;
+        for (FS::Path level = folder; !level.empty() && !boost::filesystem::exists(level, unknown);
              level = level.parent_path()) {
             missing.push_back(level);
         }
+        // Noted first: the levels made before a failing one go again too.
+        made_.insert(made_.end(), missing.rbegin(), missing.rend());
         try {
             FS::CreateDirectories(folder);
         } catch (const boost::filesystem::filesystem_error& error) {
             ThrowLocated(kArchiveHelpersModule, entryName + " - can't create folder " + FS::ToString(shown) +
                                                     ": " + error.code().message());
         }
-        made_.insert(made_.end(), missing.rbegin(), missing.rend());
     }
     void Keep() { made_.clear(); }
 
