@@ -89,34 +89,38 @@ std::string LoadFileToString(const FS::Path& path)
     return std::string(reinterpret_cast<const char*>(buffer.get()), size);
 }
 
-bool CopyResourceFile(const FS::Path& from, const FS::Path& to)
+bool CopyResourceFile(const FS::Path& from, const FS::Path& to, FS::EPlacement placement)
 {
     // A target that cannot be written is an error line like a missing source: the callers (a
-    // script's export, a profile snapshot) go on without the copy.
+    // script's export, the wallpaper) go on without the copy.
     if (FS::IsDirectory(to)) {
         ReportError(kFileUtilsModule,
                     FS::ToString(from) + " - not copied: the target " + FS::ToString(to) + " is a folder.");
         return false;
     }
     try {
+        bool placed = false;
         if (FS::Exists(from)) {
-            FS::CopyFile(from, to, true);
-            return true;
-        }
-        if (!ExistsInPack(from)) {
+            placed = FS::SaveCopy(from, to, placement);
+        } else if (!ExistsInPack(from)) {
             ReportError(kFileUtilsModule, FS::ToString(from) + " - source file doesn't exists.");
             return false;
+        } else {
+            uint64_t size = 0;
+            const std::unique_ptr<uint8_t[]> buffer = LoadFileToMemory(from, &size);
+            if (!buffer) {
+                return false;
+            }
+            placed = FS::SaveBytes(to, buffer.get(), size, placement);
         }
-        uint64_t size = 0;
-        const std::unique_ptr<uint8_t[]> buffer = LoadFileToMemory(from, &size);
-        if (!buffer) {
-            return false;
+        if (!placed) {
+            ReportError(kFileUtilsModule, FS::ToString(from) + " - not copied: " + FS::ToString(to) +
+                                              " is already there and is kept.");
         }
-        FS::WriteWholeFile(to, buffer.get(), size);
-        return true;
+        return placed;
     } catch (const std::exception& error) {
-        ReportError(kFileUtilsModule,
-                    FS::ToString(from) + " - not copied to " + FS::ToString(to) + ": " + error.what());
+        ReportError(kFileUtilsModule, FS::ToString(from) + " - not copied to " + FS::ToString(to) + ": " +
+                                          WithoutSourceLocations(error.what()));
         return false;
     }
 }

@@ -21,9 +21,12 @@ class IPackReader;
 std::unique_ptr<uint8_t[]> LoadFileToMemory(const FS::Path& path, uint64_t* size);
 // The same as bytes in a string; empty when the file is missing or unreadable.
 std::string LoadFileToString(const FS::Path& path);
-// Copies a file found on disk or in a pack to a disk path, replacing the target. False (and an
-// error line) when the source is nowhere or its packed copy cannot be read.
-bool CopyResourceFile(const FS::Path& from, const FS::Path& to);
+// Copies a file found on disk or in a pack to a disk path as a save (FS::SaveCopy, FS::SaveBytes):
+// the target is replaced only when the copy is whole, or with kOnlyIfFree never. False (and one
+// error line) when the source is nowhere, its packed copy cannot be read, the copy failed, or
+// the target is kept.
+bool CopyResourceFile(const FS::Path& from, const FS::Path& to,
+                      FS::EPlacement placement = FS::EPlacement::kReplace);
 // On disk, or in the given packs or the installed pack reader's (Helpers/PackReader.h).
 bool ExistsOnDiskOrInPack(const FS::Path& path, IPackReader& packs);
 bool ExistsOnDiskOrInPack(const FS::Path& path);

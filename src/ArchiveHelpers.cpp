@@ -4,10 +4,10 @@
 #include "src/FileSystem.h"
 
 #include <boost/filesystem/exception.hpp>
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include <minizip/unzip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -69,6 +69,11 @@ struct SEntry {
     uint32_t mode = 0; // 0 when the archive carries none
     bool symbolicLink = false;
     bool nameFits = true; // names of kMaxEntryName bytes or more are cut short by minizip
+    uint64_t size = 0;    // unpacked, as the directory states it
+    uint32_t crc = 0;     // of the unpacked bytes, as the directory states it
+    FS::Path relative;    // where it goes below the destination
+
+    bool IsFolder() const { return name.back() == '/'; }
 };
 
 // Archives made on Windows may separate folders with "\".
@@ -76,18 +81,6 @@ std::string GenericName(std::string name)
 {
     std::replace(name.begin(), name.end(), '\\', '/');
     return name;
-}
-
-// An entry's folder may clash with a file an earlier entry wrote: that is a bad archive, reported
-// as the engine's exception rather than the file system's.
-void CreateEntryFolder(const std::string& entryName, const FS::Path& folder)
-{
-    try {
-        FS::CreateDirectories(folder);
-    } catch (const boost::filesystem::filesystem_error& error) {
-        ThrowLocated(kArchiveHelpersModule,
-                     entryName + " - can't create folder " + FS::ToString(folder) + ": " + error.code().message());
-    }
 }
 
 SEntry DescribeEntry(unzFile zip, const FS::Path& archive)
@@ -103,6 +96,8 @@ SEntry DescribeEntry(unzFile zip, const FS::Path& archive)
     entry.storedName.assign(rawName.data(), std::min<std::size_t>(info.size_filename, rawName.size()));
     entry.nameFits = info.size_filename < kMaxEntryName;
     entry.name = GenericName(entry.storedName);
+    entry.size = info.uncompressed_size;
+    entry.crc = static_cast<uint32_t>(info.crc);
     if (info.version >> 8 == kMadeOnUnix) {
         const auto unixMode = static_cast<uint32_t>(info.external_fa >> 16);
         entry.symbolicLink = (unixMode & kFileTypeMask) == kSymbolicLink;
@@ -126,7 +121,6 @@ std::vector<SEntry> ReadDirectory(unzFile zip, const FS::Path& archive)
     return entries;
 }
 
-// Entries are refused in archive order, so the ones before a refused entry stay written.
 void CheckEntry(const SEntry& entry, const FS::Path& destination)
 {
     if (!entry.nameFits) {
@@ -157,28 +151,104 @@ void ApplyMode(const FS::Path& target, uint32_t mode)
                                    ignored);
 }
 
-void WriteEntry(unzFile archive, const std::string& entryName, const FS::Path& target)
+// The folders an unpacking made, removed again (when empty) unless it succeeds.
+class CMadeFolders {
+public:
+    ~CMadeFolders()
+    {
+        for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) {
+            boost::system::error_code ignored;
+            boost::filesystem::remove(*folder, ignored);
+            FS::ForgetCachedListing(*folder);
+        }
+    }
+    // An entry's folder may clash with a file: that is a bad archive (or a file of the player's
+    // in the way), reported as the engine's exception rather than the file system's.
+    void Make(const std::string& entryName, const FS::Path& folder, const FS::Path& shown)
+    {
+        std::vector<FS::Path> missing;
+        boost::system::error_code unknown;
+        for (FS::Path level = folder; !level.empty() && !boost::filesystem::exists(level, unknown);
+             level = level.parent_path()) {
+            missing.push_back(level);
+        }
+        // Noted first: the levels made before a failing one go again too.
+        made_.insert(made_.end(), missing.rbegin(), missing.rend());
+        try {
+            FS::CreateDirectories(folder);
+        } catch (const boost::filesystem::filesystem_error& error) {
+            ThrowLocated(kArchiveHelpersModule, entryName + " - can't create folder " + FS::ToString(shown) +
+                                                    ": " + error.code().message());
+        }
+    }
+    void Keep() { made_.clear(); }
+
+private:
+    std::vector<FS::Path> made_;
+};
+
+// Unpacks the open entry into the staging file, checking it against the size and CRC-32 the
+// directory states, computed here over every byte: minizip checks its CRC only for an entry read
+// to its end, so a deflate stream that ends early would otherwise pass as a shorter file.
+void StageEntry(unzFile archive, const SEntry& entry, const FS::Path& staged)
 {
-    boost::filesystem::ofstream out(target, std::ios::out | std::ios::binary | std::ios::trunc);
-    FS::ForgetCachedListing(target);
-    if (!out.is_open()) {
-        ThrowLocated(kArchiveHelpersModule, "Error. Can't open file for writing " + FS::ToString(target));
-    }
-    std::vector<char> chunk(kCopyChunk);
-    for (;;) {
-        const int read = unzReadCurrentFile(archive, chunk.data(), static_cast<unsigned>(kCopyChunk));
-        if (read < 0) {
-            ThrowLocated(kArchiveHelpersModule, entryName + " - can't read archived file.");
+    const auto write = [archive, &entry](int fd) {
+        std::vector<char> chunk(kCopyChunk);
+        uLong crc = crc32(0, nullptr, 0);
+        uint64_t size = 0;
+        for (;;) {
+            const int read = unzReadCurrentFile(archive, chunk.data(), static_cast<unsigned>(kCopyChunk));
+            if (read < 0) {
+                ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't read archived file.");
+            }
+            if (read == 0) {
+                break;
+            }
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(read));
+            size += static_cast<uint64_t>(read);
+            if (!FS::WriteSaved(fd, chunk.data(), static_cast<uint64_t>(read))) {
+                return false;
+            }
         }
-        if (read == 0) {
-            break;
+        if (size != entry.size || static_cast<uint32_t>(crc) != entry.crc) {
+            ThrowLocated(kArchiveHelpersModule,
+                         entry.storedName + " - archived file is damaged (" + std::to_string(size) + " of " +
+                             std::to_string(entry.size) + " bytes, checksum " +
+                             (static_cast<uint32_t>(crc) == entry.crc ? "right" : "wrong") + ").");
         }
-        out.write(chunk.data(), read);
+        return true;
+    };
+    FS::SaveProduced(staged, write, FS::EPlacement::kReplace);
+}
+
+// The files placed so far, taken out again unless the unpacking succeeds.
+class CPlacedFiles {
+public:
+    ~CPlacedFiles()
+    {
+        for (const FS::Path& file : placed_) {
+            boost::system::error_code ignored;
+            boost::filesystem::remove(file, ignored);
+            FS::ForgetCachedListing(file);
+        }
     }
-    out.close();
-    if (!out) {
-        ThrowLocated(kArchiveHelpersModule, "Error. Can't write file " + FS::ToString(target));
-    }
+    void Add(const FS::Path& file) { placed_.push_back(file); }
+    void Keep() { placed_.clear(); }
+
+private:
+    std::vector<FS::Path> placed_;
+};
+
+[[noreturn]] void ThrowTaken(const FS::Path& target)
+{
+    ThrowLocated(kArchiveHelpersModule,
+                 FS::ToString(target) + " - a file of this name is already there; it is kept.");
+}
+
+bool IsTaken(const FS::Path& path)
+{
+    boost::system::error_code error;
+    return boost::filesystem::exists(boost::filesystem::symlink_status(path, error));
 }
 
 } // namespace
@@ -190,36 +260,69 @@ void ExtractArchive(const boost::filesystem::path& archive, const boost::filesys
     if (!zip) {
         ThrowLocated(kArchiveHelpersModule, FS::ToString(archive) + " - can't open archive.");
     }
-    const std::vector<SEntry> entries = ReadDirectory(zip.get(), archive);
+    std::vector<SEntry> entries = ReadDirectory(zip.get(), archive);
+    const std::string archiveStem = FS::ToString(FS::GetStem(archive));
+    // Every entry is checked before anything is written, so a refused one leaves nothing.
+    std::vector<FS::Path> files; // each target once, in archive order
+    for (SEntry& entry : entries) {
+        CheckEntry(entry, destination);
+        entry.relative = entry.IsFolder() || !nameAfterArchive
+                             ? FS::Path(entry.name)
+                             : FS::Path(archiveStem + FS::ToString(FS::GetExtension(entry.name)));
+        if (!entry.IsFolder() && std::find(files.begin(), files.end(), entry.relative) == files.end()) {
+            files.push_back(entry.relative);
+        }
+    }
+
+    CMadeFolders madeFolders;
     if (!destination.empty()) {
-        FS::CreateDirectories(destination);
+        madeFolders.Make(FS::ToString(archive), FS::ToDiskPath(destination), destination);
     }
     const FS::Path folder = FS::ToDiskPath(destination);
-    const std::string archiveStem = FS::ToString(FS::GetStem(archive));
-
+    // Unpacked beside the destination, so each whole file is renamed in on the same file system.
+    const FS::CPrivateTemporaryFolder staging(folder.empty() ? FS::Path(".") : folder);
+    CMadeFolders stagingFolders;
     for (const SEntry& entry : entries) {
-        CheckEntry(entry, destination);
+        const FS::Path staged = staging.Folder() / entry.relative;
+        if (entry.IsFolder()) {
+            stagingFolders.Make(entry.storedName, staged, folder / entry.relative);
+            continue;
+        }
+        stagingFolders.Make(entry.storedName, staged.parent_path(), (folder / entry.relative).parent_path());
         if (unzGoToFilePos64(zip.get(), &entry.position) != UNZ_OK ||
             unzOpenCurrentFile3(zip.get(), nullptr, nullptr, 0, nullptr) != UNZ_OK) {
             ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't extract file.");
         }
         CEntryHolder open(zip.get());
-        if (entry.name.back() == '/') {
-            CreateEntryFolder(entry.storedName, folder / entry.name);
-            continue;
-        }
-        const FS::Path target = nameAfterArchive
-                                    ? folder / (archiveStem + FS::ToString(FS::GetExtension(entry.name)))
-                                    : folder / entry.name;
-        if (!target.parent_path().empty()) {
-            CreateEntryFolder(entry.storedName, target.parent_path());
-        }
-        WriteEntry(zip.get(), entry.storedName, target);
+        StageEntry(zip.get(), entry, staged);
         if (!open.Close()) {
             ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't read archived file.");
         }
-        ApplyMode(target, entry.mode);
+        ApplyMode(staged, entry.mode);
     }
+
+    // A file already there (the player's own, or a link) is never replaced: every name is
+    // checked before the first file goes in.
+    for (const FS::Path& file : files) {
+        if (IsTaken(folder / file)) {
+            ThrowTaken(folder / file);
+        }
+    }
+    CPlacedFiles placed;
+    for (const SEntry& entry : entries) {
+        if (entry.IsFolder()) {
+            madeFolders.Make(entry.storedName, folder / entry.relative, folder / entry.relative);
+        }
+    }
+    for (const FS::Path& file : files) {
+        madeFolders.Make(FS::ToString(file), (folder / file).parent_path(), (folder / file).parent_path());
+        if (!FS::RenameUnlessTaken(staging.Folder() / file, folder / file)) {
+            ThrowTaken(folder / file);
+        }
+        placed.Add(folder / file);
+    }
+    placed.Keep();
+    madeFolders.Keep();
 }
 
 } // namespace ZAV

@@ -9,10 +9,13 @@ namespace ZAV {
 // (photo.zip holding sunset.jpg gives photo.jpg); otherwise entries keep their stored names,
 // sub-folders included. Encrypted entries are not decrypted.
 //
-// Entries land only below the destination: a name with a ".." component, a leading "/" or a
-// drive letter is refused, and so is a symbolic link. Files of archives made on Unix keep their
-// mode (without set-id bits or writing by others). A damaged central directory is found before
-// anything is written. Throws ZAVException; entries written before a failure stay.
+// Entries land only below the destination: a name with a ".." component, a leading "/", a drive
+// letter or a NUL byte is refused, and so is a symbolic link. Files of archives made on Unix keep
+// their mode (without set-id bits or writing by others). Every entry is unpacked into a private
+// folder inside the destination and checked against the size and CRC-32 the archive states for
+// it; only when all are whole are they renamed into place, and a file (or link) already at one of
+// their names is never replaced: the archive is refused. Throws ZAVException; on any failure the
+// destination is left as it was (folders the unpacking made removed again).
 void ExtractArchive(const boost::filesystem::path& archive, const boost::filesystem::path& destination,
                     bool nameAfterArchive);
 

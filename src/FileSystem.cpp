@@ -7,7 +7,9 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace FS {
@@ -143,14 +145,29 @@ void CopyDirectory(const Path& source, const Path& destination, bool overwrite)
     }
 }
 
+namespace {
+
+Path MakePrivateFolder(const Path& within, const std::string& pattern)
+{
+    std::string path = (ToDiskPath(within) / pattern).string();
+    if (::mkdtemp(path.data()) == nullptr) {
+        ZAV::ThrowLocated(kFileSystemModule, "Unable to create a private temporary folder in " + ToString(within) +
+                                                 ": " + std::strerror(errno));
+    }
+    ForgetCachedListing(Path(path));
+    return Path(path);
+}
+
+} // namespace
+
 Path CreatePrivateTemporaryFolder()
 {
-    std::string pattern = (GetTempDirectoryPath() / kPrivateFolderPattern).string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        ZAV::ThrowLocated(kFileSystemModule,
-                          "Unable to create a private temporary folder in " + ToString(GetTempDirectoryPath()));
-    }
-    return Path(pattern);
+    return MakePrivateFolder(GetTempDirectoryPath(), kPrivateFolderPattern);
+}
+
+Path CreatePrivateTemporaryFolder(const Path& within)
+{
+    return MakePrivateFolder(within, std::string(".") + kPrivateFolderPattern);
 }
 
 CPrivateTemporaryFolder::~CPrivateTemporaryFolder()

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,13 +73,17 @@ bool CreateDirectories(const Path& path);
 bool EnsureParentFolderExists(const Path& path);
 std::vector<Path> ListDirectory(const Path& folder);
 void CopyDirectory(const Path& source, const Path& destination, bool overwrite);
-// A folder only this process can enter, for temporary copies (removed by the caller).
+// A folder only this process can enter, for temporary copies (removed by the caller): in the
+// system's temporary folder, or inside `within` (a hidden name), so what is made there can be
+// renamed into `within` without crossing file systems.
 Path CreatePrivateTemporaryFolder();
+Path CreatePrivateTemporaryFolder(const Path& within);
 
 // A private temporary folder that is removed with its content when the holder goes.
 class CPrivateTemporaryFolder {
 public:
     CPrivateTemporaryFolder() : path_(CreatePrivateTemporaryFolder()) {}
+    explicit CPrivateTemporaryFolder(const Path& within) : path_(CreatePrivateTemporaryFolder(within)) {}
     ~CPrivateTemporaryFolder();
     CPrivateTemporaryFolder(const CPrivateTemporaryFolder&) = delete;
     CPrivateTemporaryFolder& operator=(const CPrivateTemporaryFolder&) = delete;
@@ -91,10 +96,17 @@ private:
 // Files.
 std::unique_ptr<std::uint8_t[]> ReadWholeFile(const Path& path, std::uint64_t* size);
 std::string ReadFileToString(const Path& path);
+// Written in place: for the engine's own scratch files only (a private temporary folder). A file
+// in a folder the player owns is written with SaveWholeFile, SaveBytes or SaveCopy.
 void WriteWholeFile(const Path& path, const void* data, std::uint64_t size);
 void WriteStringToFile(const Path& path, const std::string& text);
+// SaveCopy; without `overwrite` an existing target throws boost::filesystem::filesystem_error.
 void CopyFile(const Path& from, const Path& to, bool overwrite);
+// Renamed; across file systems copied as SaveCopy does, then the original removed.
 void MoveFile(const Path& from, const Path& to);
+// Renames within a file system unless the new name is taken (a file, a folder or a link), also by
+// another process at the same moment; false when it is.
+bool RenameUnlessTaken(const Path& from, const Path& to);
 Path MakeTemporaryName();
 // Creates a new file named `prefix` followed by a temporary name that no file has, another
 // process's included (the counter starts at 0 in every process); returns its descriptor, open
@@ -112,15 +124,31 @@ bool FileContainsWideStrings(const Path& path, const std::vector<std::string>& t
 // from there, made executable; any other path runs the program of its stem in the current folder.
 // The arguments are split at blanks (double quotes group) and never pass through a shell. Waits
 // until the program ends; false (and an error line) when it could not be started or did not end
-// with status 0. A missing file throws ZAVException.
+// with status 0, or when the archive could not be unpacked whole (ZAV::ExtractArchive's checks:
+// a damaged or cut-short entry runs nothing). A missing file throws ZAVException.
 bool RunFile(const Path& path, const std::string& arguments);
 bool RunProgram(const Path& program, const std::string& arguments);
 bool IsArchiveToRun(const Path& path);
 
-// Files the engine saves: "name.tmp.<process id>" is written and flushed, renamed over "name",
-// and the folder is flushed, so a crash leaves either the old or the new file whole, and two
-// processes saving the same file never write into each other's temporary file.
+// Files the engine saves, every file in a folder the player owns among them: "name.tmp.<process
+// id>" is written, checked against the length it should have, flushed, renamed over "name" (or,
+// placed kOnlyIfFree, given "name" only while nothing has that name), and the folder is flushed,
+// so a crash, a full disk or a failed write leaves either the old or the new file whole, never an
+// empty or cut one, and two processes saving the same file never write into each other's
+// temporary file. A link at "name" is replaced or refused, never followed. Failures throw.
+enum class EPlacement { kReplace, kOnlyIfFree };
 void SaveWholeFile(const Path& path, const void* data, std::uint64_t size);
+// False only when placed kOnlyIfFree and the name is taken (nothing written).
+bool SaveBytes(const Path& path, const void* data, std::uint64_t size, EPlacement placement);
+// A copy of a file on disk, read by content, so it works across file systems; it gets the
+// source's mode and is checked against the source's length.
+bool SaveCopy(const Path& from, const Path& to, EPlacement placement);
+// Bytes produced by `write` into the open temporary file (through WriteSaved); false from it,
+// errno set, or an exception fails the save. For producers that check what they wrote themselves
+// (the archive unpacking compares each entry with its size and checksum).
+bool SaveProduced(const Path& path, const std::function<bool(int fd)>& write, EPlacement placement);
+// Writes all bytes through the saves' write call (SetSaveWriteCall); false, errno set, on failure.
+bool WriteSaved(int fd, const void* data, std::uint64_t size);
 void SaveStringToFile(const Path& path, const std::string& text);
 // The file saved anew with its own bytes from the offset on, copied a chunk at a time: a file of
 // any size is cut at its front in little memory. For files whose loss at a power cut costs
@@ -135,7 +163,7 @@ Path FindUnfinishedSave(const Path& path);
 // The file name whose save the name is a temporary file of ("a.save" for "a.save.tmp" and
 // "a.save.tmp.42"); empty for any other name.
 std::string SavedNameOfTemporary(const std::string& fileName);
-// The write call of SaveWholeFile (null: the system's); returns the one before. A seam for
+// The write call of every save (null: the system's); returns the one before. A seam for
 // tests that need a disk that fills up part-way.
 using SaveWriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 SaveWriteCall SetSaveWriteCall(SaveWriteCall call);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace FS {
@@ -81,7 +82,7 @@ private:
 // The write call of saved files; tests put a failing one in its place to stand for a full disk.
 SaveWriteCall saveWriteCall = &::write;
 
-bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size, SaveWriteCall write = &::write)
+bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size, SaveWriteCall write)
 {
     while (size > 0) {
         const ssize_t written = write(fd, bytes, size);
@@ -99,7 +100,7 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size, SaveWriteCa
 
 // Copies what is left to read of `in` to `out` a chunk at a time; false (errno set) on a failed
 // read or write.
-bool CopyRest(int in, int out, SaveWriteCall write = &::write)
+bool CopyRest(int in, int out, SaveWriteCall write)
 {
     std::vector<std::uint8_t> chunk(kCopyChunk);
     for (;;) {
@@ -116,21 +117,21 @@ bool CopyRest(int in, int out, SaveWriteCall write = &::write)
     }
 }
 
-// A plain read-and-write copy into a new file, which gets the source's mode: Boost's copy_file
-// may hand the work to a kernel call that refuses to cross file systems, which is exactly when
-// this is needed.
-boost::system::error_code CopyByContent(const Path& source, CFileDescriptor& out)
+bool IsDigits(std::string_view text)
 {
-    struct stat info {};
-    CFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0 || ::fchmod(out.Get(), info.st_mode & 07777) != 0) {
-        return LastError();
-    }
-    if (!CopyRest(in.Get(), out.Get()) || ::fsync(out.Get()) != 0 || !out.Close()) {
-        return LastError();
-    }
-    return {};
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+void FlushFolder(const Path& file)
+{
+    const Path parent = file.parent_path();
+    CFileDescriptor folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0) {
+        ::fsync(folder.Get());
+    }
+}
+
+} // namespace
 
 // Renames within a folder unless the new name is taken, also by another process at the same
 // moment; false when it is. Where the file system cannot refuse to replace, the name is checked
@@ -154,22 +155,6 @@ bool RenameUnlessTaken(const Path& from, const Path& to)
     MoveFile(from, to);
     return true;
 }
-
-bool IsDigits(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-void FlushFolder(const Path& file)
-{
-    const Path parent = file.parent_path();
-    CFileDescriptor folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() >= 0) {
-        ::fsync(folder.Get());
-    }
-}
-
-} // namespace
 
 std::unique_ptr<std::uint8_t[]> ReadWholeFile(const Path& path, std::uint64_t* size)
 {
@@ -220,10 +205,10 @@ void WriteStringToFile(const Path& path, const std::string& text)
 
 void CopyFile(const Path& from, const Path& to, bool overwrite)
 {
-    const Path target = ToDiskPath(to);
-    fs::copy_file(ToDiskPath(from), target,
-                  overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none);
-    ForgetCachedListing(target);
+    if (!SaveCopy(from, to, overwrite ? EPlacement::kReplace : EPlacement::kOnlyIfFree)) {
+        throw fs::filesystem_error("copy", from, to,
+                                   boost::system::errc::make_error_code(boost::system::errc::file_exists));
+    }
 }
 
 // Across file systems rename fails, so the file is copied and the original removed.
@@ -234,21 +219,9 @@ void MoveFile(const Path& from, const Path& to)
     boost::system::error_code error;
     fs::rename(source, target, error);
     if (error == boost::system::errc::cross_device_link) {
-        // Copied under a passing name first, so a failed copy never leaves a partial target.
-        Path staging;
-        CFileDescriptor out(CreateTemporaryFile(target.string() + ".", staging));
-        error = out.Get() < 0 ? LastError() : CopyByContent(source, out);
-        if (!error) {
-            fs::rename(staging, target, error);
-        }
-        if (error) {
-            boost::system::error_code ignored;
-            if (!staging.empty()) {
-                fs::remove(staging, ignored);
-            }
-        } else {
-            fs::remove(source, error);
-        }
+        // Copied as a save is, so a failed copy never leaves a partial target.
+        SaveCopy(source, target, EPlacement::kReplace);
+        fs::remove(source, error);
     }
     ForgetCachedListing(source);
     ForgetCachedListing(target);
@@ -378,49 +351,130 @@ namespace {
 // tear either.
 enum class ESaveFlush { kToDisk, kNone };
 
-// Saves the file as SaveWholeFile says, its bytes written to the open temporary file by `write`
-// (false, errno set, when that failed).
-void SaveWith(const Path& path, const std::function<bool(int fd)>& write, ESaveFlush flush = ESaveFlush::kToDisk)
+void RemoveTemporary(const Path& temporary)
+{
+    ::unlink(temporary.c_str());
+    ForgetCachedListing(temporary);
+}
+
+[[noreturn]] void ThrowNotWritten(const Path& path, const std::string& reason)
+{
+    ZAV::ThrowLocated(kFileSystemFilesModule, "Error. Can't write file " + ToString(path) + ": " + reason);
+}
+
+// The one way a file the engine keeps is written: its bytes go to this process's temporary file
+// beside it (same folder, so same file system), written by `write` (false, errno set, when that
+// failed; an exception it throws passes through), checked against the expected length, flushed,
+// and renamed over the target, or with kOnlyIfFree given the target's name only while no file,
+// folder or link has it (false when one has). Whatever fails, the temporary file goes and the
+// target stays as it was; a link at the target is replaced or refused, never followed.
+bool SaveWith(const Path& path, const std::function<bool(int fd)>& write, ESaveFlush flush = ESaveFlush::kToDisk,
+              EPlacement placement = EPlacement::kReplace, std::optional<std::uint64_t> expectedSize = {})
 {
     const bool toDisk = flush == ESaveFlush::kToDisk;
     const Path target = ToDiskPath(path);
     const Path temporary = TemporarySavePath(target);
-    CFileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
+    CFileDescriptor file(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kNewFileMode));
     ForgetCachedListing(temporary);
     if (file.Get() < 0) {
-        ZAV::ThrowLocated(kFileSystemFilesModule,
-                          "Error. Can't open file for writing " + ToString(TemporarySavePath(path)));
+        ZAV::ThrowLocated(kFileSystemFilesModule, "Error. Can't open file for writing " + ToString(temporary) +
+                                                      ": " + std::strerror(errno));
     }
     // The new file replaces the old one whole, mode included: a patched program stays executable.
     struct stat replaced {};
-    if (::stat(target.c_str(), &replaced) == 0) {
+    if (placement == EPlacement::kReplace && ::lstat(target.c_str(), &replaced) == 0 &&
+        S_ISREG(replaced.st_mode)) {
         ::fchmod(file.Get(), replaced.st_mode & 07777);
     }
-    if (!write(file.Get()) || (toDisk && ::fsync(file.Get()) != 0) || !file.Close()) {
+    bool written = false;
+    try {
+        written = write(file.Get());
+    } catch (...) {
+        RemoveTemporary(temporary);
+        throw;
+    }
+    struct stat info {};
+    if (written && expectedSize &&
+        (::fstat(file.Get(), &info) != 0 || static_cast<std::uint64_t>(info.st_size) != *expectedSize)) {
+        const std::string reason =
+            "written " + std::to_string(info.st_size) + " of " + std::to_string(*expectedSize) + " bytes";
+        RemoveTemporary(temporary);
+        ThrowNotWritten(path, reason);
+    }
+    if (!written || (toDisk && ::fsync(file.Get()) != 0) || !file.Close()) {
         // A torn ".tmp" would be taken for the file by a reader that falls back to it.
         const std::string reason = std::strerror(errno);
-        ::unlink(temporary.c_str());
-        ForgetCachedListing(temporary);
-        ZAV::ThrowLocated(kFileSystemFilesModule,
-                          "Error. Can't write file " + ToString(TemporarySavePath(path)) + ": " + reason);
+        RemoveTemporary(temporary);
+        ThrowNotWritten(path, reason);
     }
-    boost::system::error_code error;
-    fs::rename(temporary, target, error);
-    if (error) {
-        throw fs::filesystem_error(kRenameOperation, temporary, target, error);
+    if (placement == EPlacement::kOnlyIfFree) {
+        bool placed = false;
+        try {
+            placed = RenameUnlessTaken(temporary, target);
+        } catch (...) {
+            RemoveTemporary(temporary);
+            throw;
+        }
+        if (!placed) {
+            RemoveTemporary(temporary);
+            return false;
+        }
+    } else {
+        boost::system::error_code error;
+        fs::rename(temporary, target, error);
+        ForgetCachedListing(target);
+        if (error) {
+            RemoveTemporary(temporary);
+            throw fs::filesystem_error(kRenameOperation, temporary, target, error);
+        }
     }
     if (toDisk) {
         FlushFolder(target);
     }
+    return true;
 }
 
 } // namespace
 
+bool WriteSaved(int fd, const void* data, std::uint64_t size)
+{
+    return WriteAll(fd, static_cast<const std::uint8_t*>(data), size, saveWriteCall);
+}
+
 void SaveWholeFile(const Path& path, const void* data, std::uint64_t size)
 {
-    SaveWith(path, [data, size](int fd) {
-        return WriteAll(fd, static_cast<const std::uint8_t*>(data), size, saveWriteCall);
-    });
+    SaveBytes(path, data, size, EPlacement::kReplace);
+}
+
+bool SaveBytes(const Path& path, const void* data, std::uint64_t size, EPlacement placement)
+{
+    return SaveWith(
+        path, [data, size](int fd) { return WriteSaved(fd, data, size); }, ESaveFlush::kToDisk, placement, size);
+}
+
+bool SaveProduced(const Path& path, const std::function<bool(int fd)>& write, EPlacement placement)
+{
+    return SaveWith(path, write, ESaveFlush::kToDisk, placement);
+}
+
+// The source is read by content, so the copy works across file systems; the copy gets the
+// source's mode and is checked against the source's length.
+bool SaveCopy(const Path& from, const Path& to, EPlacement placement)
+{
+    struct stat info {};
+    CFileDescriptor source(::open(ToDiskPath(from).c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.Get() < 0 || ::fstat(source.Get(), &info) != 0) {
+        ZAV::ThrowLocated(kFileSystemFilesModule,
+                          "Error. Can't open file for reading " + ToString(from) + ": " + std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ZAV::ThrowLocated(kFileSystemFilesModule, "Error. " + ToString(from) + " is not a file.");
+    }
+    const auto copy = [&source, &info](int fd) {
+        return ::fchmod(fd, info.st_mode & 07777) == 0 && CopyRest(source.Get(), fd, saveWriteCall);
+    };
+    return SaveWith(to, copy, ESaveFlush::kToDisk, placement, static_cast<std::uint64_t>(info.st_size));
 }
 
 void SaveStringToFile(const Path& path, const std::string& text)

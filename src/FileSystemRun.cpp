@@ -3,6 +3,7 @@
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
 #include "src/ArchiveHelpers.h"
+#include "src/ZAVException.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -113,7 +114,14 @@ bool RunFile(const Path& path, const std::string& arguments)
     }
     if (IsArchiveToRun(path)) {
         const CPrivateTemporaryFolder scratch;
-        ZAV::ExtractArchive(path, scratch.Folder(), false);
+        // A damaged archive, a cut-short entry included, runs nothing.
+        try {
+            ZAV::ExtractArchive(path, scratch.Folder(), false);
+        } catch (const ZAV::ZAVException& error) {
+            ZAV::CLog::GetInstance().Error(ToString(path) +
+                                           " - not run: " + ZAV::WithoutSourceLocations(error.what()));
+            return false;
+        }
         const Path program = scratch.Folder() / ProgramNameOf(path);
         MakeExecutable(program);
         return RunProgram(program, arguments);

@@ -52,7 +52,7 @@ void CConsole::SaveHistory()
     // Typing a command must go on when the storage folder is full or read-only.
     try {
         const std::string text = JoinStrings(history_, kEntrySeparator);
-        FS::WriteWholeFile(historyFilePath_, text.data(), text.size());
+        FS::SaveStringToFile(historyFilePath_, text);
     } catch (const std::exception& e) {
         CLog::GetInstance().Error(std::string("Console history not saved: ") + e.what());
     }

@@ -20,24 +20,31 @@ bool IsArchive(const FS::Path& path)
     return ToLowerCopy(FS::ToString(FS::GetExtension(path))) == kArchiveExtension;
 }
 
-// The copy goes with the scratch folder whether its entries could be unpacked or not.
-bool UnpackArchive(const FS::Path& source, const FS::Path& fileName, const FS::Path& documents)
+// An archive on disk is read where it lies; a packed one is copied out first into a private
+// folder inside the documents folder (the system's temporary folder may be on another file
+// system, or full), which goes whether its entries could be unpacked or not.
+bool UnpackArchive(const FS::Path& source, const FS::Path& documents)
 {
-    const FS::CPrivateTemporaryFolder scratch;
-    const FS::Path archive = scratch.Folder() / FS::GetFileName(fileName);
+    if (FS::Exists(source)) {
+        ExtractArchive(source, documents, false);
+        return true;
+    }
+    const FS::CPrivateTemporaryFolder scratch(documents);
+    const FS::Path archive = scratch.Folder() / FS::GetFileName(source);
     if (!CopyResourceFile(source, archive))
         return false;
     ExtractArchive(archive, documents, false);
     return true;
 }
 
+// A file of the player's is never replaced: a plain export takes only a free name.
 bool Export(const FS::Path& source, const std::string& name, const FS::Path& documents)
 {
     const FS::Path target = documents / FS::ToPath(name);
     FS::CreateDirectories(target.parent_path());
     if (IsArchive(target))
-        return UnpackArchive(source, target, documents);
-    return CopyResourceFile(source, target);
+        return UnpackArchive(source, documents);
+    return CopyResourceFile(source, target, FS::EPlacement::kOnlyIfFree);
 }
 
 } // namespace
@@ -45,6 +52,12 @@ bool Export(const FS::Path& source, const std::string& name, const FS::Path& doc
 bool SaveResourceIntoDocumetsFolder(const FS::Path& source, const FS::Path& fileName)
 {
     const std::string name = FS::ToString(fileName);
+    // The file system would take the name only up to the NUL: another file than the one named.
+    if (name.find('\0') != std::string::npos) {
+        ReportError(kResourceExportModule,
+                    EscapeControlBytes(name) + " - not exported: the name holds a NUL byte.");
+        return false;
+    }
     if (!FS::StaysBelowFolder(name)) {
         ReportError(kResourceExportModule, name + " - the exported file would leave the documents folder.");
         return false;
@@ -59,7 +72,8 @@ bool SaveResourceIntoDocumetsFolder(const FS::Path& source, const FS::Path& file
         return Export(source, name, documents);
     } catch (const std::exception& error) {
         ReportError(kResourceExportModule, FS::ToString(source) + " - not exported to " +
-                                               FS::ToString(documents / FS::ToPath(name)) + ": " + error.what());
+                                               FS::ToString(documents / FS::ToPath(name)) + ": " +
+                                               WithoutSourceLocations(error.what()));
         return false;
     }
 }

@@ -1,5 +1,7 @@
 // Unpacking a ZIP archive into a folder, under both naming rules: entries must land only below
-// the destination, whatever their names say.
+// the destination, whatever their names say; an archive refused (a bad name, a damaged or cut
+// entry, a size or checksum that does not match) leaves the destination as it was, and no
+// unpacking leaves its private folder behind.
 #include "src/ArchiveHelpers.h"
 #include "src/ZAVException.h"
 #include "support/FuzzInput.h"
@@ -25,6 +27,21 @@ void CheckNothingOutside(const fs::path& scratch, const fs::path& archive, const
     }
 }
 
+bool IsEmpty(const fs::path& folder)
+{
+    return fs::directory_iterator(folder) == fs::directory_iterator();
+}
+
+void CheckNoPrivateFolderLeft(const fs::path& destination)
+{
+    for (fs::recursive_directory_iterator it(destination), end; it != end; ++it) {
+        if (it->path().filename().string().rfind(".zav-", 0) == 0) {
+            std::fprintf(stderr, "unpacking left %s behind\n", it->path().string().c_str());
+            std::abort();
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -35,12 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const bool nameAfterArchive : {false, true}) {
         fs::remove_all(destination);
         fs::create_directories(destination);
+        bool refused = false;
         try {
             ZAV::ExtractArchive(archive, destination, nameAfterArchive);
         } catch (const ZAV::ZAVException&) {
+            refused = true;
         } catch (const ZAV::CZAVException&) {
+            refused = true;
         }
         CheckNothingOutside(scratch, archive, destination);
+        CheckNoPrivateFolderLeft(destination);
+        if (refused && !IsEmpty(destination)) {
+            std::fprintf(stderr, "a refused archive left files in its destination\n");
+            std::abort();
+        }
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "support/InfoZip.h"
 #include "support/TempFolder.h"
 
+#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include <gmock/gmock.h>
@@ -13,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -86,6 +88,15 @@ std::string ThrownMessage(const fs::path& archive, const fs::path& destination)
     return "(nothing thrown)";
 }
 
+// The file's bytes; empty for anything else.
+std::string ReadOr(const fs::path& path)
+{
+    if (!fs::is_regular_file(path))
+        return {};
+    fs::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string Located(const std::string& text)
 {
     return "\\.\\.\\\\\\.\\.\\\\src\\\\ArchiveHelpers\\([0-9]+\\): " + text;
@@ -132,7 +143,7 @@ TEST(ArchiveHelpers, RefusesEntriesThatLeaveTheDestination)
         const fs::path zip = MakeZip(folder / "bad.zip", {{"fine.txt", "ok"}, {name, "payload"}});
         EXPECT_THAT(ThrownMessage(zip, folder / "out"),
                     MatchesRegex(Located(".* - entry would be written outside .*out\\.")));
-        EXPECT_EQ(folder.Read("out/fine.txt"), "ok");
+        EXPECT_FALSE(folder.Has("out"));
         EXPECT_FALSE(folder.Has("evil.txt"));
         EXPECT_FALSE(fs::exists("/evil.txt"));
     }
@@ -161,15 +172,115 @@ TEST(ArchiveHelpers, DamagedEntryDataIsReported)
     bytes[at] = 'X';
     folder.Write("damaged.zip", bytes);
     EXPECT_THAT(ThrownMessage(zip, folder / "out"),
-                MatchesRegex(Located("data\\.bin - can't read archived file\\.")));
+                MatchesRegex(
+                    Located("data\\.bin - archived file is damaged \\(28 of 28 bytes, checksum wrong\\)\\.")));
+    EXPECT_FALSE(folder.Has("out/data.bin"));
 }
 
-TEST(ArchiveHelpers, UnwritableTargetPassesTheWriteErrorThrough)
+// An entry whose deflate stream ends early while the directory states the whole content's size
+// and CRC-32, as a cut-off download leaves it: minizip's own check passes such an entry.
+fs::path MakeZipWithCutStream(const fs::path& path, const std::string& name, const std::string& content,
+                              std::size_t cut)
 {
-    CTempFolder folder;
-    folder.Write("out/blocked/keep.txt", "a folder stands where the file goes");
-    const fs::path zip = MakeZip(folder / "a.zip", {{"blocked", "file"}});
-    EXPECT_THAT(ThrownMessage(zip, folder / "out"), HasSubstr("Can't open file for writing"));
+    const std::string shorter = content.substr(0, content.size() - cut);
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY);
+    std::string deflated(deflateBound(&stream, shorter.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(shorter.data()));
+    stream.avail_in = static_cast<uInt>(shorter.size());
+    stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
+    stream.avail_out = static_cast<uInt>(deflated.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    deflated.resize(stream.total_out);
+    deflateEnd(&stream);
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    zip_fileinfo info{};
+    EXPECT_EQ(zipOpenNewFileInZip2_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION, 1, 0),
+              ZIP_OK);
+    EXPECT_EQ(zipWriteInFileInZip(zip, deflated.data(), static_cast<unsigned>(deflated.size())), ZIP_OK);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
+    EXPECT_EQ(zipCloseFileInZipRaw64(zip, content.size(), crc), ZIP_OK);
+    zipClose(zip, nullptr);
+    return path;
+}
+
+// However an entry is damaged, nothing of the archive is written, the entries before it
+// included, and nothing the destination held changes.
+TEST(ArchiveHelpers, AnEntryThatIsNotWholeLeavesTheDestinationAsItWas)
+{
+    const std::string content(214890, 'z');
+    struct SCase {
+        const char* name;
+        std::function<fs::path(const fs::path&)> make;
+        const char* thrown;
+    };
+    const SCase cases[] = {
+        {"ADeflateStreamEndingEarly",
+         [&](const fs::path& zip) { return MakeZipWithCutStream(zip, "big.bin", content, 48); },
+         "big\\.bin - archived file is damaged \\(214842 of 214890 bytes, checksum wrong\\)\\."},
+        {"AStoredEntryWithDamagedBytes",
+         [&](const fs::path& zip) {
+             MakeZip(zip, {{"first.txt", "whole"}, {"big.bin", "STORED-CONTENT"}}, true);
+             std::string bytes;
+             {
+                 fs::ifstream in(zip, std::ios::binary);
+                 bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+             }
+             bytes[bytes.find("STORED-CONTENT")] = 'X';
+             fs::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
+             return zip;
+         },
+         "big\\.bin - archived file is damaged \\(14 of 14 bytes, checksum wrong\\)\\."},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        folder.Write("out/mine.txt", "the player's");
+        const fs::path zip = c.make(folder / "a.zip");
+        EXPECT_THAT(ThrownMessage(zip, folder / "out"), MatchesRegex(Located(c.thrown)));
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), fs::directory_iterator()), 1);
+        EXPECT_EQ(folder.Read("out/mine.txt"), "the player's");
+    }
+}
+
+// A file, a folder or a link already at an entry's name is never replaced or followed: the
+// archive is refused before any of its files goes in, and folders it made go again.
+TEST(ArchiveHelpers, ANameAlreadyTakenRefusesTheWholeArchive)
+{
+    struct SCase {
+        const char* name;
+        std::function<void(const CTempFolder&)> prepare;
+        const char* taken;
+    };
+    const SCase cases[] = {
+        {"AFileOfTheFirstEntry", [](const CTempFolder& f) { f.Write("out/pic/one.txt", "mine"); }, "pic/one.txt"},
+        {"AFileOfTheSecondEntry", [](const CTempFolder& f) { f.Write("out/two.txt", "mine"); }, "two.txt"},
+        {"AFolder", [](const CTempFolder& f) { f.Write("out/two.txt/inside.txt", "mine"); }, "two.txt"},
+        {"ALink",
+         [](const CTempFolder& f) {
+             f.Write("elsewhere.txt", "mine");
+             fs::create_directories(f / "out");
+             fs::create_symlink("../elsewhere.txt", f / "out/two.txt");
+         },
+         "two.txt"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        c.prepare(folder);
+        const fs::path zip = MakeZip(folder / "a.zip", {{"pic/one.txt", "one"}, {"two.txt", "two"}});
+        EXPECT_THAT(ThrownMessage(zip, folder / "out"),
+                    MatchesRegex(Located(".*out/" + std::string(c.taken) +
+                                         " - a file of this name is already there; it is kept\\.")));
+        EXPECT_FALSE(folder.Has("out/pic/one.txt") && folder.Read("out/pic/one.txt") == "one");
+        EXPECT_NE(ReadOr(folder / "out/two.txt"), "two");
+        if (folder.Has("elsewhere.txt")) {
+            EXPECT_EQ(folder.Read("elsewhere.txt"), "mine");
+        }
+        for (fs::recursive_directory_iterator it(folder / "out"), end; it != end; ++it)
+            EXPECT_FALSE(it->path().filename().string().starts_with(".zav-")) << it->path();
+    }
 }
 
 TEST(ArchiveHelpers, FolderThatAnEarlierFileStandsInIsTheEnginesError)
@@ -180,8 +291,8 @@ TEST(ArchiveHelpers, FolderThatAnEarlierFileStandsInIsTheEnginesError)
         CTempFolder folder;
         const fs::path zip = MakeZip(folder / "a.zip", {{"data", "a file"}, {inside, "x"}});
         EXPECT_THAT(ThrownMessage(zip, folder / "out"),
-                    MatchesRegex(Located(std::string(inside) + " - can't create folder .*")));
-        EXPECT_EQ(folder.Read("out/data"), "a file");
+                    MatchesRegex(Located(std::string(inside) + " - can't create folder .*out/data.*")));
+        EXPECT_FALSE(folder.Has("out"));
     }
 }
 
@@ -208,8 +319,7 @@ TEST(ArchiveHelpers, EntryNamesTooLongForTheBufferAreRefused)
         const fs::path zip = MakeZip(folder / "long.zip", {{"fine.txt", "ok"}, {std::string(length, 'n'), "x"}});
         EXPECT_THAT(ThrownMessage(zip, folder / "out"),
                     MatchesRegex(Located("n{1,2048} - can't extract file\\.")));
-        EXPECT_EQ(folder.Read("out/fine.txt"), "ok");
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), fs::directory_iterator()), 1);
+        EXPECT_FALSE(folder.Has("out"));
     }
 }
 
@@ -224,8 +334,7 @@ TEST(ArchiveHelpers, AnEntryNameHoldingNulIsRefusedWithTheWholeNameInTheMessage)
     folder.Write("nul.zip", bytes);
     EXPECT_THAT(ThrownMessage(zip, folder / "out"),
                 MatchesRegex(Located("cut\\\\x00rest\\.txt - entry name holds a NUL byte\\.")));
-    EXPECT_EQ(folder.Read("out/fine.txt"), "ok");
-    EXPECT_FALSE(folder.Has("out/cut"));
+    EXPECT_FALSE(folder.Has("out"));
 }
 
 TEST(ArchiveHelpers, SymbolicLinkEntriesAreRefused)

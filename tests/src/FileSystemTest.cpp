@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <minizip/zip.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -673,8 +675,10 @@ TEST(FileSystemSaving, SavingTheTailKeepsTheBytesFromTheOffsetOrTheWholeFile)
 TEST(FileSystemSaving, SaveIntoAMissingFolderThrowsAndKeepsNothing)
 {
     CTempFolder folder;
-    EXPECT_THAT(ThrownMessage([&] { FS::SaveStringToFile(folder / "no/file.json", "{}"); }),
-                MatchesRegex(Located("Error\\. Can't open file for writing .*file\\.json\\.tmp\\.[0-9]+")));
+    EXPECT_THAT(
+        ThrownMessage([&] { FS::SaveStringToFile(folder / "no/file.json", "{}"); }),
+        MatchesRegex(Located(
+            "Error\\. Can't open file for writing .*file\\.json\\.tmp\\.[0-9]+: No such file or directory")));
 }
 
 TEST(FileSystemTime, TextsHaveTheirFixedShapes)
@@ -721,6 +725,30 @@ TEST(FileSystemRun, AProgramShippedAsAZipRunsAndItsResultReachesTheCaller)
         EXPECT_FALSE(FS::RunFile(folder / c.archive, ""));
         EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
     }
+}
+
+// A program whose archived copy is damaged (its bytes no longer match the checksum the archive
+// states; a cut deflate stream fails the same check, see ArchiveHelpers) is never run.
+TEST(FileSystemRun, AProgramDamagedInItsArchiveIsNotRun)
+{
+    CTempFolder folder;
+    const std::string ran = (folder / "ran.txt").string();
+    const std::string script = "#!/bin/sh\necho ran > \"$1\"\nexit 0\n# the end of the program\n";
+    zipFile zip = zipOpen64((folder / "setup.zip").c_str(), APPEND_STATUS_CREATE);
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip64(zip, "setup", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0), ZIP_OK);
+    zipWriteInFileInZip(zip, script.data(), static_cast<unsigned>(script.size()));
+    zipCloseFileInZip(zip);
+    zipClose(zip, nullptr);
+    std::string bytes = folder.Read("setup.zip");
+    const std::size_t end = bytes.find("# the end");
+    ASSERT_NE(end, std::string::npos);
+    bytes[end] = 'X';
+    folder.Write("setup.zip", bytes);
+    const ZAV::Test::CLogCapture log;
+    EXPECT_FALSE(FS::RunFile(folder / "setup.zip", ran));
+    EXPECT_TRUE(log.Contains("setup.zip - not run: setup - archived file is damaged")) << log.Text();
+    EXPECT_FALSE(folder.Has("ran.txt"));
 }
 
 } // namespace

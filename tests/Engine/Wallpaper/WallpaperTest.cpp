@@ -8,6 +8,7 @@
 #include "core/NRE.h"
 #include "core/nrePackWriter.h"
 #include "support/EnvironmentOverride.h"
+#include "support/ForkedChild.h"
 #include "support/HeadlessNRE.h"
 #include "support/LogCapture.h"
 #include "support/ScriptTesting.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +69,14 @@ std::vector<std::string> FilesBelow(const fs::path& folder)
     return files;
 }
 
+// How many "..\\module(line): " locations the text holds.
+int SourceLocations(const std::string& text)
+{
+    static const std::regex location(R"([^\s:()]*\\[^\s:()]*\([0-9]+\): )");
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), location), std::sregex_iterator()));
+}
+
 // The game folder (also the current folder) with one attached pack of bonus content, a
 // documents folder and a storage folder inside the test's own folder, and the wallpaper's
 // program starts recorded.
@@ -86,6 +96,8 @@ protected:
                                {{"fine.txt", "fine"}, {"../outside.txt", "payload"}, {"later.txt", "never"}}));
             writer.Add("bonus/pic.zip", Archive(scratch, {{"pic/one.txt", "one"}}));
             writer.Add("bonus/damaged.zip", "PK\x03\x04 not an archive after all");
+            writer.Add("bonus/two.zip", Archive(scratch, {{"one.txt", "one"}, {"two.txt", "two"}}));
+            writer.Add("bonus/notes.txt", "the game's notes");
             writer.Close();
         }
         nre_ = NRE_Create();
@@ -170,7 +182,7 @@ TEST_F(WallpaperTest, EveryFailedExportIsAnErrorLineAndAFalseAnswer)
          "bonus/escape.zip",
          "escape.zip",
          "../outside.txt - entry would be written outside",
-         {"fine.txt"}},
+         {}},
         {"ATargetBelowAnExistingFile",
          {{"pic", "the player's"}},
          "bonus/poster.jpg",
@@ -201,8 +213,11 @@ TEST_F(WallpaperTest, EveryFailedExportIsAnErrorLineAndAFalseAnswer)
             else
                 outside_.Write("home/Documents/" + name, content);
         }
+        const std::size_t logged = log_.Text().size();
         EXPECT_FALSE(SaveResourceIntoDocumetsFolder(c.source, c.fileName));
         EXPECT_TRUE(log_.Contains(c.logged)) << log_.Text();
+        // One error line with one source location: no location of a deeper layer nested in it.
+        EXPECT_EQ(SourceLocations(log_.Text().substr(logged)), 1) << log_.Text().substr(logged);
         EXPECT_EQ(FilesBelow(documents_), c.filesAfter);
         for (const auto& [name, content] : c.documentsHold)
             if (name.back() != '/')
@@ -310,11 +325,109 @@ TEST_F(WallpaperTest, ScriptsReachBothThroughTheirGlobals)
         exported = tostring(SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Extras.ZIP"))
         refused = tostring(SaveResourceIntoDocumetsFolder("bonus/escape.zip", "escape.zip")))lua");
     EXPECT_EQ(FilesBelow(documents_),
-              (std::vector<std::string>{"Extras/art/poster.png", "Extras/readme.txt", "Poster.JPG", "fine.txt"}));
+              (std::vector<std::string>{"Extras/art/poster.png", "Extras/readme.txt", "Poster.JPG"}));
     EXPECT_EQ(started_.size(), 2u);
     EXPECT_EQ(GlobalText(scripts.GetState(), "exported"), "true");
     EXPECT_EQ(GlobalText(scripts.GetState(), "refused"), "false");
     EXPECT_TRUE(log_.Contains("entry would be written outside"));
+}
+
+// A file of the player's is never replaced, nor a link followed: the export answers false with
+// one error line naming the file, and writes nothing, not even the entries before the taken one.
+TEST_F(WallpaperTest, AnExportNeverReplacesWhatThePlayerHasThere)
+{
+    struct SCase {
+        const char* name;
+        const char* source;
+        std::string fileName;
+        const char* mine; // below the documents folder, holding "mine"
+        const char* link; // below the documents folder, a link to a file outside it
+        const char* logged;
+    };
+    const SCase cases[] = {
+        {"APlainExport", "bonus/notes.txt", "notes.txt", "notes.txt", nullptr,
+         "Documents/notes.txt is already there and is kept."},
+        {"TheEntryOfAOneEntryArchive", "bonus/pic.zip", "pic.zip", "pic/one.txt", nullptr,
+         "Documents/pic/one.txt - a file of this name is already there; it is kept."},
+        {"TheSecondEntryOfATwoEntryArchive", "bonus/two.zip", "two.zip", "two.txt", nullptr,
+         "Documents/two.txt - a file of this name is already there; it is kept."},
+        {"ALinkAtAPlainExport", "bonus/notes.txt", "mine.txt", nullptr, "mine.txt",
+         "Documents/mine.txt is already there and is kept."},
+        {"ALinkAtAnArchiveEntry", "bonus/two.zip", "two.zip", nullptr, "one.txt",
+         "Documents/one.txt - a file of this name is already there; it is kept."},
+        {"ANameHoldingANulByte", "bonus/notes.txt", std::string("a\0b.txt", 7), nullptr, nullptr,
+         "a\\x00b.txt - not exported: the name holds a NUL byte."},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(outside_.Path() / "home");
+        outside_.Write("home/elsewhere.txt", "outside the documents");
+        fs::create_directories(documents_);
+        if (c.link != nullptr)
+            fs::create_symlink("../elsewhere.txt", documents_ / c.link);
+        if (c.mine != nullptr)
+            outside_.Write(std::string("home/Documents/") + c.mine, "mine");
+        const std::vector<std::string> before = FilesBelow(outside_.Path());
+        const std::size_t logged = log_.Text().size();
+
+        EXPECT_FALSE(SaveResourceIntoDocumetsFolder(c.source, FS::ToPath(c.fileName)));
+        const std::string log = log_.Text().substr(logged);
+        EXPECT_THAT(log, HasSubstr(c.logged));
+        EXPECT_EQ(SourceLocations(log), 1) << log;
+        EXPECT_EQ(FilesBelow(outside_.Path()), before);
+        if (c.mine != nullptr) {
+            EXPECT_EQ(outside_.Read(std::string("home/Documents/") + c.mine), "mine");
+        }
+        EXPECT_EQ(outside_.Read("home/elsewhere.txt"), "outside the documents");
+        if (c.link != nullptr) {
+            EXPECT_TRUE(fs::is_symlink(documents_ / c.link));
+        }
+        EXPECT_FALSE(fs::exists(documents_ / "a"));
+    }
+}
+
+// The documents folder on another file system than the game, and the system's temporary folder
+// on one that is full: exports are written whole all the same, and the earlier wallpaper stays
+// until the new one is whole.
+TEST_F(WallpaperTest, ExportsAndTheWallpaperWorkAcrossFileSystems)
+{
+    const ZAV::Test::SChildOutcome documents =
+        ZAV::Test::RunWithOwnFileSystem(outside_ / "home", 16u << 20, [this]() -> std::string {
+            const bool plain = SaveResourceIntoDocumetsFolder("bonus/poster.jpg", "poster.jpg");
+            game_.Write("loose.txt", "loose");
+            const bool copied = SaveResourceIntoDocumetsFolder("loose.txt", "loose.txt");
+            const bool unpacked = SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Extras.ZIP");
+            const std::vector<std::string> expected{"Extras/art/poster.png", "Extras/readme.txt", "loose.txt",
+                                                    "poster.jpg"};
+            return plain && copied && unpacked && FilesBelow(documents_) == expected &&
+                           outside_.Read("home/Documents/loose.txt") == "loose"
+                       ? ""
+                       : "not exported: " + log_.Text();
+        });
+    if (documents.skipped)
+        GTEST_SKIP() << "this process may not mount file systems";
+    EXPECT_EQ(documents.report, "");
+
+    const ZAV::Test::SChildOutcome temporary =
+        ZAV::Test::RunWithOwnFileSystem(outside_ / "tmp", 4096, [this]() -> std::string {
+            const CEnvironmentOverride tmp("TMPDIR", (outside_ / "tmp").string());
+            fs::ofstream(outside_ / "tmp/filler", std::ios::binary) << std::string(8192, 'f');
+            const bool unpacked = SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Extras.ZIP");
+            const bool copied = SaveResourceIntoDocumetsFolder("bonus/poster.jpg", "poster.jpg");
+            return unpacked && copied ? "" : "not exported: " + log_.Text();
+        });
+    EXPECT_EQ(temporary.report, "");
+
+    const ZAV::Test::SChildOutcome wallpaper =
+        ZAV::Test::RunWithOwnFileSystem(storage_, 64u << 10, [this]() -> std::string {
+            SetSystemWallpaper("bonus/poster.jpg", false, "");
+            outside_.Write("big.jpg", std::string(128u << 10, 'b'));
+            SetSystemWallpaper(outside_ / "big.jpg", false, "");
+            return outside_.Read("storage/Wallpaper.jpg") == "jpeg bytes" && started_.size() == 4
+                       ? ""
+                       : "the earlier wallpaper is not kept whole";
+        });
+    EXPECT_EQ(wallpaper.report, "");
 }
 
 TEST(DesktopWallpaper, GnomeLikeDesktopsAreKnownByTheirNames)

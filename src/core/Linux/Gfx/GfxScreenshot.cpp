@@ -1,12 +1,14 @@
 #include "core/Linux/Gfx/GfxScreenshot.h"
 
+#include "Helpers/Log.h"
 #include "core/Linux/Gfx/GfxLog.h"
+#include "src/FileSystem.h"
 
 #include <epoxy/gl.h>
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
+#include <exception>
 #include <cstring>
 
 namespace {
@@ -15,7 +17,7 @@ constexpr int RGBBytes = 3;
 constexpr int MinimumDigits = 3;
 
 struct PNGWriteState {
-    std::FILE* file;
+    std::vector<uint8_t>* bytes;
     png_structp png;
     png_infop info;
     png_bytep* rows;
@@ -28,6 +30,16 @@ void OnWriteError(png_structp png, png_const_charp message)
 }
 
 void OnWriteWarning(png_structp, png_const_charp)
+{
+}
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t size)
+{
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + size);
+}
+
+void FlushNothing(png_structp)
 {
 }
 
@@ -46,7 +58,7 @@ bool WriteRows(PNGWriteState* state, int width, int height)
         png_destroy_write_struct(&state->png, &state->info);
         return false;
     }
-    png_init_io(state->png, state->file);
+    png_set_write_fn(state->png, state->bytes, AppendBytes, FlushNothing);
     png_set_IHDR(state->png, state->info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(state->png, state->info);
@@ -95,18 +107,20 @@ bool GfxWritePNG(const std::string& path, int width, int height, const std::vect
     std::vector<png_bytep> rows(height);
     for (int y = 0; y < height; ++y)
         rows[y] = const_cast<png_bytep>(rgb.data()) + static_cast<size_t>(width) * RGBBytes * y;
+    // Encoded in memory, then saved as every file the player keeps: a picture cut short by a full
+    // disk or a kill never takes the name.
+    std::vector<uint8_t> bytes;
     PNGWriteState state{};
-    state.file = std::fopen(path.c_str(), "wb");
-    if (!state.file) {
+    state.bytes = &bytes;
+    state.rows = rows.data();
+    if (!WriteRows(&state, width, height)) {
         GfxLogError("Can't write screenshot " + path);
         return false;
     }
-    state.rows = rows.data();
-    const bool written = WriteRows(&state, width, height);
-    const bool closed = std::fclose(state.file) == 0;
-    if (!written || !closed) {
-        GfxLogError("Can't write screenshot " + path);
-        std::remove(path.c_str());
+    try {
+        FS::SaveWholeFile(FS::ToPath(path), bytes.data(), bytes.size());
+    } catch (const std::exception& error) {
+        GfxLogError("Can't write screenshot " + path + ": " + ZAV::WithoutSourceLocations(error.what()));
         return false;
     }
     return true;

@@ -1,0 +1,243 @@
+// Every route by which the engine writes a file the player keeps, tried where a player's disk
+// fails it: the target on another file system than the game, on a file system that fills up, and
+// the process killed in the middle of the write. The target is always the old file or the new
+// one, never empty or cut short.
+#include "Engine/Wallpaper/ResourceExport.h"
+#include "Engine/Wallpaper/Wallpaper.h"
+#include "Engine/Wallpaper/WallpaperServices.h"
+#include "Helpers/FileUtils.h"
+#include "System/Linux/DesktopWallpaper.h"
+#include "src/FileSystem.h"
+#include "support/ForkedChild.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <gtest/gtest.h>
+
+#include <minizip/zip.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+
+namespace ZAV {
+namespace {
+
+using Test::CTempFolder;
+namespace fs = boost::filesystem;
+
+constexpr std::uint64_t kRoomyFileSystem = 16u << 20;
+constexpr std::uint64_t kSmallFileSystem = 128u << 10;
+constexpr std::size_t kNewSize = 200u << 10; // more than the small file system holds
+constexpr std::size_t kOldSize = 40u << 10;
+
+std::string Bytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>('a' + random() % 26);
+    return bytes;
+}
+
+std::optional<std::string> ReadIfThere(const fs::path& path)
+{
+    boost::system::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error)))
+        return std::nullopt;
+    fs::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+fs::path MakeZip(const fs::path& path, const std::string& name, const std::string& content)
+{
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    zip_fileinfo info{};
+    zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                          Z_DEFAULT_COMPRESSION, 1);
+    zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size()));
+    zipCloseFileInZip(zip);
+    zipClose(zip, nullptr);
+    return path;
+}
+
+// A route of writing: `write` puts the source's bytes at the target's name in `folder` (the
+// player's folder) as the engine's caller does.
+struct SRoute {
+    const char* name;
+    const char* target;
+    bool replaces; // false: the route never replaces a file there
+    std::function<void(const fs::path& source, const fs::path& folder)> write;
+};
+
+std::string JsonOf(const std::string& value)
+{
+    boost::property_tree::ptree tree;
+    tree.put("value", value);
+    return JsonToString(tree);
+}
+
+const std::vector<SRoute>& Routes()
+{
+    static const std::vector<SRoute> routes{
+        {"SaveJsonFile (profiles, settings)", "config.json", true,
+         [](const fs::path& source, const fs::path& folder) {
+             boost::property_tree::ptree tree;
+             tree.put("value", FS::ReadFileToString(source));
+             SaveJsonFile(folder / "config.json", tree, false, TreeLimits::kSettings);
+         }},
+        {"SaveStringToFile (snapshots, console history)", "history.txt", true,
+         [](const fs::path& source, const fs::path& folder) {
+             FS::SaveStringToFile(folder / "history.txt", FS::ReadFileToString(source));
+         }},
+        {"SaveFileTail (the log trimmed at start)", "game.log", true,
+         [](const fs::path&, const fs::path& folder) { FS::SaveFileTail(folder / "game.log", kOldSize / 2); }},
+        {"CopyResourceFile", "copy.bin", true,
+         [](const fs::path& source, const fs::path& folder) { CopyResourceFile(source, folder / "copy.bin"); }},
+        {"FS::CopyFile", "copied.bin", true,
+         [](const fs::path& source, const fs::path& folder) {
+             FS::CopyFile(source, folder / "copied.bin", true);
+         }},
+        {"SetSystemWallpaper", kWallpaperFileName, true,
+         [](const fs::path& source, const fs::path& folder) {
+             SetWallpaperServices({[folder] { return folder; }, [folder] { return folder; }});
+             SetSystemWallpaper(source, false, {});
+         }},
+        {"SaveResourceIntoDocumetsFolder", "exported.bin", false,
+         [](const fs::path& source, const fs::path& folder) {
+             SetWallpaperServices({{}, [folder] { return folder; }});
+             SaveResourceIntoDocumetsFolder(source, "exported.bin");
+         }},
+        {"SaveResourceIntoDocumetsFolder, an archive", "entry.bin", false,
+         [](const fs::path& source, const fs::path& folder) {
+             SetWallpaperServices({{}, [folder] { return folder; }});
+             SaveResourceIntoDocumetsFolder(source.parent_path() / "source.zip", "bonus.zip");
+         }},
+    };
+    return routes;
+}
+
+// The game's side: the new content as a file, also packed as "entry.bin" in "source.zip".
+fs::path MakeSource(const CTempFolder& game, const std::string& bytes)
+{
+    const fs::path source = game.Write("source.bin", bytes);
+    MakeZip(game / "source.zip", "entry.bin", bytes);
+    return source;
+}
+
+// What the route leaves when it succeeds, found on the test's own file system.
+std::string NewContent(const SRoute& route, const fs::path& source, const std::string& old)
+{
+    CTempFolder reference;
+    if (route.replaces)
+        reference.Write(route.target, old);
+    route.write(source, reference.Path());
+    return ReadIfThere(reference / route.target).value_or("(nothing written)");
+}
+
+// "" when the target is the old file (absent for a route that never replaces) or, if `mayBeNew`,
+// the new one.
+std::string CheckOldOrNew(const SRoute& route, const fs::path& target, const std::string& old,
+                          const std::string& fresh, bool mayBeNew)
+{
+    const std::optional<std::string> now = ReadIfThere(target);
+    const std::optional<std::string> before = route.replaces ? std::optional<std::string>(old) : std::nullopt;
+    if (now == before || (mayBeNew && now == fresh))
+        return {};
+    return now ? "the target holds " + std::to_string(now->size()) + " bytes, neither old nor new"
+               : "the target is gone";
+}
+
+class SavedFiles : public testing::Test {
+protected:
+    ~SavedFiles() override
+    {
+        SetWallpaperServices({});
+        System::SetWallpaperProgramStarter(std::move(previousStarter_));
+    }
+
+    System::ProgramStarter previousStarter_ =
+        System::SetWallpaperProgramStarter([](const std::vector<std::string>&) { return 0; });
+
+    CTempFolder game_;
+    CTempFolder player_;
+    ZAV::Test::CLogCapture log_;
+    const std::string old_ = JsonOf(Bytes(kOldSize, 1));
+    const fs::path source_ = MakeSource(game_, JsonOf(Bytes(kNewSize, 2)));
+};
+
+TEST_F(SavedFiles, OnAnotherFileSystemEveryRouteWritesTheNewFileWhole)
+{
+    for (const SRoute& route : Routes()) {
+        SCOPED_TRACE(route.name);
+        const std::string fresh = NewContent(route, source_, old_);
+        const fs::path folder = player_ / "mounted";
+        const ZAV::Test::SChildOutcome outcome =
+            ZAV::Test::RunWithOwnFileSystem(folder, kRoomyFileSystem, [&]() -> std::string {
+                if (route.replaces)
+                    player_.Write(std::string("mounted/") + route.target, old_);
+                route.write(source_, folder);
+                const std::optional<std::string> now = ReadIfThere(folder / route.target);
+                return now == fresh ? "" : "the target is not the new file";
+            });
+        if (outcome.skipped)
+            GTEST_SKIP() << "this process may not mount file systems";
+        EXPECT_EQ(outcome.report, "");
+    }
+}
+
+TEST_F(SavedFiles, OnAFullFileSystemEveryRouteLeavesTheOldFileAndNoTemporaryOne)
+{
+    for (const SRoute& route : Routes()) {
+        SCOPED_TRACE(route.name);
+        const std::string fresh = NewContent(route, source_, old_);
+        const fs::path folder = player_ / "mounted";
+        const ZAV::Test::SChildOutcome outcome =
+            ZAV::Test::RunWithOwnFileSystem(folder, kSmallFileSystem, [&]() -> std::string {
+                if (route.replaces)
+                    player_.Write(std::string("mounted/") + route.target, old_);
+                const std::vector<std::string> before = Names(folder);
+                try {
+                    route.write(source_, folder);
+                } catch (const std::exception&) {
+                }
+                const std::string found = CheckOldOrNew(route, folder / route.target, old_, fresh, true);
+                return !found.empty() || Names(folder) == before ? found : "something was left beside the target";
+            });
+        if (outcome.skipped)
+            GTEST_SKIP() << "this process may not mount file systems";
+        EXPECT_EQ(outcome.report, "");
+    }
+}
+
+TEST_F(SavedFiles, KilledInTheMiddleOfTheWriteEveryRouteLeavesTheOldFile)
+{
+    for (const SRoute& route : Routes()) {
+        SCOPED_TRACE(route.name);
+        const std::string fresh = NewContent(route, source_, old_);
+        const fs::path folder = player_ / route.name;
+        fs::create_directories(folder);
+        if (route.replaces)
+            player_.Write(std::string(route.name) + "/" + route.target, old_);
+        EXPECT_TRUE(ZAV::Test::KillDuringSaveWrite([&] { route.write(source_, folder); }));
+        EXPECT_EQ(CheckOldOrNew(route, folder / route.target, old_, fresh, false), "");
+    }
+}
+
+} // namespace
+} // namespace ZAV

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace ZAV::Test {
+
+// What a forked child found: its report ("" when everything it checked held), or why it could
+// not run. The child touches only files, since it was forked from a process with other threads.
+struct SChildOutcome {
+    bool skipped = false; // this process may not mount file systems
+    std::string report;
+};
+
+// Runs `body` in a forked child with a mount namespace of its own, in which `folder` (created
+// first) is a tmpfs of `bytes` bytes: another file system than the rest of the test's folders,
+// and one that fills up. `body` answers "" or what went wrong.
+SChildOutcome RunWithOwnFileSystem(const boost::filesystem::path& folder, std::uint64_t bytes,
+                                   const std::function<std::string()>& body);
+
+// Runs `body` in a forked child and kills it (SIGKILL) in the middle of its first write of a
+// saved file (FS::SetSaveWriteCall) after `skippedWrites` others: half the bytes are written.
+// True when it was killed there; false when `body` ended without that write.
+bool KillDuringSaveWrite(const std::function<void()>& body, int skippedWrites = 0);
+
+} // namespace ZAV::Test
