@@ -14,6 +14,7 @@
 #include "Engine/Object/ObjectManager.h"
 #include "Engine/Screens/SceneServices.h"
 #include "Engine/Shader/ShaderManager.h"
+#include "Engine/StartSteps.h"
 #include "Helpers/Log.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "Management/Screens/GameManager.h"
@@ -50,14 +51,20 @@ bool CEngine::Start()
     SetClippingRect(0.0f, 0.0f, static_cast<float>(virtualWidth_), static_cast<float>(virtualHeight_));
     try {
         InitScripts();
+        PassStartStep("scripts");
         InitAudio();
+        PassStartStep("sound");
         InitDisplay();
+        PassStartStep("window");
         InitResources();
         InitObjectManager();
         InitVideo();
+        PassStartStep("services");
         InitGameManager();
+        PassStartStep("game manager");
         InitCursorManager();
         InitShaders();
+        PassStartStep("shaders");
     } catch (const std::exception& error) {
         CLog::GetInstance().Error(error.what());
         return false;
@@ -65,11 +72,13 @@ bool CEngine::Start()
     Lua::SetGlobal(scriptManager_->GetState(), "MouseWrapper", CreateMouseWrapperObject());
     CheckWindowedMode();
     CallApplication("InitResources");
+    PassStartStep("InitResources");
     CallApplication("SetBackgroundPattern");
     CConsole::ResetAtStart();
     systemFont_ = resourceManager_->GetFont(false, FS::ToPath(CResourceManager::kSystemFontName));
     engineStarted_ = true;
     CallApplication("StartApplication");
+    PassStartStep("StartApplication");
     ShowWindowWarningHeldAtStart();
     return true;
 }
@@ -95,6 +104,7 @@ void CEngine::InitAudio()
     // after the wait, in the window's set-up.
     if (startupVideo_)
         startupVideo_->LoadGraphicsLibrary();
+    PassStartStep("graphics library");
     if (earlyAudio_)
         earlyAudio_->Finish();
     audioManager_ = std::make_unique<CAudioManager>();

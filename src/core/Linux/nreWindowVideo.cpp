@@ -1,5 +1,6 @@
 #include "core/Linux/nreWindowVideo.h"
 
+#include "core/Linux/nreXConnection.h"
 #include "core/Linux/nreXDisplayProbe.h"
 
 #include <SDL.h>
@@ -68,8 +69,12 @@ bool StartSubsystem(const std::string& display, std::string& refusal)
     };
     if (display.empty() || SDL_WasInit(SDL_INIT_VIDEO) != 0)
         return start();
+    // From the moment the connection opens, its loss ends the game the engine's way.
+    nreWatchXConnectionFromItsStart();
     bool started = false;
     const std::string reason = nreXServerRefusalDuring([&] { return started = start(); });
+    if (started)
+        nreWatchXConnectionFromItsStart();
     if (!reason.empty()) {
         refusal = RefusalText(display, reason);
         std::lock_guard lock(refusedDisplaysMutex);
