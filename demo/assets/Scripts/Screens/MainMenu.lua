@@ -43,6 +43,7 @@ end
 -- A build without the developer console (a shipped game's) says so instead of naming its key.
 function MainMenu:OnConsoleHint()
     local text = ENGINE:IsPublisherBuild() and "CONSOLE_MISSING" or "CONSOLE_HINT"
+    DemoLog("Console hint: " .. text)
     DisplayMessage(Texts.Get(text), Texts.Get("CONSOLE_HINT_TITLE"))
 end
 
