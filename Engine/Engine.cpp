@@ -18,6 +18,7 @@
 #include "Engine/Screens/HoTask.h"
 #include "Engine/Screens/SceneServices.h"
 #include "Engine/Shader/ShaderManager.h"
+#include "Engine/StartSteps.h"
 #include "Engine/Wallpaper/WallpaperServices.h"
 #include "Engine/Widgets/WidgetServices.h"
 #include "Helpers/Log.h"
@@ -97,15 +98,18 @@ CEngine::CEngine(const std::string& commandLine, SEngineProcess process)
         // child copied while another thread holds a lock (the allocator's) can hang on it, with
         // the start waiting for that child's answer.
         startupVideo_ = std::make_unique<System::CScopedSdlVideo>();
+        PassStartStep("display");
         desktopWidth_ = displayWidth_ = System::GetDesktopWidth();
         desktopHeight_ = displayHeight_ = System::GetDesktopHeight();
         // The audio library's first context runs beside the packs, the log and the string tables.
         earlyAudio_ = std::make_unique<CEarlyAudioDevice>();
+        PassStartStep("audio");
         AttachPacks("");
         System::SetVideoLibraryVersion(clipplayer::Manager::getVersion());
         OpenLog();
         LoadStringTables();
         SettleApplicationName();
+        PassStartStep("strings");
     } catch (...) {
         ShutDown();
         throw;

@@ -131,6 +131,12 @@ public:
     void SetFullscreen(bool fullscreen);
     void CheckWindowedMode();
     bool IsWorkAreaTooSmall() const;
+    // A window the desktop cannot hold, refused before the game runs (from the settings file or
+    // a start-up script): a line on standard error now, the message through "DisplayMessage" once
+    // the game runs, and one warning per start whatever asked. Shown after "StartApplication"
+    // unless a refusal was shown meanwhile.
+    void WarnWindowRefusedAtStart(const char* textKey);
+    void ShowWindowWarningHeldAtStart();
     void SetAspectRatioCorrection(bool on);
     bool IsAspectRatioCorrection() const;
     void SetDontSuspend(bool on);
@@ -332,6 +338,10 @@ protected:
     bool cursorInClientArea_ = true;
     bool mouseCaptured_ = false;
     bool forcingFullscreen_ = false;
+    // The text key of the warning WarnWindowRefusedAtStart holds for the running game; whether
+    // one was given this start.
+    std::string windowWarningHeld_;
+    bool windowWarnedAtStart_ = false;
     bool skipNextUpdate_ = false;
     bool allowWindowedAnyway_ = false;
     bool engineStarted_ = false;

@@ -151,14 +151,10 @@ void CEngine::CheckWindowedMode()
     if (allowWindowedAnyway_ || forcingFullscreen_ || !IsWorkAreaTooSmall() || IsFullscreen())
         return;
     forcingFullscreen_ = true;
-    const std::string text = stringManager_->GetString(kForcingFullscreenKey);
-    const std::string title = stringManager_->GetString(kWarningKey);
-    // Nobody may be there to answer a box (a desktop without a window manager): this message
-    // never waits.
     if (engineStarted_)
-        DisplayMessage(text, title);
+        DisplayMessage(stringManager_->GetString(kForcingFullscreenKey), stringManager_->GetString(kWarningKey));
     else
-        WriteMessageAsText(text, title, true);
+        WarnWindowRefusedAtStart(kForcingFullscreenKey);
     if (gameManager_)
         gameManager_->SetFullscreen(true);
     else
@@ -176,9 +172,36 @@ void CEngine::SetFullscreen(bool fullscreen)
         SetAspectRatioCorrection(IsAspectRatioCorrection());
         return;
     }
-    if (engineStarted_)
-        DisplayMessage(stringManager_->GetString(kCannotSwitchWindowedKey),
-                       stringManager_->GetString(kWarningKey));
+    if (!engineStarted_) {
+        WarnWindowRefusedAtStart(kCannotSwitchWindowedKey);
+        return;
+    }
+    // The game hears of this refusal now: a warning held from the start says nothing more.
+    windowWarningHeld_.clear();
+    DisplayMessage(stringManager_->GetString(kCannotSwitchWindowedKey), stringManager_->GetString(kWarningKey));
+}
+
+void CEngine::WarnWindowRefusedAtStart(const char* textKey)
+{
+    if (windowWarnedAtStart_)
+        return;
+    windowWarnedAtStart_ = true;
+    windowWarningHeld_ = textKey;
+    CLog::GetInstance().Warning(std::string("The desktop cannot hold the game's window; full screen instead. Work "
+                                            "area: ") +
+                                System::GetWorkAreaText());
+    // Nobody may be there to answer a box (a desktop without a window manager): this line never
+    // waits.
+    WriteMessageAsText(stringManager_->GetString(textKey), stringManager_->GetString(kWarningKey), true);
+}
+
+void CEngine::ShowWindowWarningHeldAtStart()
+{
+    if (windowWarningHeld_.empty())
+        return;
+    const std::string key = std::move(windowWarningHeld_);
+    windowWarningHeld_.clear();
+    DisplayMessage(stringManager_->GetString(key), stringManager_->GetString(kWarningKey));
 }
 
 void CEngine::DisplayMessage(const std::string& text, const std::string& title)

@@ -14,6 +14,7 @@
 #include "Engine/Object/ObjectManager.h"
 #include "Engine/Screens/SceneServices.h"
 #include "Engine/Shader/ShaderManager.h"
+#include "Engine/StartSteps.h"
 #include "Helpers/Log.h"
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "Management/Screens/GameManager.h"
@@ -50,14 +51,20 @@ bool CEngine::Start()
     SetClippingRect(0.0f, 0.0f, static_cast<float>(virtualWidth_), static_cast<float>(virtualHeight_));
     try {
         InitScripts();
+        PassStartStep("scripts");
         InitAudio();
+        PassStartStep("sound");
         InitDisplay();
+        PassStartStep("window");
         InitResources();
         InitObjectManager();
         InitVideo();
+        PassStartStep("services");
         InitGameManager();
+        PassStartStep("game manager");
         InitCursorManager();
         InitShaders();
+        PassStartStep("shaders");
     } catch (const std::exception& error) {
         CLog::GetInstance().Error(error.what());
         return false;
@@ -65,11 +72,14 @@ bool CEngine::Start()
     Lua::SetGlobal(scriptManager_->GetState(), "MouseWrapper", CreateMouseWrapperObject());
     CheckWindowedMode();
     CallApplication("InitResources");
+    PassStartStep("InitResources");
     CallApplication("SetBackgroundPattern");
     CConsole::ResetAtStart();
     systemFont_ = resourceManager_->GetFont(false, FS::ToPath(CResourceManager::kSystemFontName));
     engineStarted_ = true;
     CallApplication("StartApplication");
+    PassStartStep("StartApplication");
+    ShowWindowWarningHeldAtStart();
     return true;
 }
 
@@ -94,6 +104,7 @@ void CEngine::InitAudio()
     // after the wait, in the window's set-up.
     if (startupVideo_)
         startupVideo_->LoadGraphicsLibrary();
+    PassStartStep("graphics library");
     if (earlyAudio_)
         earlyAudio_->Finish();
     audioManager_ = std::make_unique<CAudioManager>();
@@ -121,11 +132,22 @@ void CEngine::InitDisplay()
     nre_->System_SetStateString(nreStringState::Title, applicationName_.c_str());
     nre_->System_SetStateInt(nreIntState::WindowWidth, windowWidth_);
     nre_->System_SetStateInt(nreIntState::WindowHeight, windowHeight_);
-    nre_->System_SetStateInt(nreIntState::DisplayWidth, displayWidth_);
-    nre_->System_SetStateInt(nreIntState::DisplayHeight, displayHeight_);
+    // Without a display its size is unknown (0): the platform keeps its own until the window
+    // reads the desktop's.
+    if (displayWidth_ > 0 && displayHeight_ > 0) {
+        nre_->System_SetStateInt(nreIntState::DisplayWidth, displayWidth_);
+        nre_->System_SetStateInt(nreIntState::DisplayHeight, displayHeight_);
+    }
     nre_->System_SetStateInt(nreIntState::VirtualWidth, virtualWidth_);
     nre_->System_SetStateInt(nreIntState::VirtualHeight, virtualHeight_);
-    nre_->System_SetStateBool(nreBoolState::Windowed, nre_->Ini_GetInt("Layout", "Fullscreen", 1) == 0);
+    allowWindowedAnyway_ = nre_->Ini_GetInt("Debug", "AllowWindowedModeAnyway", 0) != 0;
+    // A window the desktop cannot hold opens in full screen at once, the player told why.
+    bool windowed = nre_->Ini_GetInt("Layout", "Fullscreen", 1) == 0;
+    if (windowed && !allowWindowedAnyway_ && displayWidth_ > 0 && IsWorkAreaTooSmall()) {
+        WarnWindowRefusedAtStart("FORCING_FULLSCREEN");
+        windowed = false;
+    }
+    nre_->System_SetStateBool(nreBoolState::Windowed, windowed);
     nre_->System_SetStateBool(nreBoolState::AspectRatioCorrection,
                               nre_->Ini_GetInt("Layout", "AspectRatioCorrection", 0) != 0 ||
                                   System::IsPortraitScreen());
@@ -138,7 +160,6 @@ void CEngine::InitDisplay()
     if (!initiated)
         throw std::runtime_error("Error NRE creating.");
     CLog::GetInstance().level_ = nre_->Ini_GetInt("Configuration", "LogLevel", 1);
-    allowWindowedAnyway_ = nre_->Ini_GetInt("Debug", "AllowWindowedModeAnyway", 0) != 0;
 }
 
 void CEngine::InitResources()

@@ -175,17 +175,28 @@ void CCursorManager::SetCustomCursor(const std::string& name, float delay)
 {
     if (!IsInRunRange(delay, kRunDurationRange, kCursorManagerModule, name, "cursor delay"))
         return;
+    // Told at the request, where the script that made it is known; before the cursors are
+    // registered every name waits for them.
+    if (!cursors_.empty() && FindOrWarn(name) == nullptr)
+        return;
     pendingCursorName_ = name;
     cursorChangeDelay_ = delay;
 }
 
-void CCursorManager::SetCustomCursorImmediately(const std::string& name)
+CCursor* CCursorManager::FindOrWarn(const std::string& name)
 {
     CCursor* cursor = GetCursor(name);
-    if (cursor == nullptr) {
-        ReportError(kCursorManagerModule, name + " - this cursor hasn't been registered.");
+    // A name asked for every frame would fill the log: each is told once.
+    if (cursor == nullptr && unknownNamesTold_.insert(name).second)
+        CLog::GetInstance().Warning(name + " - this cursor hasn't been registered; the cursor stays as it is.");
+    return cursor;
+}
+
+void CCursorManager::SetCustomCursorImmediately(const std::string& name)
+{
+    CCursor* cursor = FindOrWarn(name);
+    if (cursor == nullptr)
         return;
-    }
     if (cursor != currentCursor_)
         SetCurrentCursor(*cursor);
 }

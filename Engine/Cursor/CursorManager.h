@@ -69,6 +69,8 @@ public:
     CCursor* GetCursor(const std::string& name) const;
 
 private:
+    // The cursor of that name; null, with a warning the first time a name is not registered.
+    CCursor* FindOrWarn(const std::string& name);
     void SetCurrentCursor(CCursor& cursor);
     void TrackMouseOverWindow();
     void ShowSystemArrowCursor();
@@ -86,6 +88,7 @@ private:
     Lua::CRef scriptCursorManager_;
     std::string pendingCursorName_;
     std::unordered_map<std::string, std::unique_ptr<CCursor>> cursors_;
+    std::unordered_set<std::string> unknownNamesTold_;
     CCursor* currentCursor_ = nullptr;
     int cursorMode_ = kCursorModeCustom;
     int savedCursorMode_ = kCursorModeCustom;

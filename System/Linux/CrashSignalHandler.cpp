@@ -11,7 +11,9 @@
 #include <fcntl.h>
 #include <execinfo.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 // Everything reached from the signal handler is async-signal-safe: write, read, open, send, poll,
@@ -31,12 +33,17 @@ constexpr size_t kCopyBufferBytes = 4096;
 constexpr const char* kMemoryMapPath = "/proc/self/maps";
 constexpr int kPendingLinesWaitSteps = 300;
 constexpr int kPendingLinesStepMilliseconds = 10;
+// The kernel keeps a thread's name in 16 bytes, its end included.
+constexpr size_t kThreadNameBytes = 16;
 
 alignas(16) char gAlternateStack[kAlternateStackBytes];
 SCrashChannel gChannel;
 std::atomic_flag gHandling = ATOMIC_FLAG_INIT;
 std::atomic<int> gPendingLogLines{0};
 static_assert(std::atomic<int>::is_always_lock_free);
+// The thread that installed the handlers: the game's.
+std::atomic<long> gGameThread{0};
+static_assert(std::atomic<long>::is_always_lock_free);
 
 void WriteAll(int fd, const char* data, size_t size)
 {
@@ -79,6 +86,26 @@ const char* SignalName(int signal)
     case SIGABRT: return "SIGABRT, abort";
     default: return "unexpected signal";
     }
+}
+
+long ThreadId()
+{
+    return ::syscall(SYS_gettid);
+}
+
+// Which thread faulted: its name and whether it is the game's (the one running the scripts and
+// the frames) or one of the workers beside it.
+void WriteFaultingThread(int fd)
+{
+    char name[kThreadNameBytes + 1] = {};
+    if (::prctl(PR_GET_NAME, name, 0, 0, 0) != 0 || name[0] == '\0')
+        std::memcpy(name, "unnamed", sizeof("unnamed"));
+    const long id = ThreadId();
+    WriteText(fd, "Thread: ");
+    WriteText(fd, name);
+    WriteText(fd, " (id ");
+    WriteNumber(fd, static_cast<uintmax_t>(id), 10);
+    WriteText(fd, id == gGameThread.load() ? ", the game's thread)\n" : ", not the game's thread)\n");
 }
 
 void CopyMemoryMap(int target)
@@ -151,7 +178,9 @@ void OnCrashSignal(int signal, siginfo_t* info, void*)
     WriteNumber(fd, static_cast<uintmax_t>(static_cast<unsigned>(info->si_code)), 10);
     WriteText(fd, "\nAddress: 0x");
     WriteNumber(fd, reinterpret_cast<uintptr_t>(info->si_addr), 16);
-    WriteText(fd, "\nBacktrace:\n");
+    WriteText(fd, "\n");
+    WriteFaultingThread(fd);
+    WriteText(fd, "Backtrace:\n");
     // Raw addresses only: turning them into names reads files and allocates, which a broken
     // process cannot be trusted with; the memory map in the report locates them.
     void* frames[kMaxBacktraceFrames];
@@ -250,6 +279,7 @@ void AwaitPendingLogLines()
 void InstallCrashHandlers(const SCrashChannel& channel)
 {
     gChannel = channel;
+    gGameThread = ThreadId();
     WarmUpBacktrace();
 
     stack_t stack{};

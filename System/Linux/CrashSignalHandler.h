@@ -11,7 +11,8 @@ struct SCrashChannel {
 };
 
 // Installs handlers for SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT on an alternate signal stack,
-// and a terminate handler that ends in SIGABRT. The handler writes the signal, a backtrace of raw
+// and a terminate handler that ends in SIGABRT; the calling thread is the game's. The handler
+// writes the signal, the faulting thread (its name, and whether it is the game's), a backtrace of raw
 // return addresses and the memory map (which locates them in the program and its libraries), asks
 // the watcher to pack the report and waits for it, then lets the signal end the process.
 void InstallCrashHandlers(const SCrashChannel& channel);

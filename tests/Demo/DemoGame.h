@@ -31,6 +31,7 @@ struct SPoint {
 };
 constexpr SPoint kMenuPlayers = {kDemoWidth / 2, 368};
 constexpr SPoint kMenuOptions = {kDemoWidth / 2, 444};
+constexpr SPoint kMenuConsole = {kDemoWidth / 2, 520};
 constexpr SPoint kMenuCredits = {kDemoWidth / 2, 596};
 constexpr SPoint kMenuQuit = {kDemoWidth / 2, 672};
 constexpr SPoint kQuestionYes = {kDemoWidth / 2 - 170, 520};

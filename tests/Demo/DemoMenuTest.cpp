@@ -106,6 +106,26 @@ TEST_F(DemoMenu, TheCreditsRollAndReturnToTheMenuOnEscAndOnBack)
     EXPECT_TRUE(demo.Running()) << demo.LogText();
 }
 
+// The Console button names the console's key only in a build that has the console; the pack
+// layout's program, a shipped game's, says that it has none.
+TEST(DemoMenuConsole, TheConsoleButtonSaysWhetherThisBuildHasTheConsole)
+{
+    struct Case {
+        const char* layout;
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{"game", "Console hint: CONSOLE_MISSING"}, Case{"console", "Console hint: CONSOLE_HINT"}}) {
+        SCOPED_TRACE(c.layout);
+        CDemoProcess demo(c.layout);
+        if (!demo.Unavailable().empty())
+            GTEST_SKIP() << demo.Unavailable();
+        ASSERT_TRUE(demo.StartToMenu()) << "the menu did not come; the log:\n" << demo.LogText();
+        ASSERT_TRUE(demo.ClickUntilLogged(ZAV::Test::kMenuConsole, "Opened screen MessageBox")) << demo.LogText();
+        EXPECT_TRUE(demo.HasLogged(c.said)) << demo.LogText();
+    }
+}
+
 TEST_F(DemoMenu, QuitEndsTheDemoWithExitCodeZeroAndLeavesTheSettingsAndThePlayer)
 {
     ASSERT_TRUE(demo.StartToMenu()) << "the menu did not come; the log:\n" << demo.LogText();

@@ -8,8 +8,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <boost/filesystem/operations.hpp>
+
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -177,6 +181,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayLoss,
                                          SLossCase{"ConnectionClosedDuringAMovie", ELoss::ConnectionClosed, true},
                                          SLossCase{"ServerGoneInAScene", ELoss::ServerGone, false}),
                          [](const testing::TestParamInfo<SLossCase>& info) { return info.param.label; });
+
+// The display taken away at each step of the start, from the moment the connection opens (the
+// early sound device's worker already running, the graphics library loading beside it) to the
+// game's own start-up calls. The start waits at the step while the test stops the X server, so
+// every moment is hit on every run. Each loss ends the game as a later one does: its message,
+// exit code 1, no crash report, nothing of Xlib's own ending (its "fatal IO error" and exit,
+// whose destructors ran under the workers).
+class EarlyDisplayLoss : public testing::TestWithParam<const char*> {};
+
+TEST_P(EarlyDisplayLoss, TheStartEndsWithTheMessageAndExitCodeOne)
+{
+    ZAV_REQUIRE_DISPLAY();
+    const std::string step = GetParam();
+    CGameProcess game(ZAV_TEST_PROGRAM);
+    game.Write("assets/Scripts/ApplicationManager.lua", kPlayerGame);
+    game.Write("assets/Scripts/LossScreen.lua", kLossScreen);
+    auto display = std::make_unique<Tools::CPrivateDisplay>();
+    ASSERT_FALSE(display->Name().empty()) << "Xvfb did not start";
+    const boost::filesystem::path paused = game.GameFolder() / "paused";
+    game.Start({}, {"DISPLAY=" + display->Name(), "ZAV_TEST_START_PAUSE=" + step + ":" + paused.string()});
+    const auto deadline = std::chrono::steady_clock::now() + CGameProcess::kPatience;
+    while (!boost::filesystem::exists(paused) && std::chrono::steady_clock::now() < deadline &&
+           !game.WaitForExit(std::chrono::milliseconds(20)))
+        ;
+    ASSERT_TRUE(boost::filesystem::exists(paused)) << game.LogText() << game.ErrorOutput();
+    display.reset();
+    boost::filesystem::remove(paused);
+
+    EXPECT_EQ(game.WaitForExit(), 1) << game.LogText() << game.ErrorOutput();
+    const std::string errors = game.ErrorOutput();
+    EXPECT_THAT(errors, HasSubstr("The connection to the X display is lost. The game ends without its display "
+                                  "(exit code 1)."));
+    EXPECT_THAT(errors, testing::Not(HasSubstr("fatal IO error")));
+    EXPECT_FALSE(boost::filesystem::exists(game.StorageFolder() / "CrashReport_0.zip"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, EarlyDisplayLoss,
+                         testing::Values("display", "audio", "strings", "scripts", "graphics library", "sound",
+                                         "window", "services", "game manager", "shaders", "InitResources",
+                                         "StartApplication"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 } // namespace
 } // namespace ZAV

@@ -172,6 +172,11 @@ std::optional<int> CGameProcess::WaitForExit(std::chrono::milliseconds patience)
     return process_ ? process_->WaitForExit(patience) : std::nullopt;
 }
 
+pid_t CGameProcess::Pid() const
+{
+    return process_ ? process_->Pid() : -1;
+}
+
 unsigned long CGameProcess::FindWindow()
 {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;

@@ -57,6 +57,8 @@ public:
 
     // The program's window; 0 when it never appeared.
     unsigned long FindWindow();
+    // The running program's process id (-1 when none runs), for a probe of another display.
+    pid_t Pid() const;
     // Moves the pointer to the virtual-screen point of the (windowed, unscaled) game and clicks.
     bool ClickAt(int x, int y);
     // The window's pixels, which are the virtual screen's; empty when there is no window.

@@ -14,8 +14,13 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <thread>
 
 namespace ZAV {
 namespace {
@@ -193,6 +198,21 @@ TEST_F(Program, AGameWhoseWindowCannotOpenEndsWithExitCodeOneAndSaysWhy)
     EXPECT_TRUE(Game().Events().empty());
 }
 
+// Started outside a desktop session: standard error says what happened and what to do, in one
+// line besides the pointer to the log, which holds no consequence of it (sizes of a desktop that
+// is not there).
+TEST_F(Program, AStartWithoutADisplaySaysSoAndWhatToDo)
+{
+    Game().Start({}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(Game().WaitForExit(), 1) << Game().LogText() << Game().ErrorOutput();
+    const std::string errors = Game().ErrorOutput();
+    EXPECT_THAT(errors, HasSubstr("The game's window cannot open: no display to show a window on: neither DISPLAY "
+                                  "nor WAYLAND_DISPLAY is set; start the game in a desktop session"));
+    EXPECT_THAT(errors, Not(HasSubstr("register window class")));
+    EXPECT_THAT(Game().LogText(), Not(HasSubstr("a size must be positive")));
+    EXPECT_TRUE(Game().Events().empty());
+}
+
 // An X authority file with one key that stands for every display of every host.
 std::string AuthorityFile(const boost::filesystem::path& path)
 {
@@ -214,6 +234,89 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
         ++count;
     return count;
 }
+
+// A desktop that cannot hold the game's 1366 x 768 window (its work area no larger than the
+// window): the game runs in full screen, the player is told once (a line on standard error at
+// the start, the message through the game's "DisplayMessage" once it runs) whether the settings
+// file or the start-up script asked for the window, or both, and the picture covers the display
+// to its four edges.
+struct SSmallDesktopCase {
+    const char* label;
+    const char* screen;
+    int width;
+    int height;
+    bool windowInSettings;
+    const char* message;
+};
+
+void PrintTo(const SSmallDesktopCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class SmallDesktop : public testing::TestWithParam<SSmallDesktopCase> {};
+
+TEST_P(SmallDesktop, AWindowItCannotHoldIsSaidOnceAndTheFullScreenPictureCoversIt)
+{
+    ZAV_REQUIRE_DISPLAY();
+    const SSmallDesktopCase& c = GetParam();
+    CGameProcess game(ZAV_TEST_PROGRAM);
+    game.Write("assets/Scripts/ApplicationManager.lua", kFixtureGame);
+    game.Write("assets/pics/green.png", SolidPng(kGreen));
+    game.Write("assets/pics/blue.png", SolidPng(kBlue));
+    game.WriteSettings(c.windowInSettings ? R"({ "Layout": { "Fullscreen": 0 } })"
+                                          : R"({ "Layout": { "Fullscreen": 1 } })");
+    const Tools::CPrivateDisplay display(c.screen);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    Tools::CWindowProbe probe(display.Name());
+    ASSERT_TRUE(probe.IsOpen());
+    game.Start({}, {"DISPLAY=" + display.Name()});
+    ASSERT_TRUE(game.WaitForEvent("frames")) << game.LogText() << game.ErrorOutput();
+
+    const std::string errors = game.ErrorOutput();
+    EXPECT_EQ(Occurrences(errors, "Warning! - "), 1u) << errors;
+    EXPECT_EQ(Occurrences(errors, c.message), 1u) << errors;
+    const std::vector<std::string> events = game.Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), std::string("message ") + c.message), 1) << errors;
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const std::string& line) { return line.rfind("message ", 0) == 0; }),
+              1);
+
+    unsigned long window = 0;
+    for (int tries = 0; tries < 100 && window == 0; ++tries) {
+        window = probe.FindWindowOf(game.Pid());
+        if (window == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(window, 0u);
+    const Tools::SWindowPixels picture = probe.CaptureAll(window);
+    ASSERT_EQ(picture.width, c.width);
+    ASSERT_EQ(picture.height, c.height);
+    const struct {
+        const char* edge;
+        int x;
+        int y;
+    } edges[] = {{"left", 0, c.height / 2},
+                 {"right", c.width - 1, c.height / 2},
+                 {"top", c.width / 2, 0},
+                 {"bottom", c.width / 2, c.height - 1}};
+    for (const auto& edge : edges)
+        EXPECT_EQ(picture.At(edge.x, edge.y) & 0xFFFFFF, kGreen & 0xFFFFFF) << edge.edge;
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitForExit(), 0);
+}
+
+constexpr const char* kForcing = "Your screen resolution doesn't support windowed mode.";
+constexpr const char* kCannotSwitch = "The game can't be switched to windowed mode.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmallDesktop,
+    testing::Values(SSmallDesktopCase{"SettingsAt1024x600", "1024x600x24", 1024, 600, true, kForcing},
+                    SSmallDesktopCase{"ScriptAt1024x600", "1024x600x24", 1024, 600, false, kCannotSwitch},
+                    SSmallDesktopCase{"SettingsAt1280x720", "1280x720x24", 1280, 720, true, kForcing},
+                    SSmallDesktopCase{"ScriptAt1366x768", "1366x768x24", 1366, 768, false, kCannotSwitch},
+                    SSmallDesktopCase{"SettingsAt1366x768", "1366x768x24", 1366, 768, true, kForcing}),
+    [](const testing::TestParamInfo<SSmallDesktopCase>& info) { return info.param.label; });
 
 // A display whose server admits only the holders of its key refuses the game every time it
 // asks, which no busy moment does: the start says so once, naming the display, and ends.

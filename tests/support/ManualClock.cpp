@@ -1,11 +1,19 @@
 #include "support/ManualClock.h"
 
+#include <algorithm>
+
 namespace ZAV::Test {
 
-void CManualClock::SleepMs(int milliseconds)
+void CManualClock::WaitMs(int milliseconds, InreEventSource& /*events*/)
+{
+    ++waits_;
+    now_ += milliseconds;
+}
+
+void CManualClock::SleepUntilMs(int64_t deadline)
 {
     ++sleeps_;
-    now_ += milliseconds;
+    now_ = std::max(now_, deadline);
 }
 
 void CManualClock::Spin()

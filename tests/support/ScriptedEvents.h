@@ -14,6 +14,8 @@ class CScriptedEvents : public InreEventSource {
 public:
     bool Poll(SDL_Event& event) override;
     void Push(const SDL_Event& event) override { waiting_.push_back(event); }
+    // Time passes on the test's clock only: nothing comes while the loop waits.
+    bool Wait(int /*timeoutMs*/) override { return !waiting_.empty(); }
 
     void Feed(std::initializer_list<SDL_Event> events);
     std::size_t Waiting() const { return waiting_.size(); }

@@ -12,4 +12,7 @@ public:
     virtual bool Poll(SDL_Event& event) = 0;
     // Queues an event the window module makes itself (the move that follows a warped pointer).
     virtual void Push(const SDL_Event& event) = 0;
+    // Blocks until an event waits or the time is up, without taking the event; true when one
+    // waits.
+    virtual bool Wait(int timeoutMs) = 0;
 };

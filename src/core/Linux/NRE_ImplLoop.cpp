@@ -4,9 +4,13 @@
 #include "core/InreListener.h"
 
 namespace {
-// Closer than this to a due frame the loop spins instead of sleeping, so it does not oversleep.
-constexpr int64_t kSpinMarginMs = 3;
-constexpr int kIdleSleepMs = 1;
+// While inactive nothing is drawn and the engine's timers stand (they run on frame time): the
+// loop wakes for the window's events, and this often besides, to look at the quit request and at
+// what other threads found (a lost display).
+constexpr int kInactiveWaitMs = 50;
+// The wait for events ends this long before a frame is due; a precise sleep covers the rest, as
+// a wait for events may end a little late.
+constexpr int64_t kFrameSleepMarginMs = 1;
 } // namespace
 
 bool NRE_Impl::System_Start()
@@ -34,21 +38,25 @@ bool NRE_Impl::System_Start()
         if (!active_ && !dontSuspend_) {
             if (listener_->QuitRequestedFunc())
                 break;
-            clock_->SleepMs(kIdleSleepMs);
+            clock_->WaitMs(kInactiveWaitMs, *events_);
             continue;
         }
 
         int64_t now = clock_->NowMs();
-        while (frameClock_.Elapsed(now) < 1) {
+        // Frames back to back are still a millisecond apart at least.
+        while (frameDelay_ == 0 && frameClock_.Elapsed(now) < 1) {
             clock_->Spin();
             now = clock_->NowMs();
         }
         const int64_t elapsed = frameClock_.Elapsed(now);
         if (elapsed < frameDelay_) {
-            if (elapsed + kSpinMarginMs < frameDelay_)
-                clock_->SleepMs(kIdleSleepMs);
+            // Until the frame's moment: events wake the loop to be taken at once, the last
+            // millisecond is slept through precisely.
+            const int64_t remaining = frameDelay_ - elapsed;
+            if (remaining > kFrameSleepMarginMs)
+                clock_->WaitMs(static_cast<int>(remaining - kFrameSleepMarginMs), *events_);
             else
-                clock_->Spin();
+                clock_->SleepUntilMs(now + remaining);
         } else {
             frameClock_.Frame(now, frameDelay_);
             if (listener_->FrameFunc())

@@ -66,10 +66,10 @@ bool NRE_Impl::System_Initiate()
     }
     std::string failure;
     if (!nreStartWindowVideo(failure)) {
-        // The log may not be where anyone looks when no window ever appears.
-        const std::string line = "Can't register window class (" + failure + ")";
-        LogError(line);
-        std::fprintf(stderr, "%s\n", line.c_str());
+        // The log may not be where anyone looks when no window ever appears: standard error says
+        // what happened, in the player's words.
+        LogError("Can't register window class (" + failure + ")");
+        std::fprintf(stderr, "The game's window cannot open: %s\n", failure.c_str());
         return false;
     }
     videoStarted_ = true;
@@ -164,14 +164,15 @@ bool NRE_Impl::CreateOwnWindow()
     ComputeWindowedRect();
     SetContextAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    int width = windowedRect_.w;
-    int height = windowedRect_.h;
+    SDL_Rect placed = windowedRect_;
     if (!windowed_) {
+        // Full screen covers the display from its corner, also where no window manager moves it
+        // there.
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        width = displayWidth_;
-        height = displayHeight_;
+        placed = {0, 0, displayWidth_, displayHeight_};
+        SDL_GetDisplayBounds(kPrimaryDisplay, &placed);
     }
-    window_ = SDL_CreateWindow(title_.c_str(), windowedRect_.x, windowedRect_.y, width, height, flags);
+    window_ = SDL_CreateWindow(title_.c_str(), placed.x, placed.y, placed.w, placed.h, flags);
     if (window_ == nullptr) {
         LogSdlError("Can't create window");
         return false;
@@ -284,6 +285,12 @@ void NRE_Impl::ApplyWindowPlacement()
         SDL_SetWindowPosition(window_, windowedRect_.x, windowedRect_.y);
     } else {
         SDL_DisableScreenSaver();
+        // Without a window manager nobody resizes a window that asks for full screen: it covers
+        // the display itself first, as one made in full screen does.
+        SDL_Rect screen{0, 0, displayWidth_, displayHeight_};
+        SDL_GetDisplayBounds(kPrimaryDisplay, &screen);
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 }

@@ -7,4 +7,5 @@ class nreSdlEventSource : public InreEventSource {
 public:
     bool Poll(SDL_Event& event) override;
     void Push(const SDL_Event& event) override;
+    bool Wait(int timeoutMs) override;
 };

@@ -1,5 +1,7 @@
 #include "core/Linux/nreSystemClock.h"
 
+#include "core/Linux/InreEventSource.h"
+
 #include <chrono>
 #include <thread>
 
@@ -9,9 +11,15 @@ int64_t nreSystemClock::NowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void nreSystemClock::SleepMs(int milliseconds)
+void nreSystemClock::WaitMs(int milliseconds, InreEventSource& events)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    events.Wait(milliseconds);
+}
+
+void nreSystemClock::SleepUntilMs(int64_t deadline)
+{
+    using namespace std::chrono;
+    std::this_thread::sleep_until(steady_clock::time_point(milliseconds(deadline)));
 }
 
 int64_t nreSystemClock::TimeOfDayMs()

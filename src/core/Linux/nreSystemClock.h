@@ -6,7 +6,8 @@
 class nreSystemClock : public InreClock {
 public:
     int64_t NowMs() override;
-    void SleepMs(int milliseconds) override;
+    void WaitMs(int milliseconds, InreEventSource& events) override;
+    void SleepUntilMs(int64_t deadline) override;
     void Spin() override {}
 
     // Milliseconds since 1970-01-01 00:00 UTC: what the engine reports as the time of day.

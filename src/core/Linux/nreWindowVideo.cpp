@@ -1,5 +1,6 @@
 #include "core/Linux/nreWindowVideo.h"
 
+#include "core/Linux/nreXConnection.h"
 #include "core/Linux/nreXDisplayProbe.h"
 
 #include <SDL.h>
@@ -21,6 +22,9 @@ constexpr std::string_view kXDriver = "x11";
 // before the game gives up on its window.
 constexpr int kConnectAttempts = 5;
 constexpr std::chrono::milliseconds kFirstConnectPause{25};
+constexpr const char* kNoDisplayNamed =
+    "no display to show a window on: neither DISPLAY nor WAYLAND_DISPLAY is set; start the game in a desktop "
+    "session (X11 or Wayland)";
 
 // The X displays whose server refused this program, with what the start said then. Asked again
 // it would refuse again: every later start (the desktop's size, the system report, the window)
@@ -65,8 +69,12 @@ bool StartSubsystem(const std::string& display, std::string& refusal)
     };
     if (display.empty() || SDL_WasInit(SDL_INIT_VIDEO) != 0)
         return start();
+    // From the moment the connection opens, its loss ends the game the engine's way.
+    nreWatchXConnectionFromItsStart();
     bool started = false;
     const std::string reason = nreXServerRefusalDuring([&] { return started = start(); });
+    if (started)
+        nreWatchXConnectionFromItsStart();
     if (!reason.empty()) {
         refusal = RefusalText(display, reason);
         std::lock_guard lock(refusedDisplaysMutex);
@@ -88,6 +96,14 @@ void SetHints()
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
+// Neither display is named: SDL would only fall back on a driver that shows nothing.
+bool NoDisplayNamed()
+{
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x == nullptr || *x == '\0') && (wayland == nullptr || *wayland == '\0');
+}
+
 } // namespace
 
 bool nreIsWindowVideoDriver(const char* driver)
@@ -103,6 +119,10 @@ bool nreIsWindowVideoDriver(const char* driver)
 bool nreStartWindowVideo(std::string& failure)
 {
     SetHints();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && NoDisplayNamed()) {
+        failure = kNoDisplayNamed;
+        return false;
+    }
     // A refused authorization is no busy moment: said once, and never tried again.
     const std::string display = XDisplayName();
     if (!display.empty() && SDL_WasInit(SDL_INIT_VIDEO) == 0 && !WaylandMayServe()) {

@@ -11,6 +11,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -44,6 +46,9 @@ struct SXWatch {
     bool rawEventsEnabled = false;
 };
 SXWatch watch;
+// The connection is watched from its start: the lost-connection handler stays installed.
+std::once_flag watchedFromStart;
+std::thread::id startWatcher;
 // Written by the handlers on any thread, read on the watching one.
 std::atomic<bool> windowLost{false};
 std::atomic<bool> connectionLost{false};
@@ -55,8 +60,12 @@ ZAV::CNeverDestroyed<std::set<int>> errorsLogged; // under errorsMutex
 {
     if (watch.onConnectionLost != nullptr)
         watch.onConnectionLost(watch.context);
-    ZAV::CLog::GetInstance().Error("The game ends without its display (exit code " +
-                                   std::to_string(kDisplayLostExitCode) + ").");
+    const std::string ending =
+        "The game ends without its display (exit code " + std::to_string(kDisplayLostExitCode) + ").";
+    ZAV::CLog::GetInstance().Error(ending);
+    // The log may not be open yet (a loss early in the start), nor where anyone looks.
+    std::fprintf(stderr, "The connection to the X display is lost. %s\n", ending.c_str());
+    std::fflush(stderr);
     // Not exit(): the destructors it runs would wait on the dead connection.
     _exit(kDisplayLostExitCode);
 }
@@ -112,6 +121,22 @@ int OnXConnectionLost(Display* display)
 
 } // namespace
 
+void nreWatchXConnectionFromItsStart()
+{
+    std::call_once(watchedFromStart, [] {
+        startWatcher = std::this_thread::get_id();
+        if (watch.watcher == std::thread::id())
+            watch.watcher = startWatcher;
+        // As for the window's watch: a write to a server that has gone must reach the handler.
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, nullptr);
+    });
+    // Asked again once the video has started, should its start have put in a handler of its own.
+    XSetIOErrorHandler(&OnXConnectionLost);
+}
+
 void nreWatchXConnection(SDL_Window* window, void (*onConnectionLost)(void* context),
                          void (*onLostElsewhere)(void* context), void* context)
 {
@@ -161,6 +186,8 @@ void nreStopWatchingXConnection()
         ::sigaction(SIGPIPE, &watch.previousBrokenPipe, nullptr);
     }
     watch = {};
+    // Without a window the game's thread still watches the connection it keeps.
+    watch.watcher = startWatcher;
     windowLost = false;
     std::lock_guard lock(errorsMutex);
     errorsLogged->clear();

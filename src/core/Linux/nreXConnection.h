@@ -13,6 +13,13 @@ struct SDL_SysWMmsg;
 // The exit code of a game whose display connection was lost.
 constexpr int kDisplayLostExitCode = 1;
 
+// Watches the connection from before it opens, with no window yet: a lost connection ends the
+// process as with a window (the message, exit code 1), never through Xlib's own exit, whose
+// global destructors would run under the threads that still work. The calling thread is the
+// watching one, the game's, until the window's watch below names its own. Idempotent; once on,
+// the watch of the connection stays for the process (the window's handlers come and go over it).
+void nreWatchXConnectionFromItsStart();
+
 // Installs the handlers for the window (nothing on another video driver); the calling thread is
 // the watching one, the game's. onConnectionLost runs on it, right before the process ends: at
 // once when its own X call found the connection gone; when another thread's did, at its next

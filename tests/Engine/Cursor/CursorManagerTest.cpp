@@ -289,13 +289,21 @@ TEST_F(CursorManager, TheCurrentCursorIsNotRestartedAndAnUnknownOneIsReported)
     EXPECT_EQ(main->GetFrame(), 1);
     EXPECT_TRUE(pointer_.journal.empty());
 
-    manager_->SetCustomCursorImmediately("CursorNowhere");
-    EXPECT_TRUE(log_.Contains("CursorNowhere - this cursor hasn't been registered."));
-    EXPECT_EQ(CurrentName(), "CursorDefault");
-    // A pending name that is not registered is reported the same way when it comes due.
-    manager_->SetCustomCursor("CursorElsewhere");
-    manager_->Update(0.1f);
-    EXPECT_TRUE(log_.Contains("CursorElsewhere - this cursor hasn't been registered."));
+    // An unknown name is a warning, once per name however often it is asked for, at once or
+    // later; the cursor stays.
+    for (int i = 0; i < 3; ++i) {
+        manager_->SetCustomCursorImmediately("CursorNowhere");
+        manager_->SetCustomCursor("CursorElsewhere");
+        manager_->SetCustomCursor("CursorElsewhere", 0.5f);
+        manager_->Update(0.1f);
+    }
+    const std::string text = log_.Text();
+    size_t warnings = 0;
+    for (size_t at = text.find("Warning: "); at != std::string::npos; at = text.find("Warning: ", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 2u) << text;
+    EXPECT_TRUE(log_.Contains("CursorNowhere - this cursor hasn't been registered; the cursor stays as it is."));
+    EXPECT_TRUE(log_.Contains("CursorElsewhere - this cursor hasn't been registered;"));
     EXPECT_EQ(CurrentName(), "CursorDefault");
     EXPECT_EQ(manager_->GetCurrentCursorName(), "");
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <pthread.h>
 #include <stdexcept>
 #include <thread>
 #include <string>
@@ -167,21 +168,26 @@ volatile int gRecursionLimit = std::numeric_limits<int>::max();
 struct SFaultCase {
     const char* name;
     void (*fault)();
+    // What the report says of the faulting thread.
+    const char* thread;
+    const char* whose;
 };
 
 const std::vector<SFaultCase> kFaultCases = {
-    {"InvalidMemoryAccess", [] { WriteToInvalidAddress(); }},
+    {"InvalidMemoryAccess", [] { WriteToInvalidAddress(); }, "Thread: ", ", the game's thread)"},
     // Only the alternate signal stack leaves the handler room to run.
-    {"StackOverflow", [] { RecurseDeeply(0); }},
+    {"StackOverflow", [] { RecurseDeeply(0); }, "Thread: ", ", the game's thread)"},
     // Each thread needs a signal stack of its own.
     {"StackOverflowOnAnEngineThread",
      [] {
          std::thread thread([] {
+             pthread_setname_np(pthread_self(), "deep worker");
              PrepareThreadForCrashReports();
              RecurseDeeply(0);
          });
          thread.join();
-     }},
+     },
+     "Thread: deep worker (id ", ", not the game's thread)"},
 };
 
 TEST(CrashReporterTest, ProcessorFaultsAreReported)
@@ -194,6 +200,8 @@ TEST(CrashReporterTest, ProcessorFaultsAreReported)
         const auto crash = ReadZipEntry(folder / ReportName(0), "crash.txt");
         ASSERT_TRUE(crash.has_value());
         EXPECT_NE(crash->find("Signal: 11 (SIGSEGV"), std::string::npos) << *crash;
+        EXPECT_NE(crash->find(testCase.thread), std::string::npos) << *crash;
+        EXPECT_NE(crash->find(testCase.whose), std::string::npos) << *crash;
     }
 }
 

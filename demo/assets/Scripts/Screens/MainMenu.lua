@@ -40,8 +40,11 @@ function MainMenu:OnOptions()
     Screens.Open("Options")
 end
 
+-- A build without the developer console (a shipped game's) says so instead of naming its key.
 function MainMenu:OnConsoleHint()
-    DisplayMessage(Texts.Get("CONSOLE_HINT"), Texts.Get("CONSOLE_HINT_TITLE"))
+    local text = ENGINE:IsPublisherBuild() and "CONSOLE_MISSING" or "CONSOLE_HINT"
+    DemoLog("Console hint: " .. text)
+    DisplayMessage(Texts.Get(text), Texts.Get("CONSOLE_HINT_TITLE"))
 end
 
 function MainMenu:OnCredits()

@@ -99,20 +99,23 @@ TEST_F(FrameLoop, FramesBackToBackNeverSleep)
     EXPECT_TRUE(h_.RunFrames(50, 0));
     EXPECT_EQ(h_.Listener().Count("Frame"), 50);
     EXPECT_EQ(h_.Clock().Sleeps(), 0);
+    EXPECT_EQ(h_.Clock().Waits(), 0);
     // Each frame waited for the clock to move on by a millisecond.
     EXPECT_FLOAT_EQ(h_.Nre().Timer_GetDelta(), 0.001f);
 }
 
-TEST_F(FrameLoop, AFrameDelayIsWaitedOutSleepingThenSpinning)
+TEST_F(FrameLoop, AFrameDelayIsWaitedOutWithOneWaitForEventsAndOnePreciseSleep)
 {
     Open(30);
     h_.GiveFocus();
     std::vector<float> steps;
     h_.RunFrames(3, 1, [&](int) { steps.push_back(h_.Nre().Timer_GetDelta()); });
     EXPECT_EQ(steps, std::vector<float>(3, 0.033f));
-    // From 1 ms the loop sleeps while 3 ms or more remain (29 sleeps), then spins to 33 ms.
-    EXPECT_EQ(h_.Clock().Sleeps(), 3 * 29);
-    EXPECT_GE(h_.Clock().Spins(), 3 * 3);
+    // From 1 ms after a frame: events are waited for until 1 ms before the next one is due, the
+    // last millisecond is slept; the loop never spins.
+    EXPECT_EQ(h_.Clock().Waits(), 3);
+    EXPECT_EQ(h_.Clock().Sleeps(), 3);
+    EXPECT_EQ(h_.Clock().Spins(), 0);
 }
 
 TEST_F(FrameLoop, FramesPerSecondAreCountedOnceTheFirstSecondHasClosed)
@@ -133,10 +136,14 @@ TEST_F(FrameLoop, AnInactiveWindowRunsNoFramesAndPollsForQuit)
     h_.Feed({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
     int polls = 0;
     h_.Listener().onQuitPoll = [&]() { return ++polls == 3; };
+    const int64_t start = h_.Clock().NowMs();
     EXPECT_TRUE(h_.RunFrames(5, 16));
     EXPECT_EQ(h_.Listener().Count("Frame"), 0);
     EXPECT_EQ(h_.Listener().Count("FocusLost"), 1);
-    EXPECT_EQ(h_.Clock().Sleeps(), 2);
+    // Between polls the loop waits for events, long enough to wake under 50 times a second.
+    EXPECT_EQ(h_.Clock().Waits(), 2);
+    EXPECT_EQ(h_.Clock().Sleeps() + h_.Clock().Spins(), 0);
+    EXPECT_GE(h_.Clock().NowMs() - start - 16, 2 * 20);
     EXPECT_FALSE(h_.Nre().System_IsActive());
 }
 

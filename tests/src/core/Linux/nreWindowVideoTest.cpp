@@ -63,7 +63,9 @@ TEST(WindowVideoDriver, ADriverThatShowsNothingFailsTheStartLoudly)
         EXPECT_FALSE(nre.System_Initiate());
         const std::string standardError = testing::internal::GetCapturedStderr();
 
-        EXPECT_NE(standardError.find("Can't register window class"), std::string::npos) << standardError;
+        EXPECT_NE(standardError.find("The game's window cannot open: no display to show a window on"),
+                  std::string::npos)
+            << standardError;
         EXPECT_NE(standardError.find(driver), std::string::npos) << standardError;
         EXPECT_TRUE(log.Contains("Can't register window class (")) << log.Text();
         EXPECT_EQ(nre.GetSdlWindow(), nullptr);
