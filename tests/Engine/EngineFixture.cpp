@@ -8,6 +8,25 @@
 
 namespace ZAV::Test {
 
+const char* const kQuietGameScript = R"(
+local App = {}
+function App:InitResources() end
+function App:SetBackgroundPattern() end
+function App:StartApplication() end
+function App:OnUpdate(dt) end
+function App:AppFocusWillBeLost() end
+function App:AppFocusLost() end
+function App:AppFocusGain() end
+function App:AppShouldExit() end
+function App:IsAppFullyInitialized() return true end
+function App:GetMaxProfilesCount() return 0 end
+function App:CurrPlayerChanged() end
+function GetScriptApplicationManager() return App end
+function GetCursorManager() return nil end
+function DisplayMessage(text, title) end
+function LQuietScreen(className, screen) return nil end
+)";
+
 namespace {
 
 std::wstring g_programFolder;

@@ -20,25 +20,6 @@
 namespace ZAV {
 namespace {
 
-// The least a game needs to start: an application object that answers every question.
-constexpr const char* kQuietGame = R"(
-local App = {}
-function App:InitResources() end
-function App:SetBackgroundPattern() end
-function App:StartApplication() end
-function App:OnUpdate(dt) end
-function App:AppFocusWillBeLost() end
-function App:AppFocusLost() end
-function App:AppFocusGain() end
-function App:AppShouldExit() end
-function App:IsAppFullyInitialized() return true end
-function App:GetMaxProfilesCount() return 0 end
-function App:CurrPlayerChanged() end
-function GetScriptApplicationManager() return App end
-function GetCursorManager() return nil end
-function DisplayMessage(text, title) end
-)";
-
 // A screen class, a scene class and the classes of a scene's inventory and task panel, all
 // without an instance (the engine asks nothing of a screen whose instance is nil), and the global
 // functions a scene asks; the scene's screen is kept in "sweepScene".
@@ -396,7 +377,7 @@ class ScriptInterfaceSweep : public testing::Test, public ZAV::Test::CEngineFixt
 protected:
     ScriptInterfaceSweep()
     {
-        WriteProgramFile("assets/Scripts/ApplicationManager.lua", kQuietGame);
+        WriteProgramFile("assets/Scripts/ApplicationManager.lua", ZAV::Test::kQuietGameScript);
         WriteProgramFile("assets/Shaders/ShadersConfig.json", R"({"shaders_folder_paths": []})");
         WriteProgramFile("pics/tile.png",
                          ::ImageFixtures::AsString(

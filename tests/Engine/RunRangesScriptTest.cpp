@@ -16,26 +16,6 @@ namespace {
 using ZAV::Test::GlobalText;
 using ZAV::Test::RunScript;
 
-// The least a game needs to start.
-constexpr const char* kRunRangesGame = R"(
-local App = {}
-function App:InitResources() end
-function App:SetBackgroundPattern() end
-function App:StartApplication() end
-function App:OnUpdate(dt) end
-function App:AppFocusWillBeLost() end
-function App:AppFocusLost() end
-function App:AppFocusGain() end
-function App:AppShouldExit() end
-function App:IsAppFullyInitialized() return true end
-function App:GetMaxProfilesCount() return 0 end
-function App:CurrPlayerChanged() end
-function GetScriptApplicationManager() return App end
-function GetCursorManager() return nil end
-function DisplayMessage(text, title) end
-function LQuietScreen(className, screen) return nil end
-)";
-
 // Every setter of a time, duration, speed or delay a script reaches, each made afresh with a
 // value of its own and then given each of the values below. "expect" says per value, in order,
 // whether it is refused (R: one error line, the old value kept), accepted (A), or accepted as a
@@ -168,7 +148,7 @@ class RunRangesScript : public testing::Test, public ZAV::Test::CEngineFixture {
 protected:
     RunRangesScript()
     {
-        WriteProgramFile("assets/Scripts/ApplicationManager.lua", kRunRangesGame);
+        WriteProgramFile("assets/Scripts/ApplicationManager.lua", ZAV::Test::kQuietGameScript);
         WriteProgramFile("assets/Shaders/ShadersConfig.json", R"({"shaders_folder_paths": []})");
         WriteProgramFile("screens/quiet.lua", "");
         const std::vector<std::uint8_t> clip = MovieFixtures::EncodeBarClip(MovieFixtures::PlainClip());
