@@ -121,9 +121,10 @@ Fault ReadEncryptedEntry(unzFile archive, const unz_file_info64& info, const std
     if (method == kStored) {
         std::copy(stored.begin(), stored.end(), buffer);
     } else if (!Inflate(stored, buffer, info.uncompressed_size)) {
-        return Fault::Damaged;
+        return Fault::WrongPasswordOrDamaged;
     }
-    return NRE_EntryCrc32(buffer, info.uncompressed_size) == info.crc ? Fault::None : Fault::Damaged;
+    return NRE_EntryCrc32(buffer, info.uncompressed_size) == info.crc ? Fault::None
+                                                                      : Fault::WrongPasswordOrDamaged;
 }
 
 // A plain entry: minizip inflates it and tests the checksum when the entry is closed.
@@ -146,6 +147,7 @@ const char* NRE_DescribePackEntryFault(nrePackEntryFault fault)
     case Fault::NeedsPassword: return "the entry is encrypted and the pack was attached without a password";
     case Fault::WrongPassword: return "wrong pack password";
     case Fault::Damaged: return "damaged data";
+    case Fault::WrongPasswordOrDamaged: return "wrong pack password or damaged data";
     case Fault::ImpossibleSize: return "the directory gives a size the pack cannot hold";
     case Fault::Unsupported: return "unsupported compression method";
     case Fault::OutOfMemory: return "not enough memory";

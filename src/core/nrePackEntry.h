@@ -8,9 +8,12 @@
 // directory checked against the pack's real size before anything is allocated.
 enum class nrePackEntryFault {
     None,
-    NeedsPassword,  // encrypted, and the pack was attached without a password
-    WrongPassword,  // the check byte of the encryption header does not match
-    Damaged,        // unreadable, does not inflate, or fails its checksum
+    NeedsPassword, // encrypted, and the pack was attached without a password
+    WrongPassword, // the check byte of the encryption header does not match
+    Damaged,       // unreadable, does not inflate, or fails its checksum
+    // encrypted, passed the check byte and then failed to inflate or its checksum: the one-byte
+    // check lets a wrong password through once in 256 tries, so either may be the cause
+    WrongPasswordOrDamaged,
     ImpossibleSize, // sizes in the directory that the pack's real size cannot hold
     Unsupported,    // a compression method other than stored or deflated
     OutOfMemory,

@@ -451,6 +451,15 @@ TEST_F(NREResources, AFailedLoadSaysWhichPackAndWhyButNeverThePassword)
         bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
     }
     folder_.Write("damaged.pak", bytes);
+    // The same encrypted entry with its data damaged past the encryption header.
+    std::string lockedBytes = folder_.Read("locked.pak");
+    const size_t nameLength = static_cast<uint8_t>(lockedBytes[26]) | static_cast<uint8_t>(lockedBytes[27]) << 8;
+    const size_t extraLength = static_cast<uint8_t>(lockedBytes[28]) | static_cast<uint8_t>(lockedBytes[29]) << 8;
+    const size_t encryptedData = 30 + nameLength + extraLength + 12;
+    for (size_t i = encryptedData; i < encryptedData + 4; ++i) {
+        lockedBytes[i] = static_cast<char>(lockedBytes[i] ^ 0x5A);
+    }
+    folder_.Write("locked-damaged.pak", lockedBytes);
 
     struct Case {
         const char* pack;
@@ -461,14 +470,20 @@ TEST_F(NREResources, AFailedLoadSaysWhichPackAndWhyButNeverThePassword)
     for (const Case& c :
          {Case{"locked.pak", "wrong password", L"locked.txt", "wrong pack password"},
           {"locked.pak", "", L"locked.txt", "the entry is encrypted and the pack was attached without a password"},
-          {"damaged.pak", "", L"damaged.txt", "damaged data"}}) {
+          {"damaged.pak", "", L"damaged.txt", "damaged data"},
+          {"locked-damaged.pak", kPassword, L"locked.txt", "wrong pack password or damaged data"}}) {
         SCOPED_TRACE(c.reason);
         nre_.Resource_RemoveAllPacks();
         ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / c.pack), c.password));
         CLogCapture log;
         EXPECT_EQ(Load(c.name), std::nullopt);
-        EXPECT_TRUE(log.Contains("Can't load resource: " + ZAV::WideToUtf8(c.name) + " (" +
-                                 (folder_ / c.pack).string() + ": " + c.reason + ")"))
+        // A wrong password passes the encryption header's one-byte check once in 256 packs (the
+        // header is random); the entry then fails its checksum, and the reason says both.
+        const std::string line =
+            "Can't load resource: " + ZAV::WideToUtf8(c.name) + " (" + (folder_ / c.pack).string() + ": ";
+        EXPECT_TRUE(log.Contains(line + c.reason + ")") ||
+                    (c.reason == std::string("wrong pack password") &&
+                     log.Contains(line + "wrong pack password or damaged data)")))
             << log.Text();
         EXPECT_FALSE(log.Contains(kPassword));
         EXPECT_FALSE(log.Contains(NRE_MakePackKey(kPassword)));
