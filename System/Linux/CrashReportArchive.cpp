@@ -7,6 +7,7 @@
 #include <ctime>
 #include <exception>
 #include <limits>
+#include <string>
 
 namespace ZAV {
 
@@ -47,23 +48,24 @@ bool WriteEntry(zipFile zip, const SCrashReportEntry& entry)
 
 bool WriteCrashReportArchive(const boost::filesystem::path& path, const std::vector<SCrashReportEntry>& entries)
 {
-    const boost::filesystem::path temporary = FS::TemporarySavePath(path);
-    zipFile zip = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
-    if (zip == nullptr)
-        return false;
-    bool written = true;
-    for (const auto& entry : entries)
-        written = written && WriteEntry(zip, entry);
-    written = zipClose(zip, nullptr) == ZIP_OK && written;
+    // The archive is saved as every kept file is: written whole beside its name, flushed, then
+    // renamed over it. minizip writes by path, so it is given the temporary file's own descriptor
+    // through /proc: the same file, which the save then flushes and renames.
+    const auto writeArchive = [&entries](int fd) {
+        const std::string descriptorPath = "/proc/self/fd/" + std::to_string(fd);
+        zipFile zip = zipOpen64(descriptorPath.c_str(), APPEND_STATUS_CREATE);
+        if (zip == nullptr)
+            return false;
+        bool written = true;
+        for (const auto& entry : entries)
+            written = written && WriteEntry(zip, entry);
+        return zipClose(zip, nullptr) == ZIP_OK && written;
+    };
     try {
-        if (written) {
-            FS::MoveFile(temporary, path);
-            return true;
-        }
-        FS::RemoveFile(temporary);
+        return FS::SaveProduced(path, writeArchive, FS::EPlacement::kReplace);
     } catch (const std::exception&) {
+        return false;
     }
-    return false;
 }
 
 } // namespace ZAV
