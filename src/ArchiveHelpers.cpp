@@ -151,17 +151,27 @@ void ApplyMode(const FS::Path& target, uint32_t mode)
                                    ignored);
 }
 
-// The folders an unpacking made, removed again (when empty) unless it succeeds.
-class CMadeFolders {
+// Paths an unpacking made, removed again, the latest first, unless it succeeds.
+class CRemovedUnlessKept {
 public:
-    ~CMadeFolders()
+    ~CRemovedUnlessKept()
     {
-        for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) {
+        for (auto path = made_.rbegin(); path != made_.rend(); ++path) {
             boost::system::error_code ignored;
-            boost::filesystem::remove(*folder, ignored);
-            FS::ForgetCachedListing(*folder);
+            boost::filesystem::remove(*path, ignored);
+            FS::ForgetCachedListing(*path);
         }
     }
+    void Add(const FS::Path& path) { made_.push_back(path); }
+    void Keep() { made_.clear(); }
+
+private:
+    std::vector<FS::Path> made_;
+};
+
+// The folders an unpacking made (a folder goes only when empty).
+class CMadeFolders : public CRemovedUnlessKept {
+public:
     // An entry's folder may clash with a file: that is a bad archive (or a file of the player's
     // in the way), reported as the engine's exception rather than the file system's.
     void Make(const std::string& entryName, const FS::Path& folder, const FS::Path& shown)
@@ -173,7 +183,8 @@ public:
             missing.push_back(level);
         }
         // Noted first: the levels made before a failing one go again too.
-        made_.insert(made_.end(), missing.rbegin(), missing.rend());
+        for (auto level = missing.rbegin(); level != missing.rend(); ++level)
+            Add(*level);
         try {
             FS::CreateDirectories(folder);
         } catch (const boost::filesystem::filesystem_error& error) {
@@ -181,10 +192,6 @@ public:
                                                     ": " + error.code().message());
         }
     }
-    void Keep() { made_.clear(); }
-
-private:
-    std::vector<FS::Path> made_;
 };
 
 // Unpacks the open entry into the staging file, checking it against the size and CRC-32 the
@@ -220,24 +227,6 @@ void StageEntry(unzFile archive, const SEntry& entry, const FS::Path& staged)
     };
     FS::SaveProduced(staged, write, FS::EPlacement::kReplace);
 }
-
-// The files placed so far, taken out again unless the unpacking succeeds.
-class CPlacedFiles {
-public:
-    ~CPlacedFiles()
-    {
-        for (const FS::Path& file : placed_) {
-            boost::system::error_code ignored;
-            boost::filesystem::remove(file, ignored);
-            FS::ForgetCachedListing(file);
-        }
-    }
-    void Add(const FS::Path& file) { placed_.push_back(file); }
-    void Keep() { placed_.clear(); }
-
-private:
-    std::vector<FS::Path> placed_;
-};
 
 [[noreturn]] void ThrowTaken(const FS::Path& target)
 {
@@ -308,7 +297,7 @@ void ExtractArchive(const boost::filesystem::path& archive, const boost::filesys
             ThrowTaken(folder / file);
         }
     }
-    CPlacedFiles placed;
+    CRemovedUnlessKept placed; // the files placed so far
     for (const SEntry& entry : entries) {
         if (entry.IsFolder()) {
             madeFolders.Make(entry.storedName, folder / entry.relative, folder / entry.relative);

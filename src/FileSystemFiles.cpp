@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace FS {
@@ -357,6 +358,25 @@ void RemoveTemporary(const Path& temporary)
     ForgetCachedListing(temporary);
 }
 
+// The save's temporary file, removed unless the save went through, whatever ends it.
+class CPendingTemporary {
+public:
+    explicit CPendingTemporary(Path path) : path_(std::move(path)) {}
+    ~CPendingTemporary()
+    {
+        if (!kept_) {
+            RemoveTemporary(path_);
+        }
+    }
+    CPendingTemporary(const CPendingTemporary&) = delete;
+    CPendingTemporary& operator=(const CPendingTemporary&) = delete;
+    void Keep() { kept_ = true; }
+
+private:
+    Path path_;
+    bool kept_ = false;
+};
+
 [[noreturn]] void ThrowNotWritten(const Path& path, const std::string& reason)
 {
     ZAV::ThrowLocated(kFileSystemFilesModule, "Error. Can't write file " + ToString(path) + ": " + reason);
@@ -387,37 +407,21 @@ bool SaveWith(const Path& path, const std::function<bool(int fd)>& write, ESaveF
         S_ISREG(replaced.st_mode)) {
         ::fchmod(file.Get(), replaced.st_mode & 07777);
     }
-    bool written = false;
-    try {
-        written = write(file.Get());
-    } catch (...) {
-        RemoveTemporary(temporary);
-        throw;
-    }
+    CPendingTemporary pending(temporary);
+    // An exception from the writer passes through; the temporary file goes with it.
+    const bool written = write(file.Get());
     struct stat info {};
     if (written && expectedSize &&
         (::fstat(file.Get(), &info) != 0 || static_cast<std::uint64_t>(info.st_size) != *expectedSize)) {
-        const std::string reason =
-            "written " + std::to_string(info.st_size) + " of " + std::to_string(*expectedSize) + " bytes";
-        RemoveTemporary(temporary);
-        ThrowNotWritten(path, reason);
+        ThrowNotWritten(path, "written " + std::to_string(info.st_size) + " of " + std::to_string(*expectedSize) +
+                                  " bytes");
     }
     if (!written || (toDisk && ::fsync(file.Get()) != 0) || !file.Close()) {
         // A torn ".tmp" would be taken for the file by a reader that falls back to it.
-        const std::string reason = std::strerror(errno);
-        RemoveTemporary(temporary);
-        ThrowNotWritten(path, reason);
+        ThrowNotWritten(path, std::strerror(errno));
     }
     if (placement == EPlacement::kOnlyIfFree) {
-        bool placed = false;
-        try {
-            placed = RenameUnlessTaken(temporary, target);
-        } catch (...) {
-            RemoveTemporary(temporary);
-            throw;
-        }
-        if (!placed) {
-            RemoveTemporary(temporary);
+        if (!RenameUnlessTaken(temporary, target)) {
             return false;
         }
     } else {
@@ -425,10 +429,10 @@ bool SaveWith(const Path& path, const std::function<bool(int fd)>& write, ESaveF
         fs::rename(temporary, target, error);
         ForgetCachedListing(target);
         if (error) {
-            RemoveTemporary(temporary);
             throw fs::filesystem_error(kRenameOperation, temporary, target, error);
         }
     }
+    pending.Keep();
     if (toDisk) {
         FlushFolder(target);
     }
