@@ -240,6 +240,26 @@ nreVector ScreenToSpriteLocal(const SSpritePlacement& placement, nreSprite& spri
                         [&](NRE& nre) { return ScreenToLocal(nre, placement, sprite, x, y); });
 }
 
+nreRect GetSpriteScreenBounds(nreSprite& sprite, const SSpritePlacement& placement)
+{
+    if (ScaleIsZero(placement))
+        return {};
+    sprite.EnsureTextureLoaded();
+    const float width = sprite.GetWidth();
+    const float height = sprite.GetHeight();
+    if (width <= 0.0f || height <= 0.0f)
+        return {};
+    const nreAffineTransform transform = SpriteToScreen(sprite, placement);
+    nreRect bounds;
+    for (const nreVector& corner :
+         {nreVector(0.0f, 0.0f), nreVector(width, 0.0f), nreVector(0.0f, height), nreVector(width, height)}) {
+        nreVector mapped;
+        transform.TransformPoint(mapped, corner);
+        bounds.Encapsulate(mapped.x, mapped.y);
+    }
+    return bounds;
+}
+
 bool HitTestObjectPixel(nreSprite& sprite, const SSpritePlacement& placement, float x, float y)
 {
     if (ScaleIsZero(placement))

@@ -38,6 +38,10 @@ bool IsTexturePixelOpaque(nreSprite& sprite, float x, float y);
 // The screen point in the sprite's local pixels; (-1, -1) when a scale is 0.
 nreVector ScreenToSpriteLocal(const SSpritePlacement& placement, nreSprite& sprite, float x, float y);
 
+// The smallest upright screen rectangle holding the sprite as placed, turned and scaled; clean
+// for a zero scale or a sprite of no width or height.
+nreRect GetSpriteScreenBounds(nreSprite& sprite, const SSpritePlacement& placement);
+
 // Whether the screen point lies on a non-transparent pixel of the sprite as placed. A zero
 // scale, or a sprite of no width or height, is never hit.
 bool HitTestObjectPixel(nreSprite& sprite, const SSpritePlacement& placement, float x, float y);

@@ -140,7 +140,7 @@ void CScriptedScreen::UpdateObjectUnderMouse(CGameObject* old, CGameObject* curr
     if (current && !current->IsDestroyed()) {
         if (current->IsTooltipPresent()) {
             if (AskScript("CanUpdateCursorOverObject", current->GetName()))
-                current->GetTooltip()->FadeInTooltip(dt);
+                current->GetTooltip()->FadeInTooltip(dt, current->GetScreenBounds());
             else
                 ClearTooltip(*current);
             if (IsDestroyed())

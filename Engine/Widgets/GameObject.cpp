@@ -94,6 +94,11 @@ void CGameObject::MoveLocally(CObject& object, float dx, float dy, float angle)
         object.SetXY(x, y);
 }
 
+nreRect CGameObject::GetScreenBounds() const
+{
+    return animation_ ? GetSpriteScreenBounds(*animation_, GetSpritePlacement(*this)) : nreRect();
+}
+
 void CGameObject::SetIgnoreHitTest(bool ignore)
 {
     if (ignore)

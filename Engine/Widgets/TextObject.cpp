@@ -11,6 +11,7 @@
 #include "Strings/StringUtils.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ZAV {
 
@@ -283,12 +284,12 @@ void CTextObject::SetTooltipFixedScreenPosition(float x, float y)
     tooltipFixedY_ = y;
 }
 
-void CTextObject::FadeInTooltip(float dt)
+void CTextObject::FadeInTooltip(float dt, const nreRect& ownerArea)
 {
     const float opacity = GetOpacity();
     if (opacity != 1.0f)
         SetOpacity(std::clamp(opacity + tooltipFadeSpeed_ * dt, 0.0f, 1.0f));
-    AdjustTooltipPositionToFitScreen();
+    AdjustTooltipPositionToFitScreen(ownerArea);
 }
 
 void CTextObject::HideTooltip()
@@ -369,6 +370,28 @@ STooltipAxis MakeTooltipAxis(float anchor, float offset, float screen, float mar
     return axis;
 }
 
+// Whether the box, as the axes place it, overlaps the area; boxes that only touch do not.
+bool Overlaps(const STooltipAxis& x, const STooltipAxis& y, nreRect area)
+{
+    area.OrderCorners();
+    const float left = BoxStart(x.anchor, x.offset, x.span);
+    const float top = BoxStart(y.anchor, y.offset, y.span);
+    return left < area.x2 && area.x1 < left + x.span.size && top < area.y2 && area.y1 < top + y.span.size;
+}
+
+// The offset that lays the box beside [areaStart, areaEnd] along the axis, the margin apart and
+// inside the screen: after the area first when `afterFirst`, else before it first.
+std::optional<float> OffsetBeside(const STooltipAxis& axis, float areaStart, float areaEnd, bool afterFirst)
+{
+    const float after = areaEnd + axis.margin + axis.span.before - axis.anchor;
+    const float before = areaStart - axis.margin - axis.span.size + axis.span.before - axis.anchor;
+    for (const float offset : afterFirst ? std::array{after, before} : std::array{before, after}) {
+        if (FitsInside(axis.anchor, offset, axis.span, axis.screen, axis.margin))
+            return offset;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CTextObject::SBackgroundReach CTextObject::GetBackgroundReach() const
@@ -380,7 +403,7 @@ CTextObject::SBackgroundReach CTextObject::GetBackgroundReach() const
             std::max(0.0f, -backgroundOffsetY_), std::max(0.0f, backgroundOffsetY_ + backgroundExtraHeight_)};
 }
 
-void CTextObject::AdjustTooltipPositionToFitScreen()
+void CTextObject::AdjustTooltipPositionToFitScreen(const nreRect& ownerArea)
 {
     const float width = GetWidth(text_);
     const float height = GetHeight(text_);
@@ -420,6 +443,16 @@ void CTextObject::AdjustTooltipPositionToFitScreen()
                 break;
             }
         }
+    }
+    // Following the pointer over its owner, it would hide what it names: beside the owner, where
+    // there is room on the screen.
+    if (x.fitted && y.fitted && !useTooltipFixedPosition_ && !ownerArea.IsClean() && Overlaps(x, y, ownerArea)) {
+        nreRect area = ownerArea;
+        area.OrderCorners();
+        if (const auto below = OffsetBeside(y, area.y1, area.y2, tooltipOffsetY_ >= 0.0f))
+            y.offset = *below;
+        else if (const auto beside = OffsetBeside(x, area.x1, area.x2, tooltipOffsetX_ >= 0.0f))
+            x.offset = *beside;
     }
     SetScreenXY(x.anchor + x.offset, y.anchor + y.offset);
 }

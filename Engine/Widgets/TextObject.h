@@ -125,13 +125,18 @@ public:
     void SetTooltipInfo(float offsetX, float offsetY, float marginX, float marginY, float fadeSpeed);
     void SetTooltipFixedScreenPosition(float x, float y);
     void UseTooltipFixedScreenPosition(bool use) { useTooltipFixedPosition_ = use; }
-    // Opacity up by the fade speed, then placed inside the screen.
-    void FadeInTooltip(float dt);
+    // Opacity up by the fade speed, then placed inside the screen and, when it follows the
+    // pointer, off the owner's area (a screen rectangle; clean: no area to keep clear of).
+    void FadeInTooltip(float dt, const nreRect& ownerArea = {});
     void HideTooltip();
     // The anchor (the mouse or the fixed position) plus the offset; the text with its background
     // pushed back inside the virtual screen with the margin, or, where pushing would lay it over
     // the anchor (and so over what it names), to the other side of the anchor when it fits there.
-    void AdjustTooltipPositionToFitScreen();
+    void AdjustTooltipPositionToFitScreen() { AdjustTooltipPositionToFitScreen({}); }
+    // The same; a tooltip that follows the pointer and would then cover the owner's area goes
+    // beside that area instead where it fits inside the screen there: below or above it first
+    // (the side its offset points to first), then right or left of it.
+    void AdjustTooltipPositionToFitScreen(const nreRect& ownerArea);
 
     // Wrapping (TextWrapping.cpp)
     // Line i at most widths[i] wide (the last width for the lines after); a unit too wide for

@@ -70,7 +70,8 @@ void DefBackgroundAndTooltip(Lua::CClass<CTextObject>& cls)
         .Def("SetTooltipInfo", &CTextObject::SetTooltipInfo)
         .Def("SetTooltipFixedScreenPosition", &CTextObject::SetTooltipFixedScreenPosition)
         .Def("UseTooltipFixedScreenPosition", &CTextObject::UseTooltipFixedScreenPosition)
-        .Def("AdjustTooltipPositionToFitScreen", &CTextObject::AdjustTooltipPositionToFitScreen);
+        .Def("AdjustTooltipPositionToFitScreen",
+             static_cast<void (CTextObject::*)()>(&CTextObject::AdjustTooltipPositionToFitScreen));
 }
 
 // The numbers of a script array, from index 1 up to the first that is not a number. Read raw:

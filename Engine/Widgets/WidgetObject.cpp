@@ -63,7 +63,7 @@ void CWidgetObject::Update(float dt, InputContext& input)
                 if (IsAcceptUserInput()) {
                     input.widget = this;
                     if (CTextObject* tooltip = tooltip_.Get())
-                        tooltip->FadeInTooltip(dt);
+                        tooltip->FadeInTooltip(dt, rect_);
                 }
                 return;
             }

@@ -19,11 +19,12 @@ using ZAV::Test::SPoint;
 using ZAV::Test::SRegion;
 using ZAV::Tools::SWindowPixels;
 
-// The pointer on the right part of the menu's Play button: its tooltip comes below and right of
-// the pointer (offset 24, 28; the box 10 pixels wider and 6 higher on each side), over the sky.
+// The pointer on the right part of the menu's Play button: its tooltip stands right of the button
+// (from 190 right of the button's middle; the box 10 pixels wider and 6 higher on each side), over
+// the sky.
 constexpr SPoint kOverPlay = {800, 292};
-// Inside the tooltip's box, above and around the first letters of its line.
-constexpr SRegion kTooltipBox = {832, 312, 160, 18};
+// Inside the tooltip's box, above its line's letters.
+constexpr SRegion kTooltipBox = {880, 276, 160, 10};
 // The demo's tooltip box (BaseScreen:SetTooltip).
 constexpr uint32_t kTooltipColour = 0xD0140C28u;
 // Most of the region: the letters of the line cover the rest.

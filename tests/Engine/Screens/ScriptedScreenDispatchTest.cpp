@@ -210,6 +210,13 @@ TEST_F(ScriptedScreenDispatchTest, TheTooltipFadesInOnlyWhileTheScriptAllowsIt)
     Run("cursorUpdateAllowed = true");
     FrameAt(200, 200);
     EXPECT_GT(tooltip->GetOpacity(), 0.0f);
+    // Over the picture it names, it keeps off the picture.
+    nreRect apple = apple_->GetScreenBounds();
+    apple.OrderCorners();
+    tooltip->SetText("A");
+    tooltip->SetTooltipInfo(0, 0, 4, 4, 2);
+    FrameAt(200, 200);
+    EXPECT_GE(tooltip->GetScreenY(), apple.y2);
     // Leaving clears it.
     FrameAt(10, 10);
     EXPECT_EQ(tooltip->GetOpacity(), 0.0f);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ZAV {
@@ -192,6 +193,71 @@ TEST_F(TextObjectTest, ATooltipsBackgroundStaysInsideTheScreenAndOffThePointer)
         EXPECT_FLOAT_EQ(text->GetScreenX(), c.x) << c.name;
         EXPECT_FLOAT_EQ(text->GetScreenY(), c.y) << c.name;
     }
+}
+
+// A tooltip that follows the pointer over a button it would cover goes beside the button: below
+// or above it first (where its offset points first), then right or left of it; where neither fits
+// inside the screen, or it covers nothing, it stays at its place. The text is 100 x 20, offset
+// (24, 28) unless said, margin 12.
+TEST_F(TextObjectTest, ATooltipFollowingThePointerKeepsOffTheButtonItNames)
+{
+    struct SCase {
+        const char* name;
+        nreRect button;
+        float offsetY;
+        float mouseX, mouseY;
+        float x, y;
+    };
+    const SCase cases[] = {
+        {"over the button's lower half: below it", {600, 300, 800, 360}, 28, 610, 310, 634, 372},
+        {"beside a small button: stays", {600, 300, 640, 320}, 28, 610, 310, 634, 338},
+        {"a button at the bottom: above it", {600, 700, 800, 760}, 28, 610, 710, 634, 668},
+        {"offset upwards: above it first", {600, 250, 800, 360}, -48, 610, 310, 634, 218},
+        {"offset upwards, no room above: below", {600, 20, 800, 100}, -48, 610, 50, 634, 112},
+        {"a full-height button: right of it", {600, 0, 800, 768}, 28, 610, 310, 812, 338},
+        {"the whole screen: stays", {0, 0, 1366, 768}, 28, 610, 310, 634, 338},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWidgetObject* button = CreateWidget(nullptr);
+        button->SetAcceptUserInput(true);
+        button->SetRect(c.button.x1, c.button.y1, c.button.x2 - c.button.x1, c.button.y2 - c.button.y1);
+        CTextObject* tooltip = button->GetTooltip();
+        tooltip->SetFont("box.fnt");
+        tooltip->SetText("AAAAAAAAAA");
+        tooltip->SetTextAlignment(ALIGN_LEFT | ALIGN_TOP);
+        tooltip->SetTooltipInfo(24, c.offsetY, 12, 12, 4);
+        rig.MoveMouse(c.mouseX, c.mouseY);
+        rig.Frame(0.1f);
+        ASSERT_GT(tooltip->GetOpacity(), 0.0f);
+        EXPECT_FLOAT_EQ(tooltip->GetScreenX(), c.x);
+        EXPECT_FLOAT_EQ(tooltip->GetScreenY(), c.y);
+        button->Destroy();
+        rig.Frame();
+    }
+
+    // A tooltip at a fixed place is where its game put it, and a picture counts as drawn: turned
+    // a quarter and doubled, a 40 x 20 picture covers 40 x 80 of the screen.
+    CGameObject* lamp =
+        CreateGameObject("lamp", rig.Picture("lamp.png", 40, 20, 0xFFFFFFFFu), 300, 300, 0, 0, 2, 2);
+    lamp->SetAngle(90.0f);
+    const nreRect bounds = lamp->GetScreenBounds();
+    EXPECT_FLOAT_EQ(bounds.Width(), 40.0f);
+    EXPECT_FLOAT_EQ(bounds.Height(), 80.0f);
+    CTextObject* tooltip = lamp->GetTooltip();
+    tooltip->SetFont("box.fnt");
+    tooltip->SetText("AAAAAAAAAA");
+    tooltip->SetTextAlignment(ALIGN_LEFT | ALIGN_TOP);
+    tooltip->SetTooltipInfo(24, 28, 12, 12, 4);
+    rig.MoveMouse(bounds.x1 + 5, bounds.y1 + 5);
+    tooltip->FadeInTooltip(0.1f, bounds);
+    EXPECT_FLOAT_EQ(tooltip->GetScreenX(), bounds.x1 + 29);
+    EXPECT_FLOAT_EQ(tooltip->GetScreenY(), std::max(bounds.y1, bounds.y2) + 12);
+    tooltip->SetTooltipFixedScreenPosition(bounds.x1, bounds.y1);
+    tooltip->UseTooltipFixedScreenPosition(true);
+    tooltip->FadeInTooltip(0.1f, bounds);
+    EXPECT_FLOAT_EQ(tooltip->GetScreenX(), bounds.x1 + 24);
+    EXPECT_FLOAT_EQ(tooltip->GetScreenY(), bounds.y1 + 28);
 }
 
 // A tooltip is read at the screen's own size and in full, whatever the size and the opacity of

@@ -94,6 +94,17 @@ function BaseScreen:SetTooltip(tooltip, key)
     self:SetTextKey(tooltip, key)
 end
 
+-- For buttons that stand one above the other: a tooltip under the pointer would hide the button
+-- below, so the tooltip stands right of its own button instead. Returns the button.
+function BaseScreen:TooltipBeside(button)
+    local tooltip = button:GetTooltip()
+    tooltip:SetTextAlignment(ALIGN_LEFT + ALIGN_MIDDLE)
+    tooltip:SetTooltipFixedScreenPosition(button:GetScreenX() + 190, button:GetScreenY())
+    tooltip:UseTooltipFixedScreenPosition(true)
+    tooltip:SetTooltipInfo(0, 0, 12, 12, 4)
+    return button
+end
+
 -- A menu button centred at (x, y) with a caption, a tooltip, the interface sounds and an action:
 -- the method of this screen named by action.
 function BaseScreen:Button(name, x, y, captionKey, tooltipKey, action)

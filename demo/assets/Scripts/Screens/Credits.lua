@@ -32,16 +32,6 @@ function Credits:Build()
     self:Button("CreditsBack", SCR_W - 200, SCR_H - 70, "BACK", nil, "OnBack")
 end
 
--- The bonuses stand one above the other: a tooltip below the pointer would hide the button
--- under it, so each stands right of its own button instead.
-function Credits:TooltipBeside(button)
-    local tooltip = button:GetTooltip()
-    tooltip:SetTextAlignment(ALIGN_LEFT + ALIGN_MIDDLE)
-    tooltip:SetTooltipFixedScreenPosition(button:GetScreenX() + 190, button:GetScreenY())
-    tooltip:UseTooltipFixedScreenPosition(true)
-    tooltip:SetTooltipInfo(0, 0, 12, 12, 4)
-end
-
 -- The roll reads its groups, names and footer in the current language: the string tables hold
 -- them under the language's prefix (RU_CREDITS_PRODUCER for the Russian producer), as every
 -- text of the demo.

@@ -1,5 +1,5 @@
 -- The main menu: the title over the night sky (the engine's background pattern), six buttons
--- with tooltips and interface sounds, and a line on the console. Each button has a key (its
+-- with tooltips beside them and interface sounds, and a line on the console. Each button has a key (its
 -- tooltip names it): P play, L players, O options, H the console's hint, C credits, Q or Esc quit.
 MainMenu = Class(BaseScreen)
 
@@ -19,12 +19,12 @@ function MainMenu:Build()
     self.title = Title.Create(self.screen, cx)
     self:Text(Fonts.title, "MENU_TITLE", cx, 150, 10, ALIGN_CENTER + ALIGN_MIDDLE, "FFFFD98A")
     self:Text(Fonts.text, "MENU_SUBTITLE", cx, 212, 10, ALIGN_CENTER + ALIGN_MIDDLE, "FFD8C8F0")
-    self:Button("MenuPlay", cx, 292, "MENU_PLAY", "TIP_PLAY", "OnPlay")
-    self:Button("MenuPlayers", cx, 368, "MENU_PLAYERS", "TIP_PLAYERS", "OnPlayers")
-    self:Button("MenuOptions", cx, 444, "MENU_OPTIONS", "TIP_OPTIONS", "OnOptions")
-    self:Button("MenuConsole", cx, 520, "MENU_CONSOLE", "TIP_CONSOLE", "OnConsoleHint")
-    self:Button("MenuCredits", cx, 596, "MENU_CREDITS", "TIP_CREDITS", "OnCredits")
-    self:Button("MenuQuit", cx, 672, "MENU_QUIT", "TIP_QUIT", "OnQuit")
+    self:TooltipBeside(self:Button("MenuPlay", cx, 292, "MENU_PLAY", "TIP_PLAY", "OnPlay"))
+    self:TooltipBeside(self:Button("MenuPlayers", cx, 368, "MENU_PLAYERS", "TIP_PLAYERS", "OnPlayers"))
+    self:TooltipBeside(self:Button("MenuOptions", cx, 444, "MENU_OPTIONS", "TIP_OPTIONS", "OnOptions"))
+    self:TooltipBeside(self:Button("MenuConsole", cx, 520, "MENU_CONSOLE", "TIP_CONSOLE", "OnConsoleHint"))
+    self:TooltipBeside(self:Button("MenuCredits", cx, 596, "MENU_CREDITS", "TIP_CREDITS", "OnCredits"))
+    self:TooltipBeside(self:Button("MenuQuit", cx, 672, "MENU_QUIT", "TIP_QUIT", "OnQuit"))
     self:Text(Fonts.text, "VERSION", SCR_W - 24, SCR_H - 30, 10, ALIGN_RIGHT + ALIGN_MIDDLE, "90FFFFFF")
 end
 
