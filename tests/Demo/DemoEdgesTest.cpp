@@ -168,7 +168,7 @@ TEST(DemoEdges, OnAScreenOfTheWindowsSizeTheFullScreenNoticeComesOverTheMenu)
     ASSERT_TRUE(demo.ClickUntilLogged(ZAV::Test::kMenuOptions, "Opened screen Options")) << demo.LogText();
     // The full-screen check box, ticked: a click asks for a window, which the engine refuses.
     // The refusal's box opens while the click is handled, before the demo logs the box's state.
-    ASSERT_TRUE(demo.ClickUntilLogged(ZAV::Test::SPoint{kDemoWidth / 2 - 282, 515}, "Opened screen MessageBox"))
+    ASSERT_TRUE(demo.ClickUntilLogged(ZAV::Test::SPoint{kDemoWidth / 2 - 282, 505}, "Opened screen MessageBox"))
         << "no refusal:\n"
         << demo.LogText();
     EXPECT_TRUE(demo.WaitForLog("Full screen on")) << demo.LogText();

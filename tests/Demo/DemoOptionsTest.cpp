@@ -1,8 +1,8 @@
 // The demo's options as a player changes them on the real program: the music slider moved by a
-// click on its track, the language switched to Russian and the game's own cursor turned off. Each
-// shows at once (the thumb where the click was, the menu's texts in Russian, no cursor drawn over
-// the window) and all are the same after the demo is quit and started again. Checked by pixels
-// and by the player's profile.
+// click on its track, the language switched to Russian, the game's own cursor turned off and the
+// picture's shape kept in full screen. Each shows at once (the thumb where the click was, the
+// menu's texts in Russian, no cursor drawn over the window, the box ticked) and all are the same
+// after the demo is quit and started again. Checked by pixels and by the player's profile.
 #include "DemoGame.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -23,7 +23,8 @@ using ZAV::Test::SPoint;
 using ZAV::Tools::SWindowPixels;
 
 constexpr SPoint kLanguage = {kDemoWidth / 2, 195};
-constexpr SPoint kCustomCursor = {kDemoWidth / 2 - 300 + 18, 570};
+constexpr SPoint kCustomCursor = {kDemoWidth / 2 - 300 + 18, 555};
+constexpr SPoint kKeepShape = {kDemoWidth / 2 - 300 + 18, 605};
 // The music slider: its track from kSliderLeft, the thumb as wide as the track is high; a click
 // on the track puts the thumb's middle under the pointer.
 constexpr int kSliderLeft = kDemoWidth / 2 - 30;
@@ -86,10 +87,10 @@ int MusicThumb(const SWindowPixels& capture)
     return columns < 8 ? -1 : static_cast<int>(sum / columns);
 }
 
-bool CustomCursorBoxChecked(const SWindowPixels& capture)
+// The gold tick inside the box's frame.
+bool BoxChecked(const SWindowPixels& capture, SPoint box)
 {
-    // The gold tick inside the box's frame.
-    return CountPixels(capture, kCustomCursor.x - 9, kCustomCursor.y - 9, 18, 18, IsGold) > 20;
+    return CountPixels(capture, box.x - 9, box.y - 9, 18, 18, IsGold) > 20;
 }
 
 // The game's own cursor, a gold arrow, drawn at the rested pointer in the window's corner.
@@ -102,6 +103,7 @@ struct SOptionsLook {
     std::string language;
     int thumb;
     bool customCursor;
+    bool keepShape = false;
 };
 
 std::function<std::string(const SWindowPixels&)> OptionsShow(SOptionsLook look)
@@ -114,8 +116,10 @@ std::function<std::string(const SWindowPixels&)> OptionsShow(SOptionsLook look)
             problems << "title " << OptionsLanguage(capture) << "; ";
         if (std::abs(MusicThumb(capture) - look.thumb) > kThumbSlack)
             problems << "music thumb at " << MusicThumb(capture) << ", not " << look.thumb << "; ";
-        if (CustomCursorBoxChecked(capture) != look.customCursor)
+        if (BoxChecked(capture, kCustomCursor) != look.customCursor)
             problems << "the custom cursor box is " << (look.customCursor ? "clear" : "checked") << "; ";
+        if (BoxChecked(capture, kKeepShape) != look.keepShape)
+            problems << "the shape box is " << (look.keepShape ? "clear" : "checked") << "; ";
         if (CursorDrawn(capture) != look.customCursor)
             problems << "the game's cursor is " << (look.customCursor ? "not drawn" : "drawn") << "; ";
         return problems.str();
@@ -161,7 +165,7 @@ protected:
     CDemoProcess demo;
 };
 
-TEST_F(DemoOptions, MusicLanguageAndCursorApplyAtOnceAndAreKeptAfterARestart)
+TEST_F(DemoOptions, MusicLanguageCursorAndShapeApplyAtOnceAndAreKeptAfterARestart)
 {
     ASSERT_TRUE(demo.StartToMenu()) << "the menu did not come; the log:\n" << demo.LogText();
     EXPECT_EQ(demo.WaitForPicture(MenuShows("EN", true)), "") << "the first start: English, the game's cursor";
@@ -173,8 +177,9 @@ TEST_F(DemoOptions, MusicLanguageAndCursorApplyAtOnceAndAreKeptAfterARestart)
     ASSERT_TRUE(demo.ClickUntilLogged(kLanguage, "Language RU")) << demo.LogText();
     ASSERT_TRUE(demo.ClickUntilLogged({kMusicClickX, kMusicY}, "Volume OPTIONS_MUSIC_VOLUME")) << demo.LogText();
     ASSERT_TRUE(demo.ClickUntilLogged(kCustomCursor, "Custom cursor off")) << demo.LogText();
+    ASSERT_TRUE(demo.ClickUntilLogged(kKeepShape, "Picture shape kept on")) << demo.LogText();
     demo.RestPointer();
-    const SOptionsLook changed{"RU", kMusicClickX, false};
+    const SOptionsLook changed{"RU", kMusicClickX, false, true};
     EXPECT_EQ(demo.WaitForPicture(OptionsShow(changed)), "") << "the changes are not on screen at once";
 
     // The menu below takes the language at once too.
@@ -187,6 +192,7 @@ TEST_F(DemoOptions, MusicLanguageAndCursorApplyAtOnceAndAreKeptAfterARestart)
     EXPECT_EQ(profile.get<std::string>("GameData.State.demo.language", ""), "RU");
     EXPECT_NEAR(profile.get<float>("GameData.Settings.MusicVolume", -1.0f), VolumeAt(kMusicClickX), 0.02f);
     EXPECT_EQ(profile.get<std::string>("GameData.Settings.CustomCursor", ""), "false");
+    EXPECT_EQ(profile.get<std::string>("GameData.Settings.AspectRatio", ""), "true");
 
     ASSERT_TRUE(demo.StartToMenu()) << "the second start did not reach the menu; the log:\n" << demo.LogText();
     EXPECT_EQ(demo.WaitForPicture(MenuShows("RU", false)), "")

@@ -20,7 +20,9 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace ZAV {
 namespace {
@@ -54,6 +56,12 @@ function App:SetBackgroundPattern()
 end
 function App:StartApplication()
     CursorManager:SetCursorMode(2)
+    if KEEP_SHAPE then GM:SetCorrectAspectRatio(true) end
+    if PICTURE then
+        local screen = CreateScriptedScreen("PictureScreen", "assets/Scripts/Picture.lua")
+        screen:Show()
+        GM:SetCurrentScreen(screen)
+    end
     button = CreateWidget(nil)
     button:SetRect(100, 100, 200, 100)
     button:AddAction("ButtonClicked")
@@ -235,11 +243,85 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
+// A screen showing one picture as large as the virtual screen: blue, framed in red.
+constexpr const char* kPictureScreen = R"(
+function PictureScreen(className, screen)
+    local picture = screen:CreateObject("Picture", CreateAnimationByPathStr("assets/pics/framed.png"),
+        SCR_W / 2, SCR_H / 2, 1, 0, 1, 1)
+    picture:SetAcceptUserInput(false)
+    return setmetatable({}, { __index = function() return function() return true end end })
+end
+)";
+constexpr uint32_t kRed = 0xFFD02020;
+constexpr int kFrame = 8;
+
+std::string FramedPicturePng()
+{
+    constexpr int kWidth = 1366;
+    constexpr int kHeight = 768;
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight, kBlue);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (x < kFrame || y < kFrame || x >= kWidth - kFrame || y >= kHeight - kFrame)
+                pixels[static_cast<size_t>(y) * kWidth + x] = kRed;
+        }
+    }
+    const ImageFixtures::Bytes bytes = ImageFixtures::EncodeArgbPNG(kWidth, kHeight, pixels);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool IsRed(uint32_t pixel)
+{
+    return (pixel & 0xFFFFFF) == (kRed & 0xFFFFFF);
+}
+
+// How the picture lies on the display: the bands of pattern above and below it and left and
+// right of it along the middle lines, and whether its red frame shows at all four of its edges
+// (so that nothing of it is cut off).
+struct SPictureFit {
+    int top = -1;
+    int bottom = -1;
+    int left = -1;
+    int right = -1;
+    bool framed = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const SPictureFit& fit)
+{
+    return out << "bands top " << fit.top << ", bottom " << fit.bottom << ", left " << fit.left << ", right "
+               << fit.right << (fit.framed ? ", framed" : ", frame not whole");
+}
+
+SPictureFit FitOf(const Tools::SWindowPixels& picture)
+{
+    const auto isPattern = [](uint32_t pixel) { return (pixel & 0xFFFFFF) == (kGreen & 0xFFFFFF); };
+    const int midX = picture.width / 2;
+    const int midY = picture.height / 2;
+    SPictureFit fit;
+    fit.top = 0;
+    while (fit.top < picture.height && isPattern(picture.At(midX, fit.top)))
+        ++fit.top;
+    fit.bottom = 0;
+    while (fit.bottom < picture.height && isPattern(picture.At(midX, picture.height - 1 - fit.bottom)))
+        ++fit.bottom;
+    fit.left = 0;
+    while (fit.left < picture.width && isPattern(picture.At(fit.left, midY)))
+        ++fit.left;
+    fit.right = 0;
+    while (fit.right < picture.width && isPattern(picture.At(picture.width - 1 - fit.right, midY)))
+        ++fit.right;
+    fit.framed = fit.top < picture.height && fit.left < picture.width && IsRed(picture.At(midX, fit.top)) &&
+                 IsRed(picture.At(midX, picture.height - 1 - fit.bottom)) && IsRed(picture.At(fit.left, midY)) &&
+                 IsRed(picture.At(picture.width - 1 - fit.right, midY));
+    return fit;
+}
+
 // A desktop that cannot hold the game's 1366 x 768 window (its work area no larger than the
 // window): the game runs in full screen, the player is told once (a line on standard error at
 // the start, the message through the game's "DisplayMessage" once it runs) whether the settings
-// file or the start-up script asked for the window, or both, and the picture covers the display
-// to its four edges.
+// file or the start-up script asked for the window, or both. The picture is stretched over the
+// display to its four edges, or, when the game keeps the virtual screen's shape, scaled to fit
+// between equal bands of the background pattern; nothing of it is cut off either way.
 struct SSmallDesktopCase {
     const char* label;
     const char* screen;
@@ -247,6 +329,9 @@ struct SSmallDesktopCase {
     int height;
     bool windowInSettings;
     const char* message;
+    bool keepShape = false;
+    // The bands above and below the picture when the shape is kept (the display's shape differs).
+    int band = 0;
 };
 
 void PrintTo(const SSmallDesktopCase& c, std::ostream* out)
@@ -256,12 +341,15 @@ void PrintTo(const SSmallDesktopCase& c, std::ostream* out)
 
 class SmallDesktop : public testing::TestWithParam<SSmallDesktopCase> {};
 
-TEST_P(SmallDesktop, AWindowItCannotHoldIsSaidOnceAndTheFullScreenPictureCoversIt)
+TEST_P(SmallDesktop, AWindowItCannotHoldIsSaidOnceAndTheFullScreenPictureFitsTheDisplay)
 {
     ZAV_REQUIRE_DISPLAY();
     const SSmallDesktopCase& c = GetParam();
     CGameProcess game(ZAV_TEST_PROGRAM);
-    game.Write("assets/Scripts/ApplicationManager.lua", kFixtureGame);
+    game.Write("assets/Scripts/ApplicationManager.lua",
+               std::string("PICTURE = true\n") + (c.keepShape ? "KEEP_SHAPE = true\n" : "") + kFixtureGame);
+    game.Write("assets/Scripts/Picture.lua", kPictureScreen);
+    game.Write("assets/pics/framed.png", FramedPicturePng());
     game.Write("assets/pics/green.png", SolidPng(kGreen));
     game.Write("assets/pics/blue.png", SolidPng(kBlue));
     game.WriteSettings(c.windowInSettings ? R"({ "Layout": { "Fullscreen": 0 } })"
@@ -289,19 +377,23 @@ TEST_P(SmallDesktop, AWindowItCannotHoldIsSaidOnceAndTheFullScreenPictureCoversI
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_NE(window, 0u);
-    const Tools::SWindowPixels picture = probe.CaptureAll(window);
-    ASSERT_EQ(picture.width, c.width);
-    ASSERT_EQ(picture.height, c.height);
-    const struct {
-        const char* edge;
-        int x;
-        int y;
-    } edges[] = {{"left", 0, c.height / 2},
-                 {"right", c.width - 1, c.height / 2},
-                 {"top", c.width / 2, 0},
-                 {"bottom", c.width / 2, c.height - 1}};
-    for (const auto& edge : edges)
-        EXPECT_EQ(picture.At(edge.x, edge.y) & 0xFFFFFF, kGreen & 0xFFFFFF) << edge.edge;
+    SPictureFit fit;
+    for (int tries = 0; tries < 50; ++tries) {
+        const Tools::SWindowPixels picture = probe.CaptureAll(window);
+        ASSERT_EQ(picture.width, c.width);
+        ASSERT_EQ(picture.height, c.height);
+        fit = FitOf(picture);
+        if (fit.framed)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(fit.framed) << fit;
+    EXPECT_EQ(fit.left, 0) << fit;
+    EXPECT_EQ(fit.right, 0) << fit;
+    EXPECT_EQ(fit.top, c.band) << fit;
+    // The letterbox's rows are whole pixels: the band below may take the odd one.
+    EXPECT_LE(fit.bottom - fit.top, 1) << fit;
+    EXPECT_GE(fit.bottom, fit.top) << fit;
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0);
 }
@@ -311,11 +403,17 @@ constexpr const char* kCannotSwitch = "The game can't be switched to windowed mo
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SmallDesktop,
-    testing::Values(SSmallDesktopCase{"SettingsAt1024x600", "1024x600x24", 1024, 600, true, kForcing},
-                    SSmallDesktopCase{"ScriptAt1024x600", "1024x600x24", 1024, 600, false, kCannotSwitch},
-                    SSmallDesktopCase{"SettingsAt1280x720", "1280x720x24", 1280, 720, true, kForcing},
-                    SSmallDesktopCase{"ScriptAt1366x768", "1366x768x24", 1366, 768, false, kCannotSwitch},
-                    SSmallDesktopCase{"SettingsAt1366x768", "1366x768x24", 1366, 768, true, kForcing}),
+    testing::Values(
+        SSmallDesktopCase{"SettingsAt1024x600", "1024x600x24", 1024, 600, true, kForcing},
+        SSmallDesktopCase{"ScriptAt1024x600", "1024x600x24", 1024, 600, false, kCannotSwitch},
+        SSmallDesktopCase{"SettingsAt1280x720", "1280x720x24", 1280, 720, true, kForcing},
+        SSmallDesktopCase{"ScriptAt1366x768", "1366x768x24", 1366, 768, false, kCannotSwitch},
+        SSmallDesktopCase{"SettingsAt1366x768", "1366x768x24", 1366, 768, true, kForcing},
+        // The virtual screen is wider for its height than 1024 x 600: bands above
+        // and below; 1280 x 720 has its shape, to three decimals.
+        SSmallDesktopCase{"KeepingShapeAt1024x600", "1024x600x24", 1024, 600, true, kForcing, true, 12},
+        SSmallDesktopCase{"KeepingShapeAt1280x720", "1280x720x24", 1280, 720, true, kForcing, true, 0},
+        SSmallDesktopCase{"KeepingShapeAt1366x768", "1366x768x24", 1366, 768, false, kCannotSwitch, true, 0}),
     [](const testing::TestParamInfo<SSmallDesktopCase>& info) { return info.param.label; });
 
 // A display whose server admits only the holders of its key refuses the game every time it

@@ -1,5 +1,5 @@
--- Options on a panel over the menu: the language switch, four volume sliders and two check boxes
--- (full screen, the game's own cursor). Every change applies at once and is kept in the current
+-- Options on a panel over the menu: the language switch, four volume sliders and three check
+-- boxes (full screen, the game's own cursor, the picture's shape kept in full screen). Every change applies at once and is kept in the current
 -- player's profile.
 Options = Class(BaseScreen)
 
@@ -28,9 +28,10 @@ function Options:Build()
     for i, volume in ipairs(kVolumes) do
         self:VolumeSlider(volume, 275 + (i - 1) * 55)
     end
-    self.fullscreen = self:CheckBox(515, "OPTIONS_FULLSCREEN", ENGINE:IsFullscreen(), "OnFullScreen")
-    self.cursor = self:CheckBox(570, "OPTIONS_CUSTOM_CURSOR", GM:IsShowCustomCursor(), "OnCustomCursor")
-    self:Button("OptionsBack", cx, 648, "BACK", nil, "OnBack")
+    self.fullscreen = self:CheckBox(505, "OPTIONS_FULLSCREEN", ENGINE:IsFullscreen(), "OnFullScreen")
+    self.cursor = self:CheckBox(555, "OPTIONS_CUSTOM_CURSOR", GM:IsShowCustomCursor(), "OnCustomCursor")
+    self:CheckBox(605, "OPTIONS_KEEP_SHAPE", GM:IsCorrectAspectRatio(), "OnKeepShape")
+    self:Button("OptionsBack", cx, 670, "BACK", nil, "OnBack")
 end
 
 -- A caption on the left and a slider on the right of the row centred at y; the slider sends its
@@ -102,6 +103,14 @@ function Options:OnCustomCursor(box)
     GM:SetShowCustomCursor(box:IsChecked())
     GM:SaveCurrentPlayer()
     DemoLog("Custom cursor " .. (box:IsChecked() and "on" or "off"))
+end
+
+-- On a display of another shape than the game's, full screen stretches the picture unless its
+-- shape is kept: then it is scaled to fit between bands of the background pattern.
+function Options:OnKeepShape(box)
+    GM:SetCorrectAspectRatio(box:IsChecked())
+    GM:SaveCurrentPlayer()
+    DemoLog("Picture shape kept " .. (box:IsChecked() and "on" or "off"))
 end
 
 -- The volumes change many times a drag: they are written once, when the dialog closes.
