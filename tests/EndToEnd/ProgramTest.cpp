@@ -321,7 +321,8 @@ SPictureFit FitOf(const Tools::SWindowPixels& picture)
 // the start, the message through the game's "DisplayMessage" once it runs) whether the settings
 // file or the start-up script asked for the window, or both. The picture is stretched over the
 // display to its four edges, or, when the game keeps the virtual screen's shape, scaled to fit
-// between equal bands of the background pattern; nothing of it is cut off either way.
+// between equal bands of the background pattern; nothing of it is cut off either way, and a click
+// reaches what is drawn under the pointer.
 struct SSmallDesktopCase {
     const char* label;
     const char* screen;
@@ -394,6 +395,19 @@ TEST_P(SmallDesktop, AWindowItCannotHoldIsSaidOnceAndTheFullScreenPictureFitsThe
     // The letterbox's rows are whole pixels: the band below may take the odd one.
     EXPECT_LE(fit.bottom - fit.top, 1) << fit;
     EXPECT_GE(fit.bottom, fit.top) << fit;
+
+    // A click lands where the player sees it: low on the fixture's button (virtual 100 to 200
+    // high), where a pointer read as if there were no bands would miss it. The first clicks may
+    // only give the window the focus.
+    const int pictureHeight = c.height - fit.top - fit.bottom;
+    const int clickX = 150 * c.width / 1366;
+    const int clickY = fit.top + 196 * pictureHeight / 768;
+    bool clicked = false;
+    for (int tries = 0; tries < 10 && !clicked; ++tries) {
+        ASSERT_TRUE(probe.ClickAt(window, clickX, clickY));
+        clicked = game.WaitForEvent("clicked", std::chrono::milliseconds(500));
+    }
+    EXPECT_TRUE(clicked) << "no click at " << clickX << "," << clickY << "; " << fit;
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitForExit(), 0);
 }
