@@ -404,10 +404,16 @@ protected:
     ZAV::Test::CEnvironmentOverride silentAudio_{"ALSOFT_DRIVERS", std::string("null")};
 };
 
+// The whole sweep makes some hundred thousand failing calls, a minute and a half in the sanitizer
+// build: it runs in shards, each on an engine of its own, every callable in exactly one of them.
+constexpr int kSweepShards = 4;
+
+class ScriptInterfaceSweepShard : public ScriptInterfaceSweep, public testing::WithParamInterface<int> {};
+
 // Every function and method the engine registers, enumerated from the registrations, called
 // with arguments it cannot use: each call ends in pcall, and the game goes on drawing frames and
 // shuts down cleanly afterwards.
-TEST_F(ScriptInterfaceSweep, EveryRegisteredCallableSurvivesBadDestroyedAndForeignArguments)
+TEST_P(ScriptInterfaceSweepShard, EveryRegisteredCallableSurvivesBadDestroyedAndForeignArguments)
 {
     ZAV::Test::CTestableEngine& engine = Construct();
     ASSERT_TRUE(engine.Start());
@@ -420,9 +426,10 @@ TEST_F(ScriptInterfaceSweep, EveryRegisteredCallableSurvivesBadDestroyedAndForei
 
     ZAV::Test::RunScript(L, kSweep);
     lua_newtable(L);
-    for (std::size_t i = 0; i < callables.size(); ++i) {
+    int shardSize = 0;
+    for (std::size_t i = GetParam(); i < callables.size(); i += kSweepShards) {
         lua_pushstring(L, callables[i].c_str());
-        lua_rawseti(L, -2, static_cast<int>(i + 1));
+        lua_rawseti(L, -2, ++shardSize);
     }
     lua_setglobal(L, "callables");
     lua_newtable(L);
@@ -432,10 +439,12 @@ TEST_F(ScriptInterfaceSweep, EveryRegisteredCallableSurvivesBadDestroyedAndForei
     }
     lua_setglobal(L, "skipped");
     ZAV::Test::RunScript(L, "calls = Sweep(callables, skipped)");
-    EXPECT_GT(std::stoi(ZAV::Test::GlobalText(L, "calls")), 10000);
+    EXPECT_GT(std::stoi(ZAV::Test::GlobalText(L, "calls")), 10000 / kSweepShards);
 
     DrawFramesAndQuit(engine);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, ScriptInterfaceSweepShard, testing::Range(0, kSweepShards));
 
 // Callables that are handed an object of a class some taker adopts and only use it, each for its
 // reason. Every other one must take such an argument through the binding's rule (an Adopt or
