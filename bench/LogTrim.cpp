@@ -4,6 +4,7 @@
 // where nothing is cut, and fifteen records of which the oldest kept one is huge, where the cut
 // copies it. The logs are sparse files, so that the huge part costs no disk space.
 #include "Helpers/Log.h"
+#include "tools/common/ProcessInputOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,25 +39,8 @@ void WriteLog(const fs::path& path, EShape shape, std::uint64_t huge)
     file << tail;
 }
 
-struct SInputOutput {
-    std::uint64_t read = 0;
-    std::uint64_t written = 0;
-};
-
-SInputOutput ProcessInputOutput()
-{
-    std::ifstream io("/proc/self/io");
-    SInputOutput counted;
-    for (std::string key; io >> key;) {
-        std::uint64_t value = 0;
-        io >> value;
-        if (key == "rchar:")
-            counted.read = value;
-        else if (key == "wchar:")
-            counted.written = value;
-    }
-    return counted;
-}
+using ZAV::Tools::ProcessInputOutput;
+using ZAV::Tools::SInputOutput;
 
 void BM_OpenGrownLog(benchmark::State& state)
 {

@@ -37,9 +37,9 @@ public:
     float GetHotX() const;
     float GetHotY() const;
 
-    // Nested: each true needs its false before the object can be hit again.
     // The picture's upright screen rectangle, turned and scaled as drawn; clean without a picture.
     nreRect GetScreenBounds() const;
+    // Nested: each true needs its false before the object can be hit again.
     void SetIgnoreHitTest(bool ignore);
     bool IsHitTestIgnored() const { return ignoreHitTestCounter_ != 0; }
 

@@ -370,10 +370,10 @@ STooltipAxis MakeTooltipAxis(float anchor, float offset, float screen, float mar
     return axis;
 }
 
-// Whether the box, as the axes place it, overlaps the area; boxes that only touch do not.
-bool Overlaps(const STooltipAxis& x, const STooltipAxis& y, nreRect area)
+// Whether the box, as the axes place it, overlaps the area (its corners in order); boxes that
+// only touch do not.
+bool Overlaps(const STooltipAxis& x, const STooltipAxis& y, const nreRect& area)
 {
-    area.OrderCorners();
     const float left = BoxStart(x.anchor, x.offset, x.span);
     const float top = BoxStart(y.anchor, y.offset, y.span);
     return left < area.x2 && area.x1 < left + x.span.size && top < area.y2 && area.y1 < top + y.span.size;
@@ -446,9 +446,9 @@ void CTextObject::AdjustTooltipPositionToFitScreen(const nreRect& ownerArea)
     }
     // Following the pointer over its owner, it would hide what it names: beside the owner, where
     // there is room on the screen.
-    if (x.fitted && y.fitted && !useTooltipFixedPosition_ && !ownerArea.IsClean() && Overlaps(x, y, ownerArea)) {
-        nreRect area = ownerArea;
-        area.OrderCorners();
+    nreRect area = ownerArea;
+    area.OrderCorners();
+    if (x.fitted && y.fitted && !useTooltipFixedPosition_ && !area.IsClean() && Overlaps(x, y, area)) {
         if (const auto below = OffsetBeside(y, area.y1, area.y2, tooltipOffsetY_ >= 0.0f))
             y.offset = *below;
         else if (const auto beside = OffsetBeside(x, area.x1, area.x2, tooltipOffsetX_ >= 0.0f))

@@ -93,33 +93,45 @@ void PushWindowEvent(NRE_Impl& nre, SDL_WindowEventID id)
     SDL_PushEvent(&event);
 }
 
-void MeasureBackground(NRE_Impl& nre, CTimingListener& listener, double seconds)
+// One run of the loop until the listener ends it: how long it took, and what the thread cost in
+// that time.
+struct SLoopRun {
+    double seconds = 0;
+    double contextSwitchesPerSecond = 0;
+    double corePercent = 0;
+};
+
+SLoopRun RunLoop(NRE_Impl& nre, CTimingListener& listener)
 {
-    // Minimised: without a window manager the X server may hand the focus back at any moment.
-    PushWindowEvent(nre, SDL_WINDOWEVENT_MINIMIZED);
     listener.Begin();
     const SThreadUse before = ThreadUse();
     const Clock::time_point start = Clock::now();
     nre.System_Start();
-    const double took = SecondsSince(start);
+    SLoopRun run;
+    run.seconds = SecondsSince(start);
     const SThreadUse after = ThreadUse();
+    run.contextSwitchesPerSecond =
+        static_cast<double>(after.contextSwitches - before.contextSwitches) / run.seconds;
+    run.corePercent = 100.0 * (after.cpuSeconds - before.cpuSeconds) / run.seconds;
+    return run;
+}
+
+void MeasureBackground(NRE_Impl& nre, CTimingListener& listener, double seconds)
+{
+    // Minimised: without a window manager the X server may hand the focus back at any moment.
+    PushWindowEvent(nre, SDL_WINDOWEVENT_MINIMIZED);
+    const SLoopRun run = RunLoop(nre, listener);
     std::printf("background, %.1f s: %.1f wake-ups a second (loop passes), %.1f context switches a second, "
                 "%.2f%% of a core\n",
-                seconds, static_cast<double>(listener.polls) / took,
-                static_cast<double>(after.contextSwitches - before.contextSwitches) / took,
-                100.0 * (after.cpuSeconds - before.cpuSeconds) / took);
+                seconds, static_cast<double>(listener.polls) / run.seconds, run.contextSwitchesPerSecond,
+                run.corePercent);
 }
 
 void MeasureForeground(NRE_Impl& nre, CTimingListener& listener, double seconds, int fps)
 {
     PushWindowEvent(nre, SDL_WINDOWEVENT_RESTORED);
     PushWindowEvent(nre, SDL_WINDOWEVENT_FOCUS_GAINED);
-    listener.Begin();
-    const SThreadUse before = ThreadUse();
-    const Clock::time_point start = Clock::now();
-    nre.System_Start();
-    const double took = SecondsSince(start);
-    const SThreadUse after = ThreadUse();
+    const SLoopRun run = RunLoop(nre, listener);
     const double delayMs = static_cast<double>(1000 / fps);
     std::vector<double> deviations;
     std::vector<double> lateness;
@@ -141,10 +153,9 @@ void MeasureForeground(NRE_Impl& nre, CTimingListener& listener, double seconds,
                 "delay by median %.3f ms (middle half %.3f-%.3f), worst %.3f ms; a frame comes %.3f ms into "
                 "its millisecond (median; middle half %.3f-%.3f); %.1f context switches a second, %.2f%% of a "
                 "core\n",
-                fps, seconds, listener.frames.size(), static_cast<double>(listener.frames.size()) / took, delayMs,
-                off.median, off.lowerQuartile, off.upperQuartile, worst, late.median, late.lowerQuartile,
-                late.upperQuartile, static_cast<double>(after.contextSwitches - before.contextSwitches) / took,
-                100.0 * (after.cpuSeconds - before.cpuSeconds) / took);
+                fps, seconds, listener.frames.size(), static_cast<double>(listener.frames.size()) / run.seconds,
+                delayMs, off.median, off.lowerQuartile, off.upperQuartile, worst, late.median, late.lowerQuartile,
+                late.upperQuartile, run.contextSwitchesPerSecond, run.corePercent);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "src/FileSystem.h"
 #include "src/ZAVException.h"
 #include "support/TempFolder.h"
+#include "tools/common/ProcessInputOutput.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -253,25 +254,8 @@ TEST(Log, OpeningCutsALargeFileExactlyWhereverItsRecordsBegin)
     }
 }
 
-// The bytes this process has read and written through system calls so far.
-struct SInputOutput {
-    std::uint64_t read = 0;
-    std::uint64_t written = 0;
-};
-SInputOutput ProcessInputOutput()
-{
-    std::ifstream io("/proc/self/io");
-    SInputOutput counted;
-    for (std::string key; io >> key;) {
-        std::uint64_t value = 0;
-        io >> value;
-        if (key == "rchar:")
-            counted.read = value;
-        else if (key == "wchar:")
-            counted.written = value;
-    }
-    return counted;
-}
+using ZAV::Tools::ProcessInputOutput;
+using ZAV::Tools::SInputOutput;
 
 // However large the log has grown, and however few records it holds, a start reads and writes
 // a bounded tail: the file is cut to at most kMaxKeptBytes at a line start. The logs are sparse

@@ -232,6 +232,21 @@ TEST_F(AECompositionScript, ALayerRemovedWhileItsOwnEffectorRunsGoesOnceTheRunIs
     }
 }
 
+// A one-second composition of pictures picA and picB: the layer "moving" (its x from 5 to 15 over
+// the second) and the nested composition "inner" holding the layer "inside".
+constexpr const char* kMovingAndNestedLayers = R"(
+            comp = CreateAEComposition()
+            layer = ScriptCreateAELayer(picA, "moving")
+            layer:GetEffector():AddKey(0, 0, 5)
+            layer:GetEffector():AddKey(0, 1, 15)
+            inner = CreateAEComposition()
+            inner:SetName("inner")
+            inner:AddLayer(ScriptCreateAELayer(picB, "inside"))
+            comp:AddLayer(layer)
+            comp:AddLayer(inner)
+            comp:SetDuration(1)
+)";
+
 // However a layer leaves its composition (removed, or destroyed on its own, inside a walk over
 // the layers or outside one), it is the composition's no longer from that call on: neither
 // named, found, counted nor played; it is deleted when a later walk ends.
@@ -255,19 +270,9 @@ TEST_F(AECompositionScript, ARemovedOrDestroyedLayerIsNoLongerTheCompositions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GivePictures({"picA", "picB"});
-        EXPECT_EQ(Run(std::string(R"(
-            comp = CreateAEComposition()
-            layer = ScriptCreateAELayer(picA, "moving")
-            layer:GetEffector():AddKey(0, 0, 5)
-            layer:GetEffector():AddKey(0, 1, 15)
-            inner = CreateAEComposition()
-            inner:SetName("inner")
-            inner:AddLayer(ScriptCreateAELayer(picB, "inside"))
-            comp:AddLayer(layer)
-            comp:AddLayer(inner)
-            comp:SetDuration(1)
+        EXPECT_EQ(Run(std::string(kMovingAndNestedLayers) + R"(
             comp:AttachTo(root)
-            target = )") + c.target +
+            target = )" + c.target +
                           "\nlocal targetName = target:GetName()\n" + c.leave + R"(
             local names = comp:GetAllLayerFullNames()
             local joined = ""
@@ -302,22 +307,12 @@ TEST_F(AECompositionScript, ALayerWhoseEffectorsWereDestroyedPlaysWithoutOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         GivePictures({"picA", "picB"});
-        EXPECT_EQ(Run(std::string(R"(
-            comp = CreateAEComposition()
-            layer = ScriptCreateAELayer(picA, "moving")
-            layer:GetEffector():AddKey(0, 0, 5)
-            layer:GetEffector():AddKey(0, 1, 15)
-            inner = CreateAEComposition()
-            inner:SetName("inner")
-            inner:AddLayer(ScriptCreateAELayer(picB, "inside"))
-            comp:AddLayer(layer)
-            comp:AddLayer(inner)
-            comp:SetDuration(1)
+        EXPECT_EQ(Run(std::string(kMovingAndNestedLayers) + R"(
             comp:SetDestroysOnEnd(false)
             comp:AttachTo(root)
             comp:Play()
             comp:Rewind(0.5)
-            )") + c.target +
+            )" + c.target +
                           R"(:DestroyEffectors()
             comp:Play()
             comp:PlayFrom(0.5)
