@@ -152,6 +152,14 @@ bool CButtonObject::IsWidgetEnabled() const
     return CWidgetObject::IsWidgetEnabled() && pressedStateTimer_ <= 0.0f;
 }
 
+// Resting after its own click the button takes no press, but what lies behind it must not have
+// the pointer meanwhile: it would be entered and left under the button, and a quick second click
+// would reach it through the button.
+bool CButtonObject::KeepsPointerFromBehind() const
+{
+    return CWidgetObject::IsWidgetEnabled();
+}
+
 void CButtonObject::OnLeftButton(bool down)
 {
     if (IsPaused() || !IsEnabled())

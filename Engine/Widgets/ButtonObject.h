@@ -20,7 +20,8 @@ class IButtonListener;
 // fade in while the over look is on, an optional caption, script handlers run as the mouse
 // enters and leaves, and an IButtonListener told about presses, releases and mouse-over changes.
 // Its action fires on a release over it; after a release it stays frozen for a short time (one
-// frame by default) with the down look before it looks at the mouse again.
+// frame by default) with the down look before it looks at the mouse again, and keeps the pointer
+// on it from what lies behind it meanwhile.
 //
 // The button owns every animation given to it; one animation can have one owner only.
 class CButtonObject : public CWidgetObject {
@@ -48,6 +49,8 @@ public:
     void SetMouseOver(bool over) override;
     void OnLeftButton(bool down) override;
     bool IsWidgetEnabled() const override;
+    // Also while it rests after its own click.
+    bool KeepsPointerFromBehind() const override;
     // The rectangle or the over look's opaque pixels, by the hit-test flags.
     bool HitTest(float x, float y) override;
     void RefreshMouseOver() override;
@@ -104,6 +107,7 @@ private:
     // Both transitions play once forwards from their first frame.
     static void PlayOnceForwards(CAnimation* animation);
     void UpdatePressedState(float dt, InputContext& input);
+    void KeepPointerWhileResting(InputContext& input);
     void AdvanceAnimations(float dt);
     CAnimation* ChooseTargetAnimation(float dt, int previous);
     void SwitchToAnimation(CAnimation* target, int previous);

@@ -40,14 +40,25 @@ void CButtonObject::UpdatePressedState(float dt, InputContext& input)
     }
 }
 
+// The pointer that stays on the resting button is still the button's, as it would be were the
+// button not resting: the widgets that the pass reaches later leave it alone.
+void CButtonObject::KeepPointerWhileResting(InputContext& input)
+{
+    if (IsMouseOver() && KeepsPointerFromBehind() && IsAcceptUserInput() &&
+        (input.widget == nullptr || input.widget == this) && IsPointerOnItInFront())
+        input.widget = this;
+}
+
 void CButtonObject::Update(float dt, InputContext& input)
 {
     if (disableIfHidden_ && !IsVisible())
         return;
     // While frozen after a release the button takes no input and its animations stand still.
     UpdatePressedState(dt, input);
-    if (pressedStateTimer_ > 0.0f)
+    if (pressedStateTimer_ > 0.0f) {
+        KeepPointerWhileResting(input);
         return;
+    }
     CWidgetObject::Update(dt, input);
     if (pressedStateTimer_ > 0.0f)
         return;

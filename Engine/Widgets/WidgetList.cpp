@@ -26,8 +26,9 @@ bool IsPointerTakenInFront(const CObject& object, float x, float y,
         CWidgetObject* entry = widgetList[i];
         if (entry == &object)
             continue;
-        const bool widgetInFront = entry->IsWidgetEnabled() && entry->IsVisible() && entry->IsAcceptUserInput() &&
-                                   object.IsRenderedBefore(*entry) && entry->HitTest(x, y);
+        const bool widgetInFront = entry->KeepsPointerFromBehind() && entry->IsVisible() &&
+                                   entry->IsAcceptUserInput() && object.IsRenderedBefore(*entry) &&
+                                   entry->HitTest(x, y);
         const CObject* taker = widgetInFront ? entry : entry->GetObjectTakingPointer(x, y);
         if (taker == nullptr || taker == &object || !object.IsRenderedBefore(*taker))
             continue;

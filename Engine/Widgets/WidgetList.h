@@ -22,8 +22,9 @@ void AddToWidgetList(CWidgetObject* widget);
 void RemoveFromWidgetList(CWidgetObject* widget);
 
 // Whether something drawn in front of the object takes the pointer at the point (virtual-screen
-// coordinates), as found now, whatever earlier frames settled: a widget hit there that can
-// interact, is shown and takes input, or an object of a screen that takes the pointer there
+// coordinates), as found now, whatever earlier frames settled: a widget hit there that keeps the
+// pointer from what lies behind it (CWidgetObject::KeepsPointerFromBehind), is shown and takes
+// input, or an object of a screen that takes the pointer there
 // (CWidgetObject::GetObjectTakingPointer). `ignore`, when given, is asked about each entry of
 // widgetList found in front, and an entry it answers true for does not count.
 bool IsPointerTakenInFront(const CObject& object, float x, float y,

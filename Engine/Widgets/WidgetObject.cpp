@@ -70,10 +70,7 @@ void CWidgetObject::Update(float dt, InputContext& input)
         } else if (mouseOver_) {
             // Another object took the mouse earlier in this pass: no mouse work at all, but the
             // widget is over only while the pointer is on it and nothing in front takes it.
-            const IEngineServices& engine = GetEngineServices();
-            const float x = engine.GetMouseX();
-            const float y = engine.GetMouseY();
-            if (HitTest(x, y) && !IsPointerTakenInFront(*this, x, y))
+            if (IsPointerOnItInFront())
                 return;
             LoseMouseOver();
         }
@@ -289,6 +286,14 @@ void CWidgetObject::LoseMouseOver()
 {
     SetMouseOver(false);
     NotifyMouseOver(false);
+}
+
+bool CWidgetObject::IsPointerOnItInFront()
+{
+    const IEngineServices& engine = GetEngineServices();
+    const float x = engine.GetMouseX();
+    const float y = engine.GetMouseY();
+    return HitTest(x, y) && !IsPointerTakenInFront(*this, x, y);
 }
 
 void CWidgetObject::NotifyMouseOver(bool over)

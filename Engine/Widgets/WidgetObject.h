@@ -50,6 +50,8 @@ public:
     virtual void OnRightButton(bool down);
     // Active, not destroyed, not paused, enabled and hit-testable.
     virtual bool IsWidgetEnabled() const;
+    // Whether the widget, where it is hit, keeps the pointer from what lies behind it.
+    virtual bool KeepsPointerFromBehind() const { return IsWidgetEnabled(); }
     // The rectangle, edges included; never while the hit test is ignored, the rectangle is
     // unset, or the pointer is neither over the window nor captured by it.
     virtual bool HitTest(float x, float y);
@@ -117,6 +119,8 @@ protected:
     static void PlayInterfaceSound(const std::string& name);
     // Leaving, as the arbitration does it: the reaction, then sounds and listener.
     void LoseMouseOver();
+    // The pointer is on the widget now and nothing in front of it takes the pointer there.
+    bool IsPointerOnItInFront();
     void SetTooltipOpacityZero();
 
 private:

@@ -533,5 +533,39 @@ TEST_F(SceneScreenTest, ThePanelAndTheInventoryTakeTheClicksOverTheRoomWhichever
     EXPECT_THAT(rig_.TakeEvents({"down:"}), ElementsAre("down:key"));
 }
 
+// The room's Menu button lies over part of the key: a player's quick double click there, the second
+// press in the frame right after the first release, is the button's twice, and the key is neither
+// entered nor found through it.
+TEST_F(SceneScreenTest, AQuickDoubleClickOnAButtonOverAHiddenObjectNeverFindsTheObject)
+{
+    rig_.WriteSolidPicture("menu.png", 40, 40, 0xFF203040u);
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    rig_.Run(R"(
+        function MenuClicked() Record("menu") end
+        local menu = CreateButton(CreateAnimationByPathStr("menu.png"), nil, nil, "Menu", CurrentRoom)
+        menu:AttachTo(CurrentRoom)
+        menu:SetXY(185, 200)
+        menu:SetZ(20)
+        menu:AddAction("MenuClicked")
+        function Room:OnObjectMouseEnter(object) Record("enter:" .. object:GetName()) end)");
+    rig_.MoveMouse(Opaque(200.0f), 200.0f);
+    rig_.Frame();
+    rig_.Frame();
+    for (int click = 0; click < 2; ++click) {
+        rig_.PressLeft();
+        rig_.Frame();
+        rig_.ReleaseLeft();
+        rig_.Frame();
+    }
+    rig_.Frames(0.3f);
+    EXPECT_THAT(rig_.TakeEvents({"menu", "down:", "found:", "enter:", "leave:"}), ElementsAre("menu", "menu"));
+    // Off the button, the key is the player's to find.
+    rig_.MoveMouse(Opaque(200.0f) - 10.0f, 200.0f);
+    rig_.PressLeft();
+    rig_.Frame();
+    EXPECT_THAT(rig_.TakeEvents({"down:"}), ElementsAre("down:key"));
+}
+
 } // namespace
 } // namespace ZAV::Test

@@ -197,6 +197,69 @@ TEST_F(ScriptedScreenDispatchTest, TheMouseGoesToWhatIsDrawnInFrontWhicheverTheP
     EXPECT_TRUE(button_->IsMouseOver());
 }
 
+// Quick clicks on a button that lies in front of part of the apple, with the pointer on both: after
+// each release the button rests for its pressed-state time and takes no press, yet the pointer stays
+// its own. The apple is never entered, left or pressed, the button never left, whatever the gap
+// between a release and the next press; the button acts on the clicks that come after its rest.
+TEST_F(ScriptedScreenDispatchTest, QuickClicksOnAButtonInFrontNeverReachWhatLiesBehindIt)
+{
+    struct SCase {
+        const char* label;
+        float rest; // the button's pressed-state time
+        int clicks;
+        int gap; // frames from a release to the next press
+        int actions;
+    };
+    constexpr float kDefaultRest = CButtonObject::kDefaultPressedStateDuration;
+    // 0.04 s rests through the two frames after a release.
+    const SCase cases[] = {
+        {"double, next frame", kDefaultRest, 2, 1, 2},        {"double, two frames", kDefaultRest, 2, 2, 2},
+        {"double, three frames", kDefaultRest, 2, 3, 2},      {"triple, next frame", kDefaultRest, 3, 1, 3},
+        {"triple, two frames", kDefaultRest, 3, 2, 3},        {"triple, three frames", kDefaultRest, 3, 3, 3},
+        {"double within a long rest", 0.04f, 2, 1, 1},        {"double at the end of a long rest", 0.04f, 2, 2, 1},
+        {"double after a long rest", 0.04f, 2, 3, 2},         {"triple within a long rest", 0.04f, 3, 1, 2},
+        {"triple at the end of a long rest", 0.04f, 3, 2, 2}, {"triple after a long rest", 0.04f, 3, 3, 3},
+    };
+    button_->SetXY(215, 200);
+    button_->SetLayer(1.0f);
+    rig.engine.manager->RequestSort();
+    constexpr float kX = 205.0f;
+    constexpr float kY = 200.0f;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        button_->SetPressedStateDuration(c.rest);
+        FrameAt(600, 600);
+        FrameAt(kX, kY);
+        ASSERT_TRUE(button_->IsMouseOver());
+        TakeCalls();
+        std::string heard;
+        const auto frame = [&] {
+            heard += FrameAt(kX, kY) + " ";
+            EXPECT_EQ(screen_->GetObjectUnderMouse(), nullptr);
+            EXPECT_TRUE(button_->IsMouseOver());
+        };
+        for (int click = 0; click < c.clicks; ++click) {
+            if (click > 0)
+                for (int idle = 1; idle < c.gap; ++idle)
+                    frame();
+            rig.PressLeft();
+            frame();
+            rig.ReleaseLeft();
+            frame();
+        }
+        for (int idle = 0; idle < 4; ++idle)
+            frame();
+        EXPECT_EQ(heard.find("apple"), std::string::npos) << heard;
+        EXPECT_EQ(heard.find("Leave"), std::string::npos) << heard;
+        EXPECT_EQ(heard.find("Enter"), std::string::npos) << heard;
+        std::size_t actions = 0;
+        for (std::size_t at = heard.find("OnAfterSendWidgetAction(ok)"); at != std::string::npos;
+             at = heard.find("OnAfterSendWidgetAction(ok)", at + 1))
+            ++actions;
+        EXPECT_EQ(actions, static_cast<std::size_t>(c.actions)) << heard;
+    }
+}
+
 TEST_F(ScriptedScreenDispatchTest, TheTooltipFadesInOnlyWhileTheScriptAllowsIt)
 {
     CTextObject* tooltip = apple_->GetTooltip();

@@ -100,6 +100,35 @@ TEST_F(ButtonObjectTest, AClickShowsTheDownLookThroughTheOneFrameFreezeAfterTheR
     EXPECT_EQ(button->GetCurrentAnimation(), button->GetAnimationDefault());
 }
 
+// Of two buttons drawn alike, the one the pass reaches first has the pointer; resting after its
+// click it takes no press, but the pointer stays its own: the other is neither entered nor pressed.
+TEST_F(ButtonObjectTest, AButtonRestingAfterItsClickKeepsThePointerFromAnEqualButton)
+{
+    CButtonObject* first = Button("a");
+    CButtonObject* second = Button("b");
+    first->SetPressedStateDuration(0.04f);
+    rig.MoveMouse(100, 100);
+    rig.Frame();
+    EXPECT_EQ(listener.Take(), "enter:a buttonEnter:a");
+    rig.PressLeft();
+    rig.Frame();
+    rig.ReleaseLeft();
+    rig.Frame();
+    EXPECT_EQ(listener.Take(), "press:a depress:a before:a after:a");
+    // A second click while the first button rests, and its release.
+    rig.PressLeft();
+    rig.Frame();
+    rig.ReleaseLeft();
+    rig.Frame();
+    EXPECT_EQ(listener.Take(), "");
+    EXPECT_TRUE(first->IsMouseOver());
+    EXPECT_FALSE(second->IsMouseOver());
+    rig.Frame();
+    rig.PressLeft();
+    rig.Frame();
+    EXPECT_EQ(listener.Take(), "press:a");
+}
+
 TEST_F(ButtonObjectTest, TransitionsPlayOnceBetweenTheNormalAndTheOverLook)
 {
     CButtonObject* button = Button("b");
