@@ -122,7 +122,9 @@ public:
     }
     bool FocusLostFunc() override
     {
+        // As the engine does when the frames stop.
         audio_.PauseAll();
+        audio_.PauseDevice();
         return false;
     }
     bool FocusGainFunc() override
