@@ -254,8 +254,13 @@ void MeasureCaps(NRE_Impl& nre, CTimingListener& listener, double seconds)
                 seconds);
     for (int cap : kCaps) {
         nre.System_SetStateInt(nreIntState::Fps, cap);
-        const SLoopRun run = RunLoop(nre, listener, seconds);
-        const double reached = static_cast<double>(listener.frames.size()) / run.seconds;
+        RunLoop(nre, listener, seconds);
+        const std::vector<Clock::time_point>& frames = listener.frames;
+        // Frames over the time between the first and the last: n frames span n - 1 delays.
+        const double reached = frames.size() < 2
+                                   ? 0.0
+                                   : static_cast<double>(frames.size() - 1) /
+                                         std::chrono::duration<double>(frames.back() - frames.front()).count();
         if (cap == 0) {
             std::printf("  no cap: frames at least 1 ms apart, at most 1000 a second; reached %.1f\n", reached);
             continue;
