@@ -84,6 +84,21 @@ void RaiseSourceLimit(ALCdevice* device)
         Warn("Audio device refused more sources; 256 tracks at most.");
 }
 
+ALCdevice* CurrentDevice()
+{
+    ALCcontext* context = alcGetCurrentContext();
+    return context != nullptr ? alcGetContextsDevice(context) : nullptr;
+}
+
+// The extension's function of that name, or null where the device lacks the extension.
+template <class Function>
+Function PauseExtensionFunction(ALCdevice* device, const char* name)
+{
+    if (device == nullptr || !alcIsExtensionPresent(device, "ALC_SOFT_pause_device"))
+        return nullptr;
+    return reinterpret_cast<Function>(alcGetProcAddress(device, name));
+}
+
 } // namespace
 
 SAudioLibraryErrorsToLog::SAudioLibraryErrorsToLog()
@@ -95,13 +110,40 @@ SAudioLibraryErrorsToLog::SAudioLibraryErrorsToLog()
 
 CAudioDevice::CAudioDevice()
 {
-    ALCcontext* context = alcGetCurrentContext();
-    present_ = context != nullptr;
+    ALCdevice* device = CurrentDevice();
+    present_ = device != nullptr;
     if (present_)
-        RaiseSourceLimit(alcGetContextsDevice(context));
+        RaiseSourceLimit(device);
 }
 
-CAudioDevice::~CAudioDevice() = default;
+CAudioDevice::~CAudioDevice()
+{
+    // The library keeps the device open for the other users it may still have.
+    Resume();
+}
+
+bool CAudioDevice::Pause()
+{
+    if (!present_ || paused_)
+        return paused_;
+    ALCdevice* device = CurrentDevice();
+    const auto pause = PauseExtensionFunction<LPALCDEVICEPAUSESOFT>(device, "alcDevicePauseSOFT");
+    if (pause == nullptr)
+        return false;
+    pause(device);
+    paused_ = true;
+    return true;
+}
+
+void CAudioDevice::Resume()
+{
+    if (!paused_)
+        return;
+    paused_ = false;
+    ALCdevice* device = CurrentDevice();
+    if (const auto resume = PauseExtensionFunction<LPALCDEVICERESUMESOFT>(device, "alcDeviceResumeSOFT"))
+        resume(device);
+}
 
 CEarlyAudioDevice::CEarlyAudioDevice()
 {

@@ -34,8 +34,16 @@ public:
 
     bool IsPresent() const { return present_; }
 
+    // The device stops mixing, every source where it is, until Resume: its mixer thread no
+    // longer wakes the process. False, and nothing done, where the library cannot pause a
+    // device (no ALC_SOFT_pause_device). A device still paused is resumed when this goes.
+    bool Pause();
+    void Resume();
+    bool IsPaused() const { return paused_; }
+
 private:
     bool present_ = false;
+    bool paused_ = false;
 };
 
 // Opens the audio device on a worker while start-up goes on (the library's first context takes

@@ -151,6 +151,20 @@ void CAudioManager::ReportMusicEnds(const std::vector<std::string>& ended)
     retiredCallbacks_.clear();
 }
 
+// What plays is paused and listed to come back; what the scripts paused stays paused. Either way
+// the stream lets go of its thread while the game is away.
+template <class T>
+void CAudioManager::PauseEvery(const TrackList<T>& list, std::vector<CTrack*>& paused)
+{
+    for (const std::unique_ptr<T>& track : list) {
+        if (track->IsPlaying()) {
+            paused.push_back(track.get());
+            track->Pause();
+        }
+        track->StopAtPosition();
+    }
+}
+
 void CAudioManager::PauseAll()
 {
     if (paused_)
@@ -161,24 +175,15 @@ void CAudioManager::PauseAll()
     ZAV_CHECK(kAudioManagerModule, pausedMusics_.empty());
     ZAV_CHECK(kAudioManagerModule, pausedAmbientSounds_.empty());
     ZAV_CHECK(kAudioManagerModule, pausedSounds_.empty());
-    for (const std::unique_ptr<CMusicTrack>& track : musics_) {
-        if (track->IsPlaying()) {
-            pausedMusics_.push_back(track.get());
-            track->Pause();
-        }
-    }
-    for (const std::unique_ptr<CAmbientSoundTrack>& track : ambientSounds_) {
-        if (track->IsPlaying()) {
-            pausedAmbientSounds_.push_back(track.get());
-            track->Pause();
-        }
-    }
-    for (const std::unique_ptr<CSoundTrack>& track : sounds_) {
-        if (track->IsPlaying()) {
-            pausedSounds_.push_back(track.get());
-            track->Pause();
-        }
-    }
+    PauseEvery(musics_, pausedMusics_);
+    PauseEvery(ambientSounds_, pausedAmbientSounds_);
+    PauseEvery(sounds_, pausedSounds_);
+}
+
+void CAudioManager::PauseDevice()
+{
+    if (paused_ && devicePresent_)
+        device_.Pause();
 }
 
 void CAudioManager::ResumeAll()
@@ -188,6 +193,7 @@ void CAudioManager::ResumeAll()
     paused_ = false;
     if (!devicePresent_)
         return;
+    device_.Resume();
     for (CTrack* track : pausedMusics_) {
         track->Play();
         track->SetLoop(false);

@@ -43,9 +43,15 @@ public:
     void LoadChannelVolumes();
 
     void Update(float dt);
+    // The window went to the background: every playing track pauses until ResumeAll, and no
+    // stream keeps a thread meanwhile.
     void PauseAll();
+    // While paused, with nothing else to be heard (the frames have stopped): the device stops
+    // mixing as well, so that nothing of the sound wakes the process. ResumeAll resumes it.
+    void PauseDevice();
     void ResumeAll();
     bool IsPaused() const { return paused_; }
+    bool IsDevicePaused() const { return device_.IsPaused(); }
     bool IsDevicePresent() const { return devicePresent_; }
 
     bool LoadMusic(const std::string& name, const std::string& path);
@@ -160,6 +166,8 @@ private:
     void SetTrackVolume(const TrackList<T>& list, const std::string& name, float volume);
     template <class T>
     void StopEvery(const TrackList<T>& list);
+    template <class T>
+    void PauseEvery(const TrackList<T>& list, std::vector<CTrack*>& paused);
     template <class T>
     void CollectEnded(const TrackList<T>& list, std::vector<std::string>& ended);
 

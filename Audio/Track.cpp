@@ -40,6 +40,21 @@ void CTrack::Pause()
     music_->pause();
 }
 
+// The library's paused stream keeps its thread, which wakes every 10 ms to look at its source;
+// a stopped one has none. A pause itself stays the library's: stopping waits for that thread,
+// up to 10 ms, too long for a frame. The position comes back rounded down to a sample: half a
+// sample more lands it on the sample it was read at.
+void CTrack::StopAtPosition()
+{
+    if (music_->getStatus() != sf::SoundSource::Paused)
+        return;
+    const sf::Time position = music_->getPlayingOffset();
+    music_->stop();
+    const unsigned int rate = music_->getSampleRate();
+    const sf::Time halfSample = rate > 0 ? sf::seconds(0.5f / static_cast<float>(rate)) : sf::Time::Zero;
+    music_->setPlayingOffset(position + halfSample < music_->getDuration() ? position + halfSample : position);
+}
+
 void CTrack::Update(float dt)
 {
     if (targetVolume_ != volume_)

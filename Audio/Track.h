@@ -29,6 +29,9 @@ public:
     virtual void Play() = 0;
     virtual void Stop() = 0;
     virtual void Pause();
+    // A paused stream lets go of its thread (see the definition), and a play goes on from where
+    // it stands, as from a pause. Nothing for a stream that is not paused.
+    void StopAtPosition();
     virtual void Update(float dt);
 
     // Writes the gain to the source when it changed since the last write.

@@ -360,6 +360,7 @@ private:
     void CallApplication(const char* method, float dt);
     bool IsFramesOff() const { return runState_ == kRunStateStarting || runState_ == kRunStateShuttingDown; }
     void RunDelayedFocusLost(uint64_t generation);
+    void PauseSound();
     void HandleDebugKeys();
     void RenderDebugOverlay();
     void ConnectStartedServices();

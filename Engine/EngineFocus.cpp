@@ -34,8 +34,7 @@ bool CEngine::FocusLostFunc()
     runState_ = kRunStateInactive;
     cursorManager_->SetRenderEnabled(false);
     if (!engineStarted_) {
-        if (audioManager_)
-            audioManager_->PauseAll();
+        PauseSound();
         runState_ = kRunStateSuspended;
         return false;
     }
@@ -62,9 +61,19 @@ void CEngine::RunDelayedFocusLost(uint64_t generation)
         return;
     if (scriptApplication_.IsTrue() && Lua::CallMethod<bool>(scriptApplication_, "IsAppFullyInitialized"))
         SetDontSuspend(false);
-    if (audioManager_)
-        audioManager_->PauseAll();
+    PauseSound();
     runState_ = kRunStateSuspended;
+}
+
+// With the frames stopped nothing is heard until the focus is back, so the device stops mixing
+// too; frames that go on (a game not fully initialised) may still play a movie's sound.
+void CEngine::PauseSound()
+{
+    if (!audioManager_)
+        return;
+    audioManager_->PauseAll();
+    if (!IsDontSuspend())
+        audioManager_->PauseDevice();
 }
 
 bool CEngine::FocusGainFunc()

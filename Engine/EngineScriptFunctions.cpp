@@ -19,6 +19,10 @@
 #include "core/nreKeys.h"
 #include "helpers/nreFont.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
+
 namespace ZAV {
 
 namespace {
@@ -159,13 +163,22 @@ bool CEngine::IsTextureCacheUsed() const
     return resourceManager_ && resourceManager_->IsTextureCacheUsed();
 }
 
+// The platform paces whole frames a second: a fraction would be dropped without a word (0.5 would
+// take the cap away, 59.9 would be 59), so it is refused as a number out of range is.
 void CEngine::SetFPS(float fps)
 {
     if (fps < 0.0f)
         fps = 0.0f;
     if (!IsInRunRange(fps, kFrameCapRange, kEngineScriptFunctionsModule, "ENGINE", "frame cap"))
         return;
-    fpsCap_ = WholePartAsInt(fps);
+    if (fps != std::trunc(fps)) {
+        char text[32];
+        const auto written = std::to_chars(text, text + sizeof text, fps);
+        ReportError(kEngineScriptFunctionsModule, "ENGINE - frame cap " + std::string(text, written.ptr) +
+                                                      " is no whole number of frames a second; not taken.");
+        return;
+    }
+    fpsCap_ = static_cast<int>(fps);
     nre_->System_SetStateInt(nreIntState::Fps, fpsCap_);
 }
 

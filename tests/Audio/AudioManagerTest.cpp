@@ -3,6 +3,7 @@
 #include "Scripting/ScriptManager.h"
 #include "Strings/StringUtils.h"
 #include "core/nrePackWriter.h"
+#include "support/ProcessThreads.h"
 #include "support/ScriptTesting.h"
 
 #include "AudioTest.h"
@@ -259,6 +260,71 @@ TEST_F(AudioManagerTest, FocusLossPausesWhatPlaysAndFocusGainResumesExactlyThat)
 
     am.ResumeAll();
     EXPECT_FALSE(log_.Contains("Assertion failed"));
+}
+
+// In the background nothing of the sound may wake the process: every stream, playing or paused
+// by the script, lets go of its thread (the library's paused stream polls its source every
+// 10 ms), and the device's mixer stops. What played goes on from the sample where it stood.
+TEST_F(AudioManagerTest, TheBackgroundHoldsNoThreadOfTheSoundAndResumesWhereItStood)
+{
+    ZAV_REQUIRE_AUDIO_DEVICE();
+    CAudioManager& am = Manager();
+    folder_.Write("sounds/long.ogg", AudioFixture("tone550long.ogg"));
+    ASSERT_TRUE(am.LoadMusic("music", "sounds/long.ogg"));
+    ASSERT_TRUE(am.LoadAmbientSound("wind", "sounds/long.ogg"));
+    ASSERT_TRUE(am.LoadSound("held", "sounds/long.ogg"));
+    const std::size_t idleThreads = ProcessThreadCount();
+    am.PlayMusic("music", false);
+    am.FindMusicTrack("music")->SetPosition(2.5f);
+    am.PlayAmbientSound("wind", false);
+    am.PlaySound("held");
+    am.FindSoundTrack("held")->Pause();
+    ASSERT_EQ(ProcessThreadCount(), idleThreads + 3);
+
+    am.PauseAll();
+    EXPECT_EQ(ProcessThreadCount(), idleThreads);
+    const float musicAt = am.FindMusicTrack("music")->GetPosition();
+    EXPECT_GE(musicAt, 2.5f);
+    am.PauseDevice();
+    EXPECT_TRUE(am.IsDevicePaused()) << "OpenAL Soft pauses a device (ALC_SOFT_pause_device)";
+    EXPECT_EQ(ProcessThreadCount(), idleThreads - 1) << "the mixer's thread";
+    EXPECT_FLOAT_EQ(am.FindMusicTrack("music")->GetPosition(), musicAt);
+
+    const auto resumed = std::chrono::steady_clock::now();
+    am.ResumeAll();
+    const float musicThen = am.FindMusicTrack("music")->GetPosition();
+    const float sinceResumed = std::chrono::duration<float>(std::chrono::steady_clock::now() - resumed).count();
+    EXPECT_FALSE(am.IsDevicePaused());
+    EXPECT_EQ(ProcessThreadCount(), idleThreads + 2);
+    EXPECT_TRUE(am.FindMusicTrack("music")->IsPlaying());
+    EXPECT_TRUE(am.FindSoundTrack("held")->IsPaused());
+    // The mixer runs ahead of the clock by up to one of its periods.
+    constexpr float kMixerPeriod = 0.05f;
+    EXPECT_GE(musicThen, musicAt);
+    EXPECT_LE(musicThen, musicAt + sinceResumed + kMixerPeriod);
+}
+
+// The position of a paused stream survives its stop to the sample, wherever it stood.
+TEST_F(AudioManagerTest, AStreamStoppedAtItsPositionKeepsItToTheSample)
+{
+    ZAV_REQUIRE_AUDIO_DEVICE();
+    CAudioManager& am = Manager();
+    folder_.Write("sounds/long.ogg", AudioFixture("tone550long.ogg"));
+    ASSERT_TRUE(am.LoadSound("held", "sounds/long.ogg"));
+    CSoundTrack& track = *am.FindSoundTrack("held");
+    // Forty places over the track's eight seconds, at no round number of samples.
+    for (int place = 0; place < 40; ++place) {
+        const float start = 0.1987f * static_cast<float>(place);
+        track.SetPosition(start);
+        track.Play();
+        track.Pause();
+        const float at = track.GetPosition();
+        track.StopAtPosition();
+        EXPECT_FALSE(track.IsPlaying());
+        EXPECT_FLOAT_EQ(track.GetPosition(), at) << start;
+        track.Play();
+        EXPECT_GE(track.GetPosition(), at) << start;
+    }
 }
 
 TEST_F(AudioManagerTest, RemovedTrackLeavesThePausedLists)

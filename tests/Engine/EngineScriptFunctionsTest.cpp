@@ -61,6 +61,32 @@ TEST_F(EngineMethods, TheEngineIsTheScriptGlobalEngineWithTheClippersMethods)
     EXPECT_EQ(Engine().GetNRE()->System_GetStateInt(nreIntState::Fps), 30);
 }
 
+// A cap is a whole number of frames a second, 0 (no cap) to 1000, a negative number being 0;
+// anything else is refused with one error line naming it, and the cap stays, on the platform too.
+TEST_F(EngineMethods, TheFrameCapTakesWholeNumbersAndRefusesTheRestWithALine)
+{
+    struct SCase {
+        const char* value;
+        int cap;
+        bool refused;
+    };
+    const SCase cases[] = {
+        {"144", 144, false},   {"0.5", 144, true}, {"59.9", 144, true},   {"60", 60, false},
+        {"1000.5", 60, true},  {"-0.5", 0, false}, {"1000", 1000, false}, {"1e-40", 1000, true},
+        {"0 / 0", 1000, true}, {"30", 30, false},  {"30.25", 30, true},   {"1 / 0", 30, true},
+    };
+    for (const SCase& c : cases) {
+        const std::size_t errorsBefore = ZAV::Test::ErrorLineCount(LogText());
+        EXPECT_EQ(Run(std::string("ENGINE:SetFPS(") + c.value + ") result = ENGINE:GetFPS()"),
+                  std::to_string(c.cap))
+            << c.value;
+        EXPECT_EQ(Engine().GetNRE()->System_GetStateInt(nreIntState::Fps), c.cap) << c.value;
+        EXPECT_EQ(ZAV::Test::ErrorLineCount(LogText()) - errorsBefore, c.refused ? 1u : 0u) << c.value;
+    }
+    EXPECT_THAT(LogText(), HasSubstr("ENGINE - frame cap 0.5 is no whole number of frames a second; not taken."));
+    EXPECT_THAT(LogText(), HasSubstr("ENGINE - frame cap 59.9 is no whole number of frames a second; not taken."));
+}
+
 TEST_F(EngineMethods, ConfigurationSwitchesReachScriptsButNeverTheDebugMode)
 {
     Destroy();

@@ -214,10 +214,14 @@ TEST_F(EngineStartup, TheLastFocusLossAloneReachesTheScriptsAfterItsDelay)
     EXPECT_EQ(Calls(), started + "AppFocusWillBeLost,AppFocusGain,AppFocusWillBeLost,AppFocusLost");
     EXPECT_EQ(engine.GetRunState(), CEngine::kRunStateSuspended);
     EXPECT_FALSE(engine.IsDontSuspend());
-    EXPECT_TRUE(engine.GetAudioManager()->IsPaused());
+    CAudioManager& audio = *engine.GetAudioManager();
+    EXPECT_TRUE(audio.IsPaused());
+    // The frames stop: nothing is heard until the focus is back, and the device sleeps.
+    EXPECT_EQ(audio.IsDevicePaused(), audio.IsDevicePresent());
 
     engine.FocusGainFunc();
-    EXPECT_FALSE(engine.GetAudioManager()->IsPaused());
+    EXPECT_FALSE(audio.IsPaused());
+    EXPECT_FALSE(audio.IsDevicePaused());
     EXPECT_TRUE(engine.IsSkipNextUpdate());
     timer.Update(1.0f);
     EXPECT_EQ(engine.GetRunState(), IEngineServices::kRunStateRunning);
@@ -234,6 +238,9 @@ TEST_F(EngineStartup, AGameNotFullyInitialisedKeepsRunningFramesWhileAway)
     EXPECT_THAT(Calls(), HasSubstr("AppFocusLost"));
     EXPECT_EQ(engine.GetRunState(), CEngine::kRunStateSuspended);
     EXPECT_TRUE(engine.IsDontSuspend());
+    // Its tracks pause, but the frames go on and may play a movie's sound.
+    EXPECT_TRUE(engine.GetAudioManager()->IsPaused());
+    EXPECT_FALSE(engine.GetAudioManager()->IsDevicePaused());
 }
 
 TEST_F(EngineStartup, InTestModeFocusChangesTouchNothing)

@@ -11,6 +11,7 @@
 #include "core/nrePackWriter.h"
 #include "support/EnvironmentOverride.h"
 #include "support/LogLines.h"
+#include "support/ProcessThreads.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -238,21 +239,13 @@ TEST_F(EngineConstruction, ProjectStringsOverrideTheCommonOnes)
     EXPECT_EQ(engine.GetStringManager()->GetString("OTHER"), "x");
 }
 
-size_t ThreadCount()
-{
-    size_t count = 0;
-    for (boost::filesystem::directory_iterator it("/proc/self/task"), end; it != end; ++it)
-        ++count;
-    return count;
-}
-
 // While set, every fork of the process adds the number of threads it copied from.
 std::atomic<std::vector<size_t>*> g_threadsAtFork{nullptr};
 
 void RecordThreadsAtFork()
 {
     if (std::vector<size_t>* seen = g_threadsAtFork.load())
-        seen->push_back(ThreadCount());
+        seen->push_back(ZAV::Test::ProcessThreadCount());
 }
 
 // Without a session bus, SDL's video start asks D-Bus to launch one, which forks; a child copied
@@ -264,7 +257,7 @@ TEST_F(EngineConstruction, NoWorkerRunsWhileTheDisplayConnectionMayFork)
     static std::once_flag registered;
     std::call_once(registered, [] { ::pthread_atfork(&RecordThreadsAtFork, nullptr, nullptr); });
     std::vector<size_t> threadsAtFork;
-    const size_t threadsBefore = ThreadCount();
+    const size_t threadsBefore = ZAV::Test::ProcessThreadCount();
     g_threadsAtFork = &threadsAtFork;
     Construct();
     g_threadsAtFork = nullptr;
