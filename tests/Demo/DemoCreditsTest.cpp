@@ -9,7 +9,6 @@
 #include "DemoScripts.h"
 #include "support/LogLines.h"
 
-#include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,22 +18,15 @@
 
 namespace {
 
-namespace fs = boost::filesystem;
 using ZAV::CCreditsObject;
 using ZAV::Test::CRecordingFont;
 using ZAV::Test::CSceneRig;
-
-const fs::path kAssets = fs::path(ZAV_TEST_SOURCE_DIR) / "demo" / "assets";
 
 class DemoCredits : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The game folder of the test sees the demo's assets as they are.
-        fs::create_directory_symlink(kAssets, rig.folder.Path() / "assets");
-        rig.strings.AddStringTableFile(rig.folder.Path() / "assets/Text/CommonText/text_common.txt");
-        rig.strings.AddStringTableFile(rig.folder.Path() / "assets/Text/text_project.txt");
-        rig.strings.LoadStringTables();
+        ZAV::Test::UseDemoAssets(rig);
         ZAV::SetCreditsServices({&rig.strings, rig.resources.get()});
         ZAV::Test::RunDemoBaseScripts(rig, "ENGINE = { IsKeyDown = function() return false end }");
     }

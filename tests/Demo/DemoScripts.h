@@ -3,6 +3,8 @@
 #include "Scripting/Binding/Binding.h"
 #include "../Engine/Screens/SceneTestRig.h"
 
+#include <boost/filesystem/operations.hpp>
+
 #include <string>
 
 namespace ZAV::Test {
@@ -11,6 +13,16 @@ namespace ZAV::Test {
 // string function over the rig's own tables (the rig has no engine), the virtual screen, a cursor
 // manager that takes the custom cursor and does nothing, then Class, Settings, Texts and
 // BaseScreen. standIns: more stand-ins for engine globals the test's screens read, run first.
+// The rig's game folder sees the demo's assets as they are, and its string tables are the demo's.
+inline void UseDemoAssets(CSceneRig& rig)
+{
+    boost::filesystem::create_directory_symlink(boost::filesystem::path(ZAV_TEST_SOURCE_DIR) / "demo" / "assets",
+                                                rig.folder.Path() / "assets");
+    rig.strings.AddStringTableFile(rig.folder.Path() / "assets/Text/CommonText/text_common.txt");
+    rig.strings.AddStringTableFile(rig.folder.Path() / "assets/Text/text_project.txt");
+    rig.strings.LoadStringTables();
+}
+
 inline void RunDemoBaseScripts(CSceneRig& rig, const std::string& standIns = "")
 {
     Lua::Function(rig.L(), "GetStringOfTest",
