@@ -330,7 +330,8 @@ TEST_F(MovieObjectTest, MissingOrBrokenVideosReportAndNeitherPlayNorDraw)
 }
 
 // A cut-scene whose file is missing or unreadable must not hold the game on its screen: played,
-// it ends in its next update as a played movie ends, its end actions once; a loop never ends.
+// it ends in its next update as a played movie ends, its end actions once; a loop never ends, until
+// it is told not to loop.
 TEST_F(MovieObjectTest, AMovieThatCannotBePlayedEndsInItsNextUpdate)
 {
     folder_.Write("movies/broken.ogv", std::string("OggS\0\2\0\0\0\0\0\0\0\0\0\0 not really", 27));
@@ -339,12 +340,17 @@ TEST_F(MovieObjectTest, AMovieThatCannotBePlayedEndsInItsNextUpdate)
         const char* setUp;
         int ends;
         bool destroyed;
+        const char* later = ""; // after some updates
     };
     const Case cases[] = {
         {"missing", "", 1, true},
         {"broken", "", 1, true},
         {"missing, stops on its end", "movie:SetDestroysOnEnd(false)", 1, false},
         {"missing, looping", "movie:SetCyclic(true)", 0, false},
+        {"missing, looping, then not", "movie:SetCyclic(true)", 1, true, "movie:SetCyclic(false)"},
+        {"broken, looping, then not", "movie:SetCyclic(true)", 1, true, "movie:SetCyclic(false)"},
+        {"missing, looping, then stopped and not looping", "movie:SetCyclic(true)", 0, false,
+         "movie:StopMovie() movie:SetCyclic(false)"},
         {"missing, stopped before its end", "movie:PlayMovie() movie:StopMovie()", 0, false},
     };
     for (const Case& c : cases) {
@@ -358,6 +364,12 @@ TEST_F(MovieObjectTest, AMovieThatCannotBePlayedEndsInItsNextUpdate)
         EXPECT_EQ(Ends(), 0) << "not before the next update";
         for (int step = 0; step < 3; ++step)
             engine_.manager->Update(kFrameTime);
+        if (*c.later) {
+            EXPECT_EQ(Ends(), 0) << "not while it loops";
+            RunScript(L(), c.later);
+            for (int step = 0; step < 3; ++step)
+                engine_.manager->Update(kFrameTime);
+        }
         EXPECT_EQ(Ends(), c.ends);
         if (c.ends > 0)
             EXPECT_EQ(GlobalText(L(), "lastEnded"), path);
