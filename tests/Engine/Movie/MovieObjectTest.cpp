@@ -245,6 +245,23 @@ TEST_F(MovieObjectTest, AMovieWithADamagedOrCutClipPlaysWhatItHoldsAndRunsItsEnd
     }
 }
 
+// A cut-scene whose very first frame cannot be decoded has nothing to show: it ends at once, and
+// its end actions read no frames as its length.
+TEST_F(MovieObjectTest, AMovieWhoseFirstFrameCannotBeDecodedEndsAtOnceWithNoFrames)
+{
+    const std::vector<std::uint8_t> clip =
+        MovieFixtures::WithDamagedPacket(MovieFixtures::EncodeBarClip(MovieFixtures::PlainClip()), 0,
+                                         MovieFixtures::EPacketDamage::Refused);
+    folder_.Write("movies/damaged.ogv", std::string(clip.begin(), clip.end()));
+    CMovieObject* movie = ScriptMovie(R"lua(CreateMovieObject("movies/damaged.ogv", "", false))lua");
+    RunScript(L(), R"lua(ends = 0 movie:AddEndAction("OnMovieEnd") movie:PlayMovie())lua");
+    for (int step = 0; step < 3 && !movie->IsDestroyed(); ++step)
+        Step(*movie);
+    EXPECT_TRUE(movie->IsDestroyed());
+    EXPECT_EQ(Ends(), 1);
+    EXPECT_EQ(GlobalText(L(), "endLength"), "0 frames, 0.0000 s");
+}
+
 // Minutes into a movie, the frame shown and the frame number that compositions read follow the
 // time (in single precision, frame 1605's time at 25 frames a second read as frame 1604).
 TEST_F(MovieObjectTest, FramesMinutesIntoAMovieAreNumberedByTheirTime)
