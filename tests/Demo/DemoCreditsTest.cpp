@@ -2,12 +2,10 @@
 // shows its captions, names and footer in the language the player has chosen, and follows a
 // switch of the language while it runs.
 #include "Engine/Credits/CreditsObject.h"
-#include "Engine/Credits/CreditsServices.h"
 #include "Scripting/Binding/Binding.h"
 #include "../Engine/Credits/RecordingFont.h"
 #include "../Engine/Screens/SceneTestRig.h"
 #include "DemoScripts.h"
-#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +18,9 @@ namespace {
 
 using ZAV::CCreditsObject;
 using ZAV::Test::CRecordingFont;
-using ZAV::Test::CSceneRig;
 
-class DemoCredits : public ::testing::Test {
+class DemoCredits : public ZAV::Test::CDemoScreensTest {
 protected:
-    void SetUp() override
-    {
-        ZAV::Test::UseDemoAssets(rig);
-        ZAV::SetCreditsServices({&rig.strings, rig.resources.get()});
-        ZAV::Test::RunDemoBaseScripts(rig, "ENGINE = { IsKeyDown = function() return false end }");
-    }
-
-    void TearDown() override
-    {
-        ZAV::SetCreditsServices({});
-        EXPECT_EQ(ZAV::Test::ErrorLineCount(rig.log.Text()), 0u) << rig.log.Text();
-    }
-
     CCreditsObject* Roll() const
     {
         for (const auto* objects : {&rig.engine.manager->GetObjects(), &rig.engine.manager->GetPendingObjects()})
@@ -65,8 +49,6 @@ protected:
     {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
-
-    CSceneRig rig;
 };
 
 TEST_F(DemoCredits, TheRollShowsTheChosenLanguageAndFollowsASwitch)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Engine/Credits/CreditsServices.h"
 #include "Scripting/Binding/Binding.h"
 #include "../Engine/Screens/SceneTestRig.h"
+#include "support/LogLines.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -37,5 +40,25 @@ inline void RunDemoBaseScripts(CSceneRig& rig, const std::string& standIns = "")
             "dofile('assets/Scripts/Texts.lua')\n"
             "dofile('assets/Scripts/Screens/BaseScreen.lua')\n");
 }
+
+// The demo's screens headless: its assets, string tables and first scripts over the scene rig,
+// with the services its credits roll reads; no error line in the log by the end.
+class CDemoScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseDemoAssets(rig);
+        SetCreditsServices({&rig.strings, rig.resources.get()});
+        RunDemoBaseScripts(rig, "ENGINE = { IsKeyDown = function() return false end }");
+    }
+
+    void TearDown() override
+    {
+        SetCreditsServices({});
+        EXPECT_EQ(ErrorLineCount(rig.log.Text()), 0u) << rig.log.Text();
+    }
+
+    CSceneRig rig;
+};
 
 } // namespace ZAV::Test

@@ -1,12 +1,11 @@
 // The tooltips of the demo's stacked buttons (the main menu's and the credits' bonuses), run
 // headless with the demo's own scripts, fonts and string tables: shown for each button in turn, in
 // either language, each lies on the screen clear of every button, its own caption included.
-#include "Engine/Credits/CreditsServices.h"
 #include "Engine/Widgets/ButtonObject.h"
 #include "Engine/Widgets/TextObject.h"
-#include "../Engine/Screens/SceneTestRig.h"
+#include "core/nreMath.h"
+#include "DemoGame.h"
 #include "DemoScripts.h"
-#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +16,9 @@ namespace {
 
 using ZAV::CButtonObject;
 using ZAV::CTextObject;
-using ZAV::Test::CSceneRig;
 
-constexpr float kScreenWidth = 1366.0f;
-constexpr float kScreenHeight = 768.0f;
+constexpr auto kScreenWidth = static_cast<float>(ZAV::Test::kDemoWidth);
+constexpr auto kScreenHeight = static_cast<float>(ZAV::Test::kDemoHeight);
 // The demo's button picture, centred on the button's place, grown under the pointer.
 constexpr float kButtonHalfWidth = 160.0f;
 constexpr float kButtonHalfHeight = 36.0f;
@@ -31,27 +29,15 @@ constexpr float kBoxReachY = 6.0f;
 // Long enough for a screen's fade and a tooltip's.
 constexpr float kSettle = 0.6f;
 
-struct SBox {
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-};
-
-std::string Describe(const SBox& box)
+std::string Describe(const nreRect& box)
 {
-    return "(" + std::to_string(static_cast<int>(box.left)) + ", " + std::to_string(static_cast<int>(box.top)) +
-           ") to (" + std::to_string(static_cast<int>(box.right)) + ", " +
-           std::to_string(static_cast<int>(box.bottom)) + ")";
-}
-
-bool Overlap(const SBox& a, const SBox& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return "(" + std::to_string(static_cast<int>(box.x1)) + ", " + std::to_string(static_cast<int>(box.y1)) +
+           ") to (" + std::to_string(static_cast<int>(box.x2)) + ", " + std::to_string(static_cast<int>(box.y2)) +
+           ")";
 }
 
 // The tooltip's dark box as its alignment lays the text about its place.
-SBox TooltipBox(const CTextObject& tooltip)
+nreRect TooltipBox(const CTextObject& tooltip)
 {
     const float width = tooltip.GetWidth();
     const float height = tooltip.GetHeight();
@@ -65,15 +51,15 @@ SBox TooltipBox(const CTextObject& tooltip)
         top -= height;
     else if (tooltip.IsTextAlignedTo(ZAV::ALIGN_MIDDLE))
         top -= height * 0.5f;
-    return {left - kBoxReachX, top - kBoxReachY, left + width + kBoxReachX, top + height + kBoxReachY};
+    return nreRect(left - kBoxReachX, top - kBoxReachY, left + width + kBoxReachX, top + height + kBoxReachY);
 }
 
-SBox ButtonBox(const CButtonObject& button)
+nreRect ButtonBox(const CButtonObject& button)
 {
     const float x = button.GetScreenX();
     const float y = button.GetScreenY();
-    return {x - kButtonHalfWidth * kButtonOverScale, y - kButtonHalfHeight * kButtonOverScale,
-            x + kButtonHalfWidth * kButtonOverScale, y + kButtonHalfHeight * kButtonOverScale};
+    return nreRect(x - kButtonHalfWidth * kButtonOverScale, y - kButtonHalfHeight * kButtonOverScale,
+                   x + kButtonHalfWidth * kButtonOverScale, y + kButtonHalfHeight * kButtonOverScale);
 }
 
 CButtonObject* LiveButton(const std::string& name)
@@ -87,29 +73,13 @@ CButtonObject* LiveButton(const std::string& name)
     return found;
 }
 
-class DemoTooltips : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ZAV::Test::UseDemoAssets(rig);
-        ZAV::SetCreditsServices({&rig.strings, rig.resources.get()});
-        ZAV::Test::RunDemoBaseScripts(rig, "ENGINE = { IsKeyDown = function() return false end }");
-        rig.Run("dofile('assets/Scripts/Title.lua')");
-    }
-
-    void TearDown() override
-    {
-        ZAV::SetCreditsServices({});
-        EXPECT_EQ(ZAV::Test::ErrorLineCount(rig.log.Text()), 0u) << rig.log.Text();
-    }
-
-    CSceneRig rig;
-};
+using DemoTooltips = ZAV::Test::CDemoScreensTest;
 
 // Each tooltip of the stacked buttons is shown by pointing at its button's right end, where the
 // caption ends; its box must keep off every button of its screen.
 TEST_F(DemoTooltips, EachTooltipOfTheStackedButtonsLeavesEveryButtonClearInBothLanguages)
 {
+    rig.Run("dofile('assets/Scripts/Title.lua')");
     struct Screen {
         const char* name;
         std::vector<std::string> withTooltips;
@@ -122,7 +92,7 @@ TEST_F(DemoTooltips, EachTooltipOfTheStackedButtonsLeavesEveryButtonClearInBothL
     for (const Screen& screen : screens) {
         rig.Run(std::string("Screens.Open('") + screen.name + "')");
         rig.Frames(kSettle);
-        std::vector<SBox> buttons;
+        std::vector<nreRect> buttons;
         for (const auto* names : {&screen.withTooltips, &screen.others})
             for (const std::string& name : *names) {
                 const CButtonObject* button = LiveButton(name);
@@ -142,12 +112,11 @@ TEST_F(DemoTooltips, EachTooltipOfTheStackedButtonsLeavesEveryButtonClearInBothL
                 ASSERT_NE(tooltip, nullptr);
                 ASSERT_FALSE(tooltip->GetText().empty());
                 ASSERT_GT(tooltip->GetOpacity(), 0.9f) << "the tooltip is not shown";
-                const SBox box = TooltipBox(*tooltip);
-                EXPECT_TRUE(box.left >= 0.0f && box.top >= 0.0f && box.right <= kScreenWidth &&
-                            box.bottom <= kScreenHeight)
+                const nreRect box = TooltipBox(*tooltip);
+                EXPECT_TRUE(box.x1 >= 0.0f && box.y1 >= 0.0f && box.x2 <= kScreenWidth && box.y2 <= kScreenHeight)
                     << "the box " << Describe(box) << " leaves the screen";
-                for (const SBox& other : buttons)
-                    EXPECT_FALSE(Overlap(box, other))
+                for (const nreRect& other : buttons)
+                    EXPECT_FALSE(box.Intersect(other))
                         << "the box " << Describe(box) << " lies over the button at " << Describe(other);
                 rig.MoveMouse(0.0f, 0.0f);
                 rig.Frames(kSettle);
