@@ -166,7 +166,7 @@ void VideoClip::dropReadyFrames()
 
 void VideoClip::seekToFrame(int frame)
 {
-    frame = std::clamp(frame, 0, frameCount_ - 1);
+    frame = std::clamp(frame, 0, std::max(frameCount_ - 1, 0));
     {
         std::lock_guard lock(manager_.mutex_);
         dropReadyFrames();
@@ -315,14 +315,17 @@ void VideoClip::decodeOne()
         free_.push_back(frame);
     if (current) {
         endOfStream_ = endOfStream_ || ended;
-        if (endFrame > 0 && endFrame < frameCount_)
+        // Not even the first frame: nothing to show, the clip is over at once and has no frames.
+        const bool nothingDecodable = refused && endFrame <= 0;
+        if (nothingDecodable)
+            frameCount_ = 0;
+        else if (endFrame > 0 && endFrame < frameCount_)
             frameCount_ = endFrame;
         if ((failed || refused) && !failureLogged_) {
             logMessage("clip " + name_ + ": decoding failed after frame " + std::to_string(failedAfter));
             failureLogged_ = true;
         }
-        // Not even the first frame: nothing to show, the clip is over at once.
-        failed_ = failed_ || failed || (refused && endFrame <= 0);
+        failed_ = failed_ || failed || nothingDecodable;
     }
 }
 

@@ -99,7 +99,7 @@ void CEffector::AddKey(int property, float time, float value)
     PropertyTrack* track = Track(property, "AddKey");
     if (!track)
         return;
-    InsertKey(*track, {time, value});
+    track->Insert({time, value});
     totalTime_ = std::max(totalTime_, time);
 }
 
@@ -118,7 +118,7 @@ void CEffector::AddGeneratedKeys(int property, std::vector<PropertyKey> keys, co
     }
     for (const PropertyKey& key : keys)
         totalTime_ = std::max(totalTime_, key.time);
-    MergeKeys(*track, std::move(keys));
+    track->Merge(std::move(keys));
 }
 
 void CEffector::SetSmoothMode(int property, bool smooth)
@@ -135,50 +135,46 @@ bool CEffector::IsSmoothMode(int property) const
 
 void CEffector::EraseAllKeys()
 {
-    for (PropertyTrack& track : properties_) {
-        track.keys_.clear();
-        track.index_ = -1;
-    }
+    for (PropertyTrack& track : properties_)
+        track.Clear();
 }
 
 void CEffector::EraseKeys(int property)
 {
-    if (PropertyTrack* track = Track(property, "EraseKeys")) {
-        track->keys_.clear();
-        track->index_ = -1;
-    }
+    if (PropertyTrack* track = Track(property, "EraseKeys"))
+        track->Clear();
 }
 
 std::size_t CEffector::GetKeysCount(int property) const
 {
     const PropertyTrack* track = Track(property, "GetKeysCount");
-    return track ? track->keys_.size() : 0;
+    return track ? track->Keys().size() : 0;
 }
 
 float CEffector::GetKeyTime(int property, unsigned keyIndex) const
 {
     const PropertyTrack* track = Track(property, "GetKeyTime");
     if (!track ||
-        !ReportCheck(keyIndex < track->keys_.size(), kEffectorModule, "keyIndex < property.keys_.size()"))
+        !ReportCheck(keyIndex < track->Keys().size(), kEffectorModule, "keyIndex < property.keys_.size()"))
         return 0.0f;
-    return track->keys_[keyIndex].time;
+    return track->Keys()[keyIndex].time;
 }
 
 float CEffector::GetKeyValue(int property, unsigned keyIndex) const
 {
     const PropertyTrack* track = Track(property, "GetKeyValue");
     if (!track ||
-        !ReportCheck(keyIndex < track->keys_.size(), kEffectorModule, "keyIndex < property.keys_.size()"))
+        !ReportCheck(keyIndex < track->Keys().size(), kEffectorModule, "keyIndex < property.keys_.size()"))
         return 0.0f;
-    return track->keys_[keyIndex].value;
+    return track->Keys()[keyIndex].value;
 }
 
 float CEffector::GetPropertyValue(int property, float time) const
 {
     const PropertyTrack* track = Track(property, "GetPropertyValue");
-    if (!track || track->keys_.empty())
+    if (!track || track->Keys().empty())
         return kNoValue;
-    const auto& keys = track->keys_;
+    const auto& keys = track->Keys();
     const float t = std::clamp(time / speed_, 0.0f, totalTime_);
     if (!(mode_ & kModeReverse)) {
         std::size_t i = keys.size() - 1;
@@ -202,7 +198,7 @@ float CEffector::GetPropertyValue(int property, float time) const
 void CEffector::NormalizeKeys()
 {
     for (PropertyTrack& track : properties_) {
-        auto& keys = track.keys_;
+        auto& keys = track.EditKeys();
         if (keys.empty())
             continue;
         if (keys.front().time < 0.0f) {
@@ -259,9 +255,9 @@ void CEffector::SetToStart()
     currentTime_ = 0.0f;
     stopped_ = true;
     for (PropertyTrack& track : properties_)
-        track.index_ = -1;
+        track.SetIndex(-1);
     for (int p = 0; p < static_cast<int>(properties_.size()); ++p)
-        if (!properties_[p].keys_.empty() && !Write(p, properties_[p].keys_.front().value))
+        if (!properties_[p].Keys().empty() && !Write(p, properties_[p].Keys().front().value))
             return;
 }
 
@@ -271,9 +267,9 @@ void CEffector::SetToFinish()
     currentTime_ = totalTime_;
     stopped_ = true;
     for (PropertyTrack& track : properties_)
-        track.index_ = static_cast<int>(track.keys_.size());
+        track.SetIndex(static_cast<int>(track.Keys().size()));
     for (int p = 0; p < static_cast<int>(properties_.size()); ++p)
-        if (!properties_[p].keys_.empty() && !Write(p, properties_[p].keys_.back().value))
+        if (!properties_[p].Keys().empty() && !Write(p, properties_[p].Keys().back().value))
             return;
 }
 
@@ -291,10 +287,10 @@ void CEffector::SetCurrentTime(float time)
     const bool reverse = (mode_ & kModeReverse) != 0;
     for (PropertyTrack& track : properties_) {
         const auto before =
-            std::count_if(track.keys_.begin(), track.keys_.end(), [time, reverse](const PropertyKey& key) {
+            std::count_if(track.Keys().begin(), track.Keys().end(), [time, reverse](const PropertyKey& key) {
                 return reverse ? key.time < time : key.time <= time;
             });
-        track.index_ = static_cast<int>(before) - (reverse ? 0 : 1);
+        track.SetIndex(static_cast<int>(before) - (reverse ? 0 : 1));
     }
     const bool wasStopped = stopped_;
     forceApply_ = true;
@@ -363,8 +359,8 @@ void CEffector::StepForward(float step)
         return;
     }
     for (PropertyTrack& track : properties_)
-        if (track.index_ < 0 && !track.keys_.empty() && currentTime_ >= track.keys_.front().time)
-            track.index_ = 0;
+        if (track.Index() < 0 && !track.Keys().empty() && currentTime_ >= track.Keys().front().time)
+            track.SetIndex(0);
     for (int p = 0; p < static_cast<int>(properties_.size()) && !removed_; ++p)
         AdvanceForward(p);
 }
@@ -374,24 +370,24 @@ void CEffector::StepForward(float step)
 void CEffector::AdvanceForward(int property)
 {
     const PropertyTrack& track = properties_[property];
-    const int count = static_cast<int>(track.keys_.size());
-    const int i = track.index_;
+    const int count = static_cast<int>(track.Keys().size());
+    const int i = track.Index();
     if (count == 0 || i < 0)
         return;
     if (i < count - 1) {
-        const PropertyKey from = track.keys_[i];
-        const PropertyKey to = track.keys_[i + 1];
+        const PropertyKey from = track.Keys()[i];
+        const PropertyKey to = track.Keys()[i + 1];
         if (!Write(property, track.smooth_ ? Interpolate(from, to, currentTime_) : from.value))
             return;
-        if (currentTime_ >= to.time && properties_[property].index_ == i &&
-            i + 1 < static_cast<int>(properties_[property].keys_.size())) {
-            properties_[property].index_ = i + 1;
-            Write(property, properties_[property].keys_[i + 1].value);
+        if (currentTime_ >= to.time && properties_[property].Index() == i &&
+            i + 1 < static_cast<int>(properties_[property].Keys().size())) {
+            properties_[property].SetIndex(i + 1);
+            Write(property, properties_[property].Keys()[i + 1].value);
         }
     } else if (forceApply_) {
         ReportCheck(i == count - 1, kEffectorModule,
                     "property.index_ == static_cast<int>(property.keys_.size()-1)");
-        Write(property, track.keys_.back().value);
+        Write(property, track.Keys().back().value);
     }
 }
 
@@ -415,9 +411,9 @@ void CEffector::StepBackward(float step)
         return;
     }
     for (PropertyTrack& track : properties_) {
-        const int count = static_cast<int>(track.keys_.size());
-        if (count > 0 && track.index_ == count && track.keys_.back().time >= currentTime_)
-            track.index_ = count - 1;
+        const int count = static_cast<int>(track.Keys().size());
+        if (count > 0 && track.Index() == count && track.Keys().back().time >= currentTime_)
+            track.SetIndex(count - 1);
     }
     for (int p = 0; p < static_cast<int>(properties_.size()) && !removed_; ++p)
         AdvanceBackward(p);
@@ -426,28 +422,28 @@ void CEffector::StepBackward(float step)
 void CEffector::AdvanceBackward(int property)
 {
     const PropertyTrack& track = properties_[property];
-    const int count = static_cast<int>(track.keys_.size());
-    const int i = track.index_;
+    const int count = static_cast<int>(track.Keys().size());
+    const int i = track.Index();
     if (count == 0)
         return;
     if (i >= count) {
         // Past the last key: a time set there holds the last value, as forward it would.
         if (forceApply_)
-            Write(property, track.keys_.back().value);
+            Write(property, track.Keys().back().value);
         return;
     }
     if (i > 0) {
-        const PropertyKey from = track.keys_[i - 1];
-        const PropertyKey to = track.keys_[i];
+        const PropertyKey from = track.Keys()[i - 1];
+        const PropertyKey to = track.Keys()[i];
         if (!Write(property, track.smooth_ ? Interpolate(from, to, currentTime_) : to.value))
             return;
-        if (from.time >= currentTime_ && properties_[property].index_ == i &&
-            i - 1 < static_cast<int>(properties_[property].keys_.size())) {
-            properties_[property].index_ = i - 1;
-            Write(property, properties_[property].keys_[i - 1].value);
+        if (from.time >= currentTime_ && properties_[property].Index() == i &&
+            i - 1 < static_cast<int>(properties_[property].Keys().size())) {
+            properties_[property].SetIndex(i - 1);
+            Write(property, properties_[property].Keys()[i - 1].value);
         }
     } else if (forceApply_) {
-        Write(property, track.keys_.front().value);
+        Write(property, track.Keys().front().value);
     }
 }
 
@@ -456,7 +452,7 @@ void CEffector::EndRun(bool atFinish)
     currentTime_ = atFinish ? totalTime_ : 0.0f;
     stopped_ = true;
     for (int p = 0; p < static_cast<int>(properties_.size()); ++p) {
-        const auto& keys = properties_[p].keys_;
+        const auto& keys = properties_[p].Keys();
         if (!keys.empty() && !Write(p, atFinish ? keys.back().value : keys.front().value))
             return;
     }

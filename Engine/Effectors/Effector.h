@@ -45,23 +45,58 @@ struct PropertyKey {
     float value = 0.0f;
 };
 
-// The keys of one property and the key the playing has reached.
-struct PropertyTrack {
+// The keys of one property and the key the playing has reached. The keys stay in time order, each
+// time once: a key at a time the track has replaces that key, and the index goes on naming the key
+// it named. A key later than every other is appended at once; the others wait in a list of their
+// own and are merged in one pass (of those at one time, the last one given stays) before the track
+// is next read, so that keys given against time order, one by one or from a generator, cost no
+// more than keys in order however many there are.
+class PropertyTrack {
+public:
     std::function<void(float)> setter_;
-    std::vector<PropertyKey> keys_; // in time order, each time once
-    // Forward: the key at or before the current time (-1 before the first). Reverse: the key at
-    // or after it (the key count beyond the last).
-    int index_ = -1;
     // Linear interpolation between keys; otherwise the value steps when a key is reached.
     bool smooth_ = true;
-};
 
-// Both keep the track in time order: a key at a time the track has replaces that key, and the
-// track's index goes on naming the key it named. A key later than every other is appended
-// without a search, so keys added in time order cost the same however many there are; many keys
-// are merged in one pass (of those at one time, the last one given stays).
-void InsertKey(PropertyTrack& track, const PropertyKey& key);
-void MergeKeys(PropertyTrack& track, std::vector<PropertyKey> keys);
+    const std::vector<PropertyKey>& Keys() const
+    {
+        Settle();
+        return keys_;
+    }
+    std::vector<PropertyKey>& EditKeys()
+    {
+        Settle();
+        return keys_;
+    }
+    // Forward: the key at or before the current time (-1 before the first). Reverse: the key at
+    // or after it (the key count beyond the last).
+    int Index() const
+    {
+        Settle();
+        return index_;
+    }
+    void SetIndex(int index)
+    {
+        Settle();
+        index_ = index;
+    }
+
+    void Insert(const PropertyKey& key);
+    void Merge(std::vector<PropertyKey> keys);
+    void Clear();
+
+private:
+    void Settle() const
+    {
+        if (!unsorted_.empty())
+            MergeUnsorted();
+    }
+    void MergeUnsorted() const;
+
+    // A read merges the waiting keys in: the track as read is the same.
+    mutable std::vector<PropertyKey> keys_;
+    mutable std::vector<PropertyKey> unsorted_; // in the order given
+    mutable int index_ = -1;
+};
 
 // Animates the base properties of one object over time from key frames: one track per
 // property, played once, reversed, back and forth or looped, at a speed of its own. The object

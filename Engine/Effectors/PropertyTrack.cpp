@@ -14,59 +14,68 @@ bool KeyBefore(const PropertyKey& key, float time)
 
 } // namespace
 
-void InsertKey(PropertyTrack& track, const PropertyKey& key)
+void PropertyTrack::Insert(const PropertyKey& key)
 {
-    auto& keys = track.keys_;
-    // Keys mostly come in time order: a key after the last one is appended without a search.
-    auto at = keys.end();
-    if (!keys.empty() && !(keys.back().time < key.time))
-        at = std::lower_bound(keys.begin(), keys.end(), key.time, KeyBefore);
-    if (at != keys.end() && at->time == key.time) {
-        at->value = key.value;
+    if (unsorted_.empty() && (keys_.empty() || keys_.back().time < key.time)) {
+        // Past the last key, the reverse index names the key count.
+        if (index_ == static_cast<int>(keys_.size()))
+            ++index_;
+        keys_.push_back(key);
         return;
     }
-    const auto position = static_cast<int>(at - keys.begin());
-    keys.insert(at, key);
-    if (position <= track.index_)
-        ++track.index_;
+    unsorted_.push_back(key);
 }
 
-void MergeKeys(PropertyTrack& track, std::vector<PropertyKey> added)
+void PropertyTrack::Merge(std::vector<PropertyKey> keys)
 {
-    if (added.empty())
-        return;
+    if (unsorted_.empty())
+        unsorted_ = std::move(keys);
+    else
+        unsorted_.insert(unsorted_.end(), keys.begin(), keys.end());
+}
+
+void PropertyTrack::Clear()
+{
+    keys_.clear();
+    unsorted_.clear();
+    index_ = -1;
+}
+
+void PropertyTrack::MergeUnsorted() const
+{
+    std::vector<PropertyKey> added;
+    added.swap(unsorted_);
     std::stable_sort(added.begin(), added.end(),
                      [](const PropertyKey& a, const PropertyKey& b) { return a.time < b.time; });
-    // Of the keys at one time the last one added stays, as when they are added one by one.
+    // Of the keys at one time the last one given stays, as when they are merged one by one.
     std::vector<PropertyKey> latest;
     latest.reserve(added.size());
     for (std::size_t i = 0; i < added.size(); ++i)
         if (i + 1 == added.size() || added[i + 1].time != added[i].time)
             latest.push_back(added[i]);
 
-    auto& keys = track.keys_;
-    const int oldCount = static_cast<int>(keys.size());
+    const int oldCount = static_cast<int>(keys_.size());
     const std::optional<float> indexTime =
-        track.index_ >= 0 && track.index_ < oldCount ? std::optional(keys[track.index_].time) : std::nullopt;
+        index_ >= 0 && index_ < oldCount ? std::optional(keys_[index_].time) : std::nullopt;
     std::vector<PropertyKey> merged;
-    merged.reserve(keys.size() + latest.size());
-    auto old = keys.begin();
+    merged.reserve(keys_.size() + latest.size());
+    auto old = keys_.begin();
     auto next = latest.begin();
-    while (old != keys.end() || next != latest.end()) {
-        if (next == latest.end() || (old != keys.end() && old->time < next->time)) {
+    while (old != keys_.end() || next != latest.end()) {
+        if (next == latest.end() || (old != keys_.end() && old->time < next->time)) {
             merged.push_back(*old++);
         } else {
-            if (old != keys.end() && old->time == next->time)
+            if (old != keys_.end() && old->time == next->time)
                 ++old;
             merged.push_back(*next++);
         }
     }
-    keys.swap(merged);
+    keys_.swap(merged);
     if (indexTime)
-        track.index_ =
-            static_cast<int>(std::lower_bound(keys.begin(), keys.end(), *indexTime, KeyBefore) - keys.begin());
-    else if (track.index_ >= oldCount)
-        track.index_ = static_cast<int>(keys.size());
+        index_ =
+            static_cast<int>(std::lower_bound(keys_.begin(), keys_.end(), *indexTime, KeyBefore) - keys_.begin());
+    else if (index_ >= oldCount)
+        index_ = static_cast<int>(keys_.size());
 }
 
 } // namespace ZAV

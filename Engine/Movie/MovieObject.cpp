@@ -435,10 +435,12 @@ void CMovieObject::Update(float dt, InputContext& input)
 {
     CObject::Update(dt, input);
     if (endPending_) {
-        endPending_ = false;
-        // A loop never ends, not even one with nothing to show.
-        if (!cyclic_)
+        // A loop never ends, not even one with nothing to show; it ends in the first update after
+        // it was told not to loop.
+        if (!cyclic_) {
+            endPending_ = false;
             EndRun();
+        }
         return;
     }
     if (!playing_ || !clip_)

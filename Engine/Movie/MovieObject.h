@@ -153,7 +153,7 @@ private:
     bool ownedByLayer_ = false;
     bool waitForFrames_ = true;
     bool clipFailed_ = false;
-    // PlayMovie found no clip to play: the next update ends the movie.
+    // PlayMovie found no clip to play: the next update in which the movie does not loop ends it.
     bool endPending_ = false;
 };
 

@@ -566,6 +566,32 @@ TEST_F(ClipPlayerTest, ADamagedPacketEndsTheClipAndItsCountWithTheFramesShown)
     }
 }
 
+// A first packet the decoder refuses leaves nothing to show: the clip is over at once, looping or
+// not, and its frame count and duration say that it has no frames; a seek asked of it changes
+// nothing.
+TEST_F(ClipPlayerTest, AClipWhoseFirstPacketIsRefusedIsOverAtOnceWithNoFrames)
+{
+    const std::vector<std::uint8_t> damaged =
+        MovieFixtures::WithDamagedPacket(MovieFixtures::EncodeBarClip(MovieFixtures::PlainClip()), 0,
+                                         MovieFixtures::EPacketDamage::Refused);
+    for (const bool looping : {false, true}) {
+        SCOPED_TRACE(looping ? "looping" : "once");
+        VideoClip* video = manager_.createVideoClip(Source(damaged), OutputMode::Bgrx);
+        ASSERT_NE(video, nullptr) << manager_.getLastError();
+        video->setAutoRestart(looping);
+        EXPECT_TRUE(WaitUntil([&] { return video->isDone(); }));
+        EXPECT_EQ(video->getFrameCount(), 0);
+        EXPECT_EQ(video->getDuration(), 0.0);
+        EXPECT_EQ(video->getNextFrame(), nullptr);
+        video->seekToFrame(3);
+        video->update(1.0f / 24.0f);
+        EXPECT_EQ(video->getNextFrame(), nullptr);
+        EXPECT_TRUE(video->isDone());
+        EXPECT_EQ(video->getFrameCount(), 0);
+        manager_.destroyVideoClip(video);
+    }
+}
+
 // Two minutes of video at 25 frames a second, one update of a frame's time after another: each
 // frame is due at its own update, to the last (in single precision the timer fell short of frame
 // 1605 at 64.2 s, and the picture stalled there).

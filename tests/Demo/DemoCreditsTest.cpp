@@ -2,14 +2,11 @@
 // shows its captions, names and footer in the language the player has chosen, and follows a
 // switch of the language while it runs.
 #include "Engine/Credits/CreditsObject.h"
-#include "Engine/Credits/CreditsServices.h"
 #include "Scripting/Binding/Binding.h"
 #include "../Engine/Credits/RecordingFont.h"
 #include "../Engine/Screens/SceneTestRig.h"
 #include "DemoScripts.h"
-#include "support/LogLines.h"
 
-#include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,32 +16,11 @@
 
 namespace {
 
-namespace fs = boost::filesystem;
 using ZAV::CCreditsObject;
 using ZAV::Test::CRecordingFont;
-using ZAV::Test::CSceneRig;
 
-const fs::path kAssets = fs::path(ZAV_TEST_SOURCE_DIR) / "demo" / "assets";
-
-class DemoCredits : public ::testing::Test {
+class DemoCredits : public ZAV::Test::CDemoScreensTest {
 protected:
-    void SetUp() override
-    {
-        // The game folder of the test sees the demo's assets as they are.
-        fs::create_directory_symlink(kAssets, rig.folder.Path() / "assets");
-        rig.strings.AddStringTableFile(rig.folder.Path() / "assets/Text/CommonText/text_common.txt");
-        rig.strings.AddStringTableFile(rig.folder.Path() / "assets/Text/text_project.txt");
-        rig.strings.LoadStringTables();
-        ZAV::SetCreditsServices({&rig.strings, rig.resources.get()});
-        ZAV::Test::RunDemoBaseScripts(rig, "ENGINE = { IsKeyDown = function() return false end }");
-    }
-
-    void TearDown() override
-    {
-        ZAV::SetCreditsServices({});
-        EXPECT_EQ(ZAV::Test::ErrorLineCount(rig.log.Text()), 0u) << rig.log.Text();
-    }
-
     CCreditsObject* Roll() const
     {
         for (const auto* objects : {&rig.engine.manager->GetObjects(), &rig.engine.manager->GetPendingObjects()})
@@ -73,8 +49,6 @@ protected:
     {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
-
-    CSceneRig rig;
 };
 
 TEST_F(DemoCredits, TheRollShowsTheChosenLanguageAndFollowsASwitch)

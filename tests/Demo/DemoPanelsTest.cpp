@@ -25,6 +25,12 @@ using ZAV::Tools::SWindowPixels;
 constexpr SPoint kOverPlay = {800, 292};
 // Inside the tooltip's box, above its line's letters.
 constexpr SRegion kTooltipBox = {880, 276, 160, 10};
+// The pointer on the right part of the Options button, whose English tooltip is too long for one
+// line right of it: the box's left edge, left of its letters, must stand there all the same, and
+// the part of the button right of its caption must stay clear of it.
+constexpr SPoint kOverOptions = {800, 444};
+constexpr SRegion kOptionsTooltipEdge = {860, 418, 10, 52};
+constexpr SRegion kOptionsButtonEnd = {740, 432, 90, 24};
 // The demo's tooltip box (BaseScreen:SetTooltip).
 constexpr uint32_t kTooltipColour = 0xD0140C28u;
 // Most of the region: the letters of the line cover the rest.
@@ -53,7 +59,7 @@ TEST(DemoPanels, ATooltipLiesOnItsDarkBox)
     if (!demo.Unavailable().empty())
         GTEST_SKIP() << demo.Unavailable();
     ASSERT_TRUE(demo.StartToMenu()) << demo.LogText();
-    const SWindowPixels before = demo.SteadyCapture({kTooltipBox});
+    const SWindowPixels before = demo.SteadyCapture({kTooltipBox, kOptionsTooltipEdge, kOptionsButtonEnd});
     // Nothing of the menu lies there in the box's colour yet.
     ASSERT_LT(CountCoveredPixels(before, before, kTooltipBox, kTooltipColour), kTooltipCovered / 10);
 
@@ -68,6 +74,19 @@ TEST(DemoPanels, ATooltipLiesOnItsDarkBox)
         << "the Play button's tooltip has no box; the log:\n"
         << demo.LogText();
     EXPECT_EQ(demo.KeepScreenshot(demo.Capture(), "menu_tooltip.png"), "");
+
+    ASSERT_TRUE(demo.PointAt(kOverOptions));
+    const int edgeCovered = kOptionsTooltipEdge.width * kOptionsTooltipEdge.height / 2;
+    EXPECT_EQ(demo.WaitForPicture([&before, edgeCovered](const SWindowPixels& capture) {
+        return Covered(before, capture, kOptionsTooltipEdge, kTooltipColour, edgeCovered);
+    }),
+              "")
+        << "the Options button's tooltip is not right of the button";
+    const SWindowPixels options = demo.Capture();
+    EXPECT_LT(CountCoveredPixels(before, options, kOptionsButtonEnd, kTooltipColour),
+              kOptionsButtonEnd.width * kOptionsButtonEnd.height / 10)
+        << "the tooltip lies over the Options button";
+    EXPECT_EQ(demo.KeepScreenshot(options, "menu_options_tooltip.png"), "");
     EXPECT_EQ(demo.Quit(), std::optional<int>(0)) << demo.LogText();
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Audio/AudioEngineLink.h"
+#include "support/WaitUntil.h"
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,11 +28,6 @@ public:
 
 // The bytes of a generated tone in tests/Audio/fixtures (see tools/tone_fixtures).
 std::string AudioFixture(const std::string& name);
-
-// Polls the condition every few milliseconds until it holds or the time is up; the audio
-// library plays in real time, so waits for a stream to end cannot use a manual clock.
-bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
 // The samples of a 16-bit PCM wave file, channels interleaved; empty when it can't be read.
 struct SWaveSamples {

@@ -335,6 +335,18 @@ TEST_F(Effectors, KeysAreKeptInTimeOrderAndAnEqualTimeReplacesTheKey)
                  e.AddKey(PROPERTY_X, static_cast<float>(k) / 100.0f, static_cast<float>(k));
          },
          101, 100},
+        {"many one by one against time order, each time twice, read halfway",
+         [](CEffector& e) {
+             for (int k = 100; k >= 0; --k) {
+                 e.AddKey(PROPERTY_X, static_cast<float>(k) / 100.0f, static_cast<float>(k));
+                 e.AddKey(PROPERTY_X, static_cast<float>(k) / 100.0f, static_cast<float>(k + 1000));
+                 if (k == 50)
+                     EXPECT_EQ(e.GetKeysCount(PROPERTY_X), 51u);
+             }
+             // After the keys against time order, one in order goes after them.
+             e.AddKey(PROPERTY_X, 2, 7);
+         },
+         102, 1100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -245,6 +245,23 @@ TEST_F(MovieObjectTest, AMovieWithADamagedOrCutClipPlaysWhatItHoldsAndRunsItsEnd
     }
 }
 
+// A cut-scene whose very first frame cannot be decoded has nothing to show: it ends at once, and
+// its end actions read no frames as its length.
+TEST_F(MovieObjectTest, AMovieWhoseFirstFrameCannotBeDecodedEndsAtOnceWithNoFrames)
+{
+    const std::vector<std::uint8_t> clip =
+        MovieFixtures::WithDamagedPacket(MovieFixtures::EncodeBarClip(MovieFixtures::PlainClip()), 0,
+                                         MovieFixtures::EPacketDamage::Refused);
+    folder_.Write("movies/damaged.ogv", std::string(clip.begin(), clip.end()));
+    CMovieObject* movie = ScriptMovie(R"lua(CreateMovieObject("movies/damaged.ogv", "", false))lua");
+    RunScript(L(), R"lua(ends = 0 movie:AddEndAction("OnMovieEnd") movie:PlayMovie())lua");
+    for (int step = 0; step < 3 && !movie->IsDestroyed(); ++step)
+        Step(*movie);
+    EXPECT_TRUE(movie->IsDestroyed());
+    EXPECT_EQ(Ends(), 1);
+    EXPECT_EQ(GlobalText(L(), "endLength"), "0 frames, 0.0000 s");
+}
+
 // Minutes into a movie, the frame shown and the frame number that compositions read follow the
 // time (in single precision, frame 1605's time at 25 frames a second read as frame 1604).
 TEST_F(MovieObjectTest, FramesMinutesIntoAMovieAreNumberedByTheirTime)
@@ -330,7 +347,8 @@ TEST_F(MovieObjectTest, MissingOrBrokenVideosReportAndNeitherPlayNorDraw)
 }
 
 // A cut-scene whose file is missing or unreadable must not hold the game on its screen: played,
-// it ends in its next update as a played movie ends, its end actions once; a loop never ends.
+// it ends in its next update as a played movie ends, its end actions once; a loop never ends, until
+// it is told not to loop.
 TEST_F(MovieObjectTest, AMovieThatCannotBePlayedEndsInItsNextUpdate)
 {
     folder_.Write("movies/broken.ogv", std::string("OggS\0\2\0\0\0\0\0\0\0\0\0\0 not really", 27));
@@ -339,12 +357,17 @@ TEST_F(MovieObjectTest, AMovieThatCannotBePlayedEndsInItsNextUpdate)
         const char* setUp;
         int ends;
         bool destroyed;
+        const char* later = ""; // after some updates
     };
     const Case cases[] = {
         {"missing", "", 1, true},
         {"broken", "", 1, true},
         {"missing, stops on its end", "movie:SetDestroysOnEnd(false)", 1, false},
         {"missing, looping", "movie:SetCyclic(true)", 0, false},
+        {"missing, looping, then not", "movie:SetCyclic(true)", 1, true, "movie:SetCyclic(false)"},
+        {"broken, looping, then not", "movie:SetCyclic(true)", 1, true, "movie:SetCyclic(false)"},
+        {"missing, looping, then stopped and not looping", "movie:SetCyclic(true)", 0, false,
+         "movie:StopMovie() movie:SetCyclic(false)"},
         {"missing, stopped before its end", "movie:PlayMovie() movie:StopMovie()", 0, false},
     };
     for (const Case& c : cases) {
@@ -358,6 +381,12 @@ TEST_F(MovieObjectTest, AMovieThatCannotBePlayedEndsInItsNextUpdate)
         EXPECT_EQ(Ends(), 0) << "not before the next update";
         for (int step = 0; step < 3; ++step)
             engine_.manager->Update(kFrameTime);
+        if (*c.later) {
+            EXPECT_EQ(Ends(), 0) << "not while it loops";
+            RunScript(L(), c.later);
+            for (int step = 0; step < 3; ++step)
+                engine_.manager->Update(kFrameTime);
+        }
         EXPECT_EQ(Ends(), c.ends);
         if (c.ends > 0)
             EXPECT_EQ(GlobalText(L(), "lastEnded"), path);

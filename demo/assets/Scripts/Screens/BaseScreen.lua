@@ -29,6 +29,7 @@ function BaseScreen:Init(className, screen)
     self.className = className
     self.screen = screen
     self.texts = {} -- text object -> key
+    self.lineWidths = {} -- text object -> the width its text is wrapped to when wider
     self.screen:SetFadeSpeedMultiplier(4)
     self:Build()
     Texts.AddListener(self)
@@ -40,14 +41,25 @@ end
 
 -- Puts every text of the screen up again in the current language.
 function BaseScreen:ApplyTexts()
-    for textObject, key in pairs(self.texts) do
-        textObject:SetText(Texts.Get(key))
+    for textObject in pairs(self.texts) do
+        self:PutText(textObject)
     end
 end
 
 function BaseScreen:SetTextKey(textObject, key)
     self.texts[textObject] = key
-    textObject:SetText(Texts.Get(key))
+    self:PutText(textObject)
+end
+
+-- The text of the object's key in the current language, on more lines where one would be wider
+-- than the object may be: a translation may be much longer than the text it was laid out for.
+function BaseScreen:PutText(textObject)
+    local text = Texts.Get(self.texts[textObject])
+    local width = self.lineWidths[textObject]
+    if width and textObject:GetWidth(text) > width then
+        text = textObject:WrapStringByWidth(text, { width }, true, "\n")
+    end
+    textObject:SetText(text)
 end
 
 -- A still picture registered in the screen: its hot spot (and so its place) at its centre.
@@ -94,15 +106,36 @@ function BaseScreen:SetTooltip(tooltip, key)
     self:SetTextKey(tooltip, key)
 end
 
+-- Half a button's picture, grown as it is under the pointer.
+local kButtonReach = 160 * 1.04
+-- From a button's middle to the text of the tooltip beside it.
+local kTooltipBeside = 190
+-- The room a tooltip keeps from the screen's edges and from a button in its way.
+local kTooltipMargin = 12
+-- How far a tooltip's dark box reaches beyond its text on either side: the engine's 5 around a
+-- background and the 10 of SetTooltip's box.
+local kTooltipBoxReach = 15
+
 -- For buttons that stand one above the other: a tooltip under the pointer would hide the button
--- below, so the tooltip stands right of its own button instead. Returns the button.
-function BaseScreen:TooltipBeside(button)
+-- below, so the tooltip stands right of its own button instead. Its box ends at rightEdge (by
+-- default the screen's edge less the margin): a text too wide for one line there goes on over
+-- more lines, which still lie beside their button. Pushed back inside the screen instead, the box
+-- would lie over the button and hide the end of its caption. Returns the button.
+function BaseScreen:TooltipBeside(button, rightEdge)
     local tooltip = button:GetTooltip()
+    local x = button:GetScreenX() + kTooltipBeside
     tooltip:SetTextAlignment(ALIGN_LEFT + ALIGN_MIDDLE)
-    tooltip:SetTooltipFixedScreenPosition(button:GetScreenX() + 190, button:GetScreenY())
+    tooltip:SetTooltipFixedScreenPosition(x, button:GetScreenY())
     tooltip:UseTooltipFixedScreenPosition(true)
-    tooltip:SetTooltipInfo(0, 0, 12, 12, 4)
+    tooltip:SetTooltipInfo(0, 0, kTooltipMargin, 12, 4)
+    self.lineWidths[tooltip] = (rightEdge or SCR_W - kTooltipMargin) - kTooltipBoxReach - x
+    self:PutText(tooltip)
     return button
+end
+
+-- Where the box of a tooltip beside a button ends when another button stands in its row.
+function BaseScreen:TooltipEdgeBefore(button)
+    return button:GetScreenX() - kButtonReach - kTooltipMargin
 end
 
 -- A menu button centred at (x, y) with a caption, a tooltip, the interface sounds and an action:

@@ -27,9 +27,11 @@ function Credits:Build()
     roll:SetRect(0, 0, SCR_W, SCR_H)
     roll:AddEndAction("OnRollEnd", self)
     self.roll = roll
+    local back = self:Button("CreditsBack", SCR_W - 200, SCR_H - 70, "BACK", nil, "OnBack")
     self:TooltipBeside(self:Button("CreditsWallpaper", 200, SCR_H - 150, "BONUS_WALLPAPER", "TIP_BONUS_WALLPAPER", "OnWallpaper"))
-    self:TooltipBeside(self:Button("CreditsExport", 200, SCR_H - 70, "BONUS_EXPORT", "TIP_BONUS_EXPORT", "OnExport"))
-    self:Button("CreditsBack", SCR_W - 200, SCR_H - 70, "BACK", nil, "OnBack")
+    -- Back stands in the same row.
+    self:TooltipBeside(self:Button("CreditsExport", 200, SCR_H - 70, "BONUS_EXPORT", "TIP_BONUS_EXPORT", "OnExport"),
+        self:TooltipEdgeBefore(back))
 end
 
 -- The roll reads its groups, names and footer in the current language: the string tables hold

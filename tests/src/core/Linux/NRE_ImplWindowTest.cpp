@@ -5,6 +5,7 @@
 #include "support/LogCapture.h"
 #include "support/SdlEvents.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 #include "support/WindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -390,13 +391,19 @@ TEST(WindowPaint, TheWindowIsBlackBeforeTheFirstFrame)
         return std::vector<uint8_t>(rgba, rgba + 3);
     };
     clearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    clear(ColourBufferBit);
-    SDL_GL_SwapWindow(host);
+    // The swap returns before the server shows the frame, well before on a busy machine. Presented
+    // again at every look, the red also comes back after another program's window passed over.
+    std::vector<uint32_t> shownBefore;
+    const bool redShown = WaitUntil([&] {
+        clear(ColourBufferBit);
+        SDL_GL_SwapWindow(host);
+        shownBefore = WindowPixelsOnScreen(host);
+        return !shownBefore.empty() && shownBefore.front() == 0xFF0000u;
+    });
     clear(ColourBufferBit);
     ASSERT_EQ(readCorner(), (std::vector<uint8_t>{255, 0, 0}));
-    const std::vector<uint32_t> shownBefore = WindowPixelsOnScreen(host);
     ASSERT_FALSE(shownBefore.empty()) << "the host's window cannot be read";
-    ASSERT_EQ(shownBefore.front(), 0xFF0000u) << "the host's window shows red first";
+    ASSERT_TRUE(redShown) << "the host's window shows red first: read " << std::hex << shownBefore.front();
 
     {
         CWindowHarness h;
