@@ -2,6 +2,7 @@
 
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
+#include "src/FileDescriptor.h"
 #include "src/FileSystem.h"
 
 #include <boost/filesystem/exception.hpp>
@@ -238,25 +239,6 @@ void RefuseNamesThatMeet(std::vector<SEntry>& entries, bool nameAfterArchive)
                  entry.storedName + " - can't extract file: " + std::strerror(reason) + ".");
 }
 
-// A file descriptor that closes on every exit path.
-class CStagedFile {
-public:
-    explicit CStagedFile(int fd) : fd_(fd) {}
-    ~CStagedFile()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    CStagedFile(const CStagedFile&) = delete;
-    CStagedFile& operator=(const CStagedFile&) = delete;
-    int Get() const { return fd_; }
-    bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
-
 // The private folder the entries are unpacked into, named exactly as the archive names them: it
 // is this process's own, so no letter case is folded and nothing in it is taken by anyone else.
 class CStaging {
@@ -290,7 +272,8 @@ public:
             MakeFolder(entry, entry.relative.substr(0, slash));
         }
         const int replace = entry.replacesEarlier ? O_TRUNC : O_EXCL;
-        CStagedFile file(::open(Of(entry).c_str(), O_WRONLY | O_CREAT | replace | O_NOFOLLOW | O_CLOEXEC, 0666));
+        FS::CFileDescriptor file(
+            ::open(Of(entry).c_str(), O_WRONLY | O_CREAT | replace | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (file.Get() < 0) {
             ThrowNotStaged(entries_, entry, errno);
         }
@@ -328,15 +311,10 @@ public:
     // whole file system, where a flush of each file would cost a disk round trip per entry.
     void Flush() const
     {
-        const int folder = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool flushed = folder >= 0 && ::syncfs(folder) == 0;
-        const int reason = errno;
-        if (folder >= 0) {
-            ::close(folder);
-        }
-        if (!flushed) {
+        const FS::CFileDescriptor folder(::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.Get() < 0 || ::syncfs(folder.Get()) != 0) {
             ThrowLocated(kArchiveHelpersModule,
-                         FS::ToString(Folder()) + " - unpacked files not written: " + std::strerror(reason) + ".");
+                         FS::ToString(Folder()) + " - unpacked files not written: " + std::strerror(errno) + ".");
         }
     }
 
@@ -357,8 +335,8 @@ private:
 // Whether the two regular files hold the same bytes.
 bool SameBytes(const FS::Path& one, const FS::Path& other)
 {
-    const CStagedFile a(::open(one.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    const CStagedFile b(::open(other.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    const FS::CFileDescriptor a(::open(one.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const FS::CFileDescriptor b(::open(other.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat infoA {};
     struct stat infoB {};
     if (a.Get() < 0 || b.Get() < 0 || ::fstat(a.Get(), &infoA) != 0 || ::fstat(b.Get(), &infoB) != 0 ||

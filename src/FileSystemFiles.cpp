@@ -1,6 +1,7 @@
 #include "src/FileSystem.h"
 
 #include "Helpers/Log.h"
+#include "src/FileDescriptor.h"
 #include "src/PathResolver.h"
 
 #include <boost/filesystem/fstream.hpp>
@@ -50,30 +51,6 @@ std::string WithoutTrailingSeparators(std::string text)
     }
     return text;
 }
-
-// A file descriptor that closes on every exit path.
-class CFileDescriptor {
-public:
-    explicit CFileDescriptor(int fd) : fd_(fd) {}
-    ~CFileDescriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    CFileDescriptor(const CFileDescriptor&) = delete;
-    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
-    int Get() const { return fd_; }
-    bool Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // The write call of saved files; tests put a failing one in its place to stand for a full disk.
 SaveWriteCall saveWriteCall = &::write;

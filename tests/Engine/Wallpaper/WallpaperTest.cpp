@@ -416,7 +416,7 @@ TEST_F(WallpaperTest, AFailedExportLeavesNoFolderItMade)
 // documents folder itself, and no folder is made for it.
 TEST_F(WallpaperTest, AnArchiveNamedInAFolderIsUnpackedIntoTheDocumentsFolder)
 {
-    EXPECT_TRUE(SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Sub\\Extras.ZIP"));
+    EXPECT_TRUE(SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Sub/Extras.ZIP"));
     EXPECT_EQ(FilesBelow(documents_), (std::vector<std::string>{"Extras/art/poster.png", "Extras/readme.txt"}));
     EXPECT_FALSE(fs::exists(documents_ / "Sub"));
 }
