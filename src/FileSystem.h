@@ -159,7 +159,8 @@ bool FileContainsWideStrings(const Path& path, const std::vector<std::string>& t
 // The arguments are split at blanks (double quotes group) and never pass through a shell. Waits
 // until the program ends; false (and an error line) when it could not be started or did not end
 // with status 0, or when the archive could not be unpacked whole (ZAV::ExtractArchive's checks:
-// a damaged or cut-short entry runs nothing). A missing file throws ZAVException.
+// a damaged or cut-short entry, or names that meet, run nothing). A missing file throws
+// ZAVException.
 bool RunFile(const Path& path, const std::string& arguments);
 bool RunProgram(const Path& program, const std::string& arguments);
 bool IsArchiveToRun(const Path& path);
