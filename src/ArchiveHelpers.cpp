@@ -1,6 +1,8 @@
 #include "src/ArchiveHelpers.h"
 
 #include "Helpers/Log.h"
+#include "Strings/StringUtils.h"
+#include "src/FileDescriptor.h"
 #include "src/FileSystem.h"
 
 #include <boost/filesystem/exception.hpp>
@@ -9,10 +11,20 @@
 #include <minizip/unzip.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace ZAV {
@@ -71,7 +83,11 @@ struct SEntry {
     bool nameFits = true; // names of kMaxEntryName bytes or more are cut short by minizip
     uint64_t size = 0;    // unpacked, as the directory states it
     uint32_t crc = 0;     // of the unpacked bytes, as the directory states it
-    FS::Path relative;    // where it goes below the destination
+    // Where it goes below the destination: "/"-separated, without empty or "." components.
+    std::string relative;
+    bool overtaken = false;       // named after the archive, a later entry of its extension wins
+    bool replacesEarlier = false; // ... and this is that later entry
+    bool alreadyThere = false;    // a file of the same bytes is at its name (an earlier export's)
 
     bool IsFolder() const { return name.back() == '/'; }
 };
@@ -81,6 +97,22 @@ std::string GenericName(std::string name)
 {
     std::replace(name.begin(), name.end(), '\\', '/');
     return name;
+}
+
+std::string WithoutEmptyComponents(const std::string& name)
+{
+    std::string kept;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = std::string_view(name).substr(start, end - start);
+        if (!part.empty() && part != ".") {
+            kept += kept.empty() ? "" : "/";
+            kept += part;
+        }
+        start = end + 1;
+    }
+    return kept;
 }
 
 SEntry DescribeEntry(unzFile zip, const FS::Path& archive)
@@ -140,81 +172,125 @@ void CheckEntry(const SEntry& entry, const FS::Path& destination)
     }
 }
 
-void ApplyMode(const FS::Path& target, uint32_t mode)
+[[noreturn]] void ThrowMeeting(const SEntry& first, const SEntry& second, std::string_view why)
 {
-    if (mode == 0) {
-        return;
-    }
-    boost::system::error_code ignored;
-    boost::filesystem::permissions(target,
-                                   static_cast<boost::filesystem::perms>((mode & kKeptModeBits) | kOwnerReadWrite),
-                                   ignored);
+    ThrowLocated(kArchiveHelpersModule,
+                 first.storedName + " and " + second.storedName + " - these names meet: " + std::string(why));
 }
 
-// Paths an unpacking made, removed again, the latest first, unless it succeeds.
-class CRemovedUnlessKept {
-public:
-    ~CRemovedUnlessKept()
-    {
-        for (auto path = made_.rbegin(); path != made_.rend(); ++path) {
-            boost::system::error_code ignored;
-            boost::filesystem::remove(*path, ignored);
-            FS::ForgetCachedListing(*path);
-        }
-    }
-    void Add(const FS::Path& path) { made_.push_back(path); }
-    void Keep() { made_.clear(); }
+constexpr std::string_view kFolderAndFile = "a folder and a file can't have one name.";
+constexpr std::string_view kTwoFiles = "two files can't have one name.";
 
-private:
-    std::vector<FS::Path> made_;
-};
-
-// The folders an unpacking made (a folder goes only when empty).
-class CMadeFolders : public CRemovedUnlessKept {
-public:
-    // An entry's folder may clash with a file: that is a bad archive (or a file of the player's
-    // in the way), reported as the engine's exception rather than the file system's.
-    void Make(const std::string& entryName, const FS::Path& folder, const FS::Path& shown)
-    {
-        std::vector<FS::Path> missing;
-        boost::system::error_code unknown;
-        for (FS::Path level = folder; !level.empty() && !boost::filesystem::exists(level, unknown);
-             level = level.parent_path()) {
-            missing.push_back(level);
-        }
-        // Noted first: the levels made before a failing one go again too.
-        for (auto level = missing.rbegin(); level != missing.rend(); ++level)
-            Add(*level);
-        try {
-            FS::CreateDirectories(folder);
-        } catch (const boost::filesystem::filesystem_error& error) {
-            ThrowLocated(kArchiveHelpersModule, entryName + " - can't create folder " + FS::ToString(shown) +
-                                                    ": " + error.code().message());
-        }
-    }
-};
-
-// Unpacks the open entry into the staging file, checking it against the size and CRC-32 the
-// directory states, computed here over every byte: minizip checks its CRC only for an entry read
-// to its end, so a deflate stream that ends early would otherwise pass as a shorter file.
-void StageEntry(unzFile archive, const SEntry& entry, const FS::Path& staged)
+// Linux names are case-sensitive: entries that differ in letter case only are two files, placed
+// both, as are an entry and a folder of the player's in another case. What can't be placed is
+// refused before anything is written: one name for a folder and a file, or, names kept, for two
+// files. Named after the archive, a later entry of an extension wins over the earlier ones.
+void RefuseNamesThatMeet(std::vector<SEntry>& entries, bool nameAfterArchive)
 {
-    const auto write = [archive, &entry](int fd) {
-        std::vector<char> chunk(kCopyChunk);
+    std::unordered_map<std::string, SEntry*> files;
+    std::unordered_map<std::string, const SEntry*> folders;
+    for (SEntry& entry : entries) {
+        const std::string& path = entry.relative;
+        for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+            const std::string folder = path.substr(0, slash);
+            if (const auto file = files.find(folder); file != files.end()) {
+                ThrowMeeting(*file->second, entry, kFolderAndFile);
+            }
+            folders.emplace(folder, &entry);
+        }
+        if (entry.IsFolder()) {
+            if (const auto file = files.find(path); file != files.end()) {
+                ThrowMeeting(*file->second, entry, kFolderAndFile);
+            }
+            folders.emplace(path, &entry);
+            continue;
+        }
+        if (const auto folder = folders.find(path); folder != folders.end()) {
+            ThrowMeeting(*folder->second, entry, kFolderAndFile);
+        }
+        const auto [earlier, first] = files.emplace(path, &entry);
+        if (!first) {
+            if (!nameAfterArchive) {
+                ThrowMeeting(*earlier->second, entry, kTwoFiles);
+            }
+            earlier->second->overtaken = true;
+            entry.replacesEarlier = true;
+            earlier->second = &entry;
+        }
+    }
+}
+
+// On a file system that does not tell letter case apart (a memory stick's), names the archive
+// holds apart meet after all; an earlier entry met is named.
+[[noreturn]] void ThrowNotStaged(const std::vector<SEntry>& entries, const SEntry& entry, int reason)
+{
+    const std::string folded = ToLowerUtf8(entry.relative);
+    for (const SEntry& other : entries) {
+        if (&other == &entry) {
+            break;
+        }
+        const std::string otherFolded = ToLowerUtf8(other.relative);
+        if (folded == otherFolded || folded.starts_with(otherFolded + "/") ||
+            otherFolded.starts_with(folded + "/")) {
+            ThrowMeeting(other, entry, "the disk does not tell letter case apart.");
+        }
+    }
+    ThrowLocated(kArchiveHelpersModule,
+                 entry.storedName + " - can't extract file: " + std::strerror(reason) + ".");
+}
+
+// The private folder the entries are unpacked into, named exactly as the archive names them: it
+// is this process's own, so no letter case is folded and nothing in it is taken by anyone else.
+class CStaging {
+public:
+    CStaging(const FS::Path& within, const std::vector<SEntry>& entries) : folder_(within), entries_(entries) {}
+    const FS::Path& Folder() const { return folder_.Folder(); }
+    FS::Path Of(const SEntry& entry) const { return folder_.Folder() / entry.relative; }
+
+    void MakeFolder(const SEntry& entry, const std::string& relative)
+    {
+        for (std::size_t slash = 0; slash != std::string::npos;) {
+            slash = relative.find('/', slash + 1);
+            const std::string level = relative.substr(0, slash);
+            if (level.empty() || made_.contains(level)) {
+                continue;
+            }
+            if (::mkdir((folder_.Folder() / level).c_str(), kStagedFolderMode) != 0) {
+                ThrowNotStaged(entries_, entry, errno);
+            }
+            made_.insert(level);
+        }
+    }
+
+    // Unpacks the open entry, checking it against the size and CRC-32 the directory states,
+    // computed here over every byte: minizip checks its CRC only for an entry read to its end, so
+    // a deflate stream that ends early would otherwise pass as a shorter file.
+    void Stage(unzFile archive, const SEntry& entry)
+    {
+        const std::size_t slash = entry.relative.rfind('/');
+        if (slash != std::string::npos) {
+            MakeFolder(entry, entry.relative.substr(0, slash));
+        }
+        const int replace = entry.replacesEarlier ? O_TRUNC : O_EXCL;
+        FS::CFileDescriptor file(
+            ::open(Of(entry).c_str(), O_WRONLY | O_CREAT | replace | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (file.Get() < 0) {
+            ThrowNotStaged(entries_, entry, errno);
+        }
         uLong crc = crc32(0, nullptr, 0);
         uint64_t size = 0;
         for (;;) {
-            const int read = unzReadCurrentFile(archive, chunk.data(), static_cast<unsigned>(kCopyChunk));
+            const int read = unzReadCurrentFile(archive, chunk_.data(), static_cast<unsigned>(chunk_.size()));
             if (read < 0) {
                 ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't read archived file.");
             }
             if (read == 0) {
                 break;
             }
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(read));
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk_.data()), static_cast<uInt>(read));
             size += static_cast<uint64_t>(read);
-            if (!FS::WriteSaved(fd, chunk.data(), static_cast<uint64_t>(read))) {
-                return false;
+            if (!FS::WriteSaved(file.Get(), chunk_.data(), static_cast<uint64_t>(read))) {
+                ThrowNotWritten(entry);
             }
         }
         if (size != entry.size || static_cast<uint32_t>(crc) != entry.crc) {
@@ -223,9 +299,68 @@ void StageEntry(unzFile archive, const SEntry& entry, const FS::Path& staged)
                              std::to_string(entry.size) + " bytes, checksum " +
                              (static_cast<uint32_t>(crc) == entry.crc ? "right" : "wrong") + ").");
         }
-        return true;
-    };
-    FS::SaveProduced(staged, write, FS::EPlacement::kReplace);
+        if (entry.mode != 0) {
+            ::fchmod(file.Get(), (entry.mode & kKeptModeBits) | kOwnerReadWrite);
+        }
+        if (!file.Close()) {
+            ThrowNotWritten(entry);
+        }
+    }
+
+    // Every staged byte on the disk before the first file takes its name: one flush for the
+    // whole file system, where a flush of each file would cost a disk round trip per entry.
+    void Flush() const
+    {
+        const FS::CFileDescriptor folder(::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.Get() < 0 || ::syncfs(folder.Get()) != 0) {
+            ThrowLocated(kArchiveHelpersModule,
+                         FS::ToString(Folder()) + " - unpacked files not written: " + std::strerror(errno) + ".");
+        }
+    }
+
+private:
+    [[noreturn]] static void ThrowNotWritten(const SEntry& entry)
+    {
+        ThrowLocated(kArchiveHelpersModule,
+                     entry.storedName + " - can't write file: " + std::strerror(errno) + ".");
+    }
+
+    static constexpr mode_t kStagedFolderMode = 0777;
+    FS::CPrivateTemporaryFolder folder_;
+    const std::vector<SEntry>& entries_;
+    std::unordered_set<std::string> made_;
+    std::vector<char> chunk_ = std::vector<char>(kCopyChunk);
+};
+
+// Whether the two regular files hold the same bytes.
+bool SameBytes(const FS::Path& one, const FS::Path& other)
+{
+    const FS::CFileDescriptor a(::open(one.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const FS::CFileDescriptor b(::open(other.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat infoA {};
+    struct stat infoB {};
+    if (a.Get() < 0 || b.Get() < 0 || ::fstat(a.Get(), &infoA) != 0 || ::fstat(b.Get(), &infoB) != 0 ||
+        !S_ISREG(infoB.st_mode) || infoA.st_size != infoB.st_size) {
+        return false;
+    }
+    std::vector<char> chunkA(kCopyChunk);
+    std::vector<char> chunkB(kCopyChunk);
+    for (;;) {
+        const ssize_t readA = ::read(a.Get(), chunkA.data(), chunkA.size());
+        if (readA <= 0) {
+            return readA == 0;
+        }
+        for (ssize_t readB = 0; readB < readA;) {
+            const ssize_t more = ::read(b.Get(), chunkB.data() + readB, static_cast<std::size_t>(readA - readB));
+            if (more <= 0) {
+                return false;
+            }
+            readB += more;
+        }
+        if (std::memcmp(chunkA.data(), chunkB.data(), static_cast<std::size_t>(readA)) != 0) {
+            return false;
+        }
+    }
 }
 
 [[noreturn]] void ThrowTaken(const FS::Path& target)
@@ -234,16 +369,24 @@ void StageEntry(unzFile archive, const SEntry& entry, const FS::Path& staged)
                  FS::ToString(target) + " - a file of this name is already there; it is kept.");
 }
 
-bool IsTaken(const FS::Path& path)
-{
-    boost::system::error_code error;
-    return boost::filesystem::exists(boost::filesystem::symlink_status(path, error));
-}
+// The files an unpacking placed, removed again unless it succeeds.
+class CPlacedFiles {
+public:
+    ~CPlacedFiles()
+    {
+        for (const FS::Path& path : placed_) {
+            ::unlink(path.c_str());
+            FS::ForgetCachedListing(path);
+        }
+    }
+    void Add(const FS::Path& path) { placed_.push_back(path); }
+    void Keep() { placed_.clear(); }
 
-} // namespace
+private:
+    std::vector<FS::Path> placed_;
+};
 
-void ExtractArchive(const boost::filesystem::path& archive, const boost::filesystem::path& destination,
-                    bool nameAfterArchive)
+void Extract(const FS::Path& archive, const FS::Path& destination, bool nameAfterArchive)
 {
     const ArchiveHandle zip(unzOpen64(FS::ToDiskPath(archive).c_str()));
     if (!zip) {
@@ -252,66 +395,106 @@ void ExtractArchive(const boost::filesystem::path& archive, const boost::filesys
     std::vector<SEntry> entries = ReadDirectory(zip.get(), archive);
     const std::string archiveStem = FS::ToString(FS::GetStem(archive));
     // Every entry is checked before anything is written, so a refused one leaves nothing.
-    std::vector<FS::Path> files; // each target once, in archive order
     for (SEntry& entry : entries) {
         CheckEntry(entry, destination);
-        entry.relative = entry.IsFolder() || !nameAfterArchive
-                             ? FS::Path(entry.name)
-                             : FS::Path(archiveStem + FS::ToString(FS::GetExtension(entry.name)));
-        if (!entry.IsFolder() && std::find(files.begin(), files.end(), entry.relative) == files.end()) {
-            files.push_back(entry.relative);
+        entry.relative = WithoutEmptyComponents(entry.name);
+        if (!entry.IsFolder() && nameAfterArchive) {
+            entry.relative = archiveStem + FS::ToString(FS::GetExtension(entry.name));
+        }
+        if (entry.relative.empty() && !entry.IsFolder()) {
+            ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't extract file.");
         }
     }
+    RefuseNamesThatMeet(entries, nameAfterArchive);
 
-    CMadeFolders madeFolders;
-    if (!destination.empty()) {
-        madeFolders.Make(FS::ToString(archive), FS::ToDiskPath(destination), destination);
-    }
-    const FS::Path folder = FS::ToDiskPath(destination);
+    FS::CMadeFolders madeFolders;
+    const FS::Path folder = destination.empty() ? FS::Path(".") : FS::ToDiskPath(destination);
+    madeFolders.Make(folder, FS::ToString(archive));
     // Unpacked beside the destination, so each whole file is renamed in on the same file system.
-    const FS::CPrivateTemporaryFolder staging(folder.empty() ? FS::Path(".") : folder);
-    CMadeFolders stagingFolders;
+    CStaging staging(folder, entries);
     for (const SEntry& entry : entries) {
-        const FS::Path staged = staging.Folder() / entry.relative;
-        if (entry.IsFolder()) {
-            stagingFolders.Make(entry.storedName, staged, folder / entry.relative);
+        if (entry.relative.empty()) {
             continue;
         }
-        stagingFolders.Make(entry.storedName, staged.parent_path(), (folder / entry.relative).parent_path());
+        if (entry.IsFolder()) {
+            staging.MakeFolder(entry, entry.relative);
+            continue;
+        }
         if (unzGoToFilePos64(zip.get(), &entry.position) != UNZ_OK ||
             unzOpenCurrentFile3(zip.get(), nullptr, nullptr, 0, nullptr) != UNZ_OK) {
             ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't extract file.");
         }
         CEntryHolder open(zip.get());
-        StageEntry(zip.get(), entry, staged);
+        staging.Stage(zip.get(), entry);
         if (!open.Close()) {
             ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't read archived file.");
         }
-        ApplyMode(staged, entry.mode);
     }
+    staging.Flush();
 
     // A file already there (the player's own, or a link) is never replaced: every name is
-    // checked before the first file goes in.
-    for (const FS::Path& file : files) {
-        if (IsTaken(folder / file)) {
-            ThrowTaken(folder / file);
+    // checked before the first file goes in. One of the very bytes the entry would place is what
+    // an earlier export of the archive, ended before all its files were in, placed: it counts
+    // as placed, so the rest of the set can still come.
+    for (SEntry& entry : entries) {
+        struct stat there {};
+        const FS::Path target = folder / entry.relative;
+        if (entry.IsFolder() || entry.overtaken || ::lstat(target.c_str(), &there) != 0) {
+            continue;
         }
+        if (!S_ISREG(there.st_mode) || !SameBytes(staging.Of(entry), target)) {
+            ThrowTaken(target);
+        }
+        entry.alreadyThere = true;
     }
-    CRemovedUnlessKept placed; // the files placed so far
+    // Made or found, each level once; each is flushed at the end, for the names given in it.
+    std::unordered_set<std::string> folders;
+    const auto makeFolder = [&](const std::string& relative, const SEntry& entry) {
+        for (std::size_t slash = 0; slash != std::string::npos && !relative.empty();) {
+            slash = relative.find('/', slash + 1);
+            const std::string level = relative.substr(0, slash);
+            if (folders.insert(level).second) {
+                madeFolders.Make(folder / level, entry.storedName);
+            }
+        }
+    };
     for (const SEntry& entry : entries) {
-        if (entry.IsFolder()) {
-            madeFolders.Make(entry.storedName, folder / entry.relative, folder / entry.relative);
-        }
+        const std::size_t slash = entry.relative.rfind('/');
+        makeFolder(entry.IsFolder() ? entry.relative
+                                    : entry.relative.substr(0, slash == std::string::npos ? 0 : slash),
+                   entry);
     }
-    for (const FS::Path& file : files) {
-        madeFolders.Make(FS::ToString(file), (folder / file).parent_path(), (folder / file).parent_path());
-        if (!FS::RenameUnlessTaken(staging.Folder() / file, folder / file)) {
-            ThrowTaken(folder / file);
+    CPlacedFiles placed;
+    for (const SEntry& entry : entries) {
+        if (entry.IsFolder() || entry.overtaken || entry.alreadyThere) {
+            continue;
         }
-        placed.Add(folder / file);
+        const FS::Path target = folder / entry.relative;
+        if (!FS::RenameUnlessTaken(staging.Of(entry), target)) {
+            ThrowTaken(target);
+        }
+        placed.Add(target);
+    }
+    FS::FlushFolder(folder);
+    for (const std::string& relative : folders) {
+        FS::FlushFolder(folder / relative);
     }
     placed.Keep();
     madeFolders.Keep();
+}
+
+} // namespace
+
+void ExtractArchive(const boost::filesystem::path& archive, const boost::filesystem::path& destination,
+                    bool nameAfterArchive)
+{
+    // The file system's own errors become the engine's, so callers see one kind of refusal.
+    try {
+        Extract(archive, destination, nameAfterArchive);
+    } catch (const boost::filesystem::filesystem_error& error) {
+        ThrowLocated(kArchiveHelpersModule,
+                     FS::ToString(error.path1()) + " - can't extract file: " + error.code().message() + ".");
+    }
 }
 
 } // namespace ZAV

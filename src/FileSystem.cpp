@@ -6,6 +6,9 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -20,6 +23,8 @@ namespace {
 
 constexpr std::string_view kFileSystemModule = ZAV_LOG_MODULE("src/FileSystem");
 constexpr const char* kPrivateFolderPattern = "zav-XXXXXX";
+constexpr const char* kRandomPart = "XXXXXX";
+constexpr mode_t kNewFolderMode = 0777;
 
 ZAV::SResolvedPath Resolve(const Path& path)
 {
@@ -167,13 +172,47 @@ Path CreatePrivateTemporaryFolder()
 
 Path CreatePrivateTemporaryFolder(const Path& within)
 {
-    return MakePrivateFolder(within, std::string(".") + kPrivateFolderPattern);
+    return MakePrivateFolder(within,
+                             std::string(kPrivateFolderStart) + std::to_string(::getpid()) + "-" + kRandomPart);
 }
 
 CPrivateTemporaryFolder::~CPrivateTemporaryFolder()
 {
     boost::system::error_code ignored;
     fs::remove_all(path_, ignored);
+    ForgetCachedListing(path_);
+}
+
+CMadeFolders::~CMadeFolders()
+{
+    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) {
+        ::rmdir(folder->c_str());
+        ForgetCachedListing(*folder);
+    }
+}
+
+void CMadeFolders::Make(const Path& folder, const std::string& madeFor)
+{
+    std::vector<Path> missing;
+    boost::system::error_code unknown;
+    for (Path level = folder; !level.empty() && !fs::is_directory(level, unknown); level = level.parent_path()) {
+        missing.push_back(level);
+    }
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        if (::mkdir(level->c_str(), kNewFolderMode) == 0) {
+            made_.push_back(*level);
+            ForgetCachedListing(*level);
+            continue;
+        }
+        const int failed = errno;
+        // Another process may make the same level at the same moment: a folder all the same, but
+        // not this change's to remove.
+        if (failed == EEXIST && fs::is_directory(*level, unknown)) {
+            continue;
+        }
+        ZAV::ThrowLocated(kFileSystemModule,
+                          madeFor + " - can't create folder " + ToString(*level) + ": " + std::strerror(failed));
+    }
 }
 
 } // namespace FS

@@ -74,10 +74,41 @@ bool EnsureParentFolderExists(const Path& path);
 std::vector<Path> ListDirectory(const Path& folder);
 void CopyDirectory(const Path& source, const Path& destination, bool overwrite);
 // A folder only this process can enter, for temporary copies (removed by the caller): in the
-// system's temporary folder, or inside `within` (a hidden name), so what is made there can be
-// renamed into `within` without crossing file systems.
+// system's temporary folder, or inside `within` under a hidden name that carries the process id
+// (".zav-<process id>-XXXXXX"), so what is made there can be renamed into `within` without
+// crossing file systems, and what a killed process left there can be told from what a live one
+// is still writing.
 Path CreatePrivateTemporaryFolder();
 Path CreatePrivateTemporaryFolder(const Path& within);
+// Removes from the folder (not below it) the private folders made inside it by processes that
+// have ended, with all they hold: what an export or an unpacking killed on the way left. Those
+// of live processes, and anything else, stay. Returns the removed folders.
+std::vector<Path> RemovePrivateFoldersOfEndedRuns(const Path& folder);
+// True only when the process is gone for certain (not this one, nor one of another user).
+bool HasProcessEnded(pid_t process);
+constexpr std::string_view kPrivateFolderStart = ".zav-";
+// Removes the temporary files "name.tmp.<process id>" that saves of the path by processes that
+// have ended left beside it (regular files only). For files the engine only ever writes whole
+// and never reads back (exports), so such a file is never a copy anything would fall back on.
+std::vector<Path> RemoveTemporaryCopiesOfEndedRuns(const Path& path);
+
+// The folders a change in a folder the player owns makes, made exactly as spelled (another
+// letter case is another name) and removed again, the latest first and each only while empty,
+// unless the change is kept. Make throws ZAVException (the located line names `madeFor` and the
+// level) when a level cannot be made: a file in its way, no right to write; the levels it made
+// before stay noted. A folder where the path leads through a link to one counts as there.
+class CMadeFolders {
+public:
+    CMadeFolders() = default;
+    ~CMadeFolders();
+    CMadeFolders(const CMadeFolders&) = delete;
+    CMadeFolders& operator=(const CMadeFolders&) = delete;
+    void Make(const Path& folder, const std::string& madeFor);
+    void Keep() { made_.clear(); }
+
+private:
+    std::vector<Path> made_;
+};
 
 // A private temporary folder that is removed with its content when the holder goes.
 class CPrivateTemporaryFolder {
@@ -104,9 +135,12 @@ void WriteStringToFile(const Path& path, const std::string& text);
 void CopyFile(const Path& from, const Path& to, bool overwrite);
 // Renamed; across file systems copied as SaveCopy does, then the original removed.
 void MoveFile(const Path& from, const Path& to);
-// Renames within a file system unless the new name is taken (a file, a folder or a link), also by
-// another process at the same moment; false when it is.
+// Renames unless the new name is taken (a file, a folder or a link), also by another process at
+// the same moment; false when it is. Both paths are taken as spelled. Across file systems the
+// file is copied as SaveCopy does (placed kOnlyIfFree), then the original removed.
 bool RenameUnlessTaken(const Path& from, const Path& to);
+// Flushes the folder, so that the names given in it outlast a power cut.
+void FlushFolder(const Path& folder);
 Path MakeTemporaryName();
 // Creates a new file named `prefix` followed by a temporary name that no file has, another
 // process's included (the counter starts at 0 in every process); returns its descriptor, open
@@ -125,7 +159,8 @@ bool FileContainsWideStrings(const Path& path, const std::vector<std::string>& t
 // The arguments are split at blanks (double quotes group) and never pass through a shell. Waits
 // until the program ends; false (and an error line) when it could not be started or did not end
 // with status 0, or when the archive could not be unpacked whole (ZAV::ExtractArchive's checks:
-// a damaged or cut-short entry runs nothing). A missing file throws ZAVException.
+// a damaged or cut-short entry, or names that meet, run nothing). A missing file throws
+// ZAVException.
 bool RunFile(const Path& path, const std::string& arguments);
 bool RunProgram(const Path& program, const std::string& arguments);
 bool IsArchiveToRun(const Path& path);

@@ -1,6 +1,7 @@
 #include "src/FileSystem.h"
 
 #include "Helpers/Log.h"
+#include "src/FileDescriptor.h"
 #include "src/PathResolver.h"
 
 #include <boost/filesystem/fstream.hpp>
@@ -37,11 +38,6 @@ constexpr std::size_t kCopyChunk = 64 * 1024;
 // Temporary names are made on the main thread; atomic all the same, since it costs nothing.
 std::atomic<int> temporaryNameCounter{0};
 
-boost::system::error_code LastError()
-{
-    return {errno, boost::system::system_category()};
-}
-
 bool ExistsAsSpelled(const Path& path)
 {
     boost::system::error_code error;
@@ -55,30 +51,6 @@ std::string WithoutTrailingSeparators(std::string text)
     }
     return text;
 }
-
-// A file descriptor that closes on every exit path.
-class CFileDescriptor {
-public:
-    explicit CFileDescriptor(int fd) : fd_(fd) {}
-    ~CFileDescriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    CFileDescriptor(const CFileDescriptor&) = delete;
-    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
-    int Get() const { return fd_; }
-    bool Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // The write call of saved files; tests put a failing one in its place to stand for a full disk.
 SaveWriteCall saveWriteCall = &::write;
@@ -123,20 +95,19 @@ bool IsDigits(std::string_view text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-void FlushFolder(const Path& file)
+} // namespace
+
+void FlushFolder(const Path& folder)
 {
-    const Path parent = file.parent_path();
-    CFileDescriptor folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() >= 0) {
-        ::fsync(folder.Get());
+    CFileDescriptor opened(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened.Get() >= 0) {
+        ::fsync(opened.Get());
     }
 }
 
-} // namespace
-
-// Renames within a folder unless the new name is taken, also by another process at the same
-// moment; false when it is. Where the file system cannot refuse to replace, the name is checked
-// first.
+// Where the file system cannot refuse to replace, the name is checked first. Both names are used
+// as spelled: resolving the new one without regard to letter case would find, and replace, a
+// file of another name.
 bool RenameUnlessTaken(const Path& from, const Path& to)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -144,16 +115,30 @@ bool RenameUnlessTaken(const Path& from, const Path& to)
         ForgetCachedListing(to);
         return true;
     }
-    if (errno == EEXIST) {
+    int refused = errno;
+    if (refused == EEXIST) {
         return false;
     }
-    if (errno != EINVAL && errno != ENOSYS) {
-        throw fs::filesystem_error(kRenameOperation, from, to, LastError());
+    if (refused == EINVAL || refused == ENOSYS) {
+        if (ExistsAsSpelled(to)) {
+            return false;
+        }
+        const bool renamed = ::rename(from.c_str(), to.c_str()) == 0;
+        refused = errno;
+        ForgetCachedListing(from);
+        ForgetCachedListing(to);
+        if (renamed) {
+            return true;
+        }
     }
-    if (ExistsAsSpelled(to)) {
+    if (refused != EXDEV) {
+        throw fs::filesystem_error(kRenameOperation, from, to, {refused, boost::system::system_category()});
+    }
+    if (!SaveCopy(from, to, EPlacement::kOnlyIfFree)) {
         return false;
     }
-    MoveFile(from, to);
+    ::unlink(from.c_str());
+    ForgetCachedListing(from);
     return true;
 }
 
@@ -434,7 +419,7 @@ bool SaveWith(const Path& path, const std::function<bool(int fd)>& write, ESaveF
     }
     pending.Keep();
     if (toDisk) {
-        FlushFolder(target);
+        FlushFolder(target.parent_path());
     }
     return true;
 }

@@ -20,31 +20,60 @@ bool IsArchive(const FS::Path& path)
     return ToLowerCopy(FS::ToString(FS::GetExtension(path))) == kArchiveExtension;
 }
 
-// An archive on disk is read where it lies; a packed one is copied out first into a private
-// folder inside the documents folder (the system's temporary folder may be on another file
-// system, or full), which goes whether its entries could be unpacked or not.
-bool UnpackArchive(const FS::Path& source, const FS::Path& documents)
+// An archive on disk is read where it lies; a packed one is copied out first into the export's
+// private folder (the system's temporary folder may be on another file system, or full). Its
+// entries go into the documents folder itself, whatever folder the name gives the archive, which
+// is not kept.
+bool UnpackArchive(const FS::Path& source, const FS::Path& documents, const FS::Path& privateFolder)
 {
     if (FS::Exists(source)) {
         ExtractArchive(source, documents, false);
         return true;
     }
-    const FS::CPrivateTemporaryFolder scratch(documents);
-    const FS::Path archive = scratch.Folder() / FS::GetFileName(source);
+    const FS::Path archive = privateFolder / FS::GetFileName(source);
     if (!CopyResourceFile(source, archive))
         return false;
     ExtractArchive(archive, documents, false);
     return true;
 }
 
-// A file of the player's is never replaced: a plain export takes only a free name.
+// The copy is made whole in the export's private folder and then given its name, only while
+// nothing has it: a file of the player's is never replaced, and a killed export leaves nothing
+// under the name, nor beside it.
+bool CopyIn(const FS::Path& source, const FS::Path& target, const FS::Path& privateFolder, FS::CMadeFolders& made)
+{
+    const FS::Path staged = privateFolder / FS::GetFileName(target);
+    if (!CopyResourceFile(source, staged))
+        return false;
+    made.Make(target.parent_path(), FS::ToString(target));
+    if (!FS::RenameUnlessTaken(staged, target)) {
+        ReportError(kResourceExportModule, FS::ToString(source) + " - not copied: " + FS::ToString(target) +
+                                               " is already there and is kept.");
+        return false;
+    }
+    FS::FlushFolder(target.parent_path());
+    return true;
+}
+
+// Folders are made as the name spells them (another letter case is another name), and every
+// folder an export made goes again when it fails, the documents folder included.
 bool Export(const FS::Path& source, const std::string& name, const FS::Path& documents)
 {
-    const FS::Path target = documents / FS::ToPath(name);
-    FS::CreateDirectories(target.parent_path());
-    if (IsArchive(target))
-        return UnpackArchive(source, documents);
-    return CopyResourceFile(source, target, FS::EPlacement::kOnlyIfFree);
+    const FS::Path target = documents / FS::MakePreferred(FS::ToPath(name));
+    FS::CMadeFolders made;
+    made.Make(documents, name);
+    // What exports killed on the way left goes with the next one.
+    FS::RemovePrivateFoldersOfEndedRuns(documents);
+    FS::RemoveTemporaryCopiesOfEndedRuns(target);
+    bool exported = false;
+    {
+        const FS::CPrivateTemporaryFolder privateFolder(documents);
+        exported = IsArchive(target) ? UnpackArchive(source, documents, privateFolder.Folder())
+                                     : CopyIn(source, target, privateFolder.Folder(), made);
+    }
+    if (exported)
+        made.Keep();
+    return exported;
 }
 
 } // namespace

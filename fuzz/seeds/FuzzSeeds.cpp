@@ -127,17 +127,26 @@ void Archives()
     Pack("plain.pak", "");
     Pack("encrypted.pak", "fuzz-password");
 
-    const fs::path path = fs::temp_directory_path() / "zav-fuzz-seed-archive.zip";
-    {
-        nrePackWriter writer(path, "");
-        const std::string text = "unpacked text\n";
-        writer.AddEntry("readme.txt", text.data(), text.size());
-        writer.AddEntry("data/inner/values.bin", text.data(), text.size());
-        writer.AddEntry("data/", "", 0);
-        writer.Close();
-    }
-    Write("archive", "folders.zip", ZAV::LoadFileToString(path));
-    fs::remove(path);
+    // Names ending in "/" are folder entries.
+    const auto archive = [](const std::string& name, const std::vector<std::string>& entries) {
+        const fs::path path = fs::temp_directory_path() / ("zav-fuzz-seed-" + name);
+        {
+            nrePackWriter writer(path, "");
+            for (const std::string& entry : entries) {
+                const std::string text = entry.back() == '/' ? "" : "unpacked text\n";
+                writer.AddEntry(entry, text.data(), text.size());
+            }
+            writer.Close();
+        }
+        Write("archive", name, ZAV::LoadFileToString(path));
+        fs::remove(path);
+    };
+    archive("folders.zip", {"readme.txt", "data/inner/values.bin", "data/"});
+    // Names that meet: placed both where Linux tells them apart, refused where it can't.
+    archive("letter-case.zip", {"Read.me", "read.ME", "case/README.txt", "CASE/readme.txt", "Case/"});
+    archive("file-and-folder.zip", {"a", "a/"});
+    archive("file-and-file-inside.zip", {"a", "a/inner.txt"});
+    archive("one-name-twice.zip", {"twice.txt", "twice.txt"});
 }
 
 void Fonts()

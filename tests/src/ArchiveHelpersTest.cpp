@@ -283,16 +283,100 @@ TEST(ArchiveHelpers, ANameAlreadyTakenRefusesTheWholeArchive)
     }
 }
 
-TEST(ArchiveHelpers, FolderThatAnEarlierFileStandsInIsTheEnginesError)
+// Names the archive holds apart but a folder can't: refused before anything is written, with the
+// engine's own message naming both, whichever comes first in the archive.
+TEST(ArchiveHelpers, NamesThatMeetRefuseTheArchiveNamingBoth)
 {
-    // Found by fuzzing: the file "data" first, then entries inside a folder of that name.
-    for (const char* inside : {"data/", "data/inner/values.bin"}) {
-        SCOPED_TRACE(inside);
+    struct SCase {
+        const char* name;
+        std::vector<SEntry> entries;
+        const char* thrown;
+    };
+    const SCase cases[] = {
+        {"AFileThenAFolderEntry", {{"a", "file"}, {"a/", ""}}, "a and a/ - these names meet: a folder and a file"},
+        {"AFolderEntryThenAFile", {{"a/", ""}, {"a", "file"}}, "a/ and a - these names meet: a folder and a file"},
+        {"AFileThenAFileInside",
+         {{"data", "a file"}, {"data/inner/values.bin", "x"}},
+         "data and data/inner/values.bin - these names meet: a folder and a file"},
+        {"AFileInsideThenAFile",
+         {{"data/inner/values.bin", "x"}, {"data/inner", "a file"}},
+         "data/inner/values.bin and data/inner - these names meet: a folder and a file"},
+        {"OneNameTwice",
+         {{"twice.txt", "1"}, {"twice.txt", "2"}},
+         "twice.txt and twice.txt - these names meet: two files"},
+        {"OneNameSpelledTwoWays",
+         {{"dir\\x.txt", "1"}, {"dir//./x.txt", "2"}},
+         "dir\\\\x.txt and dir//\\./x.txt - these names meet: two files"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
         CTempFolder folder;
-        const fs::path zip = MakeZip(folder / "a.zip", {{"data", "a file"}, {inside, "x"}});
-        EXPECT_THAT(ThrownMessage(zip, folder / "out"),
-                    MatchesRegex(Located(std::string(inside) + " - can't create folder .*out/data.*")));
+        const fs::path zip = MakeZip(folder / "a.zip", c.entries);
+        EXPECT_THAT(ThrownMessage(zip, folder / "out"), MatchesRegex(Located(std::string(c.thrown) + ".*")));
         EXPECT_FALSE(folder.Has("out"));
+    }
+}
+
+// Linux names are case-sensitive: names that differ in letter case only are two files, and an
+// entry's folder is made beside the player's folder of another case, which stays as it was.
+TEST(ArchiveHelpers, NamesDifferingInLetterCaseOnlyAreAllPlaced)
+{
+    CTempFolder folder;
+    folder.Write("out/extras/mine.txt", "the player's");
+    const fs::path zip = MakeZip(folder / "a.zip", {{"Read.me", "upper"},
+                                                    {"read.ME", "lower"},
+                                                    {"case/README.txt", "one"},
+                                                    {"CASE/readme.txt", "two"},
+                                                    {"Case/", ""},
+                                                    {"Extras/readme.txt", "extra"}});
+    ASSERT_EQ(ThrownMessage(zip, folder / "out"), "(nothing thrown)");
+    for (const auto& [name, content] : {std::pair{"Read.me", "upper"},
+                                        {"read.ME", "lower"},
+                                        {"case/README.txt", "one"},
+                                        {"CASE/readme.txt", "two"},
+                                        {"Extras/readme.txt", "extra"},
+                                        {"extras/mine.txt", "the player's"}}) {
+        EXPECT_EQ(ReadOr(folder / "out" / name), content) << name;
+    }
+    EXPECT_TRUE(fs::is_directory(folder / "out/Case"));
+    EXPECT_FALSE(folder.Has("out/extras/readme.txt"));
+}
+
+// What an earlier unpacking of the archive placed before it was stopped is completed: a file of
+// the entry's very bytes counts as placed, whatever its mode; any other file still refuses it.
+TEST(ArchiveHelpers, AFileHoldingTheEntrysBytesCountsAsPlaced)
+{
+    struct SCase {
+        const char* name;
+        std::vector<SEntry> there;
+        bool unpacked;
+    };
+    const SCase cases[] = {
+        {"TheFirstOfTheSet", {{"pic/one.txt", "one"}}, true},
+        {"TheWholeSet", {{"pic/one.txt", "one"}, {"two.txt", "two"}}, true},
+        {"OtherBytesOfTheSameLength", {{"pic/one.txt", "one"}, {"two.txt", "TWO"}}, false},
+        {"ALongerFile", {{"two.txt", "two and more"}}, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        for (const SEntry& file : c.there) {
+            folder.Write("out/" + file.name, file.content);
+            ::chmod((folder / "out" / file.name).c_str(), 0600);
+        }
+        const fs::path zip = MakeZip(folder / "a.zip", {{"pic/one.txt", "one"}, {"two.txt", "two"}});
+        const std::string thrown = ThrownMessage(zip, folder / "out");
+        if (c.unpacked) {
+            EXPECT_EQ(thrown, "(nothing thrown)");
+            EXPECT_EQ(folder.Read("out/pic/one.txt"), "one");
+            EXPECT_EQ(folder.Read("out/two.txt"), "two");
+        } else {
+            EXPECT_THAT(thrown, HasSubstr(" - a file of this name is already there; it is kept."));
+            for (const SEntry& file : c.there)
+                EXPECT_EQ(folder.Read("out/" + file.name), file.content);
+        }
+        for (fs::recursive_directory_iterator it(folder / "out"), end; it != end; ++it)
+            EXPECT_FALSE(it->path().filename().string().starts_with(".zav-")) << it->path();
     }
 }
 

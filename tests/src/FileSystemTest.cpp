@@ -4,6 +4,7 @@
 #include "core/nrePackWriter.h"
 #include "src/PathResolver.h"
 #include "src/ZAVException.h"
+#include "support/ForkedChild.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -16,7 +17,6 @@
 #include <minizip/zip.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +53,15 @@ std::vector<std::string> Names(const std::vector<FS::Path>& paths)
         names.push_back(path.string());
     }
     return names;
+}
+
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++found;
+    }
+    return found;
 }
 
 std::vector<std::string> Listing(const CTempFolder& folder)
@@ -529,16 +538,7 @@ TEST(FileSystemSaving, ReaderFallsBackToTheNewestTemporaryCopy)
     }
 }
 
-// The id of a process that has ended.
-pid_t EndedProcess()
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(0);
-    }
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
+using ZAV::Test::EndedProcess;
 
 // What killed runs left half-saved goes once a later save has overtaken it; what a reader may
 // still take in place of its file, or a live process may still be writing, stays.
@@ -612,6 +612,81 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnceOvertaken)
             EXPECT_EQ(fs::exists(fs::symlink_status(folder / name)), !gone) << name;
         }
     }
+}
+
+// What exports killed on the way left in a folder the player owns: the private folders of ended
+// processes go with all they hold, and so do the temporary copies of the path they were saving;
+// those of live processes, of earlier builds (no process id) and anything else stay.
+TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
+{
+    struct SCase {
+        const char* what;
+        std::string name; // "{ended}" and "{live}" stand for process ids
+        bool folder;
+        bool removed;
+    };
+    const SCase cases[] = {
+        {"PrivateFolderOfAnEndedRun", ".zav-{ended}-Ab12Cd", true, true},
+        {"PrivateFolderOfALiveRun", ".zav-{live}-Ab12Cd", true, false},
+        {"PrivateFolderOfAnEarlierBuild", ".zav-Ab12Cd", true, false},
+        {"AFileNamedAsAPrivateFolder", ".zav-{ended}-Ab12Cd", false, false},
+        {"AnotherRandomPart", ".zav-{ended}-Ab12", true, false},
+        {"CopyOfAnEndedRun", "poster.jpg.tmp.{ended}", false, true},
+        {"CopyOfALiveRun", "poster.jpg.tmp.{live}", false, false},
+        {"CopyOfAnEarlierBuild", "poster.jpg.tmp", false, false},
+        {"CopyOfAnotherFile", "other.jpg.tmp.{ended}", false, false},
+        {"NotACopy", "poster.jpg.tmp.{ended}x", false, false},
+        {"AFolderNamedAsACopy", "poster.jpg.tmp.{ended}", true, false},
+    };
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string live = std::to_string(::getppid());
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder folder;
+        std::string name = c.name;
+        for (const auto& [mark, pid] : {std::pair{"{ended}", ended}, {"{live}", live}}) {
+            if (const std::size_t at = name.find(mark); at != std::string::npos)
+                name.replace(at, std::string(mark).size(), pid);
+        }
+        if (c.folder)
+            folder.Write(name + "/inner/staged.bin", "half");
+        else
+            folder.Write(name, "half");
+        std::vector<FS::Path> removed = FS::RemovePrivateFoldersOfEndedRuns(folder.Path());
+        for (const FS::Path& copy : FS::RemoveTemporaryCopiesOfEndedRuns(folder / "poster.jpg"))
+            removed.push_back(copy);
+        EXPECT_EQ(Names(removed),
+                  c.removed ? std::vector<std::string>{(folder / name).string()} : std::vector<std::string>{});
+        EXPECT_EQ(fs::exists(folder / name), !c.removed);
+    }
+}
+
+// Folders are made as spelled, and those made go again, the latest first and only while empty,
+// unless the change is kept.
+TEST(FileSystemFolders, MadeFoldersGoAgainUnlessKept)
+{
+    CTempFolder folder;
+    fs::create_directories(folder / "extras");
+    {
+        FS::CMadeFolders made;
+        made.Make(folder / "Extras/art/deep", "poster.png");
+        made.Make(folder / "kept", "poster.png");
+        EXPECT_TRUE(fs::is_directory(folder / "Extras/art/deep"));
+        folder.Write("kept/mine.txt", "the player's, put there meanwhile");
+    }
+    EXPECT_EQ(Listing(folder), (std::vector<std::string>{"extras", "kept"}));
+    {
+        FS::CMadeFolders made;
+        made.Make(folder / "Extras/art", "poster.png");
+        made.Keep();
+    }
+    EXPECT_TRUE(fs::is_directory(folder / "Extras/art"));
+
+    folder.Write("old/file", "in the way");
+    FS::CMadeFolders made;
+    EXPECT_THAT(ThrownMessage([&] { made.Make(folder / "old/file/below", "x.png"); }),
+                MatchesRegex(Located("x\\.png - can't create folder .*/old/file: File exists")));
+    EXPECT_EQ(folder.Read("old/file"), "in the way");
 }
 
 TEST(FileSystemSaving, UnreadableFileIsMovedAsideNotOverwritten)
@@ -724,6 +799,50 @@ TEST(FileSystemRun, AProgramShippedAsAZipRunsAndItsResultReachesTheCaller)
         const ZAV::Test::CLogCapture log;
         EXPECT_FALSE(FS::RunFile(folder / c.archive, ""));
         EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+    }
+}
+
+// Names in the archive are placed as spelled; where they can't all be placed, the archive runs
+// nothing, and the caller hears false with one line of the engine's own, never an exception.
+TEST(FileSystemRun, NamesInTheArchiveThatMeetRunNothing)
+{
+    CTempFolder folder;
+    const std::string ran = (folder / "ran.txt").string();
+    const std::string script = "#!/bin/sh\necho ran > \"$1\"\n";
+    struct SCase {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> more;
+        bool runs;
+    };
+    const SCase cases[] = {
+        {"LetterCaseOnly",
+         {{"Read.me", "1"}, {"read.ME", "2"}, {"case/README.txt", "3"}, {"CASE/readme.txt", "4"}},
+         true},
+        {"AFolderAndAFile", {{"a", "file"}, {"a/b.txt", "inside"}}, false},
+        {"TheProgramTwice", {{"setup", "#!/bin/sh\n"}}, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(folder / "ran.txt");
+        {
+            nrePackWriter writer(folder / "setup.zip", "");
+            ASSERT_TRUE(writer.AddEntry("setup", script.data(), script.size()));
+            for (const auto& [name, content] : c.more)
+                ASSERT_TRUE(writer.AddEntry(name, content.data(), content.size()));
+            ASSERT_TRUE(writer.Close());
+        }
+        const ZAV::Test::CLogCapture log;
+        bool result = !c.runs;
+        EXPECT_NO_THROW(result = FS::RunFile(folder / "setup.zip", ran));
+        EXPECT_EQ(result, c.runs) << log.Text();
+        EXPECT_EQ(folder.Has("ran.txt"), c.runs);
+        if (!c.runs) {
+            const std::string text = log.Text();
+            EXPECT_THAT(text, HasSubstr("setup.zip - not run: "));
+            EXPECT_THAT(text, HasSubstr(" - these names meet: "));
+            EXPECT_EQ(Occurrences(text, "Error:"), 1) << text;
+            EXPECT_EQ(Occurrences(text, "Warning:"), 0) << text;
+        }
     }
 }
 

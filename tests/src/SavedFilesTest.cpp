@@ -239,5 +239,24 @@ TEST_F(SavedFiles, KilledInTheMiddleOfTheWriteEveryRouteLeavesTheOldFile)
     }
 }
 
+// A killed export leaves nothing the player sees, and what it left hidden goes with the next
+// export, which puts the whole file in: the folder then holds that file and nothing else.
+TEST_F(SavedFiles, WhatAKilledExportLeftGoesWithTheNextOne)
+{
+    for (const SRoute& route : Routes()) {
+        if (route.replaces)
+            continue;
+        SCOPED_TRACE(route.name);
+        const std::string fresh = NewContent(route, source_, old_);
+        const fs::path folder = player_ / route.name;
+        EXPECT_TRUE(ZAV::Test::KillDuringSaveWrite([&] { route.write(source_, folder); }));
+        for (const std::string& name : Names(folder))
+            EXPECT_EQ(name.front(), '.') << name;
+        route.write(source_, folder);
+        EXPECT_EQ(Names(folder), std::vector<std::string>{route.target});
+        EXPECT_EQ(ReadIfThere(folder / route.target), fresh);
+    }
+}
+
 } // namespace
 } // namespace ZAV

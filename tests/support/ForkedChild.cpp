@@ -166,4 +166,13 @@ bool KillDuringSaveWrite(const std::function<void()>& body, int skippedWrites)
     return midWrite && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    waitFor(child);
+    return child;
+}
+
 } // namespace ZAV::Test

@@ -2,6 +2,8 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,5 +27,9 @@ SChildOutcome RunWithOwnFileSystem(const boost::filesystem::path& folder, std::u
 // saved file (FS::SetSaveWriteCall) after `skippedWrites` others: half the bytes are written.
 // True when it was killed there; false when `body` ended without that write.
 bool KillDuringSaveWrite(const std::function<void()>& body, int skippedWrites = 0);
+
+// The id of a process that has ended (a child forked to end at once), as a killed run leaves it
+// in the names of its files.
+pid_t EndedProcess();
 
 } // namespace ZAV::Test

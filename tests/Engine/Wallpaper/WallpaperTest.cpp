@@ -21,6 +21,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
@@ -189,7 +191,12 @@ TEST_F(WallpaperTest, EveryFailedExportIsAnErrorLineAndAFalseAnswer)
          "pic/poster.jpg",
          "bonus/poster.jpg - not exported to",
          {"pic"}},
-        {"ATargetThatIsAFolder", {{"poster.jpg/", ""}}, "bonus/poster.jpg", "poster.jpg", " is a folder.", {}},
+        {"ATargetThatIsAFolder",
+         {{"poster.jpg/", ""}},
+         "bonus/poster.jpg",
+         "poster.jpg",
+         "Documents/poster.jpg is already there and is kept.",
+         {}},
         {"AMissingSource",
          {},
          "bonus/missing.jpg",
@@ -384,6 +391,56 @@ TEST_F(WallpaperTest, AnExportNeverReplacesWhatThePlayerHasThere)
         }
         EXPECT_FALSE(fs::exists(documents_ / "a"));
     }
+}
+
+// A failed export leaves the documents folder as it was: every folder it made goes again, the
+// documents folder (and its parent) included.
+TEST_F(WallpaperTest, AFailedExportLeavesNoFolderItMade)
+{
+    struct SCase {
+        const char* name;
+        const char* source;
+        const char* fileName;
+    };
+    for (const SCase& c : {SCase{"AMissingSourceInAFolder", "bonus/missing.png", "Sub/Deeper/x.png"},
+                           {"ADamagedArchiveInAFolder", "bonus/damaged.zip", "Sub/damaged.zip"},
+                           {"AnEntryLeavingTheFolder", "bonus/escape.zip", "escape.zip"},
+                           {"AMissingArchive", "bonus/missing.zip", "Sub/missing.zip"}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(SaveResourceIntoDocumetsFolder(c.source, c.fileName));
+        EXPECT_FALSE(fs::exists(outside_ / "home"));
+    }
+}
+
+// The archive is not kept, so the folder its name gives plays no part: its entries go into the
+// documents folder itself, and no folder is made for it.
+TEST_F(WallpaperTest, AnArchiveNamedInAFolderIsUnpackedIntoTheDocumentsFolder)
+{
+    EXPECT_TRUE(SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Sub/Extras.ZIP"));
+    EXPECT_EQ(FilesBelow(documents_), (std::vector<std::string>{"Extras/art/poster.png", "Extras/readme.txt"}));
+    EXPECT_FALSE(fs::exists(documents_ / "Sub"));
+}
+
+// An export killed on the way leaves its private folder (".zav-<process id>-XXXXXX") and, in
+// earlier builds, "name.tmp.<process id>" beside the file; one killed while its files were moved
+// in leaves part of the set under their names. The next export removes what ended processes
+// left and completes the set; what a live process is writing stays.
+TEST_F(WallpaperTest, AnExportRemovesWhatKilledExportsLeftAndCompletesTheirSet)
+{
+    const std::string ended = std::to_string(ZAV::Test::EndedProcess());
+    const std::string live = std::to_string(::getppid());
+    outside_.Write("home/Documents/Extras/readme.txt", "read me");
+    outside_.Write("home/Documents/.zav-" + ended + "-Ab12Cd/Extras/art/poster.png", "poster bytes");
+    outside_.Write("home/Documents/.zav-" + live + "-Ab12Cd/busy.bin", "being written");
+    outside_.Write("home/Documents/poster.jpg.tmp." + ended, "jpeg by");
+
+    EXPECT_TRUE(SaveResourceIntoDocumetsFolder("bonus/Extras.ZIP", "Extras.ZIP"));
+    EXPECT_TRUE(SaveResourceIntoDocumetsFolder("bonus/poster.jpg", "poster.jpg"));
+    EXPECT_EQ(FilesBelow(documents_),
+              (std::vector<std::string>{".zav-" + live + "-Ab12Cd/busy.bin", "Extras/art/poster.png",
+                                        "Extras/readme.txt", "poster.jpg"}));
+    EXPECT_EQ(outside_.Read("home/Documents/Extras/art/poster.png"), "poster bytes");
+    EXPECT_EQ(outside_.Read("home/Documents/poster.jpg"), "jpeg bytes");
 }
 
 // The documents folder on another file system than the game, and the system's temporary folder

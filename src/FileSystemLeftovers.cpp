@@ -1,0 +1,109 @@
+// What processes killed while they wrote into a folder the player owns left there.
+#include "src/FileSystem.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <optional>
+
+namespace FS {
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+constexpr std::string_view kTemporarySuffix = ".tmp.";
+constexpr std::size_t kRandomPartLength = 6;
+
+// The process id that the text starts with, and the rest after it.
+std::optional<pid_t> LeadingProcess(std::string_view text, std::string_view& rest)
+{
+    pid_t process = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), process);
+    if (error != std::errc() || end == text.data() || process <= 0)
+        return std::nullopt;
+    rest = text.substr(static_cast<std::size_t>(end - text.data()));
+    return process;
+}
+
+// The process of a private folder's name (".zav-42-Ab3xYz": 42).
+std::optional<pid_t> ProcessOfPrivateFolder(std::string_view name)
+{
+    if (!name.starts_with(kPrivateFolderStart))
+        return std::nullopt;
+    std::string_view rest;
+    const std::optional<pid_t> process = LeadingProcess(name.substr(kPrivateFolderStart.size()), rest);
+    if (!process || rest.size() != kRandomPartLength + 1 || rest.front() != '-')
+        return std::nullopt;
+    return process;
+}
+
+bool IsFolderNotLink(const Path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsFileNotLink(const Path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+// A process of another user counts as live: only one that is gone for certain has left its files.
+bool HasProcessEnded(pid_t process)
+{
+    return process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
+std::vector<Path> RemovePrivateFoldersOfEndedRuns(const Path& folder)
+{
+    std::vector<Path> ended;
+    boost::system::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::optional<pid_t> process = ProcessOfPrivateFolder(it->path().filename().string());
+        if (process && HasProcessEnded(*process) && IsFolderNotLink(it->path()))
+            ended.push_back(it->path());
+    }
+    std::vector<Path> removed;
+    for (const Path& left : ended) {
+        boost::system::error_code failed;
+        fs::remove_all(left, failed);
+        ForgetCachedListing(left);
+        if (!failed)
+            removed.push_back(left);
+    }
+    return removed;
+}
+
+std::vector<Path> RemoveTemporaryCopiesOfEndedRuns(const Path& path)
+{
+    const std::string name = path.filename().string() + std::string(kTemporarySuffix);
+    std::vector<Path> ended;
+    boost::system::error_code error;
+    for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
+        const std::string entry = it->path().filename().string();
+        std::string_view rest;
+        if (!entry.starts_with(name))
+            continue;
+        const std::optional<pid_t> process = LeadingProcess(std::string_view(entry).substr(name.size()), rest);
+        if (process && rest.empty() && HasProcessEnded(*process) && IsFileNotLink(it->path()))
+            ended.push_back(it->path());
+    }
+    std::vector<Path> removed;
+    for (const Path& left : ended) {
+        if (::unlink(left.c_str()) == 0)
+            removed.push_back(left);
+        ForgetCachedListing(left);
+    }
+    return removed;
+}
+
+} // namespace FS
