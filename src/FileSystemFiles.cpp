@@ -319,32 +319,6 @@ std::string SavedNameOfTemporary(const std::string& fileName)
     return fileName.substr(0, at);
 }
 
-Path FindUnfinishedSave(const Path& path)
-{
-    const Path target = ToDiskPath(path);
-    const std::string name = target.filename().string();
-    const Path folder = target.parent_path();
-    Path newest;
-    timespec newestTime{};
-    boost::system::error_code error;
-    for (fs::directory_iterator it(folder.empty() ? Path(".") : folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string entry = it->path().filename().string();
-        struct stat info {};
-        if (SavedNameOfTemporary(entry) != name || ::stat(it->path().c_str(), &info) != 0 ||
-            !S_ISREG(info.st_mode)) {
-            continue;
-        }
-        const timespec written = info.st_mtim;
-        if (newest.empty() || written.tv_sec > newestTime.tv_sec ||
-            (written.tv_sec == newestTime.tv_sec && written.tv_nsec > newestTime.tv_nsec)) {
-            newest = folder / entry;
-            newestTime = written;
-        }
-    }
-    return newest;
-}
-
 namespace {
 
 // How far a save waits for the disk: a file that matters after a power cut is flushed with its

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <iterator>
 #include <string>
 
@@ -339,11 +340,16 @@ TEST_F(JsonFiles, ASaveOfTheBytesTheFileHoldsLeavesTheFileAlone)
     EXPECT_NE(folder_.Read("profile.save"), JsonToString(changed));
 }
 
-TEST_F(JsonFiles, TornFileLoadsFromItsTemporaryCopy)
+// Of the temporary copies, the newest that reads whole is taken: a newer torn one (two saves cut
+// short in a row) gives way to it.
+TEST_F(JsonFiles, TornFileLoadsFromTheNewestWholeTemporaryCopy)
 {
     ASSERT_TRUE(SaveJsonFile(folder_ / "a.json", Sample(), true, kLimits));
-    folder_.Write("a.json.tmp", folder_.Read("a.json"));
-    folder_.Write("a.json", folder_.Read("a.json").substr(0, 20));
+    const std::string whole = folder_.Read("a.json");
+    folder_.Write("a.json.tmp.17", whole);
+    boost::filesystem::last_write_time(folder_ / "a.json.tmp.17", std::time(nullptr) - 3600);
+    folder_.Write("a.json.tmp.4242", whole.substr(0, whole.size() / 2));
+    folder_.Write("a.json", whole.substr(0, 20));
     ptree loaded;
     ASSERT_TRUE(LoadJsonFile(folder_ / "a.json", loaded, kLimits));
     EXPECT_EQ(loaded, Sample());
