@@ -111,6 +111,12 @@ void CEngine::FixFolders()
         for (const FS::Path& removed : FS::RemoveUnfinishedSavesOfEndedRuns(folder, judge))
             storageNotes_.push_back("Removed " + FS::ToString(removed) +
                                     ", the unfinished save of a run that ended before it was done.");
+    // The write probes of a start killed before it removed them: the program's folder is probed too
+    // when it is the storage folder.
+    for (const FS::Path& folder : {playersPath_, storagePath_})
+        for (const FS::Path& removed : RemoveLeftoverWriteProbes(folder))
+            storageNotes_.push_back("Removed " + FS::ToString(removed) +
+                                    ", the write probe of a start that ended before it was done.");
     nreSetShaderCacheFolder(storagePath_ / kShaderCacheFolder);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Reading content that may lie on disk or in an attached pack (disk first, so a loose file
 // beside the program replaces the packed one), path checks for portability faults, running a
@@ -43,6 +44,10 @@ FS::Path EnsureFolderExists(const FS::Path& path);
 // did not ("No space left on device"). A probe file of another process is never touched.
 std::string FolderWriteFailure(const FS::Path& folder);
 bool IsFolderWritable(const FS::Path& folder);
+// Removes from the folder the probe files of FolderWriteFailure that a start killed before it
+// removed them left (a temporary name holding no more than the probe's bytes). Only for a folder
+// that this process holds, where no other process probes. Returns the removed files.
+std::vector<FS::Path> RemoveLeftoverWriteProbes(const FS::Path& folder);
 
 // FS::RunFile for a file on disk or in a pack (packed files are copied out first). False when
 // the file is missing (reported), or the program could not be started or failed.

@@ -236,6 +236,14 @@ Path MakeTemporaryName()
     return Path(kTemporaryNamePrefix + std::to_string(temporaryNameCounter++));
 }
 
+bool IsTemporaryName(const std::string& fileName)
+{
+    const std::string_view name(fileName);
+    const std::string_view prefix(kTemporaryNamePrefix);
+    return name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+           IsDigits(name.substr(prefix.size()));
+}
+
 int CreateTemporaryFile(const std::string& prefix, Path& created)
 {
     for (;;) {
@@ -460,14 +468,17 @@ void SaveStringToFile(const Path& path, const std::string& text)
     SaveWholeFile(path, text.data(), text.size());
 }
 
-void SaveFileTail(const Path& path, std::uint64_t from)
+void SaveUnflushed(const Path& path, const std::vector<std::string_view>& pieces)
 {
-    CFileDescriptor source(::open(ToDiskPath(path).c_str(), O_RDONLY | O_CLOEXEC));
-    if (source.Get() < 0 || ::lseek(source.Get(), static_cast<off_t>(from), SEEK_SET) < 0) {
-        ZAV::ThrowLocated(kFileSystemFilesModule, "Error. Can't open file for reading " + ToString(path));
+    std::uint64_t size = 0;
+    for (const std::string_view piece : pieces) {
+        size += piece.size();
     }
-    SaveWith(
-        path, [&source](int fd) { return CopyRest(source.Get(), fd, saveWriteCall); }, ESaveFlush::kNone);
+    const auto write = [&pieces](int fd) {
+        return std::all_of(pieces.begin(), pieces.end(),
+                           [fd](std::string_view piece) { return WriteSaved(fd, piece.data(), piece.size()); });
+    };
+    SaveWith(path, write, ESaveFlush::kNone, EPlacement::kReplace, size);
 }
 
 std::string ReadSavedFile(const Path& path)

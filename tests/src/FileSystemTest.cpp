@@ -697,31 +697,31 @@ ssize_t FillingDiskWrite(int fd, const void* data, std::size_t size)
     return -1;
 }
 
-// The file saved anew from an offset on, in chunks: what is before goes, what is after stays
-// byte for byte, and a failed write leaves the file as it was.
-TEST(FileSystemSaving, SavingTheTailKeepsTheBytesFromTheOffsetOrTheWholeFile)
+// The file saved anew with pieces, in their order, and not flushed; a failed write leaves the
+// file as it was.
+TEST(FileSystemSaving, SavingUnflushedWritesThePiecesInOrderOrLeavesTheFile)
 {
     std::string bytes(200 * 1024 + 3, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 7 % 251);
-    for (const std::size_t offset : {std::size_t{0}, std::size_t{1}, std::size_t{70000}, bytes.size()}) {
-        SCOPED_TRACE(offset);
+    const std::string_view all(bytes);
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{70000}, bytes.size()}) {
+        SCOPED_TRACE(cut);
         CTempFolder folder;
-        folder.Write("Log.log", bytes);
-        FS::SaveFileTail(folder / "Log.log", offset);
-        EXPECT_TRUE(folder.Read("Log.log") == bytes.substr(offset));
-        EXPECT_FALSE(folder.Has("Log.log.tmp"));
+        folder.Write("Log.log", "before");
+        FS::SaveUnflushed(folder / "Log.log", {all.substr(0, cut), all.substr(cut)});
+        EXPECT_TRUE(folder.Read("Log.log") == bytes);
+        EXPECT_EQ(Listing(folder), std::vector<std::string>{"Log.log"});
     }
 
     CTempFolder folder;
     folder.Write("Log.log", bytes);
     const FS::SaveWriteCall previous = FS::SetSaveWriteCall(&FillingDiskWrite);
-    EXPECT_THAT(ThrownMessage([&] { FS::SaveFileTail(folder / "Log.log", 10); }), HasSubstr("Can't write file"));
+    EXPECT_THAT(ThrownMessage([&] { FS::SaveUnflushed(folder / "Log.log", {all.substr(10)}); }),
+                HasSubstr("Can't write file"));
     FS::SetSaveWriteCall(previous);
     EXPECT_TRUE(folder.Read("Log.log") == bytes);
-    EXPECT_FALSE(folder.Has("Log.log.tmp"));
-    EXPECT_THAT(ThrownMessage([&] { FS::SaveFileTail(folder / "missing.log", 0); }),
-                MatchesRegex(Located("Error\\. Can't open file for reading .*missing\\.log")));
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{"Log.log"});
 }
 
 TEST(FileSystemSaving, SaveIntoAMissingFolderThrowsAndKeepsNothing)
