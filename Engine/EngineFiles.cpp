@@ -1,6 +1,7 @@
 // The engine's folders, packs, log and string tables, fixed while it is constructed.
 #include "Engine/Engine.h"
 
+#include "Engine/Saving/ProfileFiles.h"
 #include "Helpers/FileUtils.h"
 #include "Helpers/Log.h"
 #include "Strings/StringManager.h"
@@ -71,6 +72,17 @@ std::string PlayersFolderFailure(const FS::Path& folder)
     return {};
 }
 
+// The judge of the copies of the storage folder's own files: the settings are read as JSON, the
+// log and the console's history take any bytes.
+bool IsReadableStorageCopy(const FS::Path& copy)
+{
+    const std::string name = copy.filename().string();
+    const std::string saves = FS::SavedNameOfTemporary(name);
+    if ((saves.empty() ? name : saves) == System::kStorageSettingsFile)
+        return IsReadableJsonCopy(copy, TreeLimits::kSettings);
+    return FS::OpensAsRegularFile(copy);
+}
+
 } // namespace
 
 void CEngine::FixFolders()
@@ -90,13 +102,21 @@ void CEngine::FixFolders()
         throw System::CStorageNotWritable(playersPath_, failure, "its players");
     // The folder is this process's alone now: what killed runs left half-saved can go. The
     // program's folder itself holds the game maker's files, which are left alone.
-    std::vector<FS::Path> ours{playersPath_, storagePath_ / kShaderCacheFolder};
+    std::vector<std::pair<FS::Path, FS::CopyJudge>> ours{{playersPath_, Profiles::IsReadableProfileCopy},
+                                                         {storagePath_ / kShaderCacheFolder,
+                                                          FS::OpensAsRegularFile}};
     if (!System::IsProgramFolder(storagePath_))
-        ours.push_back(storagePath_);
-    for (const FS::Path& folder : ours)
-        for (const FS::Path& removed : FS::RemoveUnfinishedSavesOfEndedRuns(folder))
+        ours.emplace_back(storagePath_, IsReadableStorageCopy);
+    for (const auto& [folder, judge] : ours)
+        for (const FS::Path& removed : FS::RemoveUnfinishedSavesOfEndedRuns(folder, judge))
             storageNotes_.push_back("Removed " + FS::ToString(removed) +
                                     ", the unfinished save of a run that ended before it was done.");
+    // The write probes of a start killed before it removed them: the program's folder is probed too
+    // when it is the storage folder.
+    for (const FS::Path& folder : {playersPath_, storagePath_})
+        for (const FS::Path& removed : RemoveLeftoverWriteProbes(folder))
+            storageNotes_.push_back("Removed " + FS::ToString(removed) +
+                                    ", the write probe of a start that ended before it was done.");
     nreSetShaderCacheFolder(storagePath_ / kShaderCacheFolder);
 }
 

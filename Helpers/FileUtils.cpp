@@ -5,9 +5,14 @@
 #include "Strings/StringUtils.h"
 #include "src/ZAVException.h"
 
+#include <boost/filesystem/operations.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -174,6 +179,33 @@ std::string FolderWriteFailure(const FS::Path& folder)
 bool IsFolderWritable(const FS::Path& folder)
 {
     return FolderWriteFailure(folder).empty();
+}
+
+std::vector<FS::Path> RemoveLeftoverWriteProbes(const FS::Path& folder)
+{
+    const FS::Path diskFolder = FS::ToDiskPath(folder);
+    std::vector<FS::Path> removed;
+    boost::system::error_code error;
+    for (boost::filesystem::directory_iterator it(diskFolder, error), end; !error && it != end;
+         it.increment(error)) {
+        const FS::Path& path = it->path();
+        struct stat info {};
+        if (!FS::IsTemporaryName(path.filename().string()) || ::lstat(path.c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > kProbeText.size())
+            continue;
+        // Its bytes tell a probe cut short from a file of the same name that holds anything else.
+        std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        const bool probe = fd >= 0 && ::read(fd, bytes.data(), bytes.size()) == info.st_size &&
+                           kProbeText.substr(0, bytes.size()) == bytes;
+        if (fd >= 0)
+            ::close(fd);
+        if (probe && ::unlink(path.c_str()) == 0) {
+            FS::ForgetCachedListing(path);
+            removed.push_back(path);
+        }
+    }
+    return removed;
 }
 
 } // namespace ZAV

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Reading content that may lie on disk or in an attached pack (disk first, so a loose file
 // beside the program replaces the packed one), path checks for portability faults, running a
@@ -43,17 +44,24 @@ FS::Path EnsureFolderExists(const FS::Path& path);
 // did not ("No space left on device"). A probe file of another process is never touched.
 std::string FolderWriteFailure(const FS::Path& folder);
 bool IsFolderWritable(const FS::Path& folder);
+// Removes from the folder the probe files of FolderWriteFailure that a start killed before it
+// removed them left (a temporary name holding no more than the probe's bytes). Only for a folder
+// that this process holds, where no other process probes. Returns the removed files.
+std::vector<FS::Path> RemoveLeftoverWriteProbes(const FS::Path& folder);
 
 // FS::RunFile for a file on disk or in a pack (packed files are copied out first). False when
 // the file is missing (reported), or the program could not be started or failed.
 bool RunFile(const FS::Path& path, const std::string& arguments);
 
-// Reads "name", or the temporary file of a save cut short (FS::FindUnfinishedSave) when "name"
-// cannot be read or parsed. A file over the limits is
-// refused before it is parsed (by its size on disk before it is read). The tree changes only
-// when a read succeeds; otherwise `fault` gets the reason "name" could not be read.
+// Reads "name", or, when "name" cannot be read or parsed, the newest temporary file of a save
+// cut short that can (FS::CopyToRead). A file over the limits is refused before it is parsed (by
+// its size on disk before it is read). The tree changes only when a read succeeds; otherwise
+// `fault` gets the reason "name" could not be read.
 bool LoadJsonFile(const FS::Path& path, boost::property_tree::ptree& tree, const STreeLimits& limits,
                   std::string* fault = nullptr);
+// Whether LoadJsonFile would take this copy of a file (the file or one of its temporary files):
+// it reads whole within the limits and parses. The judge of the copies of JSON files.
+bool IsReadableJsonCopy(const FS::Path& copy, const STreeLimits& limits);
 // Writes this process's temporary file (FS::TemporarySavePath), flushes it and renames it over
 // "name". Text larger than the limit is not
 // written (an error line; the previous file stays). A "name" this process has not read or

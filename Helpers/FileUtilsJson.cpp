@@ -3,6 +3,7 @@
 #include "Helpers/JsonText.h"
 #include "Helpers/Log.h"
 #include "Helpers/NeverDestroyed.h"
+#include "src/FileSystemUnfinishedSaves.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <sstream>
 #include <unordered_set>
+#include <utility>
 
 namespace ZAV {
 
@@ -112,15 +114,27 @@ void KeepUnreadableAside(const FS::Path& path, const std::optional<std::string>&
 bool LoadJsonFile(const FS::Path& path, ptree& tree, const STreeLimits& limits, std::string* fault)
 {
     std::string reason;
-    if (ReadJsonFile(path, tree, limits, reason))
-        return true;
-    const FS::Path unfinished = FS::FindUnfinishedSave(path);
-    std::string temporaryReason;
-    if (!unfinished.empty() && ReadJsonFile(unfinished, tree, limits, temporaryReason))
+    bool first = true;
+    const FS::Path read = FS::CopyToRead(path, [&](const FS::Path& copy) {
+        std::string copyFault;
+        const bool accepted = ReadJsonFile(copy, tree, limits, copyFault);
+        if (std::exchange(first, false))
+            reason = copyFault;
+        return accepted;
+    });
+    if (!read.empty())
         return true;
     if (fault)
         *fault = reason;
     return false;
+}
+
+bool IsReadableJsonCopy(const FS::Path& copy, const STreeLimits& limits)
+{
+    std::string fault;
+    const std::optional<std::string> text = ReadBoundedFile(copy, limits, fault);
+    ptree parsed;
+    return text && ParseInto(*text, parsed, limits, fault);
 }
 
 bool SaveJsonFile(const FS::Path& path, const ptree& tree, bool pretty, const STreeLimits& limits)

@@ -5,9 +5,14 @@
 #include "src/FileSystem.h"
 #include "src/ZAVException.h"
 
+#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +28,8 @@ namespace {
 constexpr std::string_view kLogModule = ZAV_LOG_MODULE("Helpers/Log");
 constexpr std::size_t kClosingSlashes = 74;
 constexpr const char* kStderrSwitch = "ZAV_LOG_STDERR";
+// A new log's mode before the user's file mode mask, as any file the user's programs make.
+constexpr mode_t kLogFileMode = 0666;
 
 } // namespace
 
@@ -161,7 +168,7 @@ void CLog::ReserveLines()
     static std::once_flag forkHandlers;
     std::call_once(forkHandlers, [] { ::pthread_atfork(&LockLogForFork, &UnlockLogInParent, &UnlockLogInChild); });
     std::lock_guard lock(lineMutex_);
-    holding_ = file_.is_open();
+    holding_ = file_ >= 0;
 }
 
 void CLog::WriteReservedLines(const std::vector<std::string>& texts)
@@ -203,13 +210,25 @@ void CLog::WriteStamped(std::string_view text)
 
 void CLog::WriteStampedLocked(const std::string& stamp, std::string_view text)
 {
-    if (!file_.is_open()) {
+    if (file_ < 0) {
         return;
     }
-    file_ << stamp << ": ";
-    file_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file_ << '\n';
-    file_.flush();
+    std::string line;
+    line.reserve(stamp.size() + text.size() + 3);
+    line.append(stamp).append(": ").append(text).push_back('\n');
+    WriteToFile(line);
+}
+
+void CLog::WriteToFile(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(file_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 void CLog::Open(const boost::filesystem::path& path)
@@ -231,24 +250,33 @@ void CLog::StartRecord()
     }
     const FS::Path diskPath = FS::ToDiskPath(path_);
     std::lock_guard lock(lineMutex_);
-    file_.open(diskPath, std::ios::out | std::ios::app | std::ios::binary);
+    file_ = ::open(diskPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kLogFileMode);
     FS::ForgetCachedListing(diskPath);
-    if (!file_.is_open()) {
+    if (file_ < 0) {
         return;
     }
-    file_ << kRecordMarker << '\n' << std::flush;
+    WriteToFile(std::string(kRecordMarker) + '\n');
     open_ = true;
 }
 
 namespace {
 
-// Where the part of the file that is kept begins: its last `kept` records, or the first line
+// The part of the file that is kept, read once: a start reads no more of the file than it
+// keeps, and the windows a search read are what is written back.
+struct SKeptPart {
+    // Where it begins in the file.
+    std::uint64_t from = 0;
+    // The windows read, from the file's end backwards; the last one may begin before `from`.
+    std::vector<std::string> windows;
+    std::uint64_t lastWindowStart = 0;
+};
+
+// The part of the file that is kept: its last `kept` records, or what follows the first line
 // start of its last `maxBytes` when those hold fewer; none when the whole file is kept. Only that
-// tail is read, from its end a window at a time, each window reaching one marker's length less
-// one into the window after it, so that a marker across their border is found in the earlier
-// one alone.
-std::optional<std::uint64_t> FindKeptPart(const boost::filesystem::path& path, std::string_view marker,
-                                          std::size_t kept, std::uint64_t maxBytes)
+// tail is read, from its end a window at a time; a marker across two windows' border is found in
+// the earlier one, which is searched with the first bytes of the later one appended.
+std::optional<SKeptPart> FindKeptPart(const boost::filesystem::path& path, std::string_view marker,
+                                      std::size_t kept, std::uint64_t maxBytes)
 {
     const FS::Path diskPath = FS::ToDiskPath(path);
     boost::system::error_code error;
@@ -260,25 +288,34 @@ std::optional<std::uint64_t> FindKeptPart(const boost::filesystem::path& path, s
     const std::uint64_t floor = size > maxBytes ? size - maxBytes : 0;
     // The byte before the floor tells whether a line starts at the floor itself.
     const std::uint64_t readFrom = floor > 0 ? floor - 1 : 0;
-    std::string window(CLog::kTrimReadSize + marker.size() - 1, '\0');
+    SKeptPart part;
+    std::string searched;
     std::vector<std::size_t> found;
     std::size_t seen = 0;
     std::uint64_t keptStart = 0;
     std::optional<std::uint64_t> firstLineStart;
     for (std::uint64_t end = size; end > readFrom;) {
         const std::uint64_t start = end - readFrom > CLog::kTrimReadSize ? end - CLog::kTrimReadSize : readFrom;
-        const std::size_t length =
-            static_cast<std::size_t>(std::min<std::uint64_t>(size, end + marker.size() - 1) - start);
+        std::string window(static_cast<std::size_t>(end - start), '\0');
         file.clear();
         file.seekg(static_cast<std::streamoff>(start));
-        file.read(window.data(), static_cast<std::streamsize>(length));
-        if (file.gcount() != static_cast<std::streamsize>(length)) {
+        file.read(window.data(), static_cast<std::streamsize>(window.size()));
+        if (file.gcount() != static_cast<std::streamsize>(window.size())) {
             ThrowLocated(kLogModule, "Error. Can't read file " + FS::ToString(path));
         }
-        const std::string_view text(window.data(), length);
-        if (const std::size_t lineBreak = text.substr(0, end - start).find('\n'); lineBreak != text.npos) {
+        // The window with the first bytes of the one after it, where a marker may end.
+        const std::size_t reach =
+            part.windows.empty() ? 0 : std::min(marker.size() - 1, part.windows.back().size());
+        searched.assign(window);
+        if (reach > 0) {
+            searched.append(part.windows.back(), 0, reach);
+        }
+        const std::string_view text(searched);
+        if (const std::size_t lineBreak = std::string_view(window).find('\n'); lineBreak != text.npos) {
             firstLineStart = start + lineBreak + 1;
         }
+        part.windows.push_back(std::move(window));
+        part.lastWindowStart = start;
         // The markers that begin in this window at or above the floor, counted from the file's end.
         found.clear();
         for (std::size_t at = text.find(marker); at != std::string_view::npos && start + at < end;
@@ -289,7 +326,8 @@ std::optional<std::uint64_t> FindKeptPart(const boost::filesystem::path& path, s
         }
         for (auto at = found.rbegin(); at != found.rend(); ++at) {
             if (++seen > kept) {
-                return keptStart;
+                part.from = keptStart;
+                return part;
             }
             keptStart = start + *at;
         }
@@ -299,18 +337,32 @@ std::optional<std::uint64_t> FindKeptPart(const boost::filesystem::path& path, s
         return std::nullopt;
     }
     // A tail without a line start holds only the end of one line: nothing of it is kept.
-    return firstLineStart.value_or(size);
+    part.from = firstLineStart.value_or(size);
+    return part;
 }
 
 } // namespace
 
 void CLog::TrimToLastRecords()
 {
-    const std::optional<std::uint64_t> kept =
+    const std::optional<SKeptPart> kept =
         FindKeptPart(path_, kRecordMarker, static_cast<std::size_t>(kKeptRecords), kLogMaxKeptBytes);
-    if (kept) {
-        FS::SaveFileTail(path_, *kept);
+    if (!kept) {
+        return;
     }
+    // The windows from the one the kept part begins in, in the file's order.
+    std::vector<std::string_view> pieces;
+    std::uint64_t windowEnd = kept->lastWindowStart;
+    for (auto window = kept->windows.rbegin(); window != kept->windows.rend(); ++window) {
+        const std::uint64_t windowStart = windowEnd;
+        windowEnd += window->size();
+        if (windowEnd <= kept->from) {
+            continue;
+        }
+        const std::size_t skip = kept->from > windowStart ? static_cast<std::size_t>(kept->from - windowStart) : 0;
+        pieces.push_back(std::string_view(*window).substr(skip));
+    }
+    FS::SaveUnflushed(path_, pieces);
 }
 
 void CLog::Close()
@@ -328,7 +380,8 @@ void CLog::Close()
     WriteStamped(std::string(kClosingSlashes, '/') + "\n");
     std::lock_guard lock(lineMutex_);
     open_ = false;
-    file_.close();
+    ::close(file_);
+    file_ = -1;
 }
 
 void CLog::CallErrorHook()

@@ -2,7 +2,6 @@
 
 #include "Helpers/LogModule.h"
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/path.hpp>
 
 #include <atomic>
@@ -32,7 +31,8 @@ public:
     static constexpr int kKeptRecords = 14;
     static constexpr const char* kRecordMarker = "New Record Started.";
     // The file is searched for its last records backwards, this much at a time: however large
-    // it has grown, opening reads only its tail and holds no more than this.
+    // it has grown, opening reads only the tail it keeps (and the rest of the window that tail
+    // begins in), once, and holds no more than that.
     static constexpr std::size_t kTrimReadSize = 64 * 1024;
 
     static CLog& GetInstance();
@@ -89,6 +89,7 @@ private:
     void WriteTagged(int threshold, std::string_view tag, std::string_view text);
     void WriteStamped(std::string_view text);
     void WriteStampedLocked(const std::string& stamp, std::string_view text);
+    void WriteToFile(std::string_view bytes);
     void WriteHeldLinesLocked();
     void StartRecord();
     void TrimToLastRecords();
@@ -97,7 +98,8 @@ private:
     // Beyond this many distinct causes in one record, errors are written every time again.
     static constexpr std::size_t kMaxCountedCauses = 4096;
 
-    boost::filesystem::ofstream file_;
+    // Opened close-on-exec: a program the game starts gets no handle on the log.
+    int file_ = -1;
     boost::filesystem::path path_;
     std::atomic<bool> open_{false};
     std::mutex lineMutex_;

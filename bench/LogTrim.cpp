@@ -1,8 +1,9 @@
 // What a start pays for the log it trims: the time to open a log that has grown large, and the
 // bytes read and written for it (counters "read" and "written", from the process's own I/O
-// counts). Two shapes the record count alone does not bound: a few records after a huge one,
-// where nothing is cut, and fifteen records of which the oldest kept one is huge, where the cut
-// copies it. The logs are sparse files, so that the huge part costs no disk space.
+// counts). Three shapes the record count alone does not bound: a few records after a huge one,
+// where nothing is cut, fifteen records of which the oldest kept one is huge, where the cut
+// copies it, and a last record of more lines than the log keeps, where the most the log keeps is
+// read and written. The logs are sparse files, so that the huge part costs no disk space.
 #include "Helpers/Log.h"
 #include "tools/common/ProcessInputOutput.h"
 
@@ -18,7 +19,16 @@ namespace {
 
 namespace fs = boost::filesystem;
 
-enum EShape { kFewRecordsAfterAHugeOne = 0, kHugeOldestKeptRecord = 1 };
+enum EShape { kFewRecordsAfterAHugeOne = 0, kHugeOldestKeptRecord = 1, kLastRecordOfManyLines = 2 };
+
+// More lines than the log keeps.
+std::string ManyLines()
+{
+    std::string text;
+    while (text.size() < 5 * 1024 * 1024)
+        text += "12:00:00: Debug:   frame drawn, every object listed once more\n";
+    return text;
+}
 
 std::string Records(int count)
 {
@@ -32,7 +42,9 @@ std::string Records(int count)
 void WriteLog(const fs::path& path, EShape shape, std::uint64_t huge)
 {
     const std::string head = shape == kHugeOldestKeptRecord ? Records(2) : std::string();
-    const std::string tail = "\n" + Records(shape == kHugeOldestKeptRecord ? 13 : 3);
+    const std::string tail = shape == kLastRecordOfManyLines
+                                 ? "\n" + Records(1) + ManyLines()
+                                 : "\n" + Records(shape == kHugeOldestKeptRecord ? 13 : 3);
     std::ofstream file(path.string(), std::ios::binary | std::ios::trunc);
     file << head;
     file.seekp(static_cast<std::streamoff>(head.size() + huge));
@@ -78,6 +90,8 @@ BENCHMARK(BM_OpenGrownLog)
     ->Args({kFewRecordsAfterAHugeOne, 1024})
     ->Args({kHugeOldestKeptRecord, 64})
     ->Args({kHugeOldestKeptRecord, 1024})
+    ->Args({kLastRecordOfManyLines, 64})
+    ->Args({kLastRecordOfManyLines, 1024})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -142,6 +142,8 @@ bool RenameUnlessTaken(const Path& from, const Path& to);
 // Flushes the folder, so that the names given in it outlast a power cut.
 void FlushFolder(const Path& folder);
 Path MakeTemporaryName();
+// Whether the file name is one MakeTemporaryName gives, of this process or any other.
+bool IsTemporaryName(const std::string& fileName);
 // Creates a new file named `prefix` followed by a temporary name that no file has, another
 // process's included (the counter starts at 0 in every process); returns its descriptor, open
 // for writing, and its path in `created`, or -1 with errno.
@@ -185,10 +187,10 @@ bool SaveProduced(const Path& path, const std::function<bool(int fd)>& write, EP
 // Writes all bytes through the saves' write call (SetSaveWriteCall); false, errno set, on failure.
 bool WriteSaved(int fd, const void* data, std::uint64_t size);
 void SaveStringToFile(const Path& path, const std::string& text);
-// The file saved anew with its own bytes from the offset on, copied a chunk at a time: a file of
-// any size is cut at its front in little memory. For files whose loss at a power cut costs
-// nothing (the log, cut at every start): swapped in whole like a save, but not flushed to disk.
-void SaveFileTail(const Path& path, std::uint64_t from);
+// The file saved anew with the pieces, one after the other. For files whose loss at a power cut
+// costs nothing (the log, cut at every start): swapped in whole like a save, but not flushed to
+// disk.
+void SaveUnflushed(const Path& path, const std::vector<std::string_view>& pieces);
 // This process's temporary file for saving the path.
 Path TemporarySavePath(const Path& path);
 // The temporary file a save cut short left beside the file: "name.tmp.<process id>", or

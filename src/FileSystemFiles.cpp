@@ -221,6 +221,14 @@ Path MakeTemporaryName()
     return Path(kTemporaryNamePrefix + std::to_string(temporaryNameCounter++));
 }
 
+bool IsTemporaryName(const std::string& fileName)
+{
+    const std::string_view name(fileName);
+    const std::string_view prefix(kTemporaryNamePrefix);
+    return name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+           IsDigits(name.substr(prefix.size()));
+}
+
 int CreateTemporaryFile(const std::string& prefix, Path& created)
 {
     for (;;) {
@@ -302,32 +310,6 @@ std::string SavedNameOfTemporary(const std::string& fileName)
         return {};
     }
     return fileName.substr(0, at);
-}
-
-Path FindUnfinishedSave(const Path& path)
-{
-    const Path target = ToDiskPath(path);
-    const std::string name = target.filename().string();
-    const Path folder = target.parent_path();
-    Path newest;
-    timespec newestTime{};
-    boost::system::error_code error;
-    for (fs::directory_iterator it(folder.empty() ? Path(".") : folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string entry = it->path().filename().string();
-        struct stat info {};
-        if (SavedNameOfTemporary(entry) != name || ::stat(it->path().c_str(), &info) != 0 ||
-            !S_ISREG(info.st_mode)) {
-            continue;
-        }
-        const timespec written = info.st_mtim;
-        if (newest.empty() || written.tv_sec > newestTime.tv_sec ||
-            (written.tv_sec == newestTime.tv_sec && written.tv_nsec > newestTime.tv_nsec)) {
-            newest = folder / entry;
-            newestTime = written;
-        }
-    }
-    return newest;
 }
 
 namespace {
@@ -471,14 +453,17 @@ void SaveStringToFile(const Path& path, const std::string& text)
     SaveWholeFile(path, text.data(), text.size());
 }
 
-void SaveFileTail(const Path& path, std::uint64_t from)
+void SaveUnflushed(const Path& path, const std::vector<std::string_view>& pieces)
 {
-    CFileDescriptor source(::open(ToDiskPath(path).c_str(), O_RDONLY | O_CLOEXEC));
-    if (source.Get() < 0 || ::lseek(source.Get(), static_cast<off_t>(from), SEEK_SET) < 0) {
-        ZAV::ThrowLocated(kFileSystemFilesModule, "Error. Can't open file for reading " + ToString(path));
+    std::uint64_t size = 0;
+    for (const std::string_view piece : pieces) {
+        size += piece.size();
     }
-    SaveWith(
-        path, [&source](int fd) { return CopyRest(source.Get(), fd, saveWriteCall); }, ESaveFlush::kNone);
+    const auto write = [&pieces](int fd) {
+        return std::all_of(pieces.begin(), pieces.end(),
+                           [fd](std::string_view piece) { return WriteSaved(fd, piece.data(), piece.size()); });
+    };
+    SaveWith(path, write, ESaveFlush::kNone, EPlacement::kReplace, size);
 }
 
 std::string ReadSavedFile(const Path& path)

@@ -3,6 +3,7 @@
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
 #include "src/ArchiveHelpers.h"
+#include "src/ProgramStart.h"
 #include "src/ZAVException.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -86,7 +87,8 @@ bool RunProgram(const Path& program, const std::string& arguments)
     argv.push_back(nullptr);
 
     pid_t child = 0;
-    const int failed = posix_spawn(&child, programText.c_str(), nullptr, nullptr, argv.data(), environ);
+    const CStandardStreamsOnly files;
+    const int failed = posix_spawn(&child, programText.c_str(), files.Get(), nullptr, argv.data(), environ);
     if (failed != 0) {
         ZAV::CLog::GetInstance().Error(programText + " - can't run: " + std::strerror(failed));
         return false;

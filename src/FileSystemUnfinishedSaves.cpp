@@ -1,4 +1,5 @@
-// The temporary files of saves that a run ended before it could finish them.
+// The copies of the files the engine keeps: which one is read, and which of them a save that a
+// killed run left unfinished has been overtaken by.
 #include "FileSystemUnfinishedSaves.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -8,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <map>
 #include <optional>
 
 namespace FS {
@@ -44,55 +47,101 @@ bool IsLater(const timespec& one, const timespec& other)
     return one.tv_sec > other.tv_sec || (one.tv_sec == other.tv_sec && one.tv_nsec > other.tv_nsec);
 }
 
-// A regular file that opens for reading, with the time it was last written.
-std::optional<timespec> ReadableWriteTime(const Path& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return regular ? std::optional(info.st_mtim) : std::nullopt;
-}
-
-struct SLeftover {
+struct SCopy {
     Path path;
-    std::string saves;
     timespec written{};
-    bool ended = false;
+    bool ended = false; // a temporary file of a process that has ended
 };
 
-} // namespace
-
-std::vector<Path> RemoveUnfinishedSavesOfEndedRuns(const Path& folder)
+bool IsNewerCopy(const SCopy& one, const SCopy& other)
 {
-    const Path diskFolder = ToDiskPath(folder);
-    std::vector<SLeftover> leftovers;
+    return IsLater(one.written, other.written);
+}
+
+// The folder's temporary files that are regular files, by the name they save.
+std::map<std::string, std::vector<SCopy>> TemporaryFilesIn(const Path& diskFolder)
+{
+    std::map<std::string, std::vector<SCopy>> found;
     boost::system::error_code error;
-    for (fs::directory_iterator it(diskFolder, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(diskFolder.empty() ? Path(".") : diskFolder, error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = it->path().filename().string();
         std::string saves = SavedNameOfTemporary(name);
         struct stat info {};
         if (saves.empty() || ::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
         const std::optional<pid_t> process = SavingProcess(name, saves);
-        leftovers.push_back({it->path(), std::move(saves), info.st_mtim, process && HasEnded(*process)});
+        found[saves].push_back({diskFolder / name, info.st_mtim, process && HasEnded(*process)});
     }
+    return found;
+}
+
+// The temporary files of the file, newest first.
+std::vector<SCopy> TemporaryCopiesOf(const Path& path)
+{
+    const Path target = ToDiskPath(path);
+    std::map<std::string, std::vector<SCopy>> found = TemporaryFilesIn(target.parent_path());
+    std::vector<SCopy> copies = std::move(found[target.filename().string()]);
+    std::stable_sort(copies.begin(), copies.end(), IsNewerCopy);
+    return copies;
+}
+
+} // namespace
+
+bool OpensAsRegularFile(const Path& copy)
+{
+    const int fd = ::open(ToDiskPath(copy).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+Path FindUnfinishedSave(const Path& path)
+{
+    const std::vector<SCopy> copies = TemporaryCopiesOf(path);
+    return copies.empty() ? Path() : copies.front().path;
+}
+
+Path CopyToRead(const Path& path, const CopyJudge& accepts)
+{
+    if (accepts(path))
+        return path;
+    for (const SCopy& copy : TemporaryCopiesOf(path))
+        if (accepts(copy.path))
+            return copy.path;
+    return {};
+}
+
+std::vector<Path> RemoveUnfinishedSavesOfEndedRuns(const Path& folder, const CopyJudge& accepts)
+{
+    const Path diskFolder = ToDiskPath(folder);
     std::vector<Path> removed;
-    for (const SLeftover& leftover : leftovers) {
-        if (!leftover.ended)
+    for (auto& [saves, copies] : TemporaryFilesIn(diskFolder)) {
+        if (std::none_of(copies.begin(), copies.end(), [](const SCopy& copy) { return copy.ended; }))
             continue;
-        // A reader takes the newest temporary file when the file itself can't be read: one that
-        // a later save has overtaken is never read again.
-        bool overtaken = false;
-        for (const SLeftover& other : leftovers)
-            overtaken = overtaken || (other.saves == leftover.saves && IsLater(other.written, leftover.written));
-        const std::optional<timespec> saved = ReadableWriteTime(diskFolder / leftover.saves);
-        overtaken = overtaken || (saved && IsLater(*saved, leftover.written));
-        if (overtaken && ::unlink(leftover.path.c_str()) == 0) {
-            ForgetCachedListing(leftover.path);
-            removed.push_back(leftover.path);
+        // "name" itself, whatever it is: the judge tells whether its reader would take it.
+        if (struct stat info{}; ::stat((diskFolder / saves).c_str(), &info) == 0)
+            copies.push_back({diskFolder / saves, info.st_mtim, false});
+        std::stable_sort(copies.begin(), copies.end(), IsNewerCopy);
+        // From the newest down: once a copy the reader takes is met, every older ended one is
+        // overtaken. Copies written at the same time overtake none of each other.
+        bool overtaking = false;
+        for (auto group = copies.begin(); group != copies.end();) {
+            const auto next = std::find_if(group, copies.end(), [&](const SCopy& copy) {
+                return IsLater(group->written, copy.written);
+            });
+            for (auto copy = group; copy != next; ++copy) {
+                if (overtaking && copy->ended && ::unlink(copy->path.c_str()) == 0) {
+                    ForgetCachedListing(copy->path);
+                    removed.push_back(copy->path);
+                }
+            }
+            for (auto copy = group; copy != next && !overtaking; ++copy)
+                overtaking = accepts(copy->path);
+            group = next;
         }
     }
     return removed;

@@ -5,6 +5,7 @@
 #include "Helpers/FileUtils.h"
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
+#include "src/FileSystemUnfinishedSaves.h"
 
 #include <boost/crc.hpp>
 #include <boost/filesystem/operations.hpp>
@@ -22,13 +23,15 @@ bool IsRegularOnDisk(const FS::Path& path)
     return boost::filesystem::is_regular_file(boost::filesystem::symlink_status(path, error));
 }
 
-// Adopts the newest temporary file of "<stem>.save" when "<stem>.save" is missing; returns the
-// profile's path, or empty.
+// Adopts a temporary file of "<stem>.save" when "<stem>.save" is missing; returns the profile's
+// path, or empty. A newer copy that is torn must not push aside an older whole one.
 FS::Path AdoptOrphan(const FS::Path& profile)
 {
     if (boost::filesystem::exists(profile))
         return {};
-    const FS::Path temporary = FS::FindUnfinishedSave(profile);
+    FS::Path temporary = FS::CopyToRead(profile, IsReadableProfileCopy);
+    if (temporary.empty())
+        temporary = FS::FindUnfinishedSave(profile);
     if (temporary.empty())
         return {};
     try {
@@ -43,6 +46,11 @@ FS::Path AdoptOrphan(const FS::Path& profile)
 }
 
 } // namespace
+
+bool IsReadableProfileCopy(const FS::Path& copy)
+{
+    return IsReadableJsonCopy(copy, TreeLimits::kProfile);
+}
 
 uint32_t Crc32(const std::string& bytes)
 {

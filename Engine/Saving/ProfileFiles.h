@@ -48,9 +48,14 @@ FS::Path MoveProfileAside(const FS::Path& profile, const std::string& why);
 
 // The profile files of the folder in listing order: regular "<stem>.save" files whose stem is
 // not a snapshot's. A temporary file of "<stem>.save" ("<stem>.save.tmp.<process id>") without
-// its "<stem>.save", left by a first save that was cut short, is renamed to "<stem>.save" first
-// (the newest, when there are several).
+// its "<stem>.save", left by a first save that was cut short, is renamed to "<stem>.save" first:
+// the newest the profile reader takes (IsReadableProfileCopy), else the newest, which the
+// reader then sets aside.
 std::vector<FS::Path> ListProfileFiles(const FS::Path& folder);
+
+// Whether the profile reader takes this copy of a profile or snapshot (the file or one of its
+// temporary files): the judge of their copies (FS::CopyJudge).
+bool IsReadableProfileCopy(const FS::Path& copy);
 
 } // namespace Profiles
 

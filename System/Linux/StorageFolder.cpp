@@ -56,8 +56,23 @@ int OpenLockTarget(const fs::path& folder)
     return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// "Game.lock" only shows that a copy runs on the folder: it is made when it is missing and never
-// opened otherwise, whatever stands under its name.
+// "Game.lock" shows that a copy runs on the folder: it is made when it is missing. A folder the
+// user can write but not read (mode 0300) can't be opened to be locked, but its marker can: every
+// copy locks the marker as well, so a copy that locked the folder and one that could only lock
+// the marker still keep each other off. Only a regular file is locked, whatever else stands
+// under the name is left alone; -1 when there is none.
+int OpenLockMarker(const fs::path& folder, bool make)
+{
+    const int fd = ::open((folder / kStorageLockFile).c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (make ? O_CREAT : 0), 0644);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void LeaveLockMarker(const fs::path& folder)
 {
     const int fd =
@@ -66,64 +81,89 @@ void LeaveLockMarker(const fs::path& folder)
         ::close(fd);
 }
 
-// The lock of one candidate while it is probed: let go when the candidate is passed over, kept
+// The locks of one candidate while it is probed: let go when the candidate is passed over, kept
 // for the process when it is chosen.
 class CCandidateLock {
 public:
     // Throws CStorageInUse when another process holds the lock.
-    explicit CCandidateLock(const fs::path& folder)
+    explicit CCandidateLock(const fs::path& folder) : folder_(folder)
     {
         const int fd = OpenLockTarget(folder);
-        struct stat locked {};
-        if (fd < 0 || ::fstat(fd, &locked) != 0) {
+        if (fd < 0) {
             failure_ = std::strerror(errno);
-        } else if (IsHeldHere(locked)) {
-            ::close(fd);
-            return;
-        } else if (Lock(fd)) {
-            fd_ = fd;
-            locked_ = {locked.st_dev, locked.st_ino};
-            return;
-        } else if (errno == EWOULDBLOCK) {
-            ::close(fd);
-            throw CStorageInUse(folder);
+            // Made before the probe here: the folder has no other lock to keep a second copy off.
+            if (!Take(OpenLockMarker(folder, true)))
+                return;
+            markerTaken_ = true;
+            failure_.clear();
         } else {
-            failure_ = std::strerror(errno);
+            Take(fd);
         }
-        if (fd >= 0)
-            ::close(fd);
     }
     ~CCandidateLock()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        for (const SLock& lock : locks_)
+            ::close(lock.fd);
     }
     CCandidateLock(const CCandidateLock&) = delete;
     CCandidateLock& operator=(const CCandidateLock&) = delete;
 
+    // The candidate is chosen: its marker is made and locked too, and the locks last as long as
+    // the process. Throws CStorageInUse when another process holds the marker's lock.
     void KeepForTheProcess()
     {
-        if (fd_ < 0)
-            return;
+        LeaveLockMarker(folder_);
+        if (!heldHere_ && !markerTaken_)
+            Take(OpenLockMarker(folder_, false));
         const std::lock_guard guard(storageHeldLocksMutex);
-        storageHeldLocks.push_back(locked_);
-        fd_ = -1;
+        for (const SLock& lock : locks_)
+            storageHeldLocks.push_back(lock.held);
+        locks_.clear();
     }
     // Why no lock could be taken (a file system without locks); empty when there is one.
     const std::string& Failure() const { return failure_; }
 
 private:
-    static bool Lock(int fd)
+    struct SLock {
+        int fd;
+        SHeldLock held;
+    };
+
+    // Locks the open file (closed when it can't be locked); false when it wasn't locked.
+    bool Take(int fd)
     {
+        struct stat locked {};
+        if (fd < 0 || ::fstat(fd, &locked) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        if (IsHeldHere(locked)) {
+            ::close(fd);
+            heldHere_ = true;
+            return true;
+        }
         int result = 0;
         do {
             result = ::flock(fd, LOCK_EX | LOCK_NB);
         } while (result != 0 && errno == EINTR);
-        return result == 0;
+        if (result == 0) {
+            locks_.push_back({fd, {locked.st_dev, locked.st_ino}});
+            return true;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            throw CStorageInUse(folder_);
+        failure_ = std::strerror(error);
+        return false;
     }
 
-    int fd_ = -1;
-    SHeldLock locked_{};
+    fs::path folder_;
+    std::vector<SLock> locks_;
+    // This process holds the candidate already: asked again, it is its own.
+    bool heldHere_ = false;
+    bool markerTaken_ = false;
     std::string failure_;
 };
 
@@ -166,7 +206,6 @@ std::optional<fs::path> TryCandidate(const fs::path& candidate, bool mayHoldPlay
             notes.push_back(FS::ToString(candidate) + " - storage folder not locked (" + lock.Failure() +
                             "): a second copy of the game would not be kept off it.");
         lock.KeepForTheProcess();
-        LeaveLockMarker(candidate);
         return candidate;
     }
     if (mayHoldPlayerData && HoldsPlayerData(candidate))

@@ -10,7 +10,7 @@
 namespace ZAV::System {
 
 // The file in the storage folder that shows that a copy of the game runs on the folder; the lock
-// itself is on the folder.
+// is on the folder, and on this file as well.
 constexpr const char* kStorageLockFile = "Game.lock";
 
 // The player's settings in the storage folder. In the program's folder, the last resort, that
@@ -63,10 +63,12 @@ using FolderWriteProbe = std::function<std::string(const boost::filesystem::path
 // folder, is in its way (CStorageInTheWay). Throws std::runtime_error "Cannot create any storage
 // path. The game is terminating." when no candidate can be written.
 //
-// The lock is an advisory lock on the folder itself (kStorageLockFile is only made beside the
-// players to be seen), held until the process ends: the system releases it however the process
-// ends, so a killed game leaves no stale lock. Asked again in the same process, a folder it
-// already holds is its own.
+// The lock is an advisory lock on the folder itself and on kStorageLockFile beside the players,
+// held until the process ends: the system releases it however the process ends, so a killed game
+// leaves no stale lock. Nothing done to kStorageLockFile lets a second copy in while the folder
+// is locked; a folder the user can write but not read (mode 0300), which can't be opened to be
+// locked, is kept by the lock of kStorageLockFile alone. Asked again in the same process, a folder
+// it already holds is its own.
 SStorageFolder OpenStorageFolder(const boost::filesystem::path& subPath, const FolderWriteProbe& probe);
 SStorageFolder OpenStorageFolder(const boost::filesystem::path& subPath);
 

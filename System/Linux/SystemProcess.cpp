@@ -4,6 +4,7 @@
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
 #include "System/Linux/CrashSignalHandler.h"
+#include "src/ProgramStart.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -96,7 +97,8 @@ int StartProgram(const std::vector<std::string>& arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t child = 0;
-    const int error = ::posix_spawnp(&child, argv.front(), nullptr, nullptr, argv.data(), environ);
+    const FS::CStandardStreamsOnly files;
+    const int error = ::posix_spawnp(&child, argv.front(), files.Get(), nullptr, argv.data(), environ);
     if (error != 0)
         return error;
     // The program may run as long as it likes (a browser); reap it without holding the game up.
@@ -125,7 +127,8 @@ int RunCommandLine(const std::string& command)
 {
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
     pid_t child = 0;
-    const int error = ::posix_spawn(&child, kShell, nullptr, nullptr, const_cast<char* const*>(argv), environ);
+    const FS::CStandardStreamsOnly files;
+    const int error = ::posix_spawn(&child, kShell, files.Get(), nullptr, const_cast<char* const*>(argv), environ);
     if (error != 0) {
         CLog::GetInstance().Error(std::string("Command not run: ") + kShell +
                                   " cannot start: " + std::strerror(error));

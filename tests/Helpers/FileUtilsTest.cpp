@@ -1,4 +1,5 @@
 #include "Helpers/FileUtils.h"
+#include "Helpers/Log.h"
 
 #include "Strings/StringUtils.h"
 #include "core/NRE.h"
@@ -13,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <iterator>
 #include <string>
 
@@ -233,6 +237,45 @@ TEST_F(FileUtils, TheWriteProbeNeverTouchesAnotherProcesssProbeAndSaysWhyItFails
     EXPECT_EQ(FolderWriteFailure(folder_ / "missing"), "No such file or directory");
 }
 
+// A start killed between its probe and the probe's removal leaves the probe for good; the next
+// start removes it, and only what can be nothing else.
+TEST_F(FileUtils, LeftoverWriteProbesAreRemovedAndNothingElse)
+{
+    const std::string name = FS::MakeTemporaryName().string();
+    const std::string prefix = name.substr(0, name.find('_') + 1);
+    struct Case {
+        std::string name;
+        const char* bytes; // nullptr: a folder
+        bool removed;
+    };
+    const Case cases[] = {
+        {prefix + "0", "write test", true},
+        {prefix + "1", "", true},
+        {prefix + "2", "writ", true},
+        {prefix + "3", "a player's", false},
+        {prefix + "4", "write test, and more", false},
+        {prefix + "5", nullptr, false},
+        {prefix + "x", "write test", false},
+        {"notes.txt", "write test", false},
+    };
+    for (const Case& c : cases) {
+        if (c.bytes)
+            folder_.Write("probed/" + c.name, c.bytes);
+        else
+            boost::filesystem::create_directories(folder_ / "probed" / c.name);
+    }
+    boost::filesystem::create_symlink(folder_ / "probed" / (prefix + "0"), folder_ / "probed" / (prefix + "6"));
+
+    std::vector<std::string> removed;
+    for (const FS::Path& path : RemoveLeftoverWriteProbes(folder_ / "probed"))
+        removed.push_back(path.filename().string());
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{prefix + "0", prefix + "1", prefix + "2"}));
+    for (const Case& c : cases)
+        EXPECT_EQ(boost::filesystem::exists(folder_ / "probed" / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(boost::filesystem::is_symlink(folder_ / "probed" / (prefix + "6")));
+}
+
 TEST_F(FileUtils, ReadOnlyFolderIsNotWritable)
 {
     if (geteuid() == 0) {
@@ -252,6 +295,36 @@ TEST_F(FileUtils, RunFileRunsTheProgramOfTheStemInTheCurrentFolder)
     folder_.Write("installer/setup.exe", "not what runs");
     RunFile(FS::Path("installer/setup.exe"), "one \"two words\" ;rm");
     EXPECT_EQ(folder_.Read("ran.txt"), "one|two words|;rm|");
+}
+
+// The program sees the game's open files among its own descriptors: it gets none of them, neither
+// the log (opened by the game) nor a file a library opened without asking to close it on exec.
+TEST_F(FileUtils, AProgramTheGameStartsGetsNoneOfItsOpenFiles)
+{
+    CLog log;
+    log.Open(folder_ / "Log.log");
+    // Closed on exec as well, for every other way a program may be started.
+    int logFile = -1;
+    for (const auto& entry : boost::filesystem::directory_iterator("/proc/self/fd")) {
+        boost::system::error_code error;
+        if (boost::filesystem::read_symlink(entry.path(), error).filename() == "Log.log")
+            logFile = std::stoi(entry.path().filename().string());
+    }
+    ASSERT_GE(logFile, 0);
+    EXPECT_NE(::fcntl(logFile, F_GETFD) & FD_CLOEXEC, 0);
+    folder_.Write("kept.bin", "a library's");
+    const int libraryFile = ::open((folder_ / "kept.bin").c_str(), O_RDONLY);
+    ASSERT_GE(libraryFile, 0);
+    folder_.Write("setup", "#!/bin/sh\nls -l /proc/$$/fd/ > descriptors.txt\n");
+    chmod((folder_ / "setup").c_str(), S_IRWXU);
+    folder_.Write("setup.exe", "what the script names");
+    EXPECT_TRUE(RunFile(FS::Path("setup.exe"), ""));
+    ::close(libraryFile);
+    log.Close();
+    const std::string descriptors = folder_.Read("descriptors.txt");
+    EXPECT_NE(descriptors.find(" 2 -> "), std::string::npos) << descriptors;
+    EXPECT_EQ(descriptors.find("Log.log"), std::string::npos) << descriptors;
+    EXPECT_EQ(descriptors.find("kept.bin"), std::string::npos) << descriptors;
 }
 
 TEST_F(FileUtils, RunFileRunsAPackedProgramFromACopy)
@@ -339,11 +412,16 @@ TEST_F(JsonFiles, ASaveOfTheBytesTheFileHoldsLeavesTheFileAlone)
     EXPECT_NE(folder_.Read("profile.save"), JsonToString(changed));
 }
 
-TEST_F(JsonFiles, TornFileLoadsFromItsTemporaryCopy)
+// Of the temporary copies, the newest that reads whole is taken: a newer torn one (two saves cut
+// short in a row) gives way to it.
+TEST_F(JsonFiles, TornFileLoadsFromTheNewestWholeTemporaryCopy)
 {
     ASSERT_TRUE(SaveJsonFile(folder_ / "a.json", Sample(), true, kLimits));
-    folder_.Write("a.json.tmp", folder_.Read("a.json"));
-    folder_.Write("a.json", folder_.Read("a.json").substr(0, 20));
+    const std::string whole = folder_.Read("a.json");
+    folder_.Write("a.json.tmp.17", whole);
+    boost::filesystem::last_write_time(folder_ / "a.json.tmp.17", std::time(nullptr) - 3600);
+    folder_.Write("a.json.tmp.4242", whole.substr(0, whole.size() / 2));
+    folder_.Write("a.json", whole.substr(0, 20));
     ptree loaded;
     ASSERT_TRUE(LoadJsonFile(folder_ / "a.json", loaded, kLimits));
     EXPECT_EQ(loaded, Sample());

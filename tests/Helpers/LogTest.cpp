@@ -296,7 +296,7 @@ TEST(Log, OpeningReadsAndWritesABoundedTailOfAnyFile)
         opened.Open(log);
         opened.Close();
         const SInputOutput after = ProcessInputOutput();
-        EXPECT_LE(after.read - before.read, 2 * kMax + CLog::kTrimReadSize);
+        EXPECT_LE(after.read - before.read, kMax + CLog::kTrimReadSize);
         EXPECT_LE(after.written - before.written, kMax + CLog::kTrimReadSize);
 
         const std::string text = folder.Read("Log.log");

@@ -1,6 +1,9 @@
 #include "src/FileSystem.h"
 #include "src/FileSystemUnfinishedSaves.h"
 
+#include "Engine/Saving/Player.h"
+#include "Engine/Saving/ProfileFiles.h"
+#include "Helpers/FileUtils.h"
 #include "core/nrePackWriter.h"
 #include "src/PathResolver.h"
 #include "src/ZAVException.h"
@@ -10,6 +13,7 @@
 
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
+#include <boost/property_tree/ptree.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,6 +25,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <random>
 
 namespace {
 
@@ -540,14 +545,40 @@ TEST(FileSystemSaving, ReaderFallsBackToTheNewestTemporaryCopy)
 
 using ZAV::Test::EndedProcess;
 
-// What killed runs left half-saved goes once a later save has overtaken it; what a reader may
-// still take in place of its file, or a live process may still be writing, stays.
-TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnceOvertaken)
+// A player's profile as the game writes it.
+std::string RealProfileBytes()
 {
+    CTempFolder scratch;
+    ZAV::CPlayer player("Keeper", scratch / "Keeper.save");
+    player.AddState("lantern", "found", "Cellar");
+    player.AddState("door", "open", "Hall");
+    EXPECT_TRUE(ZAV::Profiles::SaveProfile(player));
+    return scratch.Read("Keeper.save");
+}
+
+// What a disk fault, a sync tool or a hand edit makes of a file.
+std::string RandomBytes(std::size_t count)
+{
+    std::mt19937 random(65);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(random());
+    }
+    return bytes;
+}
+
+// What killed runs left half-saved goes once a newer copy that the profile reader takes is there;
+// the copy the reader would take, what a live process may still be writing, stays. The start runs
+// the clean-up, then the listing (which adopts an unfinished first save), then the reader: the
+// player comes back.
+TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertakesThem)
+{
+    enum EBytes { kWhole, kDamaged, kTorn };
     struct File {
         std::string name; // "{ended}", "{ended2}" and "{live}" stand for process ids
         int age;          // seconds before now
         bool folder = false;
+        EBytes bytes = kWhole;
     };
     struct Case {
         const char* what;
@@ -555,22 +586,34 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnceOvertaken)
         std::vector<std::string> removed;
     };
     const Case cases[] = {
-        {"SavedAfterwards", {{"a.save", 0}, {"a.save.tmp.{ended}", 60}}, {"a.save.tmp.{ended}"}},
-        {"NotSavedSince", {{"a.save", 60}, {"a.save.tmp.{ended}", 0}}, {}},
+        {"SavedAfterwards", {{"Keeper.save", 0}, {"Keeper.save.tmp.{ended}", 60}}, {"Keeper.save.tmp.{ended}"}},
+        {"NotSavedSince", {{"Keeper.save", 60}, {"Keeper.save.tmp.{ended}", 0}}, {}},
         {"NoFileButANewerTemporary",
-         {{"a.save.tmp.{ended}", 60}, {"a.save.tmp.{ended2}", 0}},
-         {"a.save.tmp.{ended}"}},
-        {"LiveProcess", {{"a.save", 0}, {"a.save.tmp.{live}", 60}}, {}},
-        {"EarlierBuild", {{"a.save", 0}, {"a.save.tmp", 60}}, {}},
-        {"FileIsAFolder", {{"a.save", 0, true}, {"a.save.tmp.{ended}", 60}}, {}},
+         {{"Keeper.save.tmp.{ended}", 60}, {"Keeper.save.tmp.{ended2}", 0}},
+         {"Keeper.save.tmp.{ended}"}},
+        {"LiveProcess", {{"Keeper.save", 0}, {"Keeper.save.tmp.{live}", 60}}, {}},
+        {"EarlierBuild", {{"Keeper.save", 0}, {"Keeper.save.tmp", 60}}, {}},
+        {"FileIsAFolder", {{"Keeper.save", 0, true}, {"Keeper.save.tmp.{ended}", 60}}, {}},
         {"NotATemporaryFile",
-         {{"a.save", 0},
-          {"a.save.tmp.{ended}x", 60},
-          {"a.save.tmp.{ended}.bak", 60},
-          {"a.save.tmp.{ended}", 60, true}},
+         {{"Keeper.save", 0},
+          {"Keeper.save.tmp.{ended}x", 60},
+          {"Keeper.save.tmp.{ended}.bak", 60},
+          {"Keeper.save.tmp.{ended}", 60, true}},
          {}},
-        {"OtherFilesSaves", {{"b.save", 0}, {"a.save.tmp.{ended}", 60}}, {}},
+        {"OtherFilesSaves", {{"Other.save", 0}, {"Keeper.save.tmp.{ended}", 60}}, {}},
+        {"SavedAtTheSameTime", {{"Keeper.save", 60}, {"Keeper.save.tmp.{ended}", 60}}, {}},
+        // The file damaged from outside, newer than the whole copy a killed save left.
+        {"NewerFileDamaged", {{"Keeper.save", 0, false, kDamaged}, {"Keeper.save.tmp.{ended}", 60}}, {}},
+        // Two saves cut short in a row: the newer copy is torn.
+        {"NewerTemporaryTorn",
+         {{"Keeper.save.tmp.{ended}", 3600}, {"Keeper.save.tmp.{ended2}", 0, false, kTorn}},
+         {}},
+        {"NewerTemporaryTornThenSaved",
+         {{"Keeper.save", 0}, {"Keeper.save.tmp.{ended}", 3600}, {"Keeper.save.tmp.{ended2}", 60, false, kTorn}},
+         {"Keeper.save.tmp.{ended2}", "Keeper.save.tmp.{ended}"}},
     };
+    const std::string profile = RealProfileBytes();
+    const std::string bytesOf[] = {profile, RandomBytes(600), profile.substr(0, profile.size() / 2)};
     const std::string ended = std::to_string(EndedProcess());
     const std::string ended2 = std::to_string(EndedProcess());
     const std::string live = std::to_string(::getppid());
@@ -583,6 +626,7 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnceOvertaken)
         }
         return name;
     };
+    ZAV::Test::CLogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CTempFolder folder;
@@ -592,7 +636,7 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnceOvertaken)
             if (file.folder) {
                 fs::create_directories(folder / name);
             } else {
-                folder.Write(name, "bytes of " + name);
+                folder.Write(name, bytesOf[file.bytes]);
             }
             fs::last_write_time(folder / name, std::time(nullptr) - file.age);
             before.push_back(name);
@@ -602,7 +646,8 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnceOvertaken)
             expectedRemoved.push_back((folder / named(name)).string());
         }
         std::vector<std::string> removed;
-        for (const FS::Path& path : FS::RemoveUnfinishedSavesOfEndedRuns(folder.Path())) {
+        for (const FS::Path& path :
+             FS::RemoveUnfinishedSavesOfEndedRuns(folder.Path(), ZAV::Profiles::IsReadableProfileCopy)) {
             removed.push_back(path.string());
         }
         EXPECT_EQ(removed, expectedRemoved);
@@ -611,6 +656,13 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnceOvertaken)
                                         (folder / name).string()) != expectedRemoved.end();
             EXPECT_EQ(fs::exists(fs::symlink_status(folder / name)), !gone) << name;
         }
+        if (!FS::IsRegularFile(folder / "Keeper.save") && FS::FindUnfinishedSave(folder / "Keeper.save").empty()) {
+            continue;
+        }
+        ZAV::Profiles::ListProfileFiles(folder.Path());
+        boost::property_tree::ptree read;
+        EXPECT_TRUE(ZAV::LoadJsonFile(folder / "Keeper.save", read, ZAV::TreeLimits::kProfile));
+        EXPECT_EQ(read.get("GameData.Name", ""), "Keeper");
     }
 }
 
@@ -720,31 +772,31 @@ ssize_t FillingDiskWrite(int fd, const void* data, std::size_t size)
     return -1;
 }
 
-// The file saved anew from an offset on, in chunks: what is before goes, what is after stays
-// byte for byte, and a failed write leaves the file as it was.
-TEST(FileSystemSaving, SavingTheTailKeepsTheBytesFromTheOffsetOrTheWholeFile)
+// The file saved anew with pieces, in their order, and not flushed; a failed write leaves the
+// file as it was.
+TEST(FileSystemSaving, SavingUnflushedWritesThePiecesInOrderOrLeavesTheFile)
 {
     std::string bytes(200 * 1024 + 3, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 7 % 251);
-    for (const std::size_t offset : {std::size_t{0}, std::size_t{1}, std::size_t{70000}, bytes.size()}) {
-        SCOPED_TRACE(offset);
+    const std::string_view all(bytes);
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{70000}, bytes.size()}) {
+        SCOPED_TRACE(cut);
         CTempFolder folder;
-        folder.Write("Log.log", bytes);
-        FS::SaveFileTail(folder / "Log.log", offset);
-        EXPECT_TRUE(folder.Read("Log.log") == bytes.substr(offset));
-        EXPECT_FALSE(folder.Has("Log.log.tmp"));
+        folder.Write("Log.log", "before");
+        FS::SaveUnflushed(folder / "Log.log", {all.substr(0, cut), all.substr(cut)});
+        EXPECT_TRUE(folder.Read("Log.log") == bytes);
+        EXPECT_EQ(Listing(folder), std::vector<std::string>{"Log.log"});
     }
 
     CTempFolder folder;
     folder.Write("Log.log", bytes);
     const FS::SaveWriteCall previous = FS::SetSaveWriteCall(&FillingDiskWrite);
-    EXPECT_THAT(ThrownMessage([&] { FS::SaveFileTail(folder / "Log.log", 10); }), HasSubstr("Can't write file"));
+    EXPECT_THAT(ThrownMessage([&] { FS::SaveUnflushed(folder / "Log.log", {all.substr(10)}); }),
+                HasSubstr("Can't write file"));
     FS::SetSaveWriteCall(previous);
     EXPECT_TRUE(folder.Read("Log.log") == bytes);
-    EXPECT_FALSE(folder.Has("Log.log.tmp"));
-    EXPECT_THAT(ThrownMessage([&] { FS::SaveFileTail(folder / "missing.log", 0); }),
-                MatchesRegex(Located("Error\\. Can't open file for reading .*missing\\.log")));
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{"Log.log"});
 }
 
 TEST(FileSystemSaving, SaveIntoAMissingFolderThrowsAndKeepsNothing)

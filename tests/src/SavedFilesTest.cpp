@@ -105,8 +105,11 @@ const std::vector<SRoute>& Routes()
          [](const fs::path& source, const fs::path& folder) {
              FS::SaveStringToFile(folder / "history.txt", FS::ReadFileToString(source));
          }},
-        {"SaveFileTail (the log trimmed at start)", "game.log", true,
-         [](const fs::path&, const fs::path& folder) { FS::SaveFileTail(folder / "game.log", kOldSize / 2); }},
+        {"SaveUnflushed (the log trimmed at start)", "game.log", true,
+         [](const fs::path&, const fs::path& folder) {
+             const std::string old = FS::ReadFileToString(folder / "game.log");
+             FS::SaveUnflushed(folder / "game.log", {std::string_view(old).substr(kOldSize / 2)});
+         }},
         {"CopyResourceFile", "copy.bin", true,
          [](const fs::path& source, const fs::path& folder) { CopyResourceFile(source, folder / "copy.bin"); }},
         {"FS::CopyFile", "copied.bin", true,

@@ -265,16 +265,21 @@ TEST_F(ProfileFilesTest, TheListingTakesProfilesOnlyAndAdoptsAnUnfinishedFirstSa
     folder_.Write("Cara.save.tmp.4242", "older");
     boost::filesystem::last_write_time(folder_ / "Cara.save.tmp.4242", std::time(nullptr) - 60);
     folder_.Write("Cara.save.tmp.17", "{\"GameData\":{\"s\":\"1\"}}");
+    // A newer copy torn (two first saves cut short in a row) gives way to an older whole one.
+    folder_.Write("Dora.save.tmp.4242", "{\"GameData\":{\"s\":\"2\"}}");
+    boost::filesystem::last_write_time(folder_ / "Dora.save.tmp.4242", std::time(nullptr) - 3600);
+    folder_.Write("Dora.save.tmp.17", "{\"GameData\":{\"s\"");
     folder_.Write("Carl.save.bad", "{}");
     folder_.Write("notes.txt", "");
     boost::filesystem::create_directory(folder_ / "Dir.save");
     std::vector<std::string> names;
     for (const FS::Path& path : Profiles::ListProfileFiles(folder_.Path()))
         names.push_back(path.filename().string());
-    EXPECT_EQ(names, (std::vector<std::string>{"Anna.save", "Bert.save", "Cara.save"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Anna.save", "Bert.save", "Cara.save", "Dora.save"}));
     EXPECT_EQ(folder_.Read("Bert.save"), "{\"GameData\":{}}");
     EXPECT_EQ(folder_.Read("Cara.save"), "{\"GameData\":{\"s\":\"1\"}}");
     EXPECT_EQ(folder_.Read("Cara.save.tmp.4242"), "older");
+    EXPECT_EQ(folder_.Read("Dora.save"), "{\"GameData\":{\"s\":\"2\"}}");
     EXPECT_EQ(folder_.Read("Anna.save"), "{}");
 }
 

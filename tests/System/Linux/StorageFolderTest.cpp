@@ -11,6 +11,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -294,6 +296,59 @@ TEST(StorageFolder, ACandidatePassedOverIsNotKeptLocked)
     ::close(lock);
     // Nor marked as the game's.
     EXPECT_FALSE(fs::exists(dataFolder / kStorageLockFile));
+}
+
+// A folder the user can write but not read (mode 0300) can't be opened to be locked: its marker
+// is locked instead, and a second copy is kept off by it. The superuser reads every folder, so
+// the copy runs as a user without that power, in a forked child.
+TEST(StorageFolder, AFolderThatCanBeWrittenButNotReadIsLockedThroughItsMarker)
+{
+    constexpr uid_t kNobody = 65534;
+    const CTempFolder scratch;
+    const CEnvironmentOverride data("XDG_DATA_HOME", (scratch / "data").string());
+    const CEnvironmentOverride state("XDG_STATE_HOME", (scratch / "state").string());
+    const fs::path folder = scratch / "data" / kStorageSubPath;
+    scratch.Write("data/" + kStorageSubPath + "Players/Anna.save", "Anna's");
+    scratch.Write("data/" + kStorageSubPath + kStorageLockFile, "");
+    const uid_t user = ::geteuid() == 0 ? kNobody : ::geteuid();
+    for (const auto& entry : fs::recursive_directory_iterator(scratch.Path()))
+        ASSERT_EQ(::chown(entry.path().c_str(), user, user), 0);
+    ASSERT_EQ(::chown(scratch.Path().c_str(), user, user), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), S_IWUSR | S_IXUSR), 0);
+
+    enum EOutcome { kKeptOff = 10, kLetIn, kNotKeptOff, kChosenElsewhere, kNotLocked, kFailed };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0))
+            ::_exit(kFailed);
+        const auto probe = [](const fs::path&) { return std::string(); };
+        // Another open of the marker stands for another process, as with the folder.
+        const int other = ::open((folder / kStorageLockFile).c_str(), O_RDONLY | O_CLOEXEC);
+        if (other < 0 || ::flock(other, LOCK_EX | LOCK_NB) != 0)
+            ::_exit(kFailed);
+        try {
+            OpenStorageFolder(kStorageSubPath, probe);
+            ::_exit(kLetIn);
+        } catch (const CStorageInUse&) {
+        } catch (...) {
+            ::_exit(kFailed);
+        }
+        ::close(other);
+        try {
+            const SStorageFolder storage = OpenStorageFolder(kStorageSubPath, probe);
+            if (storage.path != folder)
+                ::_exit(kChosenElsewhere);
+        } catch (...) {
+            ::_exit(kNotKeptOff);
+        }
+        const int later = ::open((folder / kStorageLockFile).c_str(), O_RDONLY | O_CLOEXEC);
+        ::_exit(later >= 0 && ::flock(later, LOCK_EX | LOCK_NB) != 0 ? kKeptOff : kNotLocked);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.c_str(), S_IRWXU);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kKeptOff);
 }
 
 } // namespace
