@@ -5,12 +5,10 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -35,11 +33,6 @@ std::optional<pid_t> SavingProcess(const std::string& fileName, const std::strin
     if (error != std::errc() || end != last || first == last || process <= 0)
         return std::nullopt;
     return process;
-}
-
-bool HasEnded(pid_t process)
-{
-    return process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
 }
 
 bool IsLater(const timespec& one, const timespec& other)
@@ -71,7 +64,7 @@ std::map<std::string, std::vector<SCopy>> TemporaryFilesIn(const Path& diskFolde
         if (saves.empty() || ::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
         const std::optional<pid_t> process = SavingProcess(name, saves);
-        found[saves].push_back({diskFolder / name, info.st_mtim, process && HasEnded(*process)});
+        found[saves].push_back({diskFolder / name, info.st_mtim, process && HasProcessEnded(*process)});
     }
     return found;
 }
