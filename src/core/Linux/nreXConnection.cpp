@@ -70,6 +70,13 @@ ZAV::CNeverDestroyed<std::set<int>> errorsLogged; // under errorsMutex
 void (*lostWithoutWindow)(void*) = nullptr;
 void* lostWithoutWindowContext = nullptr;
 
+// Lines the log holds back for a block that will not come now (the system report waits for the
+// window's graphics device) would go with the process: an empty block writes them.
+void WriteHeldLogLines()
+{
+    ZAV::CLog::GetInstance().WriteReservedLines({});
+}
+
 [[noreturn]] void EndWithoutDisplay()
 {
     if (watch.onConnectionLost != nullptr)
@@ -78,11 +85,8 @@ void* lostWithoutWindowContext = nullptr;
         lostWithoutWindow(lostWithoutWindowContext);
     const std::string ending =
         "The game ends without its display (exit code " + std::to_string(kDisplayLostExitCode) + ").";
-    ZAV::CLog& log = ZAV::CLog::GetInstance();
-    log.Error(ending);
-    // Lines held back for a block that will not come now (the system report waits for the
-    // window's graphics device) would go with the process: an empty block writes them.
-    log.WriteReservedLines({});
+    ZAV::CLog::GetInstance().Error(ending);
+    WriteHeldLogLines();
     // The log may not be open yet (a loss early in the start), nor where anyone looks.
     std::fprintf(stderr, "The connection to the X display is lost. %s\n", ending.c_str());
     std::fflush(stderr);
@@ -106,6 +110,7 @@ void* lostWithoutWindowContext = nullptr;
     ZAV::CLog::GetInstance().Error("The game's thread did not end the game without its display; it ends unsaved "
                                    "(exit code " +
                                    std::to_string(kDisplayLostExitCode) + ").");
+    WriteHeldLogLines();
     _exit(kDisplayLostExitCode);
 }
 
