@@ -247,11 +247,13 @@ void PassFaultOn(int signal, siginfo_t* info, void* context)
         previous.sa_handler(signal);
         return;
     }
-    // The fault comes again on return, to the default action.
+    // Blocked while this handler runs, the signal raised again comes on return, to the default
+    // action, as a fault repeated on return would.
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     ::sigaction(signal, &fallback, nullptr);
+    ::raise(signal);
 }
 
 void OnFaultInGraphicsCall(int signal, siginfo_t* info, void* context)
