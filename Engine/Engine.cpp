@@ -37,6 +37,7 @@
 #include "System/Linux/SystemUtilities.h"
 #include "core/NRE.h"
 #include "core/NRE_Instance.h"
+#include "core/Linux/nreXConnection.h"
 #include "helpers/nreFont.h"
 
 namespace ZAV {
@@ -97,6 +98,9 @@ CEngine::CEngine(const std::string& commandLine, SEngineProcess process)
         // without a session bus, SDL's video start asks D-Bus to launch one, which forks, and a
         // child copied while another thread holds a lock (the allocator's) can hang on it, with
         // the start waiting for that child's answer.
+        // Until the window watches the display, its loss ends the start the same way.
+        nreSetXConnectionLostWithoutWindow([](void* engine) { static_cast<CEngine*>(engine)->DisplayLostFunc(); },
+                                           this);
         startupVideo_ = std::make_unique<System::CScopedSdlVideo>();
         PassStartStep("display");
         desktopWidth_ = displayWidth_ = System::GetDesktopWidth();
@@ -130,6 +134,7 @@ CEngine::~CEngine()
 void CEngine::ShutDown()
 {
     runState_ = kRunStateShuttingDown;
+    nreSetXConnectionLostWithoutWindow(nullptr, nullptr);
     systemReport_.reset();
     startupVideo_.reset();
     // The display settings of this run become those of the next, when there was a window.

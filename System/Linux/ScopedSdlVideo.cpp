@@ -1,6 +1,7 @@
 #include "System/Linux/ScopedSdlVideo.h"
 
 #include "core/Linux/nreWindowVideo.h"
+#include "core/Linux/nreXConnection.h"
 
 #include <SDL.h>
 
@@ -28,7 +29,7 @@ CScopedSdlVideo::~CScopedSdlVideo()
 void CScopedSdlVideo::LoadGraphicsLibrary()
 {
     if (ready_ && !graphicsLibraryLoaded_)
-        graphicsLibraryLoaded_ = SDL_GL_LoadLibrary(nullptr) == 0;
+        nreCallGraphicsLibrary([this] { graphicsLibraryLoaded_ = SDL_GL_LoadLibrary(nullptr) == 0; });
 }
 
 } // namespace ZAV::System

@@ -19,7 +19,8 @@ public:
     // Loads the OpenGL library the window will draw with, while this holds the video: loading
     // it (the graphics driver and its code generator) is most of making a GL window, and here it
     // can run while something else is awaited. The window then finds it loaded. Held until this
-    // ends; a library that fails to load is left to the window's own set-up to report.
+    // ends; a library that fails to load is left to the window's own set-up to report. The
+    // display lost during the load ends the game as it would later (nreCallGraphicsLibrary).
     void LoadGraphicsLibrary();
 
 private:

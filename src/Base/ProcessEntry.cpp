@@ -126,6 +126,9 @@ void EndProcessAfterScriptError()
     // device): the log keeps it, and the error lines behind it.
     System::GiveUpGraphicsAdapterInfo();
     AwaitPendingLogLines();
+    // Should the report not have come in that time, the lines held back for it stay: an empty
+    // block writes them.
+    CLog::GetInstance().WriteReservedLines({});
     std::cerr << kProgramName << ": a script error ended the game; the log has its report: "
               << FS::ToString(CLog::GetInstance().GetPath()) << std::endl;
     std::_Exit(kExitFailed);

@@ -12,12 +12,13 @@
 
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <ostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace ZAV {
 namespace {
@@ -184,23 +185,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayLoss,
 
 // The display taken away at each step of the start, from the moment the connection opens (the
 // early sound device's worker already running, the graphics library loading beside it) to the
-// game's own start-up calls. The start waits at the step while the test stops the X server, so
-// every moment is hit on every run. Each loss ends the game as a later one does: its message,
-// exit code 1, no crash report, nothing of Xlib's own ending (its "fatal IO error" and exit,
-// whose destructors ran under the workers).
-class EarlyDisplayLoss : public testing::TestWithParam<const char*> {};
+// game's own start-up calls, and inside the graphics library's load, where the library talks to
+// the X server through calls of its own. The start waits at the step (or the library's load, as
+// its graphics driver is mapped) while the test stops the X server, so every moment is hit on
+// every run. Each loss ends the game as a later one does: its message, exit code 1, no crash
+// report, nothing of Xlib's own ending (its "fatal IO error" and exit, whose destructors ran
+// under the workers); and once the log is open, it keeps the lines held back for the system
+// report, that report, and why the game ended.
+struct SStartMoment {
+    const char* label;
+    // A step of the game's own start, or else a part of the name of the library in whose load
+    // the start waits.
+    const char* step;
+    const char* library;
+    bool logOpen;
+};
 
-TEST_P(EarlyDisplayLoss, TheStartEndsWithTheMessageAndExitCodeOne)
+void PrintTo(const SStartMoment& moment, std::ostream* out)
+{
+    *out << moment.label;
+}
+
+class EarlyDisplayLoss : public testing::TestWithParam<SStartMoment> {};
+
+TEST_P(EarlyDisplayLoss, TheStartEndsWithTheMessageAndExitCodeOneAndTheLogSaysWhy)
 {
     ZAV_REQUIRE_DISPLAY();
-    const std::string step = GetParam();
+    const SStartMoment& moment = GetParam();
     CGameProcess game(ZAV_TEST_PROGRAM);
     game.Write("assets/Scripts/ApplicationManager.lua", kPlayerGame);
     game.Write("assets/Scripts/LossScreen.lua", kLossScreen);
     auto display = std::make_unique<Tools::CPrivateDisplay>();
     ASSERT_FALSE(display->Name().empty()) << "Xvfb did not start";
     const boost::filesystem::path paused = game.GameFolder() / "paused";
-    game.Start({}, {"DISPLAY=" + display->Name(), "ZAV_TEST_START_PAUSE=" + step + ":" + paused.string()});
+    std::vector<std::string> environment{"DISPLAY=" + display->Name()};
+    if (moment.step != nullptr) {
+        environment.push_back("ZAV_TEST_START_PAUSE=" + std::string(moment.step) + ":" + paused.string());
+    } else {
+        environment.push_back(std::string("LD_AUDIT=") + ZAV_TEST_LOAD_PAUSE);
+        // With an audit namespace, the thread sanitizer's runtime (0.8 MB of thread-local
+        // storage) no longer fits the static block the loader keeps by default.
+        environment.push_back("GLIBC_TUNABLES=glibc.rtld.optional_static_tls=0x100000");
+        environment.push_back("ZAV_TEST_LOAD_PAUSE=" + std::string(moment.library) + ":" + paused.string());
+    }
+    game.Start({}, environment);
     const auto deadline = std::chrono::steady_clock::now() + CGameProcess::kPatience;
     while (!boost::filesystem::exists(paused) && std::chrono::steady_clock::now() < deadline &&
            !game.WaitForExit(std::chrono::milliseconds(20)))
@@ -215,17 +243,30 @@ TEST_P(EarlyDisplayLoss, TheStartEndsWithTheMessageAndExitCodeOne)
                                   "(exit code 1)."));
     EXPECT_THAT(errors, testing::Not(HasSubstr("fatal IO error")));
     EXPECT_FALSE(boost::filesystem::exists(game.StorageFolder() / "CrashReport_0.zip"));
+    if (moment.logOpen) {
+        const std::string log = game.LogText();
+        EXPECT_THAT(log, HasSubstr("Operation System: "));
+        EXPECT_THAT(log, HasSubstr("Error:   The connection to the X display is lost; the game saves what it can "
+                                   "and ends."));
+        EXPECT_THAT(log, HasSubstr("Error:   The game ends without its display (exit code 1)."));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, EarlyDisplayLoss,
-                         testing::Values("display", "audio", "strings", "scripts", "graphics library", "sound",
-                                         "window", "services", "game manager", "shaders", "InitResources",
-                                         "StartApplication"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Steps, EarlyDisplayLoss,
+    testing::Values(SStartMoment{"display", "display", nullptr, false},
+                    SStartMoment{"audio", "audio", nullptr, false},
+                    SStartMoment{"strings", "strings", nullptr, true},
+                    SStartMoment{"scripts", "scripts", nullptr, true},
+                    SStartMoment{"inside_the_graphics_library_load", nullptr, "_dri.so", true},
+                    SStartMoment{"graphics_library", "graphics library", nullptr, true},
+                    SStartMoment{"sound", "sound", nullptr, true}, SStartMoment{"window", "window", nullptr, true},
+                    SStartMoment{"services", "services", nullptr, true},
+                    SStartMoment{"game_manager", "game manager", nullptr, true},
+                    SStartMoment{"shaders", "shaders", nullptr, true},
+                    SStartMoment{"InitResources", "InitResources", nullptr, true},
+                    SStartMoment{"StartApplication", "StartApplication", nullptr, true}),
+    [](const testing::TestParamInfo<SStartMoment>& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace ZAV

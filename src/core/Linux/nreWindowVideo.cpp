@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr std::array<std::string_view, 2> kWindowVideoDrivers = {"x11", "wayland"};
 constexpr std::string_view kXDriver = "x11";
+constexpr std::string_view kWaylandDriver = "wayland";
 // A busy X server refuses a connection now and then: a few more tries, with growing pauses,
 // before the game gives up on its window.
 constexpr int kConnectAttempts = 5;
@@ -43,12 +45,38 @@ std::string XDisplayName()
     return display;
 }
 
+// The player asked SDL for a video driver of their choice (SDL_VIDEODRIVER).
+bool DriverAsked()
+{
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return driver != nullptr && *driver != '\0';
+}
+
 // SDL goes on to its wayland driver when X refuses, unless x11 alone is asked for.
 bool WaylandMayServe()
 {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return !DriverAsked() && wayland != nullptr && *wayland != '\0';
+}
+
+// The displays named to SDL's drivers that show windows, as the player named them; empty when
+// SDL was asked for another driver or none is named.
+std::string DisplaysTried()
+{
     const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (driver == nullptr || *driver == '\0') && wayland != nullptr && *wayland != '\0';
+    std::string tried;
+    if (const std::string x = XDisplayName(); !x.empty())
+        tried = "the X display \"" + x + "\"";
+    if (wayland != nullptr && *wayland != '\0' && (!DriverAsked() || kWaylandDriver == driver))
+        tried += (tried.empty() ? "" : " and ") + ("the Wayland display \"" + std::string(wayland) + "\"");
+    return tried;
+}
+
+// Why no window can open when SDL reached no display: the displays it tried did not answer.
+std::string NoAnswerText(const std::string& tried)
+{
+    return "no display to show a window on: " + tried + " did not answer";
 }
 
 // What a start says of a display whose server refused this program for want of authorization.
@@ -72,10 +100,20 @@ bool StartSubsystem(const std::string& display, std::string& refusal)
     // From the moment the connection opens, its loss ends the game the engine's way.
     nreWatchXConnectionFromItsStart();
     bool started = false;
+    // x11 alone while standard error is read for the server's words: SDL would go on to its
+    // other drivers, whose own complaints (Wayland's, with no runtime folder) are no X server's.
+    const bool ownOrder = !DriverAsked();
+    if (ownOrder)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, kXDriver.data(), SDL_HINT_OVERRIDE);
     const std::string reason = nreXServerRefusalDuring([&] { return started = start(); });
+    if (ownOrder) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (!started && (reason.empty() || WaylandMayServe()))
+            started = start();
+    }
     if (started)
         nreWatchXConnectionFromItsStart();
-    if (!reason.empty()) {
+    if (!started && !reason.empty()) {
         refusal = RefusalText(display, reason);
         std::lock_guard lock(refusedDisplaysMutex);
         refusedDisplays.emplace(display, refusal);
@@ -148,13 +186,15 @@ bool nreStartWindowVideo(std::string& failure)
             failure = refusal;
             return false;
         }
+        const std::string tried = DisplaysTried();
         if (!driver.empty()) {
-            failure = "no display to show a window on: SDL chose the \"" + driver +
-                      "\" video driver, which shows nothing (x11 or wayland is needed)";
+            failure = !tried.empty() ? NoAnswerText(tried)
+                                     : "no display to show a window on: SDL chose the \"" + driver +
+                                           "\" video driver, which shows nothing (x11 or wayland is needed)";
             return false;
         }
         if (attempt == kConnectAttempts) {
-            failure = SDL_GetError();
+            failure = !tried.empty() ? NoAnswerText(tried) : std::string(SDL_GetError());
             return false;
         }
         std::this_thread::sleep_for(pause);

@@ -8,17 +8,27 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <setjmp.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -56,13 +66,27 @@ std::mutex errorsMutex;
 // Never destroyed: an X error may still be reported while the process ends.
 ZAV::CNeverDestroyed<std::set<int>> errorsLogged; // under errorsMutex
 
+// What runs before the end while no window is watched; set on the watching thread.
+void (*lostWithoutWindow)(void*) = nullptr;
+void* lostWithoutWindowContext = nullptr;
+
+// Lines the log holds back for a block that will not come now (the system report waits for the
+// window's graphics device) would go with the process: an empty block writes them.
+void WriteHeldLogLines()
+{
+    ZAV::CLog::GetInstance().WriteReservedLines({});
+}
+
 [[noreturn]] void EndWithoutDisplay()
 {
     if (watch.onConnectionLost != nullptr)
         watch.onConnectionLost(watch.context);
+    else if (lostWithoutWindow != nullptr)
+        lostWithoutWindow(lostWithoutWindowContext);
     const std::string ending =
         "The game ends without its display (exit code " + std::to_string(kDisplayLostExitCode) + ").";
     ZAV::CLog::GetInstance().Error(ending);
+    WriteHeldLogLines();
     // The log may not be open yet (a loss early in the start), nor where anyone looks.
     std::fprintf(stderr, "The connection to the X display is lost. %s\n", ending.c_str());
     std::fflush(stderr);
@@ -86,6 +110,7 @@ ZAV::CNeverDestroyed<std::set<int>> errorsLogged; // under errorsMutex
     ZAV::CLog::GetInstance().Error("The game's thread did not end the game without its display; it ends unsaved "
                                    "(exit code " +
                                    std::to_string(kDisplayLostExitCode) + ").");
+    WriteHeldLogLines();
     _exit(kDisplayLostExitCode);
 }
 
@@ -109,14 +134,148 @@ int OnXError(Display* display, XErrorEvent* error)
     return 0;
 }
 
-int OnXConnectionLost(Display* display)
+void NoteConnectionLost()
 {
     if (!connectionLost.exchange(true))
         ZAV::CLog::GetInstance().Error(
             "The connection to the X display is lost; the game saves what it can and ends.");
+}
+
+int OnXConnectionLost(Display* display)
+{
+    NoteConnectionLost();
     if (std::this_thread::get_id() == watch.watcher)
         EndWithoutDisplay();
     HandOverToGameThread(display);
+}
+
+// A call into the graphics library under way (nreCallGraphicsLibrary). Read by the fault handler,
+// which may use only what is safe in a signal handler: the sockets are found before the call.
+constexpr int kGraphicsCallSignals[] = {SIGSEGV, SIGBUS};
+constexpr int kMaxXSockets = 8;
+constexpr int kFirstXPort = 6000;
+struct SGraphicsCall {
+    std::atomic<pid_t> thread{0};
+    sigjmp_buf escape;
+    struct sigaction previous[std::size(kGraphicsCallSignals)] = {};
+    int sockets[kMaxXSockets] = {};
+    int socketCount = 0;
+};
+SGraphicsCall graphicsCall;
+
+// The number of the X display that DISPLAY names ("host:N.S", ":N"); none (-1) when it names none.
+int XDisplayNumber()
+{
+    const char* name = std::getenv("DISPLAY");
+    const char* colon = name != nullptr ? std::strrchr(name, ':') : nullptr;
+    if (colon == nullptr)
+        return -1;
+    int number = -1;
+    const char* end = colon + std::strlen(colon);
+    const auto [last, error] = std::from_chars(colon + 1, end, number);
+    return error == std::errc() && (last == end || *last == '.') && number >= 0 ? number : -1;
+}
+
+// Whether the socket is connected to the server of X display `number`: its local socket
+// ("/tmp/.X11-unix/XN", abstract or in the file system) or its TCP port.
+bool IsXServerSocket(int fd, int number)
+{
+    sockaddr_storage address = {};
+    socklen_t length = sizeof address;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return false;
+    switch (address.ss_family) {
+    case AF_UNIX: {
+        const auto& local = reinterpret_cast<const sockaddr_un&>(address);
+        const std::size_t pathOffset = offsetof(sockaddr_un, sun_path);
+        if (length <= pathOffset)
+            return false;
+        std::string_view path(local.sun_path, length - pathOffset);
+        if (path.front() == '\0')
+            path.remove_prefix(1);
+        path = path.substr(0, path.find('\0'));
+        return path.ends_with("/.X11-unix/X" + std::to_string(number));
+    }
+    case AF_INET: return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port) == kFirstXPort + number;
+    case AF_INET6: return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port) == kFirstXPort + number;
+    default: return false;
+    }
+}
+
+void FindXServerSockets()
+{
+    graphicsCall.socketCount = 0;
+    const int number = XDisplayNumber();
+    DIR* folder = number >= 0 ? ::opendir("/proc/self/fd") : nullptr;
+    if (folder == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(folder)) {
+        const int fd = std::atoi(entry->d_name);
+        if (entry->d_name[0] == '.' || fd == ::dirfd(folder) || !IsXServerSocket(fd, number))
+            continue;
+        if (graphicsCall.socketCount < kMaxXSockets)
+            graphicsCall.sockets[graphicsCall.socketCount++] = fd;
+    }
+    ::closedir(folder);
+}
+
+// Safe in a signal handler: the server's end closed (it ended, or it closed this client), or the
+// connection shut on this side after an error.
+bool IsXConnectionBroken()
+{
+    if (connectionLost)
+        return true;
+    for (int index = 0; index < graphicsCall.socketCount; ++index) {
+        pollfd state{graphicsCall.sockets[index], POLLIN | POLLRDHUP, 0};
+        if (::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0)
+            return true;
+    }
+    return false;
+}
+
+void PassFaultOn(int signal, siginfo_t* info, void* context)
+{
+    std::size_t index = 0;
+    while (kGraphicsCallSignals[index] != signal)
+        ++index;
+    const struct sigaction& previous = graphicsCall.previous[index];
+    if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
+        previous.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(signal);
+        return;
+    }
+    // Blocked while this handler runs, the signal raised again comes on return, to the default
+    // action, as a fault repeated on return would.
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    ::raise(signal);
+}
+
+void OnFaultInGraphicsCall(int signal, siginfo_t* info, void* context)
+{
+    if (::gettid() == graphicsCall.thread.load() && IsXConnectionBroken())
+        siglongjmp(graphicsCall.escape, 1);
+    PassFaultOn(signal, info, context);
+}
+
+void SetGraphicsCallHandlers(bool on)
+{
+    for (std::size_t index = 0; index < std::size(kGraphicsCallSignals); ++index) {
+        if (!on) {
+            ::sigaction(kGraphicsCallSignals[index], &graphicsCall.previous[index], nullptr);
+            continue;
+        }
+        struct sigaction action = {};
+        action.sa_sigaction = &OnFaultInGraphicsCall;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(kGraphicsCallSignals[index], &action, &graphicsCall.previous[index]);
+    }
 }
 
 } // namespace
@@ -135,6 +294,30 @@ void nreWatchXConnectionFromItsStart()
     });
     // Asked again once the video has started, should its start have put in a handler of its own.
     XSetIOErrorHandler(&OnXConnectionLost);
+}
+
+void nreSetXConnectionLostWithoutWindow(void (*onConnectionLost)(void* context), void* context)
+{
+    lostWithoutWindow = onConnectionLost;
+    lostWithoutWindowContext = context;
+}
+
+void nreCallGraphicsLibrary(const std::function<void()>& call)
+{
+    FindXServerSockets();
+    graphicsCall.thread = ::gettid();
+    SetGraphicsCallHandlers(true);
+    if (sigsetjmp(graphicsCall.escape, 1) == 0) {
+        call();
+        SetGraphicsCallHandlers(false);
+        graphicsCall.thread = 0;
+        return;
+    }
+    // Out of the library's frames, which never run again: the process ends here.
+    SetGraphicsCallHandlers(false);
+    graphicsCall.thread = 0;
+    NoteConnectionLost();
+    EndWithoutDisplay();
 }
 
 void nreWatchXConnection(SDL_Window* window, void (*onConnectionLost)(void* context),

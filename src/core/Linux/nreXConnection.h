@@ -2,6 +2,8 @@
 
 #include <SDL_video.h>
 
+#include <functional>
+
 struct SDL_SysWMmsg;
 
 // Xlib's own handlers end the process on the first error of any kind (exit 1) and on a lost
@@ -19,6 +21,19 @@ constexpr int kDisplayLostExitCode = 1;
 // watching one, the game's, until the window's watch below names its own. Idempotent; once on,
 // the watch of the connection stays for the process (the window's handlers come and go over it).
 void nreWatchXConnectionFromItsStart();
+
+// What the game does right before it ends without its display while no window's watch names its
+// own (the start, before the window is made): the lines the log still holds back, for instance.
+// Runs on the watching thread; null for nothing.
+void nreSetXConnectionLostWithoutWindow(void (*onConnectionLost)(void* context), void* context);
+
+// Runs `call` into the graphics library (its load) on the watching thread, one at a time. The
+// library talks to the X server through calls of its own, past the handlers here, and meets a
+// connection lost meanwhile with a fault rather than with the lost-connection handler: a fault
+// of this thread during the call, with the connection found broken, ends the game as a lost
+// connection does (the message, exit code 1, no crash report). Any other fault goes on to the
+// handler there was (the crash report's).
+void nreCallGraphicsLibrary(const std::function<void()>& call);
 
 // Installs the handlers for the window (nothing on another video driver); the calling thread is
 // the watching one, the game's. onConnectionLost runs on it, right before the process ends: at

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -71,6 +72,42 @@ TEST(WindowVideoDriver, ADriverThatShowsNothingFailsTheStartLoudly)
         EXPECT_EQ(nre.GetSdlWindow(), nullptr);
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
         nre.System_Shutdown();
+    }
+}
+
+// A display named but not answering is said as such, whichever drivers SDL then went through:
+// it chose one that shows nothing ("offscreen") where the player may try its own, and the
+// Wayland library's complaint about a missing runtime folder is not taken for the X server's
+// refusal.
+TEST(WindowVideoDriver, ADisplayThatDoesNotAnswerIsNamed)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "video is already up in this process";
+    // Numbers and names that no server of the test machine takes.
+    const std::string x = ":4093";
+    const std::string wayland = "zav-test-nobody";
+    struct Case {
+        std::optional<std::string> x;
+        std::optional<std::string> wayland;
+        const char* driver;
+        std::string said;
+    };
+    const Case cases[] = {
+        {x, std::nullopt, "", "the X display \":4093\" did not answer"},
+        {std::nullopt, wayland, "", "the Wayland display \"zav-test-nobody\" did not answer"},
+        {x, wayland, "", "the X display \":4093\" and the Wayland display \"zav-test-nobody\" did not answer"},
+        {x, wayland, "x11", "the X display \":4093\" did not answer"},
+        {x, wayland, "wayland", "the Wayland display \"zav-test-nobody\" did not answer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said + " (SDL_VIDEODRIVER \"" + c.driver + "\")");
+        const CEnvironmentOverride display("DISPLAY", c.x);
+        const CEnvironmentOverride waylandDisplay("WAYLAND_DISPLAY", c.wayland);
+        const CEnvironmentOverride driver("SDL_VIDEODRIVER", std::string(c.driver));
+        std::string failure;
+        EXPECT_FALSE(nreStartWindowVideo(failure));
+        EXPECT_EQ(failure, "no display to show a window on: " + c.said);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     }
 }
 
