@@ -56,7 +56,7 @@ local function Try(callable, ...)
     end
 end
 
-function Sweep(callables, skipped)
+function Sweep(callables, arities, skipped)
     local dead = CreateAnimationByPathStr("pics/tile.png")
     DeleteAnimation(dead)
     local picture = CreateAnimationByPathStr("pics/tile.png")
@@ -80,6 +80,7 @@ function Sweep(callables, skipped)
         table.insert(lists, {value, value, value, value, value, value, value, value})
     end
     table.insert(lists, {1, "", dead, -1, picture, 0 / 0, setmetatable({}, answering), false})
+    local numbers = {-1, 0 / 0, 1e30, -1e30}
     local calls = 0
     for _, name in ipairs(callables) do
         if not skipped[name] then
@@ -96,6 +97,25 @@ function Sweep(callables, skipped)
                 else
                     Try(callable, unpack(arguments, 1, 8))
                     calls = calls + 1
+                end
+            end
+            -- Numbers alone, as many as an overload takes, reach the bodies of the calls that
+            -- take only numbers (the calls above carry eight arguments each).
+            for _, count in ipairs(arities[name]) do
+                for _, number in ipairs(numbers) do
+                    local arguments = {}
+                    for index = 1, count do
+                        arguments[index] = number
+                    end
+                    if class then
+                        for _, self in ipairs(pool) do
+                            Try(callable, self, unpack(arguments, 1, count))
+                        end
+                        calls = calls + #pool
+                    else
+                        Try(callable, unpack(arguments, 1, count))
+                        calls = calls + 1
+                    end
                 end
             end
             coroutine.yield()
@@ -355,13 +375,17 @@ void ForEachOverload(lua_State* L, F visit)
 }
 
 // Every global function ("Name") and every method ("Class:Name") as the registrations made
-// them: the catalog the script reference is written from.
-std::vector<std::string> RegisteredCallables(lua_State* L)
+// them (the catalog the script reference is written from), with the numbers of script arguments
+// its overloads take (a method's object not counted).
+std::map<std::string, std::set<int>> RegisteredCallables(lua_State* L)
 {
-    std::set<std::string> names;
-    ForEachOverload(L, [&names](const std::string& name, const std::string&, const std::vector<std::string>&,
-                                const std::vector<Lua::SAdoption>&) { names.insert(name); });
-    return {names.begin(), names.end()};
+    std::map<std::string, std::set<int>> callables;
+    ForEachOverload(L,
+                    [&callables](const std::string& name, const std::string& cls,
+                                 const std::vector<std::string>& parameters, const std::vector<Lua::SAdoption>&) {
+                        callables[name].insert(static_cast<int>(parameters.size()) - (cls.empty() ? 0 : 1));
+                    });
+    return callables;
 }
 
 // Every argument the registrations say the engine takes over.
@@ -444,20 +468,32 @@ TEST_P(ScriptInterfaceSweepShard, EveryRegisteredCallableSurvivesBadDestroyedAnd
     Platform().draws_ = true;
     Platform().delta_ = 0.02f;
     lua_State* L = engine.L();
-    const std::vector<std::string> callables = RegisteredCallables(L);
+    const std::map<std::string, std::set<int>> callables = RegisteredCallables(L);
     ASSERT_GT(callables.size(), 500u);
     for (const std::string& name : Skipped())
-        EXPECT_NE(std::find(callables.begin(), callables.end(), name), callables.end()) << name << " is gone";
+        EXPECT_TRUE(callables.count(name)) << name << " is gone";
 
     // The scenes a call loads ask the game's global functions.
     ZAV::Test::RunScript(L, kSweepScreens);
     ZAV::Test::RunScript(L, kSweep);
     lua_newtable(L);
+    lua_newtable(L);
     int shardSize = 0;
-    for (std::size_t i = GetParam(); i < callables.size(); i += kSweepShards) {
-        lua_pushstring(L, callables[i].c_str());
-        lua_rawseti(L, -2, ++shardSize);
+    int position = 0;
+    for (const auto& [name, counts] : callables) {
+        if (position++ % kSweepShards != GetParam())
+            continue;
+        lua_pushstring(L, name.c_str());
+        lua_rawseti(L, -3, ++shardSize);
+        lua_newtable(L);
+        int index = 0;
+        for (const int count : counts) {
+            lua_pushinteger(L, count);
+            lua_rawseti(L, -2, ++index);
+        }
+        lua_setfield(L, -2, name.c_str());
     }
+    lua_setglobal(L, "arities");
     lua_setglobal(L, "callables");
     lua_newtable(L);
     for (const std::string& name : Skipped()) {
@@ -465,7 +501,7 @@ TEST_P(ScriptInterfaceSweepShard, EveryRegisteredCallableSurvivesBadDestroyedAnd
         lua_setfield(L, -2, name.c_str());
     }
     lua_setglobal(L, "skipped");
-    RunToItsEnd(L, "calls = Sweep(callables, skipped)", shardSize + 1, [&engine] {
+    RunToItsEnd(L, "calls = Sweep(callables, arities, skipped)", shardSize + 1, [&engine] {
         engine.FrameFunc();
         engine.RenderFunc();
     });
