@@ -100,7 +100,8 @@ function Sweep(callables, arities, skipped)
                 end
             end
             -- Numbers alone, as many as an overload takes, reach the bodies of the calls that
-            -- take only numbers (the calls above carry eight arguments each).
+            -- take only numbers (the calls above carry eight arguments each); each number is
+            -- drawn before the next one replaces it.
             for _, count in ipairs(arities[name]) do
                 for _, number in ipairs(numbers) do
                     local arguments = {}
@@ -116,6 +117,7 @@ function Sweep(callables, arities, skipped)
                         Try(callable, unpack(arguments, 1, count))
                         calls = calls + 1
                     end
+                    coroutine.yield()
                 end
             end
             coroutine.yield()
@@ -501,7 +503,7 @@ TEST_P(ScriptInterfaceSweepShard, EveryRegisteredCallableSurvivesBadDestroyedAnd
         lua_setfield(L, -2, name.c_str());
     }
     lua_setglobal(L, "skipped");
-    RunToItsEnd(L, "calls = Sweep(callables, arities, skipped)", shardSize + 1, [&engine] {
+    RunToItsEnd(L, "calls = Sweep(callables, arities, skipped)", 64 * shardSize, [&engine] {
         engine.FrameFunc();
         engine.RenderFunc();
     });
