@@ -7,6 +7,7 @@
 #include "Engine/Cursor/CursorManager.h"
 #include "Engine/Object/ObjectManager.h"
 #include "Helpers/FileUtils.h"
+#include "Helpers/RunRanges.h"
 #include "Management/Screens/GameManager.h"
 #include "Management/Timer/Timer.h"
 #include "Strings/StringUtils.h"
@@ -17,6 +18,8 @@
 #include "helpers/nreFont.h"
 
 #include <boost/filesystem/operations.hpp>
+
+#include <algorithm>
 
 namespace ZAV {
 
@@ -113,8 +116,8 @@ void CEngine::RenderDebugOverlay()
         systemFont_->Render(valueX, y, kAlignLeft, value);
         y += kOverlayRowHeight;
     };
-    row("Mouse Position =", std::to_string(static_cast<int>(mousePosition_.x)) + "," +
-                                std::to_string(static_cast<int>(mousePosition_.y)));
+    row("Mouse Position =",
+        std::to_string(WholePartAsInt(mousePosition_.x)) + "," + std::to_string(WholePartAsInt(mousePosition_.y)));
     row("Object count =", std::to_string(objectManager_ ? objectManager_->GetObjectCount() : 0));
     row("Rendered quad count =", std::to_string(nre_->Gfx_GetRenderedQuadCount()));
     row("FPS =", std::to_string(nre_->Timer_GetFPS()));
@@ -129,8 +132,9 @@ void CEngine::UpdateCursorClipping()
     cursorInClientArea_ = System::IsCursorInClientArea();
     if (!mouseMoveBlocked_ || !IsForeground())
         return;
-    int x = static_cast<int>(previous.x);
-    int y = static_cast<int>(previous.y);
+    // The pointer is held on the screen, wherever a script last put it.
+    int x = std::clamp(WholePartAsInt(previous.x), 0, virtualWidth_ - 1);
+    int y = std::clamp(WholePartAsInt(previous.y), 0, virtualHeight_ - 1);
     nre_->Screen_VirtualToClientCorrected(x, y);
     System::SIntPoint point{x, y};
     System::ClientToScreen(point);

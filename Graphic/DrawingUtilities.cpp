@@ -1,6 +1,7 @@
 #include "Graphic/DrawingUtilities.h"
 
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 #include "core/NRE.h"
 #include "helpers/nrePlatformAccess.h"
 
@@ -66,7 +67,8 @@ void DrawFilledRect(const nreRect& rect, uint32_t colour)
 
 uint32_t ScaleAlpha(uint32_t colour, float factor)
 {
-    const auto alpha = static_cast<uint32_t>(static_cast<float>(colour >> 24) * factor);
+    // A script's opacity may be anything (NaN, 1e30, below 0): the alpha stays a byte.
+    const auto alpha = WholePartWithin<uint32_t>(static_cast<double>(colour >> 24) * factor, 0u, 255u);
     return (colour & 0x00FFFFFFu) | (alpha << 24);
 }
 

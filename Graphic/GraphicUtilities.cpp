@@ -111,11 +111,11 @@ public:
     CLockedPixels(NRE& nre, nreSprite& sprite) : nre_(nre), texture_(sprite.GetTexture())
     {
         const SSelectedPixels selected = SelectedPixels(nre, sprite);
-        width_ = static_cast<int>(selected.width);
-        height_ = static_cast<int>(selected.height);
+        width_ = WholePartAsInt(selected.width);
+        height_ = WholePartAsInt(selected.height);
         if (texture_ != nullptr && width_ > 0 && height_ > 0)
-            pixels_ = nre.Texture_Lock(texture_, true, static_cast<int>(selected.left),
-                                       static_cast<int>(selected.top), width_, height_, &pitch_);
+            pixels_ = nre.Texture_Lock(texture_, true, WholePartAsInt(selected.left), WholePartAsInt(selected.top),
+                                       width_, height_, &pitch_);
     }
     ~CLockedPixels()
     {
@@ -339,8 +339,9 @@ bool SpritePixelsOverlap(nreSprite& spriteP, const SSpritePlacement& p, nreSprit
                     continue;
                 nreVector mapped;
                 transform.TransformPoint(mapped, nreVector(static_cast<float>(x), static_cast<float>(y)));
-                if (mapped.x < 0.0f || mapped.y < 0.0f || mapped.x >= static_cast<float>(lockedQ.Width()) ||
-                    mapped.y >= static_cast<float>(lockedQ.Height()))
+                // Written so that a NaN point (a placement a script made NaN) lands nowhere.
+                if (!(mapped.x >= 0.0f && mapped.y >= 0.0f && mapped.x < static_cast<float>(lockedQ.Width()) &&
+                      mapped.y < static_cast<float>(lockedQ.Height())))
                     continue;
                 if (lockedQ.AlphaAt(static_cast<int>(mapped.x), static_cast<int>(mapped.y)) > above)
                     return true;

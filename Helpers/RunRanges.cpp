@@ -2,19 +2,12 @@
 
 #include "Helpers/Log.h"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 namespace ZAV {
 
 namespace {
-
-std::string NumberText(float number)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(number));
-    return text;
-}
 
 bool IsIn(float value, const SRunRange& range)
 {
@@ -24,6 +17,13 @@ bool IsIn(float value, const SRunRange& range)
 }
 
 } // namespace
+
+std::string NumberText(float number)
+{
+    char text[32];
+    const auto [end, failed] = std::to_chars(text, text + sizeof text, number);
+    return std::string(text, failed == std::errc() ? end : text);
+}
 
 std::string RunRangeText(const SRunRange& range)
 {

@@ -45,6 +45,10 @@ inline constexpr SRunRange kRunPaceRange{kSlowestRunSpeed, kFastestRunSpeed, fal
 bool IsInRunRange(float value, const SRunRange& range, std::string_view module, std::string_view owner,
                   std::string_view what, std::source_location where = std::source_location::current());
 
+// A script's number as error lines write it: the shortest text that reads back as the same
+// float, so 10000.001 is not shown as its bound 10000.
+std::string NumberText(float number);
+
 // The range as the error lines and the reference write it ("-10000 to 10000").
 std::string RunRangeText(const SRunRange& range);
 

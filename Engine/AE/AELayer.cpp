@@ -149,7 +149,7 @@ void CAELayer::SyncAnimationFrame()
         if (reversed)
             animationProgress = 1.0f - animationProgress;
         ZAV_CHECK(kAELayerModule, animationProgress >= 0 && animationProgress <= 1);
-        frame = std::clamp(static_cast<int>(static_cast<float>(frames) * animationProgress), 0, frames - 1);
+        frame = std::clamp(WholePartAsInt(static_cast<double>(frames) * animationProgress), 0, frames - 1);
     }
     animation_->SetFrame(frame);
 }

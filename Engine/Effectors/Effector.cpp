@@ -22,15 +22,6 @@ float Interpolate(const PropertyKey& from, const PropertyKey& to, float time)
     return from.value + (to.value - from.value) * (time - from.time) / (to.time - from.time);
 }
 
-std::string NumberText(float number)
-{
-    std::string text = std::to_string(number);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (!text.empty() && text.back() == '.')
-        text.pop_back();
-    return text;
-}
-
 } // namespace
 
 CEffector::CEffector(CObject* parent) : parent_(parent)

@@ -105,14 +105,14 @@ void CButtonObject::PlayOnceForwards(CAnimation* animation)
     animation->SetFrame(0);
 }
 
-void CButtonObject::AddAnimationOverSmooth(CAnimation* anim, float fadeTime, float offsetX, float offsetY)
+bool CButtonObject::AddAnimationOverSmooth(CAnimation* anim, float fadeTime, float offsetX, float offsetY)
 {
     if (!ZAV_CHECK(kButtonObjectModule, anim) ||
         !IsInRunRange(fadeTime, kRunDurationRange, kButtonObjectModule, GetName(), "fade time"))
-        return;
+        return false;
     for (const SmoothOverAnimation& smooth : smoothOverAnimations_)
         if (smooth.animation.get() == anim)
-            return;
+            return true;
     SmoothOverAnimation smooth;
     smooth.animation = AdoptWidgetAnimation(anim);
     smooth.fadeTime = fadeTime;
@@ -120,6 +120,7 @@ void CButtonObject::AddAnimationOverSmooth(CAnimation* anim, float fadeTime, flo
     smooth.offsetY = offsetY;
     smooth.animation->Play();
     smoothOverAnimations_.push_back(std::move(smooth));
+    return true;
 }
 
 // A pressed state that never runs out would keep the button disabled for good.

@@ -71,7 +71,8 @@ public:
     CAnimation* GetAnimationBeforeOver() const { return animationBeforeOver_.get(); }
     CAnimation* GetAnimationAfterOver() const { return animationAfterOver_.get(); }
     CAnimation* GetCurrentAnimation() const { return currentAnimation_; }
-    void AddAnimationOverSmooth(CAnimation* animation, float fadeTime, float offsetX, float offsetY);
+    // False when refused (with its error line): the animation is not kept.
+    bool AddAnimationOverSmooth(CAnimation* animation, float fadeTime, float offsetX, float offsetY);
     const std::vector<SmoothOverAnimation>& GetSmoothOverAnimations() const { return smoothOverAnimations_; }
 
     void SetMouseOverScale(float scale) { mouseOverScale_ = scale; }

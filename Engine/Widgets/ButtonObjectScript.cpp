@@ -21,6 +21,14 @@ CScriptInvokeProviderManager& LeaveHandlersOf(CButtonObject& button)
     return button.GetLeaveHandlers();
 }
 
+// A refused smooth over animation (with its error line) stays the script's.
+void AddAnimationOverSmooth(CButtonObject& button, CAnimation* animation, float fadeTime, float offsetX,
+                            float offsetY)
+{
+    if (!button.AddAnimationOverSmooth(animation, fadeTime, offsetX, offsetY))
+        throw Lua::CNotTaken();
+}
+
 void DefAnimations(Lua::CClass<CButtonObject>& cls)
 {
     cls.Def("SetAnimationDefault", &CButtonObject::SetAnimationDefault, Lua::AdoptIntoSlot<2>())
@@ -33,7 +41,7 @@ void DefAnimations(Lua::CClass<CButtonObject>& cls)
         .Def("GetAnimationDown", &CButtonObject::GetAnimationDown)
         .Def("GetAnimationBeforeOver", &CButtonObject::GetAnimationBeforeOver)
         .Def("GetAnimationAfterOver", &CButtonObject::GetAnimationAfterOver)
-        .Def("AddAnimationOverSmooth", &CButtonObject::AddAnimationOverSmooth, Lua::AdoptIntoSlot<2>())
+        .Def("AddAnimationOverSmooth", &AddAnimationOverSmooth, Lua::AdoptIntoSlot<2>())
         .Def("SetAnimationInertia", &CButtonObject::SetAnimationInertia)
         .Def("IsAnimationInertia", &CButtonObject::IsAnimationInertia)
         .Def("SetAnimationSynchronous", &CButtonObject::SetAnimationSynchronous)

@@ -116,8 +116,9 @@ void CTextObject::SetBorderSize(float width, float height)
 {
     // A wrap to no width would shrink the text to nothing.
     if (width != kNoBorder && !IsWrapWidth(width)) {
-        ReportError(kTextObjectModule, GetName() + " - border width " + std::to_string(width) +
-                                           " is not above 0 (-1 for none); the border stays as it was.");
+        ReportError(kTextObjectModule, GetName() + " - border width " + NumberText(width) + " is below " +
+                                           NumberText(kNarrowestWrapWidth) +
+                                           " (-1 for none); the border stays as it was.");
         return;
     }
     borderWidth_ = width;

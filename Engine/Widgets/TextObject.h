@@ -5,6 +5,7 @@
 #include "helpers/nreFont.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -242,11 +243,13 @@ private:
 
 // Every tab as two spaces.
 std::string ReplaceTabs(const std::string& text);
-// A width a line can be wrapped to; a wrap to 0, a negative width or NaN would shrink the text
-// to nothing.
+// The narrowest width a line can be wrapped to: the least float of full precision. A wrap to 0,
+// a negative width or NaN would shrink the text to nothing, and so would a width nearer 0 (1e-46,
+// a float's 0): the scale it asks for is 0 in a float.
+inline constexpr float kNarrowestWrapWidth = std::numeric_limits<float>::min();
 constexpr bool IsWrapWidth(double width)
 {
-    return width > 0.0;
+    return width >= kNarrowestWrapWidth;
 }
 
 // Drops the spaces that a wrap leaves before and after its line breaks.

@@ -2,6 +2,7 @@
 
 #include "Engine/Widgets/WidgetsModule.h"
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 #include "Strings/LineSplitting.h"
 #include "Strings/StringUtils.h"
 
@@ -50,8 +51,8 @@ std::string CTextObject::WrapStringByWidth(const std::string& text, const std::v
     }
     for (const double width : widths) {
         if (!IsWrapWidth(width)) {
-            ReportError(kTextObjectModule, "WrapStringByWidth - line width " + Decimal(width) +
-                                               " is not above 0; the text stays unwrapped.");
+            ReportError(kTextObjectModule, "WrapStringByWidth - line width " + Decimal(width) + " is below " +
+                                               NumberText(kNarrowestWrapWidth) + "; the text stays unwrapped.");
             return text;
         }
     }

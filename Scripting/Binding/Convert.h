@@ -76,16 +76,24 @@ inline std::uint64_t NumberToUint64(lua_Number number)
     return static_cast<std::uint64_t>(NumberToInt64(number));
 }
 
+// A number beyond a float's reach keeps its side of 0: too large is an infinity, and one too
+// near 0 for a float (1e-310) is the float nearest 0 on its side, not 0 itself, so the callee
+// still tells a positive or negative number from 0 (a speed of 0 holds a run; 1e-310 is refused).
 inline float NumberToFloat(lua_Number number)
 {
     constexpr lua_Number kMax = std::numeric_limits<float>::max();
+    constexpr float kNearest = std::numeric_limits<float>::denorm_min();
     if (number > kMax) {
         return std::numeric_limits<float>::infinity();
     }
     if (number < -kMax) {
         return -std::numeric_limits<float>::infinity();
     }
-    return static_cast<float>(number);
+    const float rounded = static_cast<float>(number);
+    if (rounded == 0.0f && number != 0.0) {
+        return number > 0.0 ? kNearest : -kNearest;
+    }
+    return rounded;
 }
 
 template <class T>

@@ -1,9 +1,11 @@
 #include "core/NRE_ImplCommon.h"
 
+#include "Helpers/RunRanges.h"
+
 void NRE_ImplCommon::Input_GetMousePos(float& x, float& y)
 {
-    int clientX = static_cast<int>(input_.MouseX());
-    int clientY = static_cast<int>(input_.MouseY());
+    int clientX = ZAV::WholePartAsInt(input_.MouseX());
+    int clientY = ZAV::WholePartAsInt(input_.MouseY());
     Screen_ClientToVirtualCorrected(clientX, clientY);
     x = static_cast<float>(clientX);
     y = static_cast<float>(clientY);

@@ -1,5 +1,7 @@
 #include "core/NRE_ImplCommon.h"
 
+#include "Helpers/RunRanges.h"
+
 namespace {
 
 // The aspect quotient keeps three decimals, so sizes that differ by a pixel can still count as
@@ -56,15 +58,10 @@ void NRE_ImplCommon::Screen_UpdateScales()
 
 namespace {
 
-int Truncate(float value)
-{
-    return static_cast<int>(value);
-}
-
 void Scale(int& x, int& y, float factorX, float factorY)
 {
-    x = Truncate(static_cast<float>(x) * factorX);
-    y = Truncate(static_cast<float>(y) * factorY);
+    x = ZAV::WholePartAsInt(static_cast<float>(x) * factorX);
+    y = ZAV::WholePartAsInt(static_cast<float>(y) * factorY);
 }
 
 // Keeps a point on the last pixel of an axis of the given length.
@@ -127,8 +124,8 @@ void NRE_ImplCommon::Screen_ClientToVirtualCorrected(int& x, int& y)
     }
     const float vx = static_cast<float>(x) * letterboxScale_ + letterboxOffsetX_;
     const float vy = static_cast<float>(y) * letterboxScale_ + letterboxOffsetY_;
-    x = Truncate(ClampToAxis(vx, virtualWidth_));
-    y = Truncate(ClampToAxis(vy, virtualHeight_));
+    x = ZAV::WholePartAsInt(ClampToAxis(vx, virtualWidth_));
+    y = ZAV::WholePartAsInt(ClampToAxis(vy, virtualHeight_));
 }
 
 void NRE_ImplCommon::Screen_VirtualToClientCorrected(int& x, int& y)
@@ -139,6 +136,6 @@ void NRE_ImplCommon::Screen_VirtualToClientCorrected(int& x, int& y)
     }
     const float cx = (static_cast<float>(x) - letterboxOffsetX_) / letterboxScale_;
     const float cy = (static_cast<float>(y) - letterboxOffsetY_) / letterboxScale_;
-    x = Truncate(ClampToAxis(cx, displayWidth_));
-    y = Truncate(ClampToAxis(cy, displayHeight_));
+    x = ZAV::WholePartAsInt(ClampToAxis(cx, displayWidth_));
+    y = ZAV::WholePartAsInt(ClampToAxis(cy, displayHeight_));
 }

@@ -1,6 +1,7 @@
 #include "helpers/nreAnimation.h"
 
 #include "Helpers/Log.h"
+#include "Helpers/RunRanges.h"
 #include "core/NRE.h"
 
 #include <algorithm>
@@ -18,20 +19,6 @@ constexpr int kModeCount = 8;
 // update; past this many the rest of the gathered time is dropped, so the loop always ends.
 constexpr int kMaxStepsPerUpdate = 10000;
 
-// The integer part, with values an int cannot hold saturated (NaN gives 0), so content with
-// absurd rectangles gives absurd frames instead of undefined behaviour.
-int64_t IntegerPart(float value)
-{
-    constexpr float kLimit = 2147483648.0f;
-    if (std::isnan(value))
-        return 0;
-    if (value >= kLimit)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -kLimit)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int64_t>(value);
-}
-
 // How many whole frames fit side by side in a span of pixels. A frame counts as fitting when its
 // right edge passes the span by no more than the rounding of the float products, so 7 frames of
 // 1024 / 7 pixels fill a 1024-pixel row. Frames narrower than a pixel (or NaN) count as 1 pixel.
@@ -40,7 +27,8 @@ int64_t FramesFitting(float span, float frameWidth)
     constexpr double kRoundingSlack = 1.0 / 64.0;
     const double width = frameWidth >= 1.0f ? static_cast<double>(frameWidth) : 1.0;
     const double fitting = std::floor((static_cast<double>(span) + kRoundingSlack) / width);
-    return std::max<int64_t>(IntegerPart(static_cast<float>(fitting)), 0);
+    // Absurd rectangles of content give absurd counts through the clamped conversion, not undefined ones.
+    return std::max(ZAV::WholePartAsInt(fitting), 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Management/ResourceManagement/ResourceManager.h"
 #include "Scripting/ScriptManager.h"
 #include "Strings/StringUtils.h"
+#include "core/Linux/Gfx/GfxViewport.h"
 
 namespace ZAV::Test {
 
@@ -37,6 +38,13 @@ std::unique_ptr<NRE_ImplCommon> MakeStartableNRE()
 }
 
 } // namespace
+
+void CStartableNRE::Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterbox)
+{
+    const GfxScreen screen;
+    GfxBackBufferViewport(GfxClipToBounds(x, y, w, h, screen.virtualWidth, screen.virtualHeight), screen,
+                          skipLetterbox);
+}
 
 CStartablePlatform::CStartablePlatform(const FS::Path& programFolder) : previousFolder_(FS::GetCurrentPath())
 {

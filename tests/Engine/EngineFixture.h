@@ -36,9 +36,14 @@ public:
     bool System_Initiate() override { return initiates_; }
     // Frames last what the test says; none at all by default.
     float Timer_GetDelta() override { return delta_; }
+    // Scenes are begun when the test asks (draws_): nothing is drawn, but every clip rectangle
+    // goes through the viewport arithmetic of the GL renderer.
+    bool Gfx_BeginScene(nreRenderTarget* target) override { return draws_ && target == nullptr; }
+    void Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterbox) override;
 
     bool initiates_ = false;
     float delta_ = 0.0f;
+    bool draws_ = false;
 };
 
 // While alive, NRE_Create builds CStartableNRE instances over the program folder, which is also

@@ -38,11 +38,13 @@ end
 
 // Calls every callable (and every class's constructor) with bad, destroyed and foreign arguments,
 // each inside pcall. A method is called on every live object of the pool (most of them foreign to
-// it), on nil and on a destroyed object.
-// Values that no call could use well: nil, a negative number, NaN, an empty string, a table, a
-// function, a destroyed picture and a live object of another class. The counts come back as
-// "calls".
+// it), on nil and on a destroyed object. Values that no call could use well: nil, a negative
+// number, NaN, a number beyond every range, an empty string, a table, a function, a destroyed
+// picture and a live object of another class. The pool's objects lie on a running screen, and the
+// sweep yields after each callable's calls for a frame to be updated and drawn: what the calls set
+// reaches the platform while its objects live. The counts come back as "calls".
 constexpr const char* kSweep = R"(
+local answering = {__index = function() return Nothing end}
 -- A picture a call hands back that nobody took is the script's: deleting it keeps the sweep
 -- free of leaks, and deleting one that an engine object owns must be refused.
 local function Try(callable, ...)
@@ -54,10 +56,11 @@ local function Try(callable, ...)
     end
 end
 
-function Sweep(callables, skipped)
+function Sweep(callables, arities, skipped)
     local dead = CreateAnimationByPathStr("pics/tile.png")
     DeleteAnimation(dead)
     local picture = CreateAnimationByPathStr("pics/tile.png")
+    local screen = CreateScriptedScreen("LQuietScreen", "screens/quiet.lua")
     local pool = {ENGINE, GM, AM, MouseWrapper, picture}
     local makers = {CreateAEComposition, CreateTextObject, CreateCreditsObject, CreateCheckBox, CreateSlider,
                     CreateProgressBar, CreateListBoxObject, CreateEditTextObject,
@@ -66,16 +69,18 @@ function Sweep(callables, skipped)
     for _, make in ipairs(makers) do
         local made, object = pcall(make)
         if made and object then
+            pcall(object.AttachTo, object, screen)
             table.insert(pool, object)
         end
     end
-    local values = {false, -1, 0 / 0, "", {}, function() end, dead, picture}
+    local values = {false, -1, 0 / 0, 1e30, "", setmetatable({}, answering), function() end, dead, picture}
     local lists = {{}, {nil}}
     for _, value in ipairs(values) do
         table.insert(lists, {value})
         table.insert(lists, {value, value, value, value, value, value, value, value})
     end
-    table.insert(lists, {1, "", dead, -1, picture, 0 / 0, {}, false})
+    table.insert(lists, {1, "", dead, -1, picture, 0 / 0, setmetatable({}, answering), false})
+    local numbers = {-1, 0 / 0, 1e30, -1e30}
     local calls = 0
     for _, name in ipairs(callables) do
         if not skipped[name] then
@@ -94,6 +99,28 @@ function Sweep(callables, skipped)
                     calls = calls + 1
                 end
             end
+            -- Numbers alone, as many as an overload takes, reach the bodies of the calls that
+            -- take only numbers (the calls above carry eight arguments each); each number is
+            -- drawn before the next one replaces it.
+            for _, count in ipairs(arities[name]) do
+                for _, number in ipairs(numbers) do
+                    local arguments = {}
+                    for index = 1, count do
+                        arguments[index] = number
+                    end
+                    if class then
+                        for _, self in ipairs(pool) do
+                            Try(callable, self, unpack(arguments, 1, count))
+                        end
+                        calls = calls + #pool
+                    else
+                        Try(callable, unpack(arguments, 1, count))
+                        calls = calls + 1
+                    end
+                    coroutine.yield()
+                end
+            end
+            coroutine.yield()
         end
     end
     local constructed = {}
@@ -112,6 +139,10 @@ function Sweep(callables, skipped)
     return calls
 end
 function Nothing() end
+-- The frames call back what the calls named, as functions or as methods of the values: the values
+-- name one, "", and answer every method.
+_G[""] = Nothing
+string[""] = Nothing
 )";
 
 // Calls every taker (a function whose registration adopts an argument) with objects made for it,
@@ -301,21 +332,6 @@ const std::set<std::string>& Skipped()
     return skipped;
 }
 
-// Every global function ("Name"), then every method ("Class:Name"), as the registrations made
-// them: the catalog the script reference is written from.
-std::vector<std::string> RegisteredCallables(lua_State* L)
-{
-    const Lua::SCatalog catalog = Lua::DescribeRegistrations(L);
-    std::vector<std::string> names;
-    for (const Lua::SCatalogCallable& function : catalog.functions)
-        names.push_back(function.name);
-    for (const Lua::SCatalogClass& cls : catalog.classes) {
-        for (const Lua::SCatalogCallable& method : cls.methods)
-            names.push_back(cls.name + ":" + method.name);
-    }
-    return names;
-}
-
 // One argument that one overload of a registered callable takes over.
 struct STaker {
     std::string name;                    // "Name" or "Class:Name"
@@ -360,6 +376,20 @@ void ForEachOverload(lua_State* L, F visit)
             visitAll(cls.name + ":" + method.name, cls.name, method);
 }
 
+// Every global function ("Name") and every method ("Class:Name") as the registrations made
+// them (the catalog the script reference is written from), with the numbers of script arguments
+// its overloads take (a method's object not counted).
+std::map<std::string, std::set<int>> RegisteredCallables(lua_State* L)
+{
+    std::map<std::string, std::set<int>> callables;
+    ForEachOverload(L,
+                    [&callables](const std::string& name, const std::string& cls,
+                                 const std::vector<std::string>& parameters, const std::vector<Lua::SAdoption>&) {
+                        callables[name].insert(static_cast<int>(parameters.size()) - (cls.empty() ? 0 : 1));
+                    });
+    return callables;
+}
+
 // Every argument the registrations say the engine takes over.
 std::vector<STaker> Takers(lua_State* L)
 {
@@ -399,6 +429,22 @@ protected:
         Destroy();
     }
 
+    // Runs the script statement in a coroutine, with `frame` between its yields, until it ends
+    // (at most `steps` resumes); an error in it fails the test.
+    template <class F>
+    static void RunToItsEnd(lua_State* L, const std::string& statement, int steps, F frame)
+    {
+        ZAV::Test::RunScript(L, "sweep = coroutine.create(function() " + statement + " end)");
+        for (int step = 0; step < steps; ++step) {
+            ZAV::Test::RunScript(L, "resumed, failure = coroutine.resume(sweep) state = coroutine.status(sweep)");
+            ASSERT_EQ(ZAV::Test::GlobalText(L, "resumed"), "true") << ZAV::Test::GlobalText(L, "failure");
+            if (ZAV::Test::GlobalText(L, "state") == "dead")
+                return;
+            frame();
+        }
+        ADD_FAILURE() << statement << " did not end within " << steps << " steps";
+    }
+
     const int savedLogLevel_ = CLog::GetInstance().level_;
 
     ZAV::Test::CEnvironmentOverride silentAudio_{"ALSOFT_DRIVERS", std::string("null")};
@@ -415,22 +461,41 @@ class ScriptInterfaceSweepShard : public ScriptInterfaceSweep, public testing::W
 // shuts down cleanly afterwards.
 TEST_P(ScriptInterfaceSweepShard, EveryRegisteredCallableSurvivesBadDestroyedAndForeignArguments)
 {
+    WriteProgramFile("screens/quiet.lua", "");
     ZAV::Test::CTestableEngine& engine = Construct();
     ASSERT_TRUE(engine.Start());
     engine.Run();
+    // The headless window is never in the foreground: the frames update and draw anyway.
+    engine.SetDontSuspend(true);
+    Platform().draws_ = true;
+    Platform().delta_ = 0.02f;
     lua_State* L = engine.L();
-    const std::vector<std::string> callables = RegisteredCallables(L);
+    const std::map<std::string, std::set<int>> callables = RegisteredCallables(L);
     ASSERT_GT(callables.size(), 500u);
     for (const std::string& name : Skipped())
-        EXPECT_NE(std::find(callables.begin(), callables.end(), name), callables.end()) << name << " is gone";
+        EXPECT_TRUE(callables.count(name)) << name << " is gone";
 
+    // The scenes a call loads ask the game's global functions.
+    ZAV::Test::RunScript(L, kSweepScreens);
     ZAV::Test::RunScript(L, kSweep);
     lua_newtable(L);
+    lua_newtable(L);
     int shardSize = 0;
-    for (std::size_t i = GetParam(); i < callables.size(); i += kSweepShards) {
-        lua_pushstring(L, callables[i].c_str());
-        lua_rawseti(L, -2, ++shardSize);
+    int position = 0;
+    for (const auto& [name, counts] : callables) {
+        if (position++ % kSweepShards != GetParam())
+            continue;
+        lua_pushstring(L, name.c_str());
+        lua_rawseti(L, -3, ++shardSize);
+        lua_newtable(L);
+        int index = 0;
+        for (const int count : counts) {
+            lua_pushinteger(L, count);
+            lua_rawseti(L, -2, ++index);
+        }
+        lua_setfield(L, -2, name.c_str());
     }
+    lua_setglobal(L, "arities");
     lua_setglobal(L, "callables");
     lua_newtable(L);
     for (const std::string& name : Skipped()) {
@@ -438,8 +503,13 @@ TEST_P(ScriptInterfaceSweepShard, EveryRegisteredCallableSurvivesBadDestroyedAnd
         lua_setfield(L, -2, name.c_str());
     }
     lua_setglobal(L, "skipped");
-    ZAV::Test::RunScript(L, "calls = Sweep(callables, skipped)");
+    RunToItsEnd(L, "calls = Sweep(callables, arities, skipped)", 64 * shardSize, [&engine] {
+        engine.FrameFunc();
+        engine.RenderFunc();
+    });
     EXPECT_GT(std::stoi(ZAV::Test::GlobalText(L, "calls")), 10000 / kSweepShards);
+    Platform().draws_ = false;
+    Platform().delta_ = 0.0f;
 
     DrawFramesAndQuit(engine);
 }
@@ -545,15 +615,10 @@ TEST_F(ScriptInterfaceSweep, EveryTakerTakesAnObjectOnceAndRefusesItToEveryLater
         lua_rawseti(L, -2, static_cast<int>(i + 1));
     }
     lua_setglobal(L, "takers");
-    ZAV::Test::RunScript(L, "sweep = coroutine.create(function() report = SweepTakers(takers) end)");
-    for (int step = 0; step < 10000; ++step) {
-        ZAV::Test::RunScript(L, "resumed, failure = coroutine.resume(sweep) state = coroutine.status(sweep)");
-        ASSERT_EQ(ZAV::Test::GlobalText(L, "resumed"), "true") << ZAV::Test::GlobalText(L, "failure");
-        if (ZAV::Test::GlobalText(L, "state") == "dead")
-            break;
+    RunToItsEnd(L, "report = SweepTakers(takers)", 10000, [&engine] {
         engine.FrameFunc();
         engine.FrameFunc();
-    }
+    });
     EXPECT_EQ(ZAV::Test::GlobalText(L, "report"), "");
     // Most owners made again stand where the destroyed one stood (the test asks for some).
     RecordProperty("owners_made_again", ZAV::Test::GlobalText(L, "renewals"));

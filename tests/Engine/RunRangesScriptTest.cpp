@@ -223,5 +223,37 @@ TEST_F(RunRangesScript, EverySetterRefusesTheNumbersThatWouldKeepItsRunFromEndin
     }
 }
 
+// A positive number too small for a float (1e-310, 1e-46) is no speed of 0: a speed that would
+// hold a run is refused like any other below 0.001, as is one just below 0; and a number just
+// beyond its bound is written with the digits that tell it from the bound.
+TEST_F(RunRangesScript, NumbersTooNearZeroForAFloatAreNoHoldAndTheLineTellsANumberFromItsBound)
+{
+    RunScript(L(), "nearZero = {1e-310, 1e-46, -1e-310}");
+    const std::vector<std::string> holders = {
+        "effector SetSpeed",   "composition SetSpeed",          "ENGINE SetDeltaTimeRatio",
+        "movie SetVideoSpeed", "progress bar SetProgressSpeed", "screen SetFadeSpeedMultiplier",
+        "credits SetSpeed",
+    };
+    for (const std::string& name : holders) {
+        RunScript(L(),
+                  "index = 0 for i, s in ipairs(subjects) do if s.name == '" + name + "' then index = i end end");
+        const std::string at = GlobalText(L(), "index");
+        ASSERT_NE(at, "0") << name;
+        for (int value = 1; value <= 3; ++value) {
+            SCOPED_TRACE(name + " (" + Text("tostring(nearZero[" + std::to_string(value) + "])") + ")");
+            RunScript(L(), "Make(" + at + ")");
+            const std::string before = Text("Get(" + at + ")");
+            const std::size_t errors = Errors();
+            RunScript(L(), "subjects[" + at + "].set(subject, nearZero[" + std::to_string(value) + "])");
+            EXPECT_EQ(Errors(), errors + 1) << LogText();
+            EXPECT_EQ(Text("Get(" + at + ")"), before);
+        }
+    }
+    RunScript(L(), "ENGINE:SetDeltaTimeRatio(1)");
+    RunScript(L(), "Make(1) subject.effector:SetCurrentTime(10000.001)");
+    EXPECT_NE(LogText().find("time 10000.001 is outside -10000 to 10000; not taken."), std::string::npos)
+        << LogText();
+}
+
 } // namespace
 } // namespace ZAV

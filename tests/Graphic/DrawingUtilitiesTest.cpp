@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ZAV {
 namespace {
 
@@ -74,11 +76,27 @@ TEST(DrawingUtilities, SetQuadRectMovesOnlyTheCorners)
     EXPECT_EQ(quad.blend, NRE_BLEND_DEFAULT);
 }
 
+// An opacity a script made anything still gives a byte of alpha: below 0 and NaN none, beyond 1
+// the whole alpha.
 TEST(DrawingUtilities, ScaleAlphaTruncatesTheAlphaAndKeepsTheColour)
 {
-    EXPECT_EQ(ScaleAlpha(0xFF102030u, 0.5f), 0x7F102030u);
-    EXPECT_EQ(ScaleAlpha(0x80FFFFFFu, 1.0f), 0x80FFFFFFu);
-    EXPECT_EQ(ScaleAlpha(0xFF102030u, 0.0f), 0x00102030u);
+    struct SCase {
+        uint32_t colour;
+        float factor;
+        uint32_t scaled;
+    };
+    const SCase cases[] = {
+        {0xFF102030u, 0.5f, 0x7F102030u},
+        {0x80FFFFFFu, 1.0f, 0x80FFFFFFu},
+        {0xFF102030u, 0.0f, 0x00102030u},
+        {0x80102030u, 1.5f, 0xC0102030u},
+        {0x80102030u, 1e30f, 0xFF102030u},
+        {0x80102030u, -1.0f, 0x00102030u},
+        {0x80102030u, std::numeric_limits<float>::quiet_NaN(), 0x00102030u},
+        {0x80102030u, std::numeric_limits<float>::infinity(), 0xFF102030u},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(ScaleAlpha(c.colour, c.factor), c.scaled) << c.factor;
 }
 
 // The fill shows its own colour on screen: an untextured quad with the adding bit is not black.

@@ -62,6 +62,29 @@ TEST(RunRanges, TheErrorLineNamesTheOwnerTheNumberAndTheRange)
     EXPECT_TRUE(capture.Contains("fade - duration 1e+30 is outside 0 to 10000; not taken.")) << capture.Text();
 }
 
+// A number just beyond a bound is written with the digits that tell it from the bound.
+TEST(RunRanges, TheErrorLineTellsANumberFromTheBoundItPassed)
+{
+    struct SCase {
+        float value;
+        const SRunRange& range;
+        const char* line;
+    };
+    const SCase cases[] = {
+        {10000.001f, kRunTimeRange, "time 10000.001 is outside -10000 to 10000;"},
+        {-10000.001f, kRunTimeRange, "time -10000.001 is outside -10000 to 10000;"},
+        {1000.0001f, kRunSpeedRange, "time 1000.0001 is outside 0 or 0.001 to 1000;"},
+        {0.00099999f, kRunSpeedRange, "time 0.00099999 is outside 0 or 0.001 to 1000;"},
+        {kDenormal, kRunSpeedRange, "time 1e-45 is outside 0 or 0.001 to 1000;"},
+        {-kDenormal, kRunDurationRange, "time -1e-45 is outside 0 to 10000;"},
+    };
+    for (const SCase& c : cases) {
+        ZAV::Test::CLogCapture capture;
+        EXPECT_FALSE(IsInRunRange(c.value, c.range, "m", "door", "time"));
+        EXPECT_TRUE(capture.Contains(c.line)) << capture.Text();
+    }
+}
+
 // The longest time still moves by a frame of a thousandth of a second.
 TEST(RunRanges, TheLongestTimeStillStepsByAMillisecond)
 {

@@ -3,6 +3,7 @@
 #include "core/Linux/nreMissingRenderer.h"
 #include "core/Linux/nreNullRenderer.h"
 #include "core/NRE_Instance.h"
+#include "Helpers/RunRanges.h"
 
 #include <SDL_mouse.h>
 
@@ -133,8 +134,8 @@ void NRE_Impl::Input_SetMousePos(float x, float y)
 {
     if (window_ == nullptr)
         return;
-    const int clientX = static_cast<int>(x);
-    const int clientY = static_cast<int>(y);
+    const int clientX = ZAV::WholePartAsInt(x);
+    const int clientY = ZAV::WholePartAsInt(y);
     SDL_WarpMouseInWindow(window_, clientX, clientY);
     // The stored position follows the move event, as for a move by hand. A warp reaches the
     // queue only while the pointer is over the window, so the event is made here.

@@ -1,6 +1,7 @@
 #include "core/Linux/NRE_Impl.h"
 
 #include "core/Linux/nreKeyMap.h"
+#include "Helpers/RunRanges.h"
 #include "Strings/nreUnicode.h"
 
 #include <SDL_keyboard.h>
@@ -135,8 +136,8 @@ void NRE_Impl::OnMouseButton(const SDL_MouseButtonEvent& button)
     keyboard_.Release(code, 0);
     // The release reports where the game last saw the pointer, and the pointer goes back there
     // when it strayed while the button was held.
-    const int storedX = static_cast<int>(input_.MouseX());
-    const int storedY = static_cast<int>(input_.MouseY());
+    const int storedX = ZAV::WholePartAsInt(input_.MouseX());
+    const int storedY = ZAV::WholePartAsInt(input_.MouseY());
     if (window_ != nullptr && SDL_GetMouseFocus() == window_ && (button.x != storedX || button.y != storedY))
         SDL_WarpMouseInWindow(window_, storedX, storedY);
     input_.Record(
@@ -170,11 +171,16 @@ void NRE_Impl::SyncTextInput()
             SDL_StopTextInput();
         return;
     }
+    // The input method places its window beside the part of the area on the screen; what lies
+    // off it (an edit field a script moved to 1e30) says nothing more, and a NaN corner nothing.
     const nreRect& area = input_.TextArea();
-    int left = static_cast<int>(std::min(area.x1, area.x2));
-    int top = static_cast<int>(std::min(area.y1, area.y2));
-    int right = static_cast<int>(std::max(area.x1, area.x2));
-    int bottom = static_cast<int>(std::max(area.y1, area.y2));
+    const auto onScreen = [](float coordinate, int length) {
+        return std::clamp(ZAV::WholePartAsInt(coordinate), 0, length);
+    };
+    int left = onScreen(std::min(area.x1, area.x2), virtualWidth_);
+    int top = onScreen(std::min(area.y1, area.y2), virtualHeight_);
+    int right = onScreen(std::max(area.x1, area.x2), virtualWidth_);
+    int bottom = onScreen(std::max(area.y1, area.y2), virtualHeight_);
     Screen_VirtualToClientCorrected(left, top);
     Screen_VirtualToClientCorrected(right, bottom);
     SDL_Rect client{left, top, right - left, bottom - top};

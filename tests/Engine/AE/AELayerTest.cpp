@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace ZAV {
@@ -53,6 +54,27 @@ TEST_F(AELayerTest, FrameSynchronisationMapsTheLifeTimeOntoTheFrames)
         layer->GetEffector()->SetVisibleSegment(0, 3);
         layer->Rewind(c.time);
         EXPECT_EQ(layer->GetAnimation()->GetFrame(), c.frame) << "mode " << c.mode << " at " << c.time;
+    }
+}
+
+// A script may give a picture as many frames as an int holds: near the end of the life time the
+// frame is near the last one (the first one, reversed), not a count beyond int's range.
+TEST_F(AELayerTest, FrameSynchronisationOfTheMostFramesStaysWithinThem)
+{
+    constexpr int kFrames = std::numeric_limits<int>::max();
+    for (const bool reversed : {false, true}) {
+        std::unique_ptr<CAELayer> layer(Layer("strip", 4, 4, 10));
+        layer->GetAnimation()->SetFrames(kFrames);
+        layer->GetAnimation()->SetMode(reversed ? nreAnimation::ModeReverse : 0);
+        layer->SetFrameSynchronizationActive(true);
+        layer->GetEffector()->SetLifeTime(0, 2);
+        layer->GetEffector()->SetVisibleSegment(0, 3);
+        layer->Rewind(1.9999f);
+        const int frame = layer->GetAnimation()->GetFrame();
+        if (reversed)
+            EXPECT_LT(frame, kFrames / 1000);
+        else
+            EXPECT_GT(frame, kFrames - kFrames / 1000);
     }
 }
 

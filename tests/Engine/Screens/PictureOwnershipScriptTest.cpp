@@ -240,6 +240,37 @@ TEST_F(PictureOwnership, AConstructorThatRefusesOneOfItsPicturesLeavesEveryOneWi
     EXPECT_EQ(takingSeveral, std::vector<std::string>{"CreateButton"});
 }
 
+// A taker that refuses one of its numbers (with its error line) takes nothing: the picture stays
+// the script's, alive and free for the next taker.
+TEST_F(PictureOwnership, ATakerThatRefusesItsNumbersLeavesThePictureWithTheScript)
+{
+    Run(R"lua(
+        local zero = 0
+        refusedNumbers = {
+            {kind = "smooth over, fade time -1",
+             call = function(p) CreateButton(nil, nil, nil, NextName("button"), nil):AddAnimationOverSmooth(p, -1, 0, 0) end},
+            {kind = "smooth over, fade time NaN",
+             call = function(p)
+                 CreateButton(nil, nil, nil, NextName("button"), nil):AddAnimationOverSmooth(p, zero / zero, 0, 0)
+             end},
+            {kind = "smooth over, fade time 1e30",
+             call = function(p) CreateButton(nil, nil, nil, NextName("button"), nil):AddAnimationOverSmooth(p, 1e30, 0, 0) end},
+        }
+        function RefusedNumberLeavesItFree(index)
+            local picture = CreateAnimationByPathStr("apple.png")
+            local called, message = pcall(refusedNumbers[index].call, picture)
+            if not called then
+                return "the call failed: " .. tostring(message)
+            end
+            if not pcall(picture.GetWidth, picture) then
+                return "the picture is gone"
+            end
+            local taken, refusal = pcall(CreateButton, picture, nil, nil, NextName("button"), nil)
+            return taken and "" or "the picture is not free: " .. tostring(refusal)
+        end)lua");
+    CheckEveryRow("refusedNumbers", "RefusedNumberLeavesItFree", 1);
+}
+
 // A picture nobody took is the script's to delete, and deleting it twice is the destroyed
 // handle's ordinary error.
 TEST_F(PictureOwnership, AFreePictureIsDeletedOnceAndThenReportsItselfDestroyed)

@@ -55,14 +55,15 @@ TEST_F(TextWrappingTest, AWordTooWideForItsLineShrinksTheScaleOnceWithTwoWarning
     EXPECT_FLOAT_EQ(text->GetScale(), 0.5f);
 }
 
-// A wrap to 0, a negative width or NaN would shrink the text to nothing: a script's border
-// width or line width of that kind is refused with an error line, and the text keeps its scale,
-// its border and its words.
+// A wrap to 0, a negative width, NaN or a width a float holds only as 0 or less than fully
+// (1e-46, 1e-40) would shrink the text to nothing: a script's border width or line width of
+// that kind is refused with an error line, and the text keeps its scale, its border and its words.
 TEST_F(TextWrappingTest, WidthsNotAboveZeroAreRefusedAndTheTextKeepsItsScale)
 {
     CScriptManager scripts;
     RegisterScriptClasses(scripts.GetState());
-    for (const char* width : {"0", "-0", "-5", "-1e30", "0 / 0", "-1 / 0"}) {
+    for (const char* width :
+         {"0", "-0", "-5", "-1e30", "0 / 0", "-1 / 0", "1e-46", "1e-310", "-1e-310", "1e-40"}) {
         SCOPED_TRACE(width);
         const std::size_t errorsBefore = ErrorLineCount(rig.log.Text());
         ZAV::Test::RunScript(scripts.GetState(), std::string(R"(
@@ -77,10 +78,14 @@ TEST_F(TextWrappingTest, WidthsNotAboveZeroAreRefusedAndTheTextKeepsItsScale)
         const CTextObject* made = Lua::Global(scripts.GetState(), "t").As<CTextObject*>();
         EXPECT_EQ(made->GetBorderWidth(), 100.0f);
     }
-    EXPECT_TRUE(rig.log.Contains("WrapStringByWidth - line width 0 is not above 0; the text stays unwrapped."))
+    EXPECT_TRUE(
+        rig.log.Contains("WrapStringByWidth - line width 0 is below 1.1754944e-38; the text stays unwrapped."))
+        << rig.log.Text();
+    EXPECT_TRUE(rig.log.Contains("WrapStringByWidth - line width 1e-46 is below 1.1754944e-38;"))
         << rig.log.Text();
     EXPECT_TRUE(
-        rig.log.Contains(" - border width -5.000000 is not above 0 (-1 for none); the border stays as it was."));
+        rig.log.Contains(" - border width -5 is below 1.1754944e-38 (-1 for none); the border stays as it was."));
+    EXPECT_TRUE(rig.log.Contains(" - border width 1e-45 is below 1.1754944e-38 (-1 for none);")) << rig.log.Text();
     EXPECT_FALSE(rig.log.Contains("scale has been adjusted"));
     // -1 is no border, as before.
     ZAV::Test::RunScript(scripts.GetState(), "t:SetBorderSize(-1, -1) result = tostring(t:GetScale())");

@@ -170,6 +170,12 @@ TEST_F(OverloadSetTest, NumbersConvertToEveryArithmeticTypeAndEnums)
         {"ToInt64(-2^40)", -1099511627776.0},
         {"ToFloat(0.5)", 0.5},
         {"ToFloat(1e300)", std::numeric_limits<double>::infinity()},
+        {"ToFloat(-1e300)", -std::numeric_limits<double>::infinity()},
+        // Too near 0 for a float, a number stays on its side of 0.
+        {"ToFloat(1e-310)", std::numeric_limits<float>::denorm_min()},
+        {"ToFloat(1e-46)", std::numeric_limits<float>::denorm_min()},
+        {"ToFloat(-1e-310)", -std::numeric_limits<float>::denorm_min()},
+        {"ToFloat(0)", 0.0},
         {"ToEnum(2)", 1.0},
         {"ToEnum(1)", 0.0},
     };

@@ -1,22 +1,23 @@
 #include "core/Linux/Gfx/GfxViewport.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 GfxIntRect GfxClipToBounds(int x, int y, int w, int h, int boundsWidth, int boundsHeight)
 {
     if (w == 0)
         return {0, 0, boundsWidth, boundsHeight};
-    if (x < 0) {
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        y = 0;
-    }
-    w = std::max(0, std::min(w, boundsWidth - x));
-    h = std::max(0, std::min(h, boundsHeight - y));
-    return {x, y, w, h};
+    // In 64 bits: a script's far or NaN rectangle arrives as int's own limits, whose sums an int
+    // cannot hold.
+    const auto cut = [](int start, int size, int bound) {
+        const int64_t from = std::clamp<int64_t>(start, 0, bound);
+        const int64_t to = std::clamp<int64_t>(int64_t{start} + size, from, bound);
+        return std::pair{static_cast<int>(from), static_cast<int>(to - from)};
+    };
+    const auto [left, width] = cut(x, w, boundsWidth);
+    const auto [top, height] = cut(y, h, boundsHeight);
+    return {left, top, width, height};
 }
 
 GfxIntRect GfxLetterbox(const GfxIntRect& rect, float aspectQuotient, int displayWidth, int displayHeight)

@@ -41,8 +41,8 @@ struct GfxScreen : nreScreenSizes {
     bool Letterboxed() const { return !windowed && aspectRatioCorrection && aspectRatioDiffers; }
 };
 
-// A clip rectangle in target pixels: w 0 is the whole bounds; otherwise a negative x or y
-// moves to 0 and shrinks the size, and the size is cut to the bounds (never below 0).
+// A clip rectangle in target pixels: w 0 is the whole bounds; otherwise the rectangle is cut to
+// the bounds (a corner outside them moves onto their edge, the size never below 0).
 GfxIntRect GfxClipToBounds(int x, int y, int w, int h, int boundsWidth, int boundsHeight);
 
 // Keeps the virtual screen's aspect ratio inside a display-pixel rectangle of the display.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <SDL.h>
 
 #include <vector>
@@ -370,6 +372,22 @@ TEST_F(WindowInput, TypedTextIsOnOnlyAfterFramesThatAskForIt)
     FrameWith({});
     EXPECT_FALSE(SDL_IsTextInputActive());
     EXPECT_FALSE(nre().IsTextInputRequested());
+}
+
+// An edit field a script placed anywhere (far off, NaN) still asks for typed text: the input
+// method is given the part of its area on the screen, never a corner beyond int's range.
+TEST_F(WindowInput, TypedTextAreasFarOffOrNaNStayOnTheScreen)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const nreRect areas[] = {
+        nreRect(1e30f, 1e30f, 1e30f, 1e30f), nreRect(-1e30f, -1e30f, 1e30f, 1e30f),
+        nreRect(kNaN, kNaN, kNaN, kNaN),     nreRect(kNaN, 0.0f, 100.0f, kNaN),
+        nreRect(0.0f, 1e30f, 100.0f, 1e30f), nreRect(-3e9f, 10.0f, 3e9f, 20.0f),
+    };
+    for (const nreRect& area : areas) {
+        FrameWith({}, [&]() { nre().Input_RequestTextInput(area); });
+        EXPECT_TRUE(SDL_IsTextInputActive()) << area.x1 << "," << area.y1 << "," << area.x2 << "," << area.y2;
+    }
 }
 
 // The lock keys are on before the program starts: the first event, a click before any key,
