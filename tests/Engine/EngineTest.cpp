@@ -162,7 +162,8 @@ TEST_F(EngineConstruction, AFileInTheWayOfTheStorageFolderIsNamedAndNoOtherFolde
 }
 
 // What the choice of the storage folder and its first look at it found is written to the log,
-// which opens only after: here, the unfinished save a killed run left, which goes.
+// which opens only after: here, the unfinished save a killed run left, which goes now that a
+// newer copy that reads is there.
 TEST_F(EngineConstruction, TheLogSaysWhatTheStartFoundInTheStorageFolder)
 {
     const FS::Path players = StorageRoot() / "Quayside/Harbour/PE/Players";
@@ -174,11 +175,12 @@ TEST_F(EngineConstruction, TheLogSaysWhatTheStartFoundInTheStorageFolder)
     const FS::Path leftover = players / ("Anna.save.tmp." + std::to_string(child));
     FS::WriteStringToFile(leftover, "{\"GameData\":");
     boost::filesystem::last_write_time(leftover, std::time(nullptr) - 60);
-    FS::WriteStringToFile(players / "Anna.save", "Anna's");
+    const std::string saved = R"({"GameData":{"Name":"Anna"}})";
+    FS::WriteStringToFile(players / "Anna.save", saved);
     Construct();
     EXPECT_FALSE(boost::filesystem::exists(leftover));
     EXPECT_THAT(LogText(), HasSubstr("Warning: Removed " + FS::ToString(leftover) + ", the unfinished save"));
-    EXPECT_EQ(FS::ReadFileToString(players / "Anna.save"), "Anna's");
+    EXPECT_EQ(FS::ReadFileToString(players / "Anna.save"), saved);
 }
 
 TEST_F(EngineConstruction, OpensTheLogWithTheSystemReportFirst)
