@@ -10,7 +10,8 @@ namespace ZAV {
 struct SCrashReportJob {
     boost::filesystem::path reportPath;
     std::string applicationName;
-    // The private folder holding the files the crash handler writes; removed by the watcher.
+    // The private folder holding the files the crash handler writes; the watcher removes it as soon
+    // as it has them open.
     boost::filesystem::path workFolder;
     boost::filesystem::path infoFile;
     boost::filesystem::path memoryMapFile;
@@ -19,7 +20,9 @@ struct SCrashReportJob {
 
 // Forks the helper process that packs the report archive once the crash handler asks for it;
 // a crashing process cannot safely allocate, write a zip or even rely on its own heap. The
-// helper ends when the process closes its end of the socket. Returns that end, or -1.
+// helper ends when the process closes its end of the socket; the signals that ask the process
+// group to end (SIGINT, SIGQUIT, SIGHUP, SIGTERM) are the process's to answer, and the helper
+// ignores them. Returns that end, or -1.
 int StartCrashReportWatcher(const SCrashReportJob& job);
 
 // Tells the watcher which log file to pack; a no-op without a watcher.

@@ -6,6 +6,8 @@
 #include "System/Linux/CrashReportWatcher.h"
 #include "System/Linux/CrashSignalHandler.h"
 
+#include <boost/filesystem/operations.hpp>
+
 #include <exception>
 #include <fcntl.h>
 #include <unistd.h>
@@ -94,6 +96,12 @@ void SetupCrashReporter(const boost::filesystem::path& storageFolder, const std:
     channel.memoryMapFile = OpenForCrashHandler(job.memoryMapFile);
     channel.watcherSocket = StartCrashReportWatcher(job);
     state.watcherSocket = channel.watcherSocket;
+    if (channel.watcherSocket < 0) {
+        // The watcher removes the folder; without one nobody would, nor pack what the handler writes.
+        CLog::GetInstance().Error("Crash reports are off: the report watcher cannot start");
+        boost::system::error_code ignored;
+        boost::filesystem::remove_all(job.workFolder, ignored);
+    }
     InstallCrashHandlers(channel);
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,8 @@
 #include <stdexcept>
 #include <thread>
 #include <string>
+#include <vector>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -276,6 +279,121 @@ TEST(CrashReporterTest, OnlyTheFirstSetUpCounts)
     const auto crash = ReadZipEntry(first / ReportName(0), "crash.txt");
     ASSERT_TRUE(crash.has_value());
     EXPECT_NE(crash->find("Application: First"), std::string::npos);
+}
+
+// How a game run ends in the watcher's test: the signal its process group is sent (0: none), and
+// what the game does then.
+struct SRunEndCase {
+    const char* name;
+    int signal;
+    bool crashes; // else it exits with 0, as the game does when asked to end
+    bool reported;
+    bool gameOnly = false; // the signal goes to the game alone, not to its group
+};
+
+const std::vector<SRunEndCase> kRunEndCases = {
+    {"EndsOnItsOwn", 0, false, false},
+    {"Crashes", 0, true, true},
+    // The end of a desktop session.
+    {"GroupTerminated", SIGTERM, false, false},
+    {"GroupInterruptedFromTheTerminal", SIGINT, false, false},
+    {"GroupQuitFromTheTerminal", SIGQUIT, false, false},
+    {"GroupHungUp", SIGHUP, false, false},
+    // The watcher outlives the signal that asked the game to end, for the crash on its way out.
+    {"GroupTerminatedAndTheGameCrashesOnItsWayOut", SIGTERM, true, true},
+    {"GameKilled", SIGKILL, false, false, true},
+};
+
+volatile sig_atomic_t gEndAsked = 0;
+
+// The game: sets up its crash reports, says it is ready, waits for the group's signal (if any), then
+// exits with 0 or crashes.
+[[noreturn]] void RunGame(const CTempFolder& storage, const SRunEndCase& testCase, int readyPipe)
+{
+    ::setpgid(0, 0);
+    SetupCrashReporter(storage.Path(), "Test Application");
+    // As the game's answer (its window system's) comes after the crash reporter's set-up, the
+    // watcher does not inherit it.
+    struct sigaction answer {};
+    answer.sa_handler = [](int) { gEndAsked = 1; };
+    sigemptyset(&answer.sa_mask);
+    const int endRequests[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+    for (const int signal : endRequests)
+        ::sigaction(signal, &answer, nullptr);
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : endRequests)
+        sigaddset(&held, signal);
+    sigset_t waiting;
+    ::sigprocmask(SIG_BLOCK, &held, &waiting);
+    const char ready = 'r';
+    if (::write(readyPipe, &ready, 1) != 1)
+        ::_exit(2);
+    while (testCase.signal != 0 && !gEndAsked)
+        ::sigsuspend(&waiting);
+    if (testCase.crashes)
+        std::raise(SIGSEGV);
+    ::_exit(0);
+}
+
+// The session: starts the game in a process group of its own, signals it, and waits for
+// every process of it, the watcher too (which the session inherits when the game has gone). Its
+// exit code is the game's exit code, or 100 + the signal that ended the game.
+[[noreturn]] void RunSession(const CTempFolder& storage, const boost::filesystem::path& temporary,
+                             const SRunEndCase& testCase)
+{
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    // A watcher that never ends fails the case instead of holding it.
+    ::alarm(60);
+    int ready[2];
+    if (::pipe(ready) != 0)
+        ::_exit(90);
+    const pid_t game = ::fork();
+    if (game == 0) {
+        ::close(ready[0]);
+        RunGame(storage, testCase, ready[1]);
+    }
+    ::close(ready[1]);
+    ::setpgid(game, game);
+    char byte = 0;
+    if (::read(ready[0], &byte, 1) != 1)
+        ::_exit(91);
+    if (testCase.signal != 0)
+        ::kill(testCase.gameOnly ? game : -game, testCase.signal);
+    int status = 0;
+    ::waitpid(game, &status, 0);
+    while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status));
+}
+
+// The watcher's folder under the temporary folder goes whatever ends the game's run: its end,
+// its crash (after the report is packed), or a signal to its whole process group.
+TEST(CrashReporterTest, TheWatchersTemporaryFolderGoesHoweverTheRunEnds)
+{
+    for (const auto& testCase : kRunEndCases) {
+        SCOPED_TRACE(testCase.name);
+        const CTempFolder storage;
+        const CTempFolder temporary;
+        const int status = RunInChild([&] { RunSession(storage, temporary.Path(), testCase); });
+        ASSERT_TRUE(WIFEXITED(status)) << "the session did not end: " << status;
+        const int expected = testCase.crashes ? 100 + SIGSEGV : (testCase.signal == SIGKILL ? 100 + SIGKILL : 0);
+        EXPECT_EQ(WEXITSTATUS(status), expected);
+        std::string left;
+        for (const auto& entry : boost::filesystem::recursive_directory_iterator(temporary.Path()))
+            left += entry.path().string() + "\n";
+        EXPECT_EQ(left, "");
+        EXPECT_EQ(boost::filesystem::exists(storage / ReportName(0)), testCase.reported);
+        if (testCase.reported) {
+            const auto crash = ReadZipEntry(storage / ReportName(0), "crash.txt");
+            ASSERT_TRUE(crash.has_value());
+            EXPECT_NE(crash->find("Signal: 11 (SIGSEGV"), std::string::npos) << *crash;
+            const auto memoryMap = ReadZipEntry(storage / ReportName(0), "maps.txt");
+            ASSERT_TRUE(memoryMap.has_value());
+            EXPECT_NE(memoryMap->find("[stack]"), std::string::npos);
+        }
+    }
 }
 
 } // namespace
