@@ -445,6 +445,12 @@ TheoraDecoder::Result TheoraDecoder::decodeNext()
                 frame = position;
             gap_ = false;
         }
+        // A refused packet ends the stream there for good, though the packets after it may decode:
+        // every later pass meets it again, also one whose caller dropped what the first one found.
+        if (frame >= refusedFrame_) {
+            nextFrame_ = refusedFrame_;
+            return Result::Error;
+        }
         // More frames than the clip counts: the rest is damage, never due.
         if (frame >= info_.frameCount)
             return Result::EndOfStream;
@@ -454,7 +460,8 @@ TheoraDecoder::Result TheoraDecoder::decodeNext()
         decodingReported_ = frame >= reportFrom_;
         const int result = th_decode_packetin(decoder_, &packet, nullptr);
         if (result != 0 && result != TH_DUPFRAME) {
-            nextFrame_ = frame; // the stream ends here for this decoder
+            nextFrame_ = frame;
+            refusedFrame_ = std::min(refusedFrame_, frame);
             return Result::Error;
         }
         if (frame < reportFrom_)

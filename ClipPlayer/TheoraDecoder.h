@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ public:
     Result decodeNext();
     int getFrameNumber() const { return frameNumber_; }
     // After EndOfStream: the frames the stream really held, which its last position may
-    // overstate when damaged; after Error: the frame whose packet the decoder refused.
+    // overstate when damaged; after Error: the frame whose packet the decoder refused, where every
+    // later pass ends with Error too (after a restart or a seek).
     int getEndFrame() const { return nextFrame_; }
     // The picture of the frame decodeNext reported last.
     bool getPicture(th_ycbcr_buffer picture);
@@ -128,6 +130,8 @@ private:
     int origin_ = 0;     // the position of frame 0 of the clip
     int startFrame_ = 0; // the clip's number of the stream's first frame: below 0 before a cut
     int nextFrame_ = 0;
+    // The first frame whose packet the decoder refused.
+    int refusedFrame_ = std::numeric_limits<int>::max();
     bool gap_ = false; // packets were lost since the last position
     int frameNumber_ = -1;
     int reportFrom_ = 0;

@@ -64,10 +64,12 @@ int BarsOf(const VideoClip& clip, const VideoFrame& frame, int row = -1)
     return MovieFixtures::ReadFrameBars(start, clip.getWidth(), rowBytes, clip.getSubFrameY() + row);
 }
 
-// The frame due at the clip's time: the number its bars show (-2 for none) and its picture.
+// The frame due at the clip's time: the number its bars show (-2 for none), its picture and the
+// number the clip gave it.
 struct SShown {
     int bars = -2;
     std::vector<std::uint8_t> picture;
+    int number = -1;
 };
 
 // Waits until the workers have filled the queue (or reached the end), so the frame due at the
@@ -81,7 +83,7 @@ SShown Show(VideoClip& clip)
     VideoFrame* frame = clip.getNextFrame();
     if (!frame)
         return {};
-    SShown shown{BarsOf(clip, *frame), {}};
+    SShown shown{BarsOf(clip, *frame), {}, frame->frameNumber};
     const std::size_t rowBytes = static_cast<std::size_t>(clip.getStride()) * 4;
     for (int row = 0; row < clip.getHeight(); ++row) {
         const std::uint8_t* start =
@@ -590,6 +592,83 @@ TEST_F(ClipPlayerTest, AClipWhoseFirstPacketIsRefusedIsOverAtOnceWithNoFrames)
         EXPECT_EQ(video->getFrameCount(), 0);
         manager_.destroyVideoClip(video);
     }
+}
+
+// A refused packet ends the stream there for good, though the packets after it may decode: a clip
+// made to loop once its decoder met the damage loops over the frames before it from its first, as
+// one looping from the start does, and never shows a frame numbered past its count.
+TEST_F(ClipPlayerTest, AClipMadeToLoopAfterARefusedPacketLoopsOverTheFramesBeforeIt)
+{
+    constexpr int kDamagedFrame = 10;
+    const std::vector<std::uint8_t> damaged =
+        MovieFixtures::WithDamagedPacket(PlainBytes(), kDamagedFrame, MovieFixtures::EPacketDamage::Refused);
+    for (const bool loopsFromTheStart : {true, false}) {
+        SCOPED_TRACE(loopsFromTheStart ? "looping from the start" : "made to loop after the damage");
+        VideoClip* video = manager_.createVideoClip(Source(damaged), OutputMode::Bgrx);
+        ASSERT_NE(video, nullptr) << manager_.getLastError();
+        video->setAutoRestart(loopsFromTheStart);
+        bool looping = loopsFromTheStart;
+        std::vector<int> shown;
+        std::vector<int> expected;
+        for (int step = 0; step < 4 * kDamagedFrame; ++step) {
+            const SShown frame = Show(*video);
+            shown.push_back(frame.bars);
+            expected.push_back(step % kDamagedFrame);
+            EXPECT_LT(frame.number, video->getFrameCount()) << "step " << step;
+            // As a movie made cyclic sets its clip.
+            if (!looping && video->isEndOfStream()) {
+                video->setAutoRestart(true);
+                video->clearEndOfStream();
+                looping = true;
+            }
+            video->update(1.0f / 24.0f);
+        }
+        EXPECT_TRUE(looping);
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(video->getFrameCount(), kDamagedFrame);
+        EXPECT_FALSE(video->isDone());
+        manager_.destroyVideoClip(video);
+    }
+}
+
+// Reads normally on the thread that made it (where the clip is opened); a worker's reads wait
+// while it is held, and say that one waits.
+class CWorkerHeldSource : public MemoryDataSource {
+public:
+    using MemoryDataSource::MemoryDataSource;
+    int read(void* buffer, int count) override
+    {
+        if (std::this_thread::get_id() != owner_) {
+            workerWaiting = true;
+            while (hold)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return MemoryDataSource::read(buffer, count);
+    }
+    std::atomic<bool> hold{true};
+    std::atomic<bool> workerWaiting{false};
+
+private:
+    std::thread::id owner_ = std::this_thread::get_id();
+};
+
+// A seek made while a worker decodes a refused first packet makes what that pass found stale: the
+// pass after the seek meets the refusal again, and the clip is over with no frames all the same.
+TEST_F(ClipPlayerTest, ASeekWhileTheFirstPacketIsRefusedLeavesTheClipOverWithNoFrames)
+{
+    const std::vector<std::uint8_t> damaged =
+        MovieFixtures::WithDamagedPacket(PlainBytes(), 0, MovieFixtures::EPacketDamage::Refused);
+    auto source = std::make_unique<CWorkerHeldSource>(damaged, "held");
+    CWorkerHeldSource* held = source.get();
+    VideoClip* video = manager_.createVideoClip(std::move(source), OutputMode::Bgrx);
+    ASSERT_NE(video, nullptr) << manager_.getLastError();
+    ASSERT_TRUE(WaitUntil([&] { return held->workerWaiting.load(); }));
+    video->seekToFrame(0);
+    held->hold = false;
+    EXPECT_TRUE(WaitUntil([&] { return video->isDone(); }));
+    EXPECT_EQ(video->getFrameCount(), 0);
+    EXPECT_EQ(video->getNextFrame(), nullptr);
+    manager_.destroyVideoClip(video);
 }
 
 // Two minutes of video at 25 frames a second, one update of a frame's time after another: each

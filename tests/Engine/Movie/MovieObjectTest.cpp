@@ -262,6 +262,33 @@ TEST_F(MovieObjectTest, AMovieWhoseFirstFrameCannotBeDecodedEndsAtOnceWithNoFram
     EXPECT_EQ(GlobalText(L(), "endLength"), "0 frames, 0.0000 s");
 }
 
+// A damaged movie made cyclic once its decoder met the damage loops over the frames before it,
+// from its first, without ending.
+TEST_F(MovieObjectTest, ADamagedMovieMadeCyclicLoopsOverTheFramesBeforeTheDamage)
+{
+    constexpr int kDamagedFrame = 10;
+    const std::vector<std::uint8_t> clip =
+        MovieFixtures::WithDamagedPacket(MovieFixtures::EncodeBarClip(MovieFixtures::PlainClip()), kDamagedFrame,
+                                         MovieFixtures::EPacketDamage::Refused);
+    folder_.Write("movies/damaged.ogv", std::string(clip.begin(), clip.end()));
+    CMovieObject* movie = ScriptMovie(R"lua(CreateMovieObject("movies/damaged.ogv", "", false))lua");
+    RunScript(L(), R"lua(ends = 0 movie:AddEndAction("OnMovieEnd") movie:PlayMovie())lua");
+    ASSERT_EQ(ShownFrame(*movie), 0);
+    bool cyclic = false;
+    for (int step = 1; step < 4 * kDamagedFrame; ++step) {
+        if (!cyclic && movie->GetVideoClip()->isEndOfStream()) {
+            RunScript(L(), "movie:SetCyclic(true)");
+            cyclic = true;
+        }
+        Step(*movie);
+        ASSERT_EQ(ShownFrame(*movie), step % kDamagedFrame) << step;
+    }
+    EXPECT_TRUE(cyclic);
+    EXPECT_EQ(movie->GetNumFrames(), kDamagedFrame);
+    EXPECT_TRUE(movie->IsPlaying());
+    EXPECT_EQ(Ends(), 0);
+}
+
 // Minutes into a movie, the frame shown and the frame number that compositions read follow the
 // time (in single precision, frame 1605's time at 25 frames a second read as frame 1604).
 TEST_F(MovieObjectTest, FramesMinutesIntoAMovieAreNumberedByTheirTime)
