@@ -28,6 +28,7 @@
 #include <limits>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace ZAV {
 
@@ -79,6 +80,19 @@ public:
 
 private:
     CMusicStream& stream_;
+};
+
+// Raises a flag for a scope and puts back what it was when the scope ends, by an exception too.
+class CRaisedFlag {
+public:
+    explicit CRaisedFlag(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
+    ~CRaisedFlag() { flag_ = before_; }
+    CRaisedFlag(const CRaisedFlag&) = delete;
+    CRaisedFlag& operator=(const CRaisedFlag&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
 };
 
 float InitialSoundVolume()
@@ -233,6 +247,12 @@ void CMovieObject::PlayMovie()
     if (waitForFrames_)
         WaitForFrames();
     playing_ = true;
+    ShowFrameWithinCall();
+}
+
+void CMovieObject::ShowFrameWithinCall()
+{
+    const CRaisedFlag withinCall(withinCall_);
     UpdateEffectors(0.0f);
     InputContext input;
     Update(0.0f, input);
@@ -270,9 +290,7 @@ void CMovieObject::SeekToFrame(int frame)
         waitForFrames_ = wait;
     }
     SeekClip(frame);
-    UpdateEffectors(0.0f);
-    InputContext input;
-    Update(0.0f, input);
+    ShowFrameWithinCall();
     if (!wasPlaying && playing_) {
         clip_->getTimer().pause();
         playing_ = false;
@@ -434,13 +452,11 @@ bool CMovieObject::SoundIsPlaying() const
 void CMovieObject::Update(float dt, InputContext& input)
 {
     CObject::Update(dt, input);
-    if (endPending_) {
-        // A loop never ends, not even one with nothing to show; it ends in the first update after
-        // it was told not to loop.
-        if (!cyclic_) {
-            endPending_ = false;
-            EndRun();
-        }
+    // A loop never ends, not even one with nothing to show; it ends in the first update after it
+    // was told not to loop. The update within PlayMovie or a seek leaves the end to the next one.
+    if (endPending_ && !cyclic_ && !withinCall_) {
+        endPending_ = false;
+        EndRun();
         return;
     }
     if (!playing_ || !clip_)
@@ -528,7 +544,10 @@ void CMovieObject::OnMovieEnd()
         }
         return;
     }
-    EndRun();
+    if (withinCall_)
+        endPending_ = true;
+    else
+        EndRun();
 }
 
 void CMovieObject::EndRun()

@@ -116,6 +116,10 @@ private:
     std::optional<float> SyncSound(float dt);
     // The picture fell behind the sound: it jumps to the sound's time within this update.
     void CatchUpWithSound(float time);
+    // The update in which PlayMovie or a seek shows its frame at once. An end it meets is the
+    // next update's to carry out: the end actions never run inside the call that started or moved
+    // the movie, where one that moves it again would run inside itself.
+    void ShowFrameWithinCall();
     // Shows the frame due at the clip's time, or ends the movie after its last one.
     void PresentDueFrame(double timeBeforeUpdate);
     void UploadFrame(const clipplayer::VideoFrame& frame);
@@ -153,8 +157,10 @@ private:
     bool ownedByLayer_ = false;
     bool waitForFrames_ = true;
     bool clipFailed_ = false;
-    // PlayMovie found no clip to play: the next update in which the movie does not loop ends it.
+    // PlayMovie found no clip to play, or PlayMovie or a seek found the clip at its end: the next
+    // update in which the movie does not loop ends it.
     bool endPending_ = false;
+    bool withinCall_ = false; // in ShowFrameWithinCall
 };
 
 } // namespace ZAV

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,75 @@ TEST_F(MovieObjectTest, AMovieWhoseFirstFrameCannotBeDecodedEndsAtOnceWithNoFram
     EXPECT_TRUE(movie->IsDestroyed());
     EXPECT_EQ(Ends(), 1);
     EXPECT_EQ(GlobalText(L(), "endLength"), "0 frames, 0.0000 s");
+}
+
+// Starting or moving a movie never runs its end actions inside that call, also when the movie has
+// nothing to show and so ends at once: they run in its next update, once. An end action that
+// moves the movie again (here one that rewinds it) thus runs once an update, where it ran inside
+// itself until the script's stack overflowed; a playable movie moved by it rests there.
+TEST_F(MovieObjectTest, NoCallThatStartsOrMovesAMovieRunsItsEndActions)
+{
+    const std::vector<std::uint8_t> refused =
+        MovieFixtures::WithDamagedPacket(MovieFixtures::EncodeBarClip(MovieFixtures::PlainClip()), 0,
+                                         MovieFixtures::EPacketDamage::Refused);
+    folder_.Write("movies/damaged.ogv", std::string(refused.begin(), refused.end()));
+    RunScript(L(), R"lua(
+        function OnEndRewinding(movie)
+            ends = ends + 1
+            movie:Rewind(false)
+        end)lua");
+    struct Call {
+        const char* name;
+        const char* setUp; // before `ends` is counted
+        std::function<void(CMovieObject&)> call;
+    };
+    const auto script = [this](const char* text) { return [this, text](CMovieObject&) { RunScript(L(), text); }; };
+    const Call calls[] = {
+        {"PlayMovie", "", script("movie:PlayMovie()")},
+        {"Rewind to the start", "", script("movie:Rewind(false)")},
+        {"Rewind to the end", "", script("movie:Rewind(true)")},
+        {"SetCurrentTime", "", script("movie:SetCurrentTime(0.5)")},
+        {"SeekToFrame", "", [](CMovieObject& movie) { movie.SeekToFrame(3); }},
+        {"SeekToFrame while playing", "movie:SetCyclic(true) movie:PlayMovie() movie:SetCyclic(false)",
+         [](CMovieObject& movie) { movie.SeekToFrame(3); }},
+        {"SetCyclic(false) while playing a loop", "movie:SetCyclic(true) movie:PlayMovie()",
+         script("movie:SetCyclic(false)")},
+    };
+    struct Clip {
+        const char* path;
+        bool ends; // in the next update
+    };
+    for (const Clip& clip : {Clip{"movies/damaged.ogv", true}, Clip{"movies/bars.ogv", false}}) {
+        for (const Call& c : calls) {
+            for (const bool destroys : {false, true}) {
+                SCOPED_TRACE(std::string(clip.path) + ", " + c.name + (destroys ? ", destroyed on its end" : ""));
+                CMovieObject* movie =
+                    ScriptMovie(std::string("CreateMovieObject(\"") + clip.path + "\", \"\", false)");
+                movie->SetDestroysOnEnd(destroys);
+                // The damaged clip's decoder has met its first packet: a seek that came first would
+                // find the frames after the next key frame, which decode.
+                ZAV::Test::WaitForDecoding(*movie);
+                RunScript(L(), std::string("movie:AddEndAction(\"OnEndRewinding\") ") + c.setUp);
+                RunScript(L(), "ends = 0");
+                c.call(*movie);
+                EXPECT_EQ(Ends(), 0) << "within the call";
+                for (int update = 1; update <= 3; ++update) {
+                    engine_.manager->Update(kFrameTime);
+                    // Destroyed by its end, it is deleted in the pass after it.
+                    const int expected = !clip.ends ? 0 : destroys ? 1 : update;
+                    EXPECT_EQ(Ends(), expected) << "after update " << update;
+                }
+                EXPECT_EQ(engine_.manager->GetObjectCount(), clip.ends && destroys ? 0u : 1u);
+                if (!clip.ends) {
+                    EXPECT_FALSE(movie->IsDestroyed());
+                }
+                if (!(clip.ends && destroys)) {
+                    movie->Destroy();
+                    engine_.manager->Update(0.0f);
+                }
+            }
+        }
+    }
 }
 
 // A damaged movie made cyclic once its decoder met the damage loops over the frames before it,
