@@ -6,6 +6,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,15 +54,26 @@ std::vector<FS::Path> RemoveLeftoverWriteProbes(const FS::Path& folder);
 // the file is missing (reported), or the program could not be started or failed.
 bool RunFile(const FS::Path& path, const std::string& arguments);
 
+// What a reader asks of a copy of a JSON file besides that it reads whole and parses (a profile's
+// CRC, say): empty when it takes the copy's tree, else why it does not.
+using JsonTreeJudge = std::function<std::string(const FS::Path& copy, const boost::property_tree::ptree& tree)>;
+
 // Reads "name", or, when "name" cannot be read or parsed, the newest temporary file of a save
 // cut short that can (FS::CopyToRead). A file over the limits is refused before it is parsed (by
 // its size on disk before it is read). The tree changes only when a read succeeds; otherwise
 // `fault` gets the reason "name" could not be read.
 bool LoadJsonFile(const FS::Path& path, boost::property_tree::ptree& tree, const STreeLimits& limits,
                   std::string* fault = nullptr);
-// Whether LoadJsonFile would take this copy of a file (the file or one of its temporary files):
-// it reads whole within the limits and parses. The judge of the copies of JSON files.
-bool IsReadableJsonCopy(const FS::Path& copy, const STreeLimits& limits);
+// LoadJsonFile for a reader that asks more of a copy: the copy read ("name" or one of its
+// temporary files) is the first of them that reads, parses and that `accepts` takes; empty when
+// none is. `fault` gets the reason "name" was refused (empty when it is the copy read). The tree
+// holds the copy read.
+FS::Path LoadJsonCopy(const FS::Path& path, boost::property_tree::ptree& tree, const STreeLimits& limits,
+                      const JsonTreeJudge& accepts, std::string* fault = nullptr);
+// Whether LoadJsonCopy would take this copy of a file (the file or one of its temporary files):
+// it reads whole within the limits, parses and, with a judge, that judge takes it. The judge of
+// the copies of JSON files.
+bool IsReadableJsonCopy(const FS::Path& copy, const STreeLimits& limits, const JsonTreeJudge& accepts = {});
 // Writes this process's temporary file (FS::TemporarySavePath), flushes it and renames it over
 // "name". Text larger than the limit is not
 // written (an error line; the previous file stays). A "name" this process has not read or

@@ -114,27 +114,42 @@ void KeepUnreadableAside(const FS::Path& path, const std::optional<std::string>&
 bool LoadJsonFile(const FS::Path& path, ptree& tree, const STreeLimits& limits, std::string* fault)
 {
     std::string reason;
-    bool first = true;
-    const FS::Path read = FS::CopyToRead(path, [&](const FS::Path& copy) {
-        std::string copyFault;
-        const bool accepted = ReadJsonFile(copy, tree, limits, copyFault);
-        if (std::exchange(first, false))
-            reason = copyFault;
-        return accepted;
-    });
-    if (!read.empty())
+    if (!LoadJsonCopy(path, tree, limits, {}, &reason).empty())
         return true;
     if (fault)
         *fault = reason;
     return false;
 }
 
-bool IsReadableJsonCopy(const FS::Path& copy, const STreeLimits& limits)
+FS::Path LoadJsonCopy(const FS::Path& path, ptree& tree, const STreeLimits& limits, const JsonTreeJudge& accepts,
+                      std::string* fault)
+{
+    std::string reason;
+    bool first = true;
+    // Each copy is read into a tree of its own: the caller's changes only with the copy taken.
+    const FS::Path read = FS::CopyToRead(path, [&](const FS::Path& copy) {
+        ptree parsed;
+        std::string copyFault;
+        bool accepted = ReadJsonFile(copy, parsed, limits, copyFault);
+        if (accepted && accepts)
+            accepted = (copyFault = accepts(copy, parsed)).empty();
+        if (std::exchange(first, false))
+            reason = copyFault;
+        if (accepted)
+            tree.swap(parsed);
+        return accepted;
+    });
+    if (fault)
+        *fault = reason;
+    return read;
+}
+
+bool IsReadableJsonCopy(const FS::Path& copy, const STreeLimits& limits, const JsonTreeJudge& accepts)
 {
     std::string fault;
     const std::optional<std::string> text = ReadBoundedFile(copy, limits, fault);
     ptree parsed;
-    return text && ParseInto(*text, parsed, limits, fault);
+    return text && ParseInto(*text, parsed, limits, fault) && (!accepts || accepts(copy, parsed).empty());
 }
 
 bool SaveJsonFile(const FS::Path& path, const ptree& tree, bool pretty, const STreeLimits& limits)

@@ -204,9 +204,6 @@ std::string SavedNameOfTemporary(const std::string& fileName);
 // tests that need a disk that fills up part-way.
 using SaveWriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 SaveWriteCall SetSaveWriteCall(SaveWriteCall call);
-// Reads "name", or the unfinished save's temporary file (FindUnfinishedSave) when "name" cannot
-// be read; throws when neither can.
-std::string ReadSavedFile(const Path& path);
 // Moves a file that could not be parsed to "name.bad" so that the next save does not destroy it
 // (to "name.bad.1", "name.bad.2", ... when older ones are there, which are kept); returns the new path, or an empty path when nothing was there.
 Path MoveAsideUnreadable(const Path& path);

@@ -466,20 +466,6 @@ void SaveUnflushed(const Path& path, const std::vector<std::string_view>& pieces
     SaveWith(path, write, ESaveFlush::kNone, EPlacement::kReplace, size);
 }
 
-std::string ReadSavedFile(const Path& path)
-{
-    Path unfinished;
-    try {
-        return ReadFileToString(path);
-    } catch (const std::exception&) {
-        unfinished = FindUnfinishedSave(path);
-        if (unfinished.empty()) {
-            throw;
-        }
-    }
-    return ReadFileToString(unfinished);
-}
-
 Path MoveAsideUnreadable(const Path& path)
 {
     if (!Exists(path)) {

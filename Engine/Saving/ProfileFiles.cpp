@@ -45,11 +45,79 @@ FS::Path AdoptOrphan(const FS::Path& profile)
     }
 }
 
+// A temporary copy read in place of the profile, which the game refused, takes its name; the
+// profile goes aside first, so neither is lost. A copy that stayed where it is (the profile could
+// not be moved) is read all the same, and the next save overtakes it.
+void TakeCopyInPlace(const FS::Path& copy, const FS::Path& profile, const std::string& why)
+{
+    boost::system::error_code error;
+    if (boost::filesystem::exists(boost::filesystem::symlink_status(profile, error)) &&
+        MoveProfileAside(profile, why).empty())
+        return;
+    try {
+        FS::MoveFile(copy, profile);
+        CLog::GetInstance().Warning(FS::ToString(copy) + " - taken as " + FS::ToString(profile) +
+                                    ", the newest copy of it the game loads");
+    } catch (const std::exception& failure) {
+        CLog::GetInstance().Error(FS::ToString(copy) + " - read in place of " + FS::ToString(profile) +
+                                  ", but can't be taken as it: " + failure.what());
+    }
+}
+
 } // namespace
+
+SProfileRefusal CheckProfile(const ptree& tree, const std::string& player, bool ignoreCorruption)
+{
+    const auto data = tree.get_child_optional(kDataKey);
+    if (!data || data->empty())
+        return {std::string("profile holds no \"") + kDataKey + "\"", {}};
+    if (IsProfileCorrupted(tree, kDataKey, ignoreCorruption))
+        return {"profile fails its CRC check", {}};
+    // A profile without a name is its file's player's, as the player read from it is.
+    const std::string named = data->get<std::string>("Name", "");
+    if (!named.empty() && !IsSamePlayerName(named, player))
+        return {"profile names another player, " + named, named};
+    return {};
+}
+
+SProfileRead ReadProfile(const FS::Path& profile, bool ignoreCorruption)
+{
+    SProfileRead read;
+    const std::string player = PlayerOfProfileFile(profile).value_or(std::string());
+    ptree otherPlayers;
+    bool parsed = false;
+    const auto accepts = [&](const FS::Path& copy, const ptree& tree) {
+        SProfileRefusal refusal = CheckProfile(tree, player, ignoreCorruption);
+        if (copy == profile) {
+            parsed = true;
+            if (!refusal.otherPlayer.empty()) {
+                read.otherPlayer = std::move(refusal.otherPlayer);
+                otherPlayers = tree;
+            }
+        }
+        return refusal.why;
+    };
+    read.copy = LoadJsonCopy(profile, read.tree, TreeLimits::kProfile, accepts, &read.fault);
+    if (!read.fault.empty() && !parsed)
+        read.fault = "profile can't be read: " + read.fault;
+    if (read.copy.empty()) {
+        read.tree.swap(otherPlayers);
+        return read;
+    }
+    read.otherPlayer.clear();
+    if (read.copy != profile)
+        TakeCopyInPlace(read.copy, profile, read.fault);
+    return read;
+}
 
 bool IsReadableProfileCopy(const FS::Path& copy)
 {
-    return IsReadableJsonCopy(copy, TreeLimits::kProfile);
+    const std::optional<std::string> player = PlayerOfProfileFile(copy);
+    if (!player)
+        return IsReadableJsonCopy(copy, TreeLimits::kProfile);
+    return IsReadableJsonCopy(copy, TreeLimits::kProfile, [&player](const FS::Path&, const ptree& tree) {
+        return CheckProfile(tree, *player, false).why;
+    });
 }
 
 uint32_t Crc32(const std::string& bytes)

@@ -2,7 +2,7 @@
 
 #include "src/FileSystem.h"
 
-#include <boost/property_tree/ptree_fwd.hpp>
+#include <boost/property_tree/ptree.hpp>
 
 #include <cstdint>
 #include <string>
@@ -30,6 +30,35 @@ std::string DataText(const boost::property_tree::ptree& tree, const char* dataKe
 // asked for; a missing or unreadable "CRC" counts as -1.
 bool IsProfileCorrupted(const boost::property_tree::ptree& tree, const char* dataKey, bool ignoreCorruption);
 
+// The game's acceptance of a profile's tree as the profile of the player its file is named after:
+// it holds a "GameData" object with members (the game writes at least the snapshot counter), its
+// CRC matches (IsProfileCorrupted), and it names that player or none ("GameData.Name", letter
+// case and normalisation aside). The one rule of the players' loading and of the judge of their
+// copies: a copy is good only when the game would load it as that player.
+struct SProfileRefusal {
+    // Why the game refuses the tree; empty when it loads it.
+    std::string why;
+    // When the tree is a whole profile that names another player, that player's name.
+    std::string otherPlayer;
+};
+SProfileRefusal CheckProfile(const boost::property_tree::ptree& tree, const std::string& player,
+                             bool ignoreCorruption);
+
+// What the game reads of "<stem>.save": the newest of its copies (the file, else its temporary
+// files) that CheckProfile accepts as the stem's player, read once. A temporary copy read in
+// place of the file takes the file's name, the file itself going aside with its reason.
+struct SProfileRead {
+    boost::property_tree::ptree tree;
+    // The copy read; empty when no copy is accepted.
+    FS::Path copy;
+    // Why the file itself is refused; empty when it is the copy read.
+    std::string fault;
+    // When no copy is accepted and the file is a whole profile of another player (a profile under
+    // another file name), that player's name, and `tree` holds the file.
+    std::string otherPlayer;
+};
+SProfileRead ReadProfile(const FS::Path& profile, bool ignoreCorruption);
+
 // Writes the profile completely (".tmp", flushed, renamed, folder flushed). False, with an
 // error line, when it could not be written; the previous profile is then left as it was.
 bool SaveProfile(const CPlayer& player);
@@ -49,12 +78,13 @@ FS::Path MoveProfileAside(const FS::Path& profile, const std::string& why);
 // The profile files of the folder in listing order: regular "<stem>.save" files whose stem is
 // not a snapshot's. A temporary file of "<stem>.save" ("<stem>.save.tmp.<process id>") without
 // its "<stem>.save", left by a first save that was cut short, is renamed to "<stem>.save" first:
-// the newest the profile reader takes (IsReadableProfileCopy), else the newest, which the
-// reader then sets aside.
+// the newest the game loads (IsReadableProfileCopy), else the newest, which the loading then
+// sets aside.
 std::vector<FS::Path> ListProfileFiles(const FS::Path& folder);
 
-// Whether the profile reader takes this copy of a profile or snapshot (the file or one of its
-// temporary files): the judge of their copies (FS::CopyJudge).
+// Whether the game loads this copy of a profile or snapshot (the file or one of its temporary
+// files) as the player it is named after (CheckProfile, the CRC always checked): the judge of
+// their copies (FS::CopyJudge). Any other file of the folder is judged by whether it parses.
 bool IsReadableProfileCopy(const FS::Path& copy);
 
 } // namespace Profiles

@@ -74,6 +74,20 @@ bool IsSnapshotStem(const std::string& stem)
     return SnapshotMarkerAt(stem) != std::string::npos;
 }
 
+std::optional<std::string> PlayerOfProfileFile(const FS::Path& file)
+{
+    const std::string name = file.filename().string();
+    const std::string saved = FS::SavedNameOfTemporary(name);
+    std::string stem = saved.empty() ? name : saved;
+    const std::string extension = kProfileExtension;
+    if (!EndsWith(stem, extension) || stem.size() == extension.size())
+        return std::nullopt;
+    stem.resize(stem.size() - extension.size());
+    if (const std::size_t marker = SnapshotMarkerAt(stem); marker != std::string::npos)
+        stem.resize(marker);
+    return DecodeProfileStem(stem);
+}
+
 std::string PlayerNameKey(const std::string& name)
 {
     if (!IsValidUtf8(name))

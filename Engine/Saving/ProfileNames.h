@@ -3,6 +3,7 @@
 #include "src/FileSystem.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ZAV {
@@ -16,6 +17,9 @@ std::string EncodeProfileStem(const std::string& name);
 std::string DecodeProfileStem(const std::string& stem);
 // The stem ends with "_save_" and four or more digits.
 bool IsSnapshotStem(const std::string& stem);
+// The name of the player whose profile or snapshot the file is ("Anna.save", "Anna_save_0001.save"
+// or a temporary file of either: "Anna"); nothing for any other file name.
+std::optional<std::string> PlayerOfProfileFile(const FS::Path& file);
 
 constexpr const char* kProfileExtension = ".save";
 

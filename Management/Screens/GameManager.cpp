@@ -15,6 +15,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
+#include <iterator>
 
 namespace ZAV {
 
@@ -133,21 +134,30 @@ void CGameManager::LoadPlayers()
     std::vector<FS::Path> profiles;
     LogFileFailure(FS::ToString(folder) + " - players can't be listed",
                    [&] { profiles = Profiles::ListProfileFiles(folder); });
+    // The profiles under another player's file name come after every player's own, so that one
+    // never takes a player from that player's own file.
+    std::vector<std::pair<FS::Path, Profiles::SProfileRead>> read;
+    std::vector<std::pair<FS::Path, Profiles::SProfileRead>> underOtherNames;
     for (const FS::Path& profile : profiles) {
+        Profiles::SProfileRead profileRead = Profiles::ReadProfile(profile, ignoreCorruption);
+        if (!profileRead.copy.empty()) {
+            read.emplace_back(profile, std::move(profileRead));
+        } else if (!profileRead.otherPlayer.empty()) {
+            underOtherNames.emplace_back(profile, std::move(profileRead));
+        } else {
+            Profiles::MoveProfileAside(profile, profileRead.fault);
+            setAside.push_back(ProfileStem(profile));
+        }
+    }
+    std::move(underOtherNames.begin(), underOtherNames.end(), std::back_inserter(read));
+    for (const auto& [profile, profileRead] : read) {
         const std::string stem = ProfileStem(profile);
-        boost::property_tree::ptree tree;
         std::unique_ptr<CPlayer> player;
         std::string fault;
-        if (std::string why; !LoadJsonFile(profile, tree, TreeLimits::kProfile, &why))
-            fault = "profile can't be read: " + why;
-        else if (Profiles::IsProfileCorrupted(tree, Profiles::kDataKey, ignoreCorruption))
-            fault = "profile fails its CRC check";
-        else {
-            try {
-                player = std::make_unique<CPlayer>(DecodeProfileStem(stem), profile, tree);
-            } catch (const std::exception& error) {
-                fault = std::string("profile can't be read: ") + error.what();
-            }
+        try {
+            player = std::make_unique<CPlayer>(DecodeProfileStem(stem), profile, profileRead.tree);
+        } catch (const std::exception& error) {
+            fault = std::string("profile can't be read: ") + error.what();
         }
         if (player && IsPlayerExist(player->GetName()))
             fault = "another profile holds the player " + player->GetName();

@@ -56,15 +56,12 @@ int OpenLockTarget(const fs::path& folder)
     return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// "Game.lock" shows that a copy runs on the folder: it is made when it is missing. A folder the
-// user can write but not read (mode 0300) can't be opened to be locked, but its marker can: every
-// copy locks the marker as well, so a copy that locked the folder and one that could only lock
-// the marker still keep each other off. Only a regular file is locked, whatever else stands
-// under the name is left alone; -1 when there is none.
-int OpenLockMarker(const fs::path& folder, bool make)
+// "Game.lock" shows that a copy runs on the folder: it is made when it is missing, and every copy
+// locks it as well as the folder. Only a regular file is locked, whatever else stands under the
+// name is left alone; -1 when there is none.
+int OpenLockMarker(const fs::path& folder)
 {
-    const int fd = ::open((folder / kStorageLockFile).c_str(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (make ? O_CREAT : 0), 0644);
+    const int fd = ::open((folder / kStorageLockFile).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
         ::close(fd);
@@ -90,15 +87,13 @@ public:
     {
         const int fd = OpenLockTarget(folder);
         if (fd < 0) {
-            failure_ = std::strerror(errno);
-            // Made before the probe here: the folder has no other lock to keep a second copy off.
-            if (!Take(OpenLockMarker(folder, true)))
-                return;
-            markerTaken_ = true;
-            failure_.clear();
-        } else {
-            Take(fd);
+            // A folder the user can write but not read (mode 0300): its marker alone could be
+            // removed or replaced from under the copy that runs, and a second one would come in.
+            refusal_ = std::strerror(errno) + std::string(" (it can't be read, so a second copy of the game could "
+                                                          "not be kept off it)");
+            return;
         }
+        Take(fd);
     }
     ~CCandidateLock()
     {
@@ -113,8 +108,8 @@ public:
     void KeepForTheProcess()
     {
         LeaveLockMarker(folder_);
-        if (!heldHere_ && !markerTaken_)
-            Take(OpenLockMarker(folder_, false));
+        if (!heldHere_)
+            Take(OpenLockMarker(folder_));
         const std::lock_guard guard(storageHeldLocksMutex);
         for (const SLock& lock : locks_)
             storageHeldLocks.push_back(lock.held);
@@ -122,6 +117,8 @@ public:
     }
     // Why no lock could be taken (a file system without locks); empty when there is one.
     const std::string& Failure() const { return failure_; }
+    // Why the folder can't be held at all, which refuses it as a storage folder; empty when it can.
+    const std::string& Refusal() const { return refusal_; }
 
 private:
     struct SLock {
@@ -163,8 +160,8 @@ private:
     std::vector<SLock> locks_;
     // This process holds the candidate already: asked again, it is its own.
     bool heldHere_ = false;
-    bool markerTaken_ = false;
     std::string failure_;
+    std::string refusal_;
 };
 
 bool HoldsPlayerData(const fs::path& folder)
@@ -200,7 +197,8 @@ std::optional<fs::path> TryCandidate(const fs::path& candidate, bool mayHoldPlay
                                      const FolderWriteProbe& probe, std::vector<std::string>& notes)
 {
     CCandidateLock lock(candidate);
-    const std::string failure = probe(candidate);
+    // A folder that can't be held is never probed, nor marked.
+    const std::string failure = lock.Refusal().empty() ? probe(candidate) : lock.Refusal();
     if (failure.empty()) {
         if (!lock.Failure().empty())
             notes.push_back(FS::ToString(candidate) + " - storage folder not locked (" + lock.Failure() +

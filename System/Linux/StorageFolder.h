@@ -66,9 +66,10 @@ using FolderWriteProbe = std::function<std::string(const boost::filesystem::path
 // The lock is an advisory lock on the folder itself and on kStorageLockFile beside the players,
 // held until the process ends: the system releases it however the process ends, so a killed game
 // leaves no stale lock. Nothing done to kStorageLockFile lets a second copy in while the folder
-// is locked; a folder the user can write but not read (mode 0300), which can't be opened to be
-// locked, is kept by the lock of kStorageLockFile alone. Asked again in the same process, a folder
-// it already holds is its own.
+// is locked. A folder the user can write but not read (mode 0300) can't be opened to be locked:
+// it is refused as one that can't be written is (kStorageLockFile alone could be removed or
+// replaced from under the copy that runs). Asked again in the same process, a folder it already
+// holds is its own.
 SStorageFolder OpenStorageFolder(const boost::filesystem::path& subPath, const FolderWriteProbe& probe);
 SStorageFolder OpenStorageFolder(const boost::filesystem::path& subPath);
 

@@ -1,5 +1,5 @@
-// A player's profile file: read as the players folder is loaded (limits, JSON, CRC check, the
-// player and its game state), and the player written back, which must pass its own check and
+// A player's profile file: read as the players folder is loaded (limits, JSON, the game's check, the
+// player and its game state), and the player written back, which the game must load and that must
 // read back as the same player. Inputs may stand for larger files (WriteScratchFileGrown).
 #include "Engine/Saving/Player.h"
 #include "Engine/Saving/ProfileFiles.h"
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ptree tree;
     if (!ZAV::LoadJsonFile(path, tree, ZAV::TreeLimits::kProfile))
         return 0;
-    Profiles::IsProfileCorrupted(tree, Profiles::kDataKey, false);
+    Profiles::CheckProfile(tree, "player", false);
     try {
         ZAV::CPlayer player("player", path, tree);
         ptree written;
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ptree again;
         if (!ZAV::ParseJsonString(ZAV::JsonToString(written), again, ZAV::TreeLimits::kProfile))
             Fail("does not read");
-        if (Profiles::IsProfileCorrupted(again, Profiles::kDataKey, false))
-            Fail("fails its own check");
+        if (!Profiles::CheckProfile(again, player.GetName(), false).why.empty())
+            Fail("is refused by the game");
         if (again != written)
             Fail("reads as another tree");
         if (ZAV::CPlayer("player", path, again).GetStates() != player.GetStates())

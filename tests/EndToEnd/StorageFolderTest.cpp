@@ -368,17 +368,17 @@ TEST_F(StorageFolders, AFolderHoldingThePlayersThatCannotBeWrittenStopsTheGameAn
     }
 }
 
-// Runs the program with the storage folder's "Players" made read-only in a mount namespace of its
-// own (gone with it), or with the permissions of the mode as an ordinary user: the superuser
-// that CI runs as writes and lists through any permission, so the program then runs as nobody.
-constexpr const char* kUnwritablePlayers = R"sh(
-storage=$1 root=$2 mode=$3
-shift 3
-players=$storage/Players
+// Runs the program with a folder of the storage folder (its "Players", or itself) made read-only
+// in a mount namespace of its own (gone with it), or with the permissions of the mode as an
+// ordinary user: the superuser that CI runs as writes and lists through any permission, so the
+// program then runs as nobody.
+constexpr const char* kUnwritableFolder = R"sh(
+storage=$1 root=$2 mode=$3 folder=$4
+shift 4
 case $mode in
-readonly) { mount --bind "$players" "$players" && mount -o remount,bind,ro "$players"; } || exit 77 ;;
+readonly) { mount --bind "$folder" "$folder" && mount -o remount,bind,ro "$folder"; } || exit 77 ;;
 *)
-    chmod "$mode" "$players" || exit 77
+    chmod "$mode" "$folder" || exit 77
     if [ "$(id -u)" = 0 ]; then
         { chown -R 65534:65534 "$storage" && chmod 755 "$root"; } || exit 77
         exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
@@ -411,7 +411,8 @@ TEST_F(StorageFolders, APlayersFolderThatCannotBeWrittenOrListedStopsTheGameAndK
         std::ofstream((players / "Anna.save").string(), std::ios::binary) << profile;
 
         game->StartThrough({"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
-                            kUnwritablePlayers, "sh", game->StorageFolder().string(), root.string(), c.mode},
+                            kUnwritableFolder, "sh", game->StorageFolder().string(), root.string(), c.mode,
+                            players.string()},
                            SharedFolders(*game));
         const std::optional<int> exit = game->WaitForExit(CGameProcess::kPatience);
         ASSERT_TRUE(exit.has_value());
@@ -428,6 +429,40 @@ TEST_F(StorageFolders, APlayersFolderThatCannotBeWrittenOrListedStopsTheGameAndK
         EXPECT_FALSE(fs::exists(game->StorageFolder() / "Log.log"));
         EXPECT_TRUE(game->Events().empty());
     }
+}
+
+// A storage folder the player can write but not read (mode 0300) can't be held against a second
+// copy of the game, whose "Game.lock" alone a player or a sync tool could remove or replace: the
+// game refuses it as it refuses one that can't be written, before anything is played, and the
+// players stay.
+TEST_F(StorageFolders, AStorageFolderThatCannotBeReadStopsTheGameAndKeepsThePlayers)
+{
+    const auto game = MakeGame();
+    const fs::path root = game->GameFolder().parent_path();
+    const fs::path storage = game->StorageFolder();
+    const std::string profile = R"({"GameData":{"Name":"Anna","Groups":{"Run":{"frame":"41"}}},"CRC":0})";
+    fs::create_directories(storage / "Players");
+    std::ofstream((storage / "Players/Anna.save").string(), std::ios::binary) << profile;
+    const auto before = Names(storage);
+
+    game->StartThrough({"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+                        kUnwritableFolder, "sh", storage.string(), root.string(), "300", storage.string()},
+                       SharedFolders(*game));
+    const std::optional<int> exit = game->WaitForExit(CGameProcess::kPatience);
+    ASSERT_TRUE(exit.has_value());
+    if (*exit == kExitNoMount)
+        GTEST_SKIP() << "this process may not change users: " << game->ErrorOutput();
+    fs::permissions(storage, fs::owner_all);
+
+    EXPECT_EQ(*exit, 1) << game->ErrorOutput();
+    EXPECT_THAT(game->ErrorOutput(), HasSubstr("The game keeps its players and settings in " + storage.string()));
+    EXPECT_THAT(game->ErrorOutput(),
+                HasSubstr("can't be written: Permission denied (it can't be read, so a second copy of the game "
+                          "could not be kept off it)"));
+    EXPECT_EQ(Names(storage), before);
+    EXPECT_EQ(ReadBytes(storage / "Players/Anna.save"), profile);
+    EXPECT_FALSE(fs::exists(root / "state"));
+    EXPECT_TRUE(game->Events().empty());
 }
 
 } // namespace

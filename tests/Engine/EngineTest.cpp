@@ -1,6 +1,8 @@
 #include "ClipPlayer/Manager.h"
 #include "Engine/Engine.h"
 #include "Engine/Movie/MovieClipManager.h"
+#include "Engine/Saving/Player.h"
+#include "Engine/Saving/ProfileFiles.h"
 
 #include "EngineFixture.h"
 #include "Engine/EngineServices.h"
@@ -163,7 +165,7 @@ TEST_F(EngineConstruction, AFileInTheWayOfTheStorageFolderIsNamedAndNoOtherFolde
 
 // What the choice of the storage folder and its first look at it found is written to the log,
 // which opens only after: here, the unfinished save a killed run left, which goes now that a
-// newer copy that reads is there.
+// newer copy that the game loads is there.
 TEST_F(EngineConstruction, TheLogSaysWhatTheStartFoundInTheStorageFolder)
 {
     const FS::Path players = StorageRoot() / "Quayside/Harbour/PE/Players";
@@ -175,8 +177,8 @@ TEST_F(EngineConstruction, TheLogSaysWhatTheStartFoundInTheStorageFolder)
     const FS::Path leftover = players / ("Anna.save.tmp." + std::to_string(child));
     FS::WriteStringToFile(leftover, "{\"GameData\":");
     boost::filesystem::last_write_time(leftover, std::time(nullptr) - 60);
-    const std::string saved = R"({"GameData":{"Name":"Anna"}})";
-    FS::WriteStringToFile(players / "Anna.save", saved);
+    ASSERT_TRUE(Profiles::SaveProfile(CPlayer("Anna", players / "Anna.save")));
+    const std::string saved = FS::ReadFileToString(players / "Anna.save");
     Construct();
     EXPECT_FALSE(boost::filesystem::exists(leftover));
     EXPECT_THAT(LogText(), HasSubstr("Warning: Removed " + FS::ToString(leftover) + ", the unfinished save"));

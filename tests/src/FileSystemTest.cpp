@@ -461,7 +461,6 @@ TEST(FileSystemSaving, SaveReplacesWholeAndLeavesNoTemporaryFile)
     FS::SaveStringToFile(folder / "settings.json", "second");
     EXPECT_EQ(folder.Read("settings.json"), "second");
     EXPECT_EQ(Listing(folder), std::vector<std::string>{"settings.json"});
-    EXPECT_EQ(FS::ReadSavedFile(folder / "settings.json"), "second");
 }
 
 // Two copies of the game on one folder, or a copy and a program of the player's, may save the
@@ -534,11 +533,11 @@ TEST(FileSystemSaving, ReaderFallsBackToTheNewestTemporaryCopy)
             folder.Write(file.name, file.content);
             fs::last_write_time(folder / file.name, std::time(nullptr) - file.age);
         }
+        const FS::Path read = FS::CopyToRead(folder / "profile.save", FS::OpensAsRegularFile);
         if (c.expected) {
-            EXPECT_EQ(FS::ReadSavedFile(folder / "profile.save"), c.expected);
+            EXPECT_EQ(FS::ReadFileToString(read), c.expected);
         } else {
-            EXPECT_THAT(ThrownMessage([&] { FS::ReadSavedFile(folder / "profile.save"); }),
-                        HasSubstr("file doesn't exists."));
+            EXPECT_TRUE(read.empty()) << read;
         }
     }
 }
@@ -546,14 +545,24 @@ TEST(FileSystemSaving, ReaderFallsBackToTheNewestTemporaryCopy)
 using ZAV::Test::EndedProcess;
 
 // A player's profile as the game writes it.
-std::string RealProfileBytes()
+std::string RealProfileBytes(const std::string& name)
 {
     CTempFolder scratch;
-    ZAV::CPlayer player("Keeper", scratch / "Keeper.save");
+    ZAV::CPlayer player(name, scratch / "profile.save");
     player.AddState("lantern", "found", "Cellar");
     player.AddState("door", "open", "Hall");
     EXPECT_TRUE(ZAV::Profiles::SaveProfile(player));
-    return scratch.Read("Keeper.save");
+    return scratch.Read("profile.save");
+}
+
+// The profile with one digit of a value changed, as a disk fault or a hand edit leaves it: it
+// parses, but its CRC fails.
+std::string WithOneDigitChanged(std::string profile)
+{
+    const std::size_t at = profile.find("\"SoundVolume\":\"0.5\"");
+    EXPECT_NE(at, std::string::npos);
+    profile[at + 16] = '6';
+    return profile;
 }
 
 // What a disk fault, a sync tool or a hand edit makes of a file.
@@ -567,13 +576,14 @@ std::string RandomBytes(std::size_t count)
     return bytes;
 }
 
-// What killed runs left half-saved goes once a newer copy that the profile reader takes is there;
-// the copy the reader would take, what a live process may still be writing, stays. The start runs
-// the clean-up, then the listing (which adopts an unfinished first save), then the reader: the
-// player comes back.
+// What killed runs left half-saved goes once a newer copy that the game loads as its player is
+// there; the copy the game would load, what a live process may still be writing, stays. A copy
+// that merely parses (its CRC fails, it is another player's, it holds no game data) overtakes
+// nothing. The start runs the clean-up, then the listing (which adopts an unfinished first save),
+// then the game's reading of the profile: the player comes back.
 TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertakesThem)
 {
-    enum EBytes { kWhole, kDamaged, kTorn };
+    enum EBytes { kWhole, kDamaged, kTorn, kCrcFails, kAnotherPlayers, kEmptyObject, kEmptyArray };
     struct File {
         std::string name; // "{ended}", "{ended2}" and "{live}" stand for process ids
         int age;          // seconds before now
@@ -584,6 +594,7 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
         const char* what;
         std::vector<File> files;
         std::vector<std::string> removed;
+        bool comesBack = true; // the game loads Keeper afterwards
     };
     const Case cases[] = {
         {"SavedAfterwards", {{"Keeper.save", 0}, {"Keeper.save.tmp.{ended}", 60}}, {"Keeper.save.tmp.{ended}"}},
@@ -593,7 +604,7 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
          {"Keeper.save.tmp.{ended}"}},
         {"LiveProcess", {{"Keeper.save", 0}, {"Keeper.save.tmp.{live}", 60}}, {}},
         {"EarlierBuild", {{"Keeper.save", 0}, {"Keeper.save.tmp", 60}}, {}},
-        {"FileIsAFolder", {{"Keeper.save", 0, true}, {"Keeper.save.tmp.{ended}", 60}}, {}},
+        {"FileIsAFolder", {{"Keeper.save", 0, true}, {"Keeper.save.tmp.{ended}", 60}}, {}, false},
         {"NotATemporaryFile",
          {{"Keeper.save", 0},
           {"Keeper.save.tmp.{ended}x", 60},
@@ -611,9 +622,38 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
         {"NewerTemporaryTornThenSaved",
          {{"Keeper.save", 0}, {"Keeper.save.tmp.{ended}", 3600}, {"Keeper.save.tmp.{ended2}", 60, false, kTorn}},
          {"Keeper.save.tmp.{ended2}", "Keeper.save.tmp.{ended}"}},
+        // Newer files changed from outside that parse, but that the game refuses to load.
+        {"NewerFileFailsItsCrc", {{"Keeper.save", 0, false, kCrcFails}, {"Keeper.save.tmp.{ended}", 60}}, {}},
+        {"NewerFileIsAnotherPlayers",
+         {{"Keeper.save", 0, false, kAnotherPlayers}, {"Keeper.save.tmp.{ended}", 60}},
+         {}},
+        {"NewerFileAnEmptyObject", {{"Keeper.save", 0, false, kEmptyObject}, {"Keeper.save.tmp.{ended}", 60}}, {}},
+        {"NewerFileAnEmptyArray", {{"Keeper.save", 0, false, kEmptyArray}, {"Keeper.save.tmp.{ended}", 60}}, {}},
+        {"NewerTemporaryFailsItsCrc",
+         {{"Keeper.save.tmp.{ended}", 3600}, {"Keeper.save.tmp.{ended2}", 0, false, kCrcFails}},
+         {}},
+        // A whole file overtakes older copies whatever they hold.
+        {"SavedAfterACopyThatFailsItsCrc",
+         {{"Keeper.save", 0}, {"Keeper.save.tmp.{ended}", 60, false, kCrcFails}},
+         {"Keeper.save.tmp.{ended}"}},
+        // A snapshot is its player's too.
+        {"SnapshotSavedAfterwards",
+         {{"Keeper.save", 0}, {"Keeper_save_0001.save", 0}, {"Keeper_save_0001.save.tmp.{ended}", 60}},
+         {"Keeper_save_0001.save.tmp.{ended}"}},
+        {"NewerSnapshotIsAnotherPlayers",
+         {{"Keeper.save", 0},
+          {"Keeper_save_0001.save", 0, false, kAnotherPlayers},
+          {"Keeper_save_0001.save.tmp.{ended}", 60}},
+         {}},
     };
-    const std::string profile = RealProfileBytes();
-    const std::string bytesOf[] = {profile, RandomBytes(600), profile.substr(0, profile.size() / 2)};
+    const std::string profile = RealProfileBytes("Keeper");
+    const std::string bytesOf[] = {profile,
+                                   RandomBytes(600),
+                                   profile.substr(0, profile.size() / 2),
+                                   WithOneDigitChanged(profile),
+                                   RealProfileBytes("Dan"),
+                                   "{}",
+                                   "[]"};
     const std::string ended = std::to_string(EndedProcess());
     const std::string ended2 = std::to_string(EndedProcess());
     const std::string live = std::to_string(::getppid());
@@ -656,13 +696,22 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
                                         (folder / name).string()) != expectedRemoved.end();
             EXPECT_EQ(fs::exists(fs::symlink_status(folder / name)), !gone) << name;
         }
-        if (!FS::IsRegularFile(folder / "Keeper.save") && FS::FindUnfinishedSave(folder / "Keeper.save").empty()) {
+        if (!fs::exists(fs::symlink_status(folder / "Keeper.save")) &&
+            FS::FindUnfinishedSave(folder / "Keeper.save").empty()) {
             continue;
         }
-        ZAV::Profiles::ListProfileFiles(folder.Path());
-        boost::property_tree::ptree read;
-        EXPECT_TRUE(ZAV::LoadJsonFile(folder / "Keeper.save", read, ZAV::TreeLimits::kProfile));
-        EXPECT_EQ(read.get("GameData.Name", ""), "Keeper");
+        bool listed = false;
+        for (const FS::Path& listedProfile : ZAV::Profiles::ListProfileFiles(folder.Path())) {
+            if (listedProfile.filename() != "Keeper.save") {
+                continue;
+            }
+            listed = true;
+            const ZAV::Profiles::SProfileRead read = ZAV::Profiles::ReadProfile(listedProfile, false);
+            EXPECT_FALSE(read.copy.empty()) << read.fault;
+            EXPECT_EQ(read.tree.get("GameData.Name", ""), "Keeper");
+            EXPECT_EQ(read.tree.get("GameData.State.Cellar.lantern", ""), "found");
+        }
+        EXPECT_EQ(listed, c.comesBack);
     }
 }
 

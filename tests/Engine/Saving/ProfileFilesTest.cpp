@@ -69,6 +69,16 @@ protected:
         return Profiles::IsProfileCorrupted(tree, Profiles::kDataKey, ignore);
     }
 
+    // The bytes of the profile the game writes for the player with one game state.
+    static std::string SavedProfile(const std::string& name, const std::string& state)
+    {
+        CTempFolder scratch;
+        CPlayer player(name, scratch / "profile.save");
+        player.AddState("s", state, "g");
+        EXPECT_TRUE(Profiles::SaveProfile(player));
+        return scratch.Read("profile.save");
+    }
+
     CTempFolder folder_;
     CLogCapture log_;
     std::unique_ptr<CPlayer> player_;
@@ -187,11 +197,17 @@ TEST_F(ProfileFilesTest, NamesBecomeStemsThatStayInTheFolderAndComeBack)
         EXPECT_EQ(EncodeProfileStem(c.name), c.stem);
         EXPECT_EQ(DecodeProfileStem(c.stem), c.name);
         EXPECT_FALSE(IsSnapshotStem(c.stem)) << c.name;
+        // Every copy of the player's files is that player's, whose profile the game takes from it.
+        for (const FS::Path& file : {ProfilePath(folder_.Path(), c.name), SnapshotPath(folder_.Path(), c.name, 7)})
+            for (const char* suffix : {"", ".tmp", ".tmp.42"})
+                EXPECT_EQ(PlayerOfProfileFile(file.string() + suffix), c.name) << file << suffix;
         EXPECT_EQ(ProfilePath(folder_.Path(), c.name).parent_path(), folder_.Path()) << c.name;
         EXPECT_TRUE(IsSnapshotStem(SnapshotPath(folder_.Path(), c.name, 1).stem().string())) << c.name;
     }
     EXPECT_EQ(SnapshotPath(folder_.Path(), "a", 42).filename().string(), "a_save_0042.save");
     EXPECT_EQ(SnapshotPath(folder_.Path(), "a", 12345).filename().string(), "a_save_12345.save");
+    for (const char* other : {"notes.txt", ".save", "Anna.save.bad", "Anna.save.tmpx", "Anna.save.tmp.42a"})
+        EXPECT_EQ(PlayerOfProfileFile(other), std::nullopt) << other;
     EXPECT_EQ(DecodeProfileStem("100%"), "100%");
     EXPECT_EQ(DecodeProfileStem("%zz"), "%zz");
 }
@@ -257,6 +273,8 @@ TEST_F(ProfileFilesTest, AFullDiskKeepsThePreviousProfileAndSaysSo)
 
 TEST_F(ProfileFilesTest, TheListingTakesProfilesOnlyAndAdoptsAnUnfinishedFirstSave)
 {
+    const std::string cara = SavedProfile("Cara", "1");
+    const std::string dora = SavedProfile("Dora", "2");
     folder_.Write("Anna.save", "{}");
     folder_.Write("Anna_save_0001.save", "{}");
     folder_.Write("Bert.save.tmp", "{\"GameData\":{}}");
@@ -264,22 +282,35 @@ TEST_F(ProfileFilesTest, TheListingTakesProfilesOnlyAndAdoptsAnUnfinishedFirstSa
     // Of a first save cut short in two runs, the newer is taken.
     folder_.Write("Cara.save.tmp.4242", "older");
     boost::filesystem::last_write_time(folder_ / "Cara.save.tmp.4242", std::time(nullptr) - 60);
-    folder_.Write("Cara.save.tmp.17", "{\"GameData\":{\"s\":\"1\"}}");
+    folder_.Write("Cara.save.tmp.17", cara);
     // A newer copy torn (two first saves cut short in a row) gives way to an older whole one.
-    folder_.Write("Dora.save.tmp.4242", "{\"GameData\":{\"s\":\"2\"}}");
+    folder_.Write("Dora.save.tmp.4242", dora);
     boost::filesystem::last_write_time(folder_ / "Dora.save.tmp.4242", std::time(nullptr) - 3600);
-    folder_.Write("Dora.save.tmp.17", "{\"GameData\":{\"s\"");
+    folder_.Write("Dora.save.tmp.17", dora.substr(0, dora.size() / 2));
+    // So does a newer one that the game refuses: its CRC fails, or it is another player's.
+    folder_.Write("Emil.save.tmp.4242", SavedProfile("Emil", "3"));
+    boost::filesystem::last_write_time(folder_ / "Emil.save.tmp.4242", std::time(nullptr) - 3600);
+    std::string crcFails = SavedProfile("Emil", "4");
+    char& lastCrcDigit = crcFails[crcFails.rfind('"') - 1];
+    lastCrcDigit = lastCrcDigit == '9' ? '8' : '9';
+    folder_.Write("Emil.save.tmp.17", crcFails);
+    folder_.Write("Finn.save.tmp.4242", SavedProfile("Finn", "5"));
+    boost::filesystem::last_write_time(folder_ / "Finn.save.tmp.4242", std::time(nullptr) - 3600);
+    folder_.Write("Finn.save.tmp.17", SavedProfile("Dora", "6"));
     folder_.Write("Carl.save.bad", "{}");
     folder_.Write("notes.txt", "");
     boost::filesystem::create_directory(folder_ / "Dir.save");
     std::vector<std::string> names;
     for (const FS::Path& path : Profiles::ListProfileFiles(folder_.Path()))
         names.push_back(path.filename().string());
-    EXPECT_EQ(names, (std::vector<std::string>{"Anna.save", "Bert.save", "Cara.save", "Dora.save"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Anna.save", "Bert.save", "Cara.save", "Dora.save", "Emil.save",
+                                               "Finn.save"}));
     EXPECT_EQ(folder_.Read("Bert.save"), "{\"GameData\":{}}");
-    EXPECT_EQ(folder_.Read("Cara.save"), "{\"GameData\":{\"s\":\"1\"}}");
+    EXPECT_EQ(folder_.Read("Cara.save"), cara);
     EXPECT_EQ(folder_.Read("Cara.save.tmp.4242"), "older");
-    EXPECT_EQ(folder_.Read("Dora.save"), "{\"GameData\":{\"s\":\"2\"}}");
+    EXPECT_EQ(folder_.Read("Dora.save"), dora);
+    EXPECT_EQ(folder_.Read("Emil.save"), SavedProfile("Emil", "3"));
+    EXPECT_EQ(folder_.Read("Finn.save"), SavedProfile("Finn", "5"));
     EXPECT_EQ(folder_.Read("Anna.save"), "{}");
 }
 

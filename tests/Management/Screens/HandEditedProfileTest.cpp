@@ -1,8 +1,16 @@
 #include "tests/Management/Screens/GameManagerTesting.h"
 
+#include "Engine/Saving/ProfileFiles.h"
+#include "src/FileSystemUnfinishedSaves.h"
+#include "support/ForkedChild.h"
+
 #include <boost/filesystem/operations.hpp>
 
+#include <algorithm>
+#include <ctime>
 #include <functional>
+#include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +85,137 @@ TEST_F(GameManagerTest, AHandEditedProfileTheReaderRefusesIsSetAsideAndTheOthers
         Restart();
         EXPECT_EQ(GM().lastPlayersLoadResult_, "");
         EXPECT_EQ(GM().GetProfilesCount(), 2u);
+    }
+}
+
+// The bytes of the profile the game writes for the player, who has got as far as `room`.
+std::string ProfileOf(const std::string& name, const std::string& room)
+{
+    CTempFolder scratch;
+    CPlayer player(name, scratch / "profile.save");
+    player.SetState("room", room, "Progress");
+    EXPECT_TRUE(Profiles::SaveProfile(player));
+    return scratch.Read("profile.save");
+}
+
+// A profile changed from outside (a disk fault, a sync tool's conflict copy, a hand edit) into
+// something that parses but that the game refuses, beside the whole older copy a killed save left:
+// the start's clean-up keeps that copy, the loading reads the player from it and sets the changed
+// file aside with its reason. A profile that names another player never costs that player its
+// own file, and one without game data is refused like any damaged profile. The next start finds
+// every player again and nothing more to set aside.
+TEST_F(GameManagerTest, AProfileTheGameRefusesGivesWayToItsOlderWholeCopy)
+{
+    std::string crcFails = ProfileOf("Ann", "attic");
+    crcFails[crcFails.find("\"attic\"") + 1] = 'A';
+    struct SFile {
+        std::string name; // "{ended}" and "{live}" stand for process ids
+        std::string bytes;
+        int age; // seconds before now
+    };
+    struct SCase {
+        const char* what;
+        std::vector<SFile> files;
+        std::map<std::string, std::string> rooms;      // each player the game loads, and where it got
+        std::string setAside;                          // lastPlayersLoadResult_
+        std::string logged;                            // the line about the file set aside
+        std::map<std::string, std::string> asideAfter; // the files set aside, with their bytes
+    };
+    const SCase cases[] = {
+        {"CrcFails",
+         {{"Ann.save", crcFails, 0}, {"Ann.save.tmp.{ended}", ProfileOf("Ann", "hall"), 60}},
+         {{"Ann", "hall"}},
+         "",
+         "Ann.save - profile fails its CRC check; kept as ",
+         {{"Ann.save.bad", crcFails}}},
+        {"CrcFailsBesideACopyOfALiveProcess",
+         {{"Ann.save", crcFails, 0}, {"Ann.save.tmp.{live}", ProfileOf("Ann", "hall"), 60}},
+         {{"Ann", "hall"}},
+         "",
+         "Ann.save - profile fails its CRC check; kept as ",
+         {{"Ann.save.bad", crcFails}}},
+        {"AnotherPlayersProfile",
+         {{"Cid.save", ProfileOf("Dan", "cellar"), 0},
+          {"Cid.save.tmp.{ended}", ProfileOf("Cid", "hall"), 60},
+          {"Dan.save", ProfileOf("Dan", "cellar"), 0}},
+         {{"Cid", "hall"}, {"Dan", "cellar"}},
+         "",
+         "Cid.save - profile names another player, Dan; kept as ",
+         {{"Cid.save.bad", ProfileOf("Dan", "cellar")}}},
+        {"AnotherPlayersProfileWithoutACopy",
+         {{"Cid.save", ProfileOf("Dan", "attic"), 0}, {"Dan.save", ProfileOf("Dan", "cellar"), 0}},
+         {{"Dan", "cellar"}},
+         "Cid",
+         "Cid.save - another profile holds the player Dan; kept as ",
+         {{"Cid.save.bad", ProfileOf("Dan", "attic")}}},
+        {"AnEmptyObject",
+         {{"Eve.save", "{}", 0}, {"Eve.save.tmp.{ended}", ProfileOf("Eve", "hall"), 60}},
+         {{"Eve", "hall"}},
+         "",
+         "Eve.save - profile holds no \"GameData\"; kept as ",
+         {{"Eve.save.bad", "{}"}}},
+        {"AnEmptyArrayWithoutACopy",
+         {{"Eve.save", "[]", 0}},
+         {},
+         "Eve",
+         "Eve.save - profile holds no \"GameData\"; kept as ",
+         {{"Eve.save.bad", "[]"}}},
+        {"GameDataThatIsNoObject",
+         {{"Eve.save", R"({"GameData":"Eve","CRC":"0"})", 0}},
+         {},
+         "Eve",
+         "Eve.save - profile holds no \"GameData\"; kept as ",
+         {{"Eve.save.bad", R"({"GameData":"Eve","CRC":"0"})"}}},
+    };
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string live = std::to_string(::getppid());
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager_.reset();
+        boost::filesystem::remove_all(Players());
+        FS::CreateDirectories(Players());
+        for (const SFile& file : c.files) {
+            std::string name = file.name;
+            for (const auto& [mark, pid] : {std::pair{"{ended}", ended}, {"{live}", live}})
+                if (const std::size_t at = name.find(mark); at != std::string::npos)
+                    name.replace(at, std::string(mark).size(), pid);
+            folder_.Write("Players/" + name, file.bytes);
+            boost::filesystem::last_write_time(Players() / name, std::time(nullptr) - file.age);
+        }
+        const std::size_t logBefore = log_.Text().size();
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            // As the start does: the clean-up of what killed runs left, then the loading.
+            FS::RemoveUnfinishedSavesOfEndedRuns(Players(), Profiles::IsReadableProfileCopy);
+            Restart();
+            EXPECT_EQ(GM().lastPlayersLoadResult_, start == 0 ? c.setAside : "");
+            EXPECT_EQ(GM().GetProfilesCount(), c.rooms.size());
+            for (const auto& [name, room] : c.rooms) {
+                EXPECT_TRUE(GM().IsPlayerExist(name)) << name;
+                if (!GM().IsPlayerExist(name))
+                    continue;
+                GM().SetCurrPlayer(name);
+                const CGameStateRecord* record = GM().GetCurrPlayerGameState()->FindState("room", "Progress");
+                EXPECT_EQ(record ? record->GetAt(0) : "no progress", room) << name;
+            }
+        }
+        const std::string logged = log_.Text().substr(logBefore);
+        EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        // Set aside once, at the first start.
+        EXPECT_EQ(logged.find(c.logged), logged.rfind(c.logged)) << logged;
+        std::vector<std::string> aside;
+        for (const auto& entry : boost::filesystem::directory_iterator(Players()))
+            if (EndsWith(entry.path().string(), ".bad"))
+                aside.push_back(entry.path().filename().string());
+        std::sort(aside.begin(), aside.end());
+        std::vector<std::string> expectedAside;
+        for (const auto& [name, bytes] : c.asideAfter) {
+            expectedAside.push_back(name);
+            if (HasPlayerFile(name)) {
+                EXPECT_EQ(PlayerFile(name), bytes) << name;
+            }
+        }
+        EXPECT_EQ(aside, expectedAside);
     }
 }
 

@@ -298,57 +298,72 @@ TEST(StorageFolder, ACandidatePassedOverIsNotKeptLocked)
     EXPECT_FALSE(fs::exists(dataFolder / kStorageLockFile));
 }
 
-// A folder the user can write but not read (mode 0300) can't be opened to be locked: its marker
-// is locked instead, and a second copy is kept off by it. The superuser reads every folder, so
-// the copy runs as a user without that power, in a forked child.
-TEST(StorageFolder, AFolderThatCanBeWrittenButNotReadIsLockedThroughItsMarker)
+// A folder the user can write but not read (mode 0300) can't be opened to be locked, and its
+// marker alone could be removed or replaced from under the copy that runs: it is refused as a
+// folder that can't be written is. One that holds the players stops the game, any other is passed
+// over; neither is probed nor marked. The superuser reads every folder, so each case runs as a
+// user without that power, in a forked child.
+TEST(StorageFolder, AFolderThatCanBeWrittenButNotReadIsRefused)
 {
     constexpr uid_t kNobody = 65534;
-    const CTempFolder scratch;
-    const CEnvironmentOverride data("XDG_DATA_HOME", (scratch / "data").string());
-    const CEnvironmentOverride state("XDG_STATE_HOME", (scratch / "state").string());
-    const fs::path folder = scratch / "data" / kStorageSubPath;
-    scratch.Write("data/" + kStorageSubPath + "Players/Anna.save", "Anna's");
-    scratch.Write("data/" + kStorageSubPath + kStorageLockFile, "");
-    const uid_t user = ::geteuid() == 0 ? kNobody : ::geteuid();
-    for (const auto& entry : fs::recursive_directory_iterator(scratch.Path()))
-        ASSERT_EQ(::chown(entry.path().c_str(), user, user), 0);
-    ASSERT_EQ(::chown(scratch.Path().c_str(), user, user), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), S_IWUSR | S_IXUSR), 0);
+    struct SCase {
+        const char* what;
+        bool holdsPlayers;
+    };
+    for (const SCase& c : {SCase{"HoldingThePlayers", true}, SCase{"Empty", false}}) {
+        SCOPED_TRACE(c.what);
+        const CTempFolder scratch;
+        const CEnvironmentOverride data("XDG_DATA_HOME", (scratch / "data").string());
+        const CEnvironmentOverride state("XDG_STATE_HOME", (scratch / "state").string());
+        const fs::path folder = scratch / "data" / kStorageSubPath;
+        fs::create_directories(folder);
+        if (c.holdsPlayers)
+            scratch.Write("data/" + kStorageSubPath + "Players/Anna.save", "Anna's");
+        const uid_t user = ::geteuid() == 0 ? kNobody : ::geteuid();
+        for (const auto& entry : fs::recursive_directory_iterator(scratch.Path()))
+            ASSERT_EQ(::chown(entry.path().c_str(), user, user), 0);
+        ASSERT_EQ(::chown(scratch.Path().c_str(), user, user), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), S_IWUSR | S_IXUSR), 0);
 
-    enum EOutcome { kKeptOff = 10, kLetIn, kNotKeptOff, kChosenElsewhere, kNotLocked, kFailed };
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0))
-            ::_exit(kFailed);
-        const auto probe = [](const fs::path&) { return std::string(); };
-        // Another open of the marker stands for another process, as with the folder.
-        const int other = ::open((folder / kStorageLockFile).c_str(), O_RDONLY | O_CLOEXEC);
-        if (other < 0 || ::flock(other, LOCK_EX | LOCK_NB) != 0)
-            ::_exit(kFailed);
-        try {
-            OpenStorageFolder(kStorageSubPath, probe);
-            ::_exit(kLetIn);
-        } catch (const CStorageInUse&) {
-        } catch (...) {
-            ::_exit(kFailed);
+        enum EOutcome { kStopped = 10, kPassedOver, kChosen, kProbed, kOtherMessage, kFailed };
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0))
+                ::_exit(kFailed);
+            bool probed = false;
+            const auto probe = [&](const fs::path& candidate) {
+                probed = probed || candidate == folder;
+                return std::string();
+            };
+            try {
+                const SStorageFolder storage = OpenStorageFolder(kStorageSubPath, probe);
+                ::_exit(probed ? kProbed : storage.path == folder ? kChosen : kPassedOver);
+            } catch (const CStorageNotWritable& refused) {
+                if (probed)
+                    ::_exit(kProbed);
+                const std::string message = refused.what();
+                ::_exit(message.find("can't be written: Permission denied (it can't be read, so a second copy of "
+                                     "the game could not be kept off it)") != std::string::npos
+                            ? kStopped
+                            : kOtherMessage);
+            } catch (...) {
+                ::_exit(kFailed);
+            }
         }
-        ::close(other);
-        try {
-            const SStorageFolder storage = OpenStorageFolder(kStorageSubPath, probe);
-            if (storage.path != folder)
-                ::_exit(kChosenElsewhere);
-        } catch (...) {
-            ::_exit(kNotKeptOff);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::chmod(folder.c_str(), S_IRWXU);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.holdsPlayers ? kStopped : kPassedOver);
+        // Nothing was made in it: no marker, no probe.
+        std::vector<std::string> entries;
+        for (const auto& entry : fs::directory_iterator(folder))
+            entries.push_back(entry.path().filename().string());
+        EXPECT_EQ(entries, c.holdsPlayers ? std::vector<std::string>{"Players"} : std::vector<std::string>{});
+        if (c.holdsPlayers) {
+            EXPECT_EQ(scratch.Read("data/" + kStorageSubPath + "Players/Anna.save"), "Anna's");
         }
-        const int later = ::open((folder / kStorageLockFile).c_str(), O_RDONLY | O_CLOEXEC);
-        ::_exit(later >= 0 && ::flock(later, LOCK_EX | LOCK_NB) != 0 ? kKeptOff : kNotLocked);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ::chmod(folder.c_str(), S_IRWXU);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), kKeptOff);
 }
 
 } // namespace
