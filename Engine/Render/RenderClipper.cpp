@@ -7,6 +7,7 @@
 #include "helpers/nrePlatformAccess.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 
 namespace ZAV {
@@ -14,6 +15,10 @@ namespace ZAV {
 namespace {
 
 constexpr std::string_view kRenderClipperModule = ZAV_LOG_MODULE("Engine/Render/RenderClipper");
+
+// Beyond every target, and near enough that a corner plus a size stays within int: a rectangle
+// from -1e30 to 1e30 covers the target instead of ending at int's overflow.
+constexpr double kFarEdge = 1e9;
 
 // One applied rectangle and the pushes not yet matched by a pop. An entry whose count is 0
 // stays applied until the next push or pop decides otherwise, so a run of draws with one
@@ -38,11 +43,19 @@ void SetPlatformClipping(int x, int y, int width, int height)
     WithPlatform([=](NRE& platform) { platform.Gfx_SetClipping(x, y, width, height, false); });
 }
 
+void SwitchPlatformClippingOff()
+{
+    WithPlatform([](NRE& platform) { platform.Gfx_ResetClipping(false); });
+}
+
 // The top is gone: the rectangle below it applies again, or none.
 void DropTopAndRestore()
 {
     clippingRectsStack.pop_back();
-    CRenderClipper::ApplyRect(clippingRectsStack.empty() ? nreRect(0, 0, 0, 0) : clippingRectsStack.back().rect);
+    if (clippingRectsStack.empty())
+        SwitchPlatformClippingOff();
+    else
+        CRenderClipper::ApplyRect(clippingRectsStack.back().rect);
 }
 
 } // namespace
@@ -101,15 +114,22 @@ void CRenderClipper::Pop() const
 
 void CRenderClipper::ApplyRect(const nreRect& rect)
 {
-    const float width = std::max(rect.x1, rect.x2) - std::min(rect.x1, rect.x2);
-    const float height = std::max(rect.y1, rect.y2) - std::min(rect.y1, rect.y2);
-    SetPlatformClipping(WholePartAsInt(rect.x1), WholePartAsInt(rect.y1), WholePartAsInt(width),
-                        WholePartAsInt(height));
+    // A NaN corner (a NaN size makes one) has no place: the rectangle holds nothing, which
+    // max and min would not say, since they answer the other edge for a NaN.
+    if (std::isnan(rect.x1) || std::isnan(rect.y1) || std::isnan(rect.x2) || std::isnan(rect.y2)) {
+        SetPlatformClipping(0, 0, 0, 0);
+        return;
+    }
+    const auto edge = [](float at) { return std::clamp<double>(at, -kFarEdge, kFarEdge); };
+    const double x = edge(rect.x1);
+    const double y = edge(rect.y1);
+    SetPlatformClipping(WholePartAsInt(x), WholePartAsInt(y), WholePartAsInt(std::fabs(edge(rect.x2) - x)),
+                        WholePartAsInt(std::fabs(edge(rect.y2) - y)));
 }
 
 void ResetRenderClipping()
 {
-    SetPlatformClipping(0, 0, 0, 0);
+    SwitchPlatformClippingOff();
     clippingRectsStack.clear();
 }
 

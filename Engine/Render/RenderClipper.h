@@ -25,7 +25,8 @@ public:
     void Pop() const;
 
     // Hands the rectangle to the platform: from the first corner, sizes the absolute
-    // differences, all truncated. An all-zero rectangle switches clipping off.
+    // differences, all truncated. A rectangle of no width or height, or with a NaN corner, keeps
+    // drawing from everything; no rectangle on the stack is a call of its own (clipping off).
     static void ApplyRect(const nreRect& rect);
 
 private:

@@ -142,7 +142,8 @@ void CSceneScreen::OnHoTaskObjectFound(CGameObject* object)
     if (task == nullptr || !task->HasHoTaskObject(objectName))
         return;
 
-    CallScript("OnObjectMouseLeave", object);
+    // Heard once: the pointer's next move off the found object says nothing more.
+    LeaveObject(*object);
     CallScript("OnHoTaskObjectFound", object);
     task->OnHoTaskObjectFound(objectName);
     lua_State* L = CScriptManager::GetInstance() ? CScriptManager::GetInstance()->GetState() : nullptr;

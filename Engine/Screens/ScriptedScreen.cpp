@@ -80,8 +80,13 @@ void CScriptedScreen::EndScript()
         return;
     scriptEnded_ = true;
     // At shut-down the game's scripts may be half gone: the instance is only let go.
-    if (GetEngineServices().GetRunState() != IEngineServices::kRunStateShuttingDown)
+    if (GetEngineServices().GetRunState() != IEngineServices::kRunStateShuttingDown) {
+        // A screen that goes without losing the focus (a scene's panel) leaves what its script
+        // entered, as one that loses it does.
+        if (CGameObject* entered = enteredObject_.Get())
+            LeaveObject(*entered);
         CallScript("OnDestroy", screenClassName_);
+    }
     EndLife();
     scriptedObject_.Reset();
     // The instance and what only it referenced go at once, not at some later collection.
@@ -260,11 +265,8 @@ void CScriptedScreen::DeleteRegisteredObject(CGameObject* object)
     for (CObject* child : children)
         if (CGameObject* registered = FindRegistered(child))
             DeleteRegisteredObject(registered);
-    if (objectUnderMouse_.Get() == object) {
-        // Cleared first: the leave callback may delete the same object again.
-        objectUnderMouse_.Reset(nullptr);
-        CallScript("OnObjectMouseLeave", object);
-    }
+    // Before it goes: the leave callback may delete the same object again.
+    DropObjectUnderMouse(*object);
     UnregisterObject(object);
     object->Detach();
     object->Destroy();

@@ -24,7 +24,12 @@ class CGameObject;
 //
 // The registry, the object under the mouse and the widget and button under the mouse point at
 // objects that the object manager owns and that scripts may destroy by other means: all of them
-// are weak, so an object deleted meanwhile is simply gone (no event reaches it).
+// are weak, so an object deleted meanwhile is simply gone.
+//
+// The script hears exactly one "OnObjectMouseLeave" for each "OnObjectMouseEnter", however the
+// object stops being under the pointer (the pointer moves off, the object is hidden, found,
+// deleted or destroyed, something covers it, the screen loses the focus or goes): both go
+// through EnterObject and LeaveObject, which remember the object the script was told of.
 class CScriptedScreen : public CScreenObject {
 public:
     // A screen with up to this many objects never grows its registry.
@@ -69,6 +74,12 @@ public:
     // Whether something drawn in front of the screen's object takes the pointer at the point, so
     // that the object is not under the mouse.
     virtual bool IsCoveredForPointer(const CGameObject& object, float x, float y);
+    // The script hears that the pointer left the object (a found hidden object), when it heard of
+    // its entry and not yet of its leave; the object stays under the mouse for the hit test, and
+    // is entered again only after the pointer has been off it.
+    void LeaveObject(CGameObject& object);
+    // The object stops being under the mouse at once (it goes away): forgotten, and left as above.
+    void DropObjectUnderMouse(CGameObject& object);
 
     void OnBeforeSendWidgetAction(CWidgetObject* widget) override;
     void OnAfterSendWidgetAction(CWidgetObject* widget) override;
@@ -148,6 +159,9 @@ private:
     static void DiscardAnimation(CAnimation* animation);
     // Running: active, not destroyed and not paused.
     bool IsRunning() const;
+    // Tells the script of the pointer on the object, unless it was told already; whatever it
+    // was told of before is left first.
+    void EnterObject(CGameObject& object);
 
     FS::Path scriptFileName_;
     std::string screenClassName_;
@@ -157,6 +171,8 @@ private:
     nreVector lastMousePosition_;
     CLivePointer<CObject> rootObject_;
     CLivePointer<CGameObject> objectUnderMouse_;
+    // The object whose entry the script heard last, until it hears of its leave.
+    CLivePointer<CGameObject> enteredObject_;
     CLivePointer<CWidgetObject> widgetUnderMouse_;
     CLivePointer<CButtonObject> buttonUnderMouse_;
     bool scriptEnded_ = false;

@@ -32,6 +32,11 @@ void ClearTooltip(CGameObject& object)
         tooltip->SetOpacity(0.0f);
 }
 
+bool IsShuttingDown()
+{
+    return GetEngineServices().GetRunState() == IEngineServices::kRunStateShuttingDown;
+}
+
 } // namespace
 
 bool CScriptedScreen::IsRunning() const
@@ -123,17 +128,54 @@ bool CScriptedScreen::IsCoveredForPointer(const CGameObject& object, float x, fl
     return IsPointerTakenInFront(object, x, y);
 }
 
+void CScriptedScreen::EnterObject(CGameObject& object)
+{
+    CGameObject* entered = enteredObject_.Get();
+    if (entered == &object)
+        return;
+    if (entered) {
+        LeaveObject(*entered);
+        if (IsDestroyed() || object.IsDestroyed())
+            return;
+    }
+    enteredObject_.Reset(&object);
+    // An object destroyed by other means than DeleteObject is gone before the next pointer
+    // check could see it: its leave comes while the object manager deletes it. At shut-down the
+    // game's scripts may be half gone, and hear nothing.
+    object.SetDeletionNotice([screen = CLivePointer<CScriptedScreen>(this)](CGameObject& gone) {
+        if (CScriptedScreen* owner = screen.Get(); owner && !IsShuttingDown())
+            owner->DropObjectUnderMouse(gone);
+    });
+    CallScript("OnObjectMouseEnter", &object);
+}
+
+void CScriptedScreen::LeaveObject(CGameObject& object)
+{
+    if (enteredObject_.Get() == &object) {
+        // Forgotten first: the callback may delete the object, or enter another.
+        enteredObject_.Reset(nullptr);
+        object.SetDeletionNotice(nullptr);
+        CallScript("OnObjectMouseLeave", &object);
+    }
+    ClearTooltip(object);
+}
+
+void CScriptedScreen::DropObjectUnderMouse(CGameObject& object)
+{
+    if (objectUnderMouse_.Get() == &object)
+        objectUnderMouse_.Reset(nullptr);
+    LeaveObject(object);
+}
+
 // Each callback may destroy the screen, which then hears nothing more, or the object, which is
 // then no longer entered.
 void CScriptedScreen::UpdateObjectUnderMouse(CGameObject* old, CGameObject* current, float dt)
 {
     if (current != old) {
-        if (old) {
-            CallScript("OnObjectMouseLeave", old);
-            ClearTooltip(*old);
-        }
+        if (old)
+            LeaveObject(*old);
         if (current && !IsDestroyed() && !current->IsDestroyed())
-            CallScript("OnObjectMouseEnter", current);
+            EnterObject(*current);
     }
     if (IsDestroyed())
         return;
@@ -210,8 +252,7 @@ void CScriptedScreen::OnFocusLost()
     } else if (CGameObject* object = objectUnderMouse_.Get()) {
         // A screen that goes still owes its script the leaves of what was under the mouse: what
         // the script chose on the entry (the hand cursor over a button) would outlive the screen.
-        objectUnderMouse_.Reset(nullptr);
-        CallScript("OnObjectMouseLeave", object);
+        DropObjectUnderMouse(*object);
     }
     if (CWidgetObject* widget = widgetUnderMouse_.Get()) {
         widget->SetMouseOver(false);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace ZAV {
 
@@ -51,6 +52,14 @@ CGameObject::CGameObject(const std::string& name, CAnimation* animation, float x
 CGameObject::~CGameObject()
 {
     ResetParticleSystem();
+}
+
+void CGameObject::OnBeforeDelete()
+{
+    CObject::OnBeforeDelete();
+    // Taken out first: the notice may set another one, or none.
+    if (const std::function<void(CGameObject&)> notice = std::exchange(deletionNotice_, nullptr))
+        notice(*this);
 }
 
 void CGameObject::SetAnimation(CAnimation* animation)

@@ -6,6 +6,7 @@
 #include "Helpers/LivePointer.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ public:
     void Update(float dt, InputContext& input) override;
     void Render() override;
     void RenderAt(const SScreenTransform& screen) override;
+    // Gives the notice below.
+    void OnBeforeDelete() override;
+
+    // Who must hear of the object's deletion while the object is still whole (the screen that
+    // told its script the pointer came onto it); one at a time, an empty one for none.
+    void SetDeletionNotice(std::function<void(CGameObject&)> notice) { deletionNotice_ = std::move(notice); }
 
     // Frees the previous animation; the new one starts playing when its speed is positive.
     void SetAnimation(CAnimation* animation);
@@ -71,6 +78,7 @@ private:
     static void MoveLocally(CObject& object, float dx, float dy, float angle);
 
     std::vector<CParticleSystemObject*> particleSystems_;
+    std::function<void(CGameObject&)> deletionNotice_;
     WidgetAnimationPtr animation_;
     CLivePointer<CTextObject> tooltip_;
     uint32_t highlightColor_ = 0xFFFFFFFF;

@@ -75,6 +75,7 @@ void CTextObject::SetColor(uint32_t color)
 void CTextObject::SetScale(float scale)
 {
     scale_ = scale;
+    setScale_ = scale;
     wrappedText_.clear();
 }
 

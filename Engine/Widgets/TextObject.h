@@ -77,7 +77,9 @@ public:
     int GetBlendMode() const { return blendMode_; }
 
     // Scale and letter settings
+    // The scale of the text, and the one every wrap starts from.
     void SetScale(float scale);
+    // The scale set, or the smaller one the last wrap needed.
     float GetScale() const { return scale_; }
     void SetLetterTracking(float tracking);
     void SetLineSpacing(float spacing) { lineSpacing_ = spacing; }
@@ -141,7 +143,8 @@ public:
 
     // Wrapping (TextWrapping.cpp)
     // Line i at most widths[i] wide (the last width for the lines after); a unit too wide for
-    // its line lowers the text scale until it fits.
+    // its line lowers the text scale until it fits, down to the smallest visible scale (below,
+    // an error line). Each wrap starts from the scale set, not from an earlier wrap's.
     std::string WrapStringByWidth(const std::string& text, const std::vector<double>& widths, bool trim,
                                   const std::string& separator);
     // Greedy lines of the width, grouped into blocks that fit the height.
@@ -191,8 +194,23 @@ private:
     void RenderBackgroundRect(float dx, float dy, float opacity);
     void ApplyAutoScaling();
     // Wrapping pass (TextWrapping.cpp)
+    // What one pass learnt: the scale that fits its widest over-long unit, never below the
+    // floor, and a unit that does not fit even at the floor.
+    struct SWrapShrink {
+        float floor = 0.0f;
+        float minScale = 0.0f;
+        std::string overflowing;
+        float overflowingWidth = 0.0f;
+    };
+    // Wraps from the scale given, shrinking as over-long units ask; answers the lines and the
+    // scale they were made at. The object's scale and its font are left as they were.
+    std::string WrapShrinking(const std::string& text, const std::vector<double>& widths,
+                              const std::string& separator, float startScale, float& wrappedScale);
     std::string WrapPass(const std::string& text, const std::vector<double>& widths, const std::string& separator,
-                         float& minScale);
+                         SWrapShrink& shrink);
+    // The scale at which a line of the text is one pixel high, as the object is placed now: the
+    // smallest at which the text still shows. 0 without a font.
+    float SmallestVisibleScale() const;
 
     std::string text_;
     std::string wrappedText_;
@@ -227,6 +245,8 @@ private:
     float borderWidth_ = kNoBorder;
     float borderHeight_ = kNoBorder;
     float scale_ = 1.0f;
+    // The scale a script set, which wraps start from; scale_ is the one a wrap left.
+    float setScale_ = 1.0f;
     float tooltipOffsetX_ = 40.0f;
     float tooltipOffsetY_ = 40.0f;
     float tooltipMarginX_ = 5.0f;

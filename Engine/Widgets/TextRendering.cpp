@@ -171,16 +171,17 @@ void CTextObject::RenderBoxedText(float x, float y, bool rotated, float screenSc
     // fit: wrap again.
     if (!wrappedText_.empty() && scale_ != wrapRequestedScale_)
         wrappedText_.clear();
-    const float requested = scale_;
     if (wrappedText_.empty()) {
+        // From the scale in force, which stays the object's; the cache remembers the one it was
+        // made at.
         const bool measureWithOwnScale = measureWithOwnScale_;
         measureWithOwnScale_ = false;
-        wrappedText_ = WrapStringByWidth(text_, {static_cast<double>(boxWidth)}, true, kSoftLineBreak);
+        float wrappedScale = scale_;
+        wrappedText_ = TrimSpacesAroundLineBreaks(
+            WrapShrinking(text_, {static_cast<double>(boxWidth)}, kSoftLineBreak, scale_, wrappedScale));
         measureWithOwnScale_ = measureWithOwnScale;
-        wrapRequestedScale_ = requested;
-        wrapScale_ = scale_;
-        // The scale a script set stays its own; the cache remembers the one it was made at.
-        scale_ = requested;
+        wrapRequestedScale_ = scale_;
+        wrapScale_ = wrappedScale;
     }
     // Lines that the wrap shrank are drawn at the scale they were wrapped at, every frame.
     if (wrapScale_ != scale_)

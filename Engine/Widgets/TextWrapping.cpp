@@ -6,6 +6,7 @@
 #include "Strings/LineSplitting.h"
 #include "Strings/StringUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -57,29 +58,63 @@ std::string CTextObject::WrapStringByWidth(const std::string& text, const std::v
         }
     }
     const std::string lineBreak = separator.empty() ? kHardLineBreak : separator;
-    float minScale = scale_;
-    std::string result = WrapPass(text, widths, lineBreak, minScale);
-    if (minScale != scale_) {
-        // Wrap again at the smaller scale. While the render pass measures, the font itself
-        // carries the object's scale and has to follow.
-        const float fontScale = font_ ? font_->GetScale() : 0.0f;
-        const float screenScale = GetScreenScale();
-        const float base = (screenScale != 0.0f && scale_ != 0.0f) ? fontScale / screenScale / scale_ : 0.0f;
-        for (int pass = 0; pass < kMaxShrinkPasses && minScale != scale_; ++pass) {
-            scale_ = minScale;
-            wrappedText_.clear();
-            if (!measureWithOwnScale_ && font_)
-                font_->SetScale(screenScale * base * scale_);
-            result = WrapPass(text, widths, lineBreak, minScale);
-        }
-        if (!measureWithOwnScale_ && font_)
-            font_->SetScale(fontScale);
+    // From the scale the script set: a shrink of an earlier wrap is not shrunk again, and a
+    // wrap to a wider line brings the text back.
+    float wrappedScale = setScale_;
+    const std::string result = WrapShrinking(text, widths, lineBreak, setScale_, wrappedScale);
+    if (wrappedScale != scale_) {
+        scale_ = wrappedScale;
+        wrappedText_.clear();
     }
     return trim ? TrimSpacesAroundLineBreaks(result) : result;
 }
 
+std::string CTextObject::WrapShrinking(const std::string& text, const std::vector<double>& widths,
+                                       const std::string& separator, float startScale, float& wrappedScale)
+{
+    const float kept = scale_;
+    // While the render pass measures, the font itself carries the object's scale and has to
+    // follow the scale measured at.
+    const float fontScale = font_ ? font_->GetScale() : 0.0f;
+    const float screenScale = GetScreenScale();
+    const float base = (screenScale != 0.0f && kept != 0.0f) ? fontScale / screenScale / kept : 0.0f;
+    const auto measureAt = [&](float scale) {
+        scale_ = scale;
+        if (!measureWithOwnScale_ && font_)
+            font_->SetScale(screenScale * base * scale);
+    };
+    measureAt(startScale);
+    SWrapShrink shrink;
+    // A text set smaller still is not shrunk, nor made larger.
+    shrink.floor = std::min(startScale, SmallestVisibleScale());
+    std::string result = WrapPass(text, widths, separator, shrink);
+    for (int pass = 0; pass < kMaxShrinkPasses && shrink.minScale != scale_; ++pass) {
+        measureAt(shrink.minScale);
+        result = WrapPass(text, widths, separator, shrink);
+    }
+    wrappedScale = scale_;
+    if (!shrink.overflowing.empty())
+        ReportError(kTextObjectModule,
+                    GetName() + " - word \"" + shrink.overflowing + "\" does not fit the width " +
+                        Decimal(shrink.overflowingWidth) + " even at scale " + Decimal(shrink.floor) +
+                        ", the smallest at which a line of it shows; it is wider than its line.");
+    scale_ = kept;
+    if (!measureWithOwnScale_ && font_)
+        font_->SetScale(fontScale);
+    return result;
+}
+
+float CTextObject::SmallestVisibleScale() const
+{
+    if (!font_ || scale_ == 0.0f)
+        return 0.0f;
+    // The line's height goes with the scale.
+    const float lineHeight = GetOneLineHeight();
+    return lineHeight > 0.0f ? std::fabs(scale_) / lineHeight : 0.0f;
+}
+
 std::string CTextObject::WrapPass(const std::string& text, const std::vector<double>& widths,
-                                  const std::string& separator, float& minScale)
+                                  const std::string& separator, SWrapShrink& shrink)
 {
     const auto widthOfLine = [&widths](std::size_t line) {
         return static_cast<float>(line < widths.size() ? widths[line] : widths.back());
@@ -88,7 +123,8 @@ std::string CTextObject::WrapPass(const std::string& text, const std::vector<dou
     std::string result;
     std::string line;
     std::size_t lineIndex = 0;
-    minScale = scale_;
+    shrink.minScale = scale_;
+    shrink.overflowing.clear();
     for (std::size_t j = 0; j < units.size(); ++j) {
         const std::string& unit = units[j];
         line += unit;
@@ -118,10 +154,17 @@ std::string CTextObject::WrapPass(const std::string& text, const std::vector<dou
         CLog::GetInstance().Warning("Word \"" + word + "\" is too long to fit the width - " + Decimal(nextWidth));
         if (unitWidth <= 0.0f)
             continue;
-        const float candidate = std::max(0.0f, scale_ * nextWidth / unitWidth);
-        if (minScale > candidate) {
-            minScale = candidate;
-            CLog::GetInstance().Warning("TextObject scale has been adjusted to - " + Decimal(minScale) +
+        float candidate = std::max(0.0f, scale_ * nextWidth / unitWidth);
+        if (candidate < shrink.floor) {
+            candidate = shrink.floor;
+            if (shrink.overflowing.empty()) {
+                shrink.overflowing = word;
+                shrink.overflowingWidth = nextWidth;
+            }
+        }
+        if (shrink.minScale > candidate) {
+            shrink.minScale = candidate;
+            CLog::GetInstance().Warning("TextObject scale has been adjusted to - " + Decimal(shrink.minScale) +
                                         ", because of word \"" + word + "\"");
         }
     }

@@ -102,8 +102,11 @@ public:
     // Opens a raw batch and returns where to write its vertices (null outside a scene).
     virtual nreVertex* Gfx_StartBatch(int primType, nreTexture tex, int blend, int* maxPrim) = 0;
     virtual void Gfx_FinishBatch(int primCount) = 0;
-    // Virtual-screen pixels; a width of 0 selects the whole target.
+    // Keeps drawing inside the rectangle's part on the target (virtual-screen pixels); a width or
+    // height of 0 or less keeps it from the whole target.
     virtual void Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterbox = false) = 0;
+    // No clipping: drawing reaches the whole target.
+    virtual void Gfx_ResetClipping(bool skipLetterbox = false) = 0;
     // All zero resets the transform.
     virtual void Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) = 0;
     virtual nreRect Gfx_GetViewportRect() = 0;

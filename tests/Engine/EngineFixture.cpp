@@ -42,7 +42,14 @@ std::unique_ptr<NRE_ImplCommon> MakeStartableNRE()
 void CStartableNRE::Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterbox)
 {
     const GfxScreen screen;
-    GfxBackBufferViewport(GfxClipToBounds(x, y, w, h, screen.virtualWidth, screen.virtualHeight), screen,
+    GfxBackBufferViewport(GfxClipToBounds(GfxIntRect{x, y, w, h}, screen.virtualWidth, screen.virtualHeight),
+                          screen, skipLetterbox);
+}
+
+void CStartableNRE::Gfx_ResetClipping(bool skipLetterbox)
+{
+    const GfxScreen screen;
+    GfxBackBufferViewport(GfxClipToBounds(std::nullopt, screen.virtualWidth, screen.virtualHeight), screen,
                           skipLetterbox);
 }
 

@@ -40,6 +40,7 @@ public:
     // goes through the viewport arithmetic of the GL renderer.
     bool Gfx_BeginScene(nreRenderTarget* target) override { return draws_ && target == nullptr; }
     void Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterbox) override;
+    void Gfx_ResetClipping(bool skipLetterbox) override;
 
     bool initiates_ = false;
     float delta_ = 0.0f;

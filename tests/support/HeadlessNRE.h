@@ -54,6 +54,7 @@ public:
     nreVertex* Gfx_StartBatch(int, nreTexture, int, int*) override { return nullptr; }
     void Gfx_FinishBatch(int) override {}
     void Gfx_SetClipping(int, int, int, int, bool) override {}
+    void Gfx_ResetClipping(bool) override {}
     void Gfx_SetTransform(float, float, float, float, float, float, float) override {}
     nreRect Gfx_GetViewportRect() override;
     int Gfx_GetRenderedQuadCount() override { return 0; }

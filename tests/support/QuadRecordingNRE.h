@@ -31,6 +31,7 @@ public:
 
     void Gfx_RenderQuad(const nreQuad* quad) override { quads.push_back(*quad); }
     void Gfx_SetClipping(int x, int y, int w, int h, bool) override { clippings.push_back({x, y, w, h}); }
+    void Gfx_ResetClipping(bool) override { clippings.push_back(SClipping::None()); }
     void Gfx_RenderLine(float x1, float y1, float x2, float y2, uint32_t color, int blend, float z) override
     {
         lines.push_back({x1, y1, x2, y2, color, blend, z});
@@ -42,8 +43,11 @@ public:
     void Shader_UnregisterQuad(nreQuad* quad) override { registeredQuads.erase(quad); }
     void Shader_ResetRegisteredQuads() override;
 
+    // A rectangle, or none (clipping switched off).
     struct SClipping {
         int x, y, width, height;
+        bool none = false;
+        static SClipping None() { return {0, 0, 0, 0, true}; }
         bool operator==(const SClipping&) const = default;
     };
     struct SLine {

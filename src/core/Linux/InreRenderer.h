@@ -107,6 +107,7 @@ public:
     virtual nreVertex* Gfx_StartBatch(int primType, nreTexture tex, int blend, int* maxPrim) = 0;
     virtual void Gfx_FinishBatch(int primCount) = 0;
     virtual void Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterbox) = 0;
+    virtual void Gfx_ResetClipping(bool skipLetterbox) = 0;
     virtual void Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) = 0;
     virtual nreRect Gfx_GetViewportRect() = 0;
     virtual int Gfx_GetRenderedQuadCount() = 0;

@@ -97,6 +97,7 @@ public:
     nreVertex* Gfx_StartBatch(int primType, nreTexture tex, int blend, int* maxPrim) override;
     void Gfx_FinishBatch(int primCount) override;
     void Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterbox = false) override;
+    void Gfx_ResetClipping(bool skipLetterbox = false) override;
     void Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) override;
     nreRect Gfx_GetViewportRect() override;
     int Gfx_GetRenderedQuadCount() override;

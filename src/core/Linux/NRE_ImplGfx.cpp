@@ -68,6 +68,11 @@ void NRE_Impl::Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterbox)
     renderer_->Gfx_SetClipping(x, y, w, h, skipLetterbox);
 }
 
+void NRE_Impl::Gfx_ResetClipping(bool skipLetterbox)
+{
+    renderer_->Gfx_ResetClipping(skipLetterbox);
+}
+
 void NRE_Impl::Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale)
 {
     renderer_->Gfx_SetTransform(x, y, dx, dy, rot, hscale, vscale);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ZAV {
 namespace {
 
@@ -91,6 +93,37 @@ TEST_F(ObjectRenderGL, AClipRectangleCutsTheDrawAtTheExactPixel)
           Probe{85, 19, kBlack}, Probe{85, 40, kBlack}, Probe{5, 5, kGreen}, Probe{80, 25, kRed},
           Probe{99, 39, kRed}, Probe{105, 30, kBlack}, Probe{60, 30, kBlack}})
         EXPECT_EQ(rig_.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+}
+
+// A script's rectangle of no width or height, or with a NaN corner or size, draws nothing of the
+// object on either axis; the unclipped object drawn after it is whole, since no rectangle is a
+// value of its own.
+TEST_F(ObjectRenderGL, AClipRectangleOfNoWidthOrHeightOrWithANaNDrawsNothing)
+{
+    SKIP_WITHOUT_GL_PLATFORM(rig_);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* label;
+        float x, y, width, height;
+    };
+    const Case cases[] = {
+        {"NoWidth", 0, 0, 0, 64},      {"NoHeight", 0, 0, 128, 0},   {"NaNWidth", 0, 0, nan, 64},
+        {"NaNHeight", 0, 0, 128, nan}, {"NaNLeft", nan, 0, 128, 64}, {"NaNTop", 0, nan, 128, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CColourBox* clipped = Box(kWhite, 0, 0, 128, 32);
+        clipped->SetClippingRect(c.x, c.y, c.width, c.height);
+        CColourBox* whole = Box(kGreen, 0, 32, 128, 64);
+        whole->SetZ(1);
+        Frame();
+        for (const int x : {0, 64, 127}) {
+            EXPECT_EQ(rig_.Pixel(x, 10), kBlack) << x;
+            EXPECT_EQ(rig_.Pixel(x, 50), kGreen) << x;
+        }
+        clipped->Destroy();
+        whole->Destroy();
+    }
 }
 
 } // namespace

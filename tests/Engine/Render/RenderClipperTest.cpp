@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ZAV {
 namespace {
 
@@ -47,7 +49,7 @@ TEST_F(RenderClipper, ConsecutiveDrawsWithOneRectangleApplyItOnceAndAnUnclippedD
     engine.Pop();
     EXPECT_THAT(Applied(), ElementsAre(Clip{0, 0, 1366, 768}, Clip{10, 10, 100, 100}, Clip{0, 0, 1366, 768}));
     ResetRenderClipping();
-    EXPECT_EQ(Applied().back(), (Clip{0, 0, 0, 0}));
+    EXPECT_EQ(Applied().back(), Clip::None());
     EXPECT_EQ(GetClippingStackDepth(), 0);
 }
 
@@ -59,17 +61,33 @@ TEST_F(RenderClipper, WithoutAnEngineRectangleAnUnclippedDrawSwitchesClippingOff
     clipped.Pop();
     unclipped.Push();
     unclipped.Pop();
-    EXPECT_THAT(Applied(), ElementsAre(Clip{5, 5, 10, 10}, Clip{0, 0, 0, 0}));
+    EXPECT_THAT(Applied(), ElementsAre(Clip{5, 5, 10, 10}, Clip::None()));
 }
 
+// No rectangle is a call of its own (clipping off): a rectangle of no width, a NaN size or a NaN
+// corner reaches the platform as a rectangle that holds nothing, on either axis.
 TEST_F(RenderClipper, RectanglesAreAppliedFromTheFirstCornerWithTruncatedAbsoluteSizes)
 {
     struct Case {
         nreRect rect;
         Clip applied;
     };
-    for (const Case& c : {Case{nreRect(100, 100, 50, 120), Clip{100, 100, 50, 20}},
-                          Case{nreRect(10.7f, 20.2f, 30.9f, 40.9f), Clip{10, 20, 20, 20}}}) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {nreRect(100, 100, 50, 120), Clip{100, 100, 50, 20}},
+        {nreRect(10.7f, 20.2f, 30.9f, 40.9f), Clip{10, 20, 20, 20}},
+        {nreRect(0, 0, 0, 768), Clip{0, 0, 0, 768}},
+        {nreRect(0, 0, 1366, 0), Clip{0, 0, 1366, 0}},
+        {nreRect(0, 0, 0, 0), Clip{0, 0, 0, 0}},
+        {nreRect(0, 0, nan, 768), Clip{0, 0, 0, 0}},
+        {nreRect(0, 0, 1366, nan), Clip{0, 0, 0, 0}},
+        {nreRect(nan, 0, 1366, 768), Clip{0, 0, 0, 0}},
+        {nreRect(0, nan, 1366, 768), Clip{0, 0, 0, 0}},
+        // Far edges stay far enough for any target and near enough for int's sums.
+        {nreRect(-1e30f, -1e30f, 1e30f, 1e30f), Clip{-1000000000, -1000000000, 2000000000, 2000000000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.x1 << "," << c.rect.y1 << "," << c.rect.x2 << "," << c.rect.y2);
         Applied().clear();
         CRenderClipper::ApplyRect(c.rect);
         EXPECT_THAT(Applied(), ElementsAre(c.applied));

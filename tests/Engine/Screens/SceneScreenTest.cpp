@@ -111,11 +111,11 @@ TEST_F(SceneScreenTest, ClicksRunTheFoundObjectFlowThroughTheFindAnimationToAllF
     rig_.TakeEvents();
 
     // The last active object: the reserved ring task becomes active when its animation has
-    // ended, so everything is not found yet.
+    // ended, so everything is not found yet. The pointer going off the found candle says nothing
+    // more: its leave came with the find.
     rig_.Click(Opaque(600), 200);
-    EXPECT_THAT(rig_.TakeEvents(flow),
-                ElementsAre("leave:candle1", "down:candle2", "leave:candle2", "found:candle2", "play:candle2",
-                            "last:candle2", "mouseDown:candle2"));
+    EXPECT_THAT(rig_.TakeEvents(flow), ElementsAre("down:candle2", "leave:candle2", "found:candle2",
+                                                   "play:candle2", "last:candle2", "mouseDown:candle2"));
     rig_.Frames(1.0f);
     EXPECT_THAT(rig_.TakeEvents(flow), ElementsAre("strike:CANDLES:false", "finished:candle2", "activated:RING"));
     EXPECT_EQ(TaskText(*scene, "CANDLES"), "Candles 2/2");
@@ -127,16 +127,73 @@ TEST_F(SceneScreenTest, ClicksRunTheFoundObjectFlowThroughTheFindAnimationToAllF
     // The ring task has no place on the panel, filled before it was active: reported.
     rig_.Click(Opaque(800), 200);
     rig_.Frames(1.0f);
-    EXPECT_THAT(rig_.TakeEvents(flow),
-                ElementsAre("leave:candle2", "down:ring", "leave:ring", "found:ring", "play:ring", "last:ring",
-                            "mouseDown:ring", "finished:ring", "all"));
+    EXPECT_THAT(rig_.TakeEvents(flow), ElementsAre("down:ring", "leave:ring", "found:ring", "play:ring",
+                                                   "last:ring", "mouseDown:ring", "finished:ring", "all"));
     EXPECT_TRUE(rig_.log.Contains("RING - ho task doesn't find in container."));
     EXPECT_TRUE(scene->IsAllHoTaskObjectsFound());
 
     // Found objects stay hidden objects, but finding them again does nothing.
     rig_.Click(Opaque(200), 200);
     rig_.Frames(1.0f);
-    EXPECT_THAT(rig_.TakeEvents(flow), ElementsAre("leave:ring", "down:key", "mouseDown:key"));
+    EXPECT_THAT(rig_.TakeEvents(flow), ElementsAre("down:key", "mouseDown:key"));
+}
+
+// The scene tells its script of the pointer leaving a found object before the find, and only
+// once, whatever the find animation does with the object; an object found away from the
+// pointer (a hint) was never entered and is not left.
+TEST_F(SceneScreenTest, AFindLeavesTheObjectUnderThePointerOnceWhateverTheFindAnimationDoes)
+{
+    struct Case {
+        const char* label;
+        const char* findAnimation; // the body of PlayHoTaskFindAnimation(object) before its answer
+        // What the room hears from the find on: the pointer rests on the key, goes off it, comes
+        // back and goes off again.
+        Events heard;
+    };
+    const Case cases[] = {
+        {"KeepsItUnderThePointer", "", {"leave:key", "found:key", "enter:key", "leave:key"}},
+        {"IgnoresItsHitTest", "object:SetIgnoreHitTest(true)", {"leave:key", "found:key"}},
+        {"HidesIt", "object:SetVisible(false)", {"leave:key", "found:key"}},
+        {"DeletesIt", "CurrentRoom:DeleteObject(object:GetName())", {"leave:key", "found:key"}},
+        {"DestroysIt", "object:Destroy()", {"leave:key", "found:key"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CSceneRig rig;
+        rig.WriteHalfPicture("key.png", 100, 100, 0xFFC08040u);
+        rig.Run(std::string(R"(
+            RoomObjects = {{name = "key", picture = "key.png", x = 200, y = 200}}
+            RoomTasks = {{name = "KEYS", objects = {"key"}}, {name = "MORE", objects = {"nothing"}}}
+            function PlayHoTaskFindAnimation(object) )") +
+                c.findAnimation + " return 1.0 end");
+        ASSERT_NE(rig.LoadRoom(), nullptr);
+        rig.Run(R"(function Room:OnObjectMouseEnter(object) Record("enter:" .. object:GetName()) end)");
+        rig.MoveMouse(Opaque(200), 200);
+        rig.Frame();
+        EXPECT_THAT(rig.TakeEvents({"enter:"}), ElementsAre("enter:key"));
+        rig.Click(Opaque(200), 200);
+        rig.Frames(2.0f);
+        rig.MoveMouse(600, 200);
+        rig.Frames(0.3f);
+        rig.MoveMouse(Opaque(200), 200);
+        rig.Frames(0.3f);
+        rig.MoveMouse(600, 200);
+        rig.Frames(0.3f);
+        EXPECT_EQ(rig.TakeEvents({"enter:", "leave:", "found:"}), c.heard);
+    }
+}
+
+TEST_F(SceneScreenTest, AHintFindsAnObjectAwayFromThePointerWithoutALeave)
+{
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    rig_.Run(R"(function Room:OnObjectMouseEnter(object) Record("enter:" .. object:GetName()) end)");
+    rig_.MoveMouse(Opaque(400), 200);
+    rig_.Frames(0.3f);
+    rig_.TakeEvents();
+    scene->FindRandomHoTaskObject();
+    rig_.Frames(0.3f);
+    EXPECT_THAT(rig_.TakeEvents({"enter:", "leave:", "found:"}), ElementsAre("found:key"));
 }
 
 TEST_F(SceneScreenTest, ASecondClickWhileTheFindAnimationPlaysDoesNothing)
@@ -426,6 +483,26 @@ TEST_F(SceneScreenTest, TheInventoryKeepsTheMouseUnlessAnotherItemIsCarried)
     EXPECT_FALSE(scene->IsMouseOverApplication());
     rig_.engine.mouseCaptured = true;
     EXPECT_TRUE(scene->IsMouseOverApplication());
+}
+
+// The inventory closes with its scene without losing the focus of its own: its script still
+// hears the leave of the object under the pointer, before its end.
+TEST_F(SceneScreenTest, AClosingSceneLeavesTheInventoryObjectUnderThePointer)
+{
+    rig_.Run("InventoryObjects = {{name = 'lamp', picture = 'ring.png', x = 1000, y = 600}}");
+    CSceneScreen* scene = rig_.LoadRoom();
+    ASSERT_NE(scene, nullptr);
+    rig_.Run(R"(
+        CurrentRoom:GetInventory():SetZ(40)
+        function LInventory:OnObjectMouseEnter(object) Record("inventoryEnter:" .. object:GetName()) end
+        function LInventory:OnObjectMouseLeave(object) Record("inventoryLeave:" .. object:GetName()) end
+        function LInventory:OnDestroy() Record("inventoryEnd") end)");
+    rig_.MoveMouse(Opaque(1000), 600);
+    rig_.Frames(0.3f);
+    rig_.Run("CurrentRoom:DestroySelf()");
+    rig_.Frames(0.3f);
+    EXPECT_THAT(rig_.TakeEvents({"inventory"}),
+                ElementsAre("inventoryEnter:lamp", "inventoryLeave:lamp", "inventoryEnd"));
 }
 
 TEST_F(SceneScreenTest, ScriptsReachTheSceneTheTasksAndThePanel)

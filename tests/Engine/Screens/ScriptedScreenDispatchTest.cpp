@@ -1,5 +1,6 @@
 #include "ScriptedScreenRig.h"
 
+#include "Engine/Object/InputContext.h"
 #include "Engine/Object/ObjectFactory.h"
 #include "Engine/Object/ObjectManager.h"
 #include "Engine/Widgets/ButtonObject.h"
@@ -7,6 +8,7 @@
 #include "Engine/Widgets/TextObject.h"
 #include "Scripting/Binding/Binding.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -301,17 +303,139 @@ TEST_F(ScriptedScreenDispatchTest, ShowAndHideAreReportedButScreenShowAndTheEndO
 }
 
 // The object under the mouse is a weak reference: one destroyed by other means than
-// DeleteObject is simply gone once deleted, without a leave through a dangling pointer.
-TEST_F(ScriptedScreenDispatchTest, AnObjectDeletedUnderTheMouseIsForgottenWithoutALeave)
+// DeleteObject is forgotten once deleted; its leave comes while the object manager deletes it,
+// before anything else of the next frame.
+TEST_F(ScriptedScreenDispatchTest, AnObjectDestroyedUnderTheMouseIsLeftAsItIsDeletedAndForgotten)
 {
     FrameAt(200, 200);
     Run("apple:Destroy()");
     rig.PressLeft();
-    EXPECT_EQ(FrameAt(200, 200), "OnUpdate OnMouseDown(nil)");
+    EXPECT_EQ(FrameAt(200, 200), "OnObjectMouseLeave(apple) OnUpdate OnMouseDown(nil)");
     EXPECT_EQ(screen_->GetObjectUnderMouse(), nullptr);
     EXPECT_FALSE(screen_->HasObject("apple"));
     EXPECT_TRUE(screen_->GetObjectNames().empty());
 }
+
+// A script that pairs the two (a hover count, a sound started on the entry and stopped on the
+// leave) hears one leave for each entry, however the object stops being under the pointer.
+class ScriptedScreenPointerGoesTest;
+
+struct SPointerGoes {
+    const char* label;
+    std::function<void(ScriptedScreenPointerGoesTest&)> act;
+    // Entries (and so leaves) of the apple from the first entry to the end.
+    int entries;
+};
+
+void PrintTo(const SPointerGoes& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class ScriptedScreenPointerGoesTest : public ScriptedScreenDispatchTest,
+                                      public testing::WithParamInterface<SPointerGoes> {
+public:
+    // For the table's steps, which leave what the script hears to the test.
+    void MoveTo(float x, float y)
+    {
+        rig.MoveMouse(x, y);
+        Frame();
+    }
+    using ScriptedScreenDispatchTest::screen_;
+    using ScriptedScreenTest::CreateObject;
+    using ScriptedScreenTest::rig;
+    using ScriptedScreenTest::Run;
+
+protected:
+    int Count(const std::string& calls, const std::string& call)
+    {
+        int count = 0;
+        for (std::size_t at = calls.find(call); at != std::string::npos; at = calls.find(call, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+TEST_P(ScriptedScreenPointerGoesTest, EveryEntryGetsOneLeave)
+{
+    std::string heard = FrameAt(200, 200);
+    ASSERT_EQ(Count(heard, "OnObjectMouseEnter(apple)"), 1);
+    GetParam().act(*this);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    // Whatever is still entered is left as the pointer goes off everything.
+    MoveTo(600, 600);
+    MoveTo(600, 600);
+    heard += " " + TakeCalls();
+    SCOPED_TRACE(heard);
+    EXPECT_EQ(Count(heard, "OnObjectMouseEnter(apple)"), GetParam().entries);
+    EXPECT_EQ(Count(heard, "OnObjectMouseLeave(apple)"), GetParam().entries);
+    EXPECT_EQ(Count(heard, "OnObjectMouseEnter(pear)"), Count(heard, "OnObjectMouseLeave(pear)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ScriptedScreenPointerGoesTest,
+    testing::Values(
+        SPointerGoes{"PointerMovesOff", [](ScriptedScreenPointerGoesTest& t) { t.MoveTo(600, 600); }, 1},
+        SPointerGoes{"PointerLeavesTheWindow",
+                     [](ScriptedScreenPointerGoesTest& t) {
+                         t.rig.engine.cursorInClientArea = false;
+                         t.MoveTo(200, 200);
+                         t.rig.engine.cursorInClientArea = true;
+                         t.MoveTo(600, 600);
+                     },
+                     1},
+        SPointerGoes{"Hidden", [](ScriptedScreenPointerGoesTest& t) { t.Run("apple:SetVisible(false)"); }, 1},
+        SPointerGoes{"HitTestIgnored",
+                     [](ScriptedScreenPointerGoesTest& t) { t.Run("apple:SetIgnoreHitTest(true)"); }, 1},
+        SPointerGoes{"RefusesInput",
+                     [](ScriptedScreenPointerGoesTest& t) { t.Run("apple:SetAcceptUserInput(false)"); }, 1},
+        SPointerGoes{"CoveredByAnObjectInFront",
+                     [](ScriptedScreenPointerGoesTest& t) { t.CreateObject(*t.screen_, "pear", 200, 200, 5); }, 1},
+        SPointerGoes{"DeletedByTheScreen",
+                     [](ScriptedScreenPointerGoesTest& t) { t.Run("screen:DeleteObject('apple')"); }, 1},
+        SPointerGoes{"DeletedFromItsOwnLeave",
+                     [](ScriptedScreenPointerGoesTest& t) {
+                         t.Run("function LRecordingScreen:OnObjectMouseLeave(object)"
+                               " table.insert(calls, 'OnObjectMouseLeave(' .. object:GetName() .. ')')"
+                               " screen:DeleteObject(object:GetName()) end");
+                         t.MoveTo(600, 600);
+                     },
+                     1},
+        SPointerGoes{"Destroyed", [](ScriptedScreenPointerGoesTest& t) { t.Run("apple:Destroy()"); }, 1},
+        SPointerGoes{"DestroyedBeforeTheScreensUpdate",
+                     [](ScriptedScreenPointerGoesTest& t) {
+                         // Destroyed by something the pass reaches before the screen: the
+                         // pointer check itself finds it gone.
+                         t.Run("apple:Destroy()");
+                         InputContext pass;
+                         t.screen_->Update(0.0f, pass);
+                     },
+                     1},
+        SPointerGoes{"DestroyedWhileCovered",
+                     [](ScriptedScreenPointerGoesTest& t) {
+                         t.rig.engine.manager->SetFocus(ZAV::CreateObject());
+                         t.Run("apple:Destroy()");
+                     },
+                     1},
+        SPointerGoes{"CoveredByAnotherScreen",
+                     [](ScriptedScreenPointerGoesTest& t) { t.rig.engine.manager->SetFocus(ZAV::CreateObject()); },
+                     1},
+        SPointerGoes{"CoveredAndUncovered",
+                     [](ScriptedScreenPointerGoesTest& t) {
+                         CObject* cover = ZAV::CreateObject();
+                         t.rig.engine.manager->SetFocus(cover);
+                         t.MoveTo(600, 600);
+                         cover->Destroy();
+                     },
+                     2},
+        SPointerGoes{"TheScreenGoes",
+                     [](ScriptedScreenPointerGoesTest& t) {
+                         t.screen_->Destroy();
+                         t.rig.engine.manager->SetFocus(ZAV::CreateObject());
+                     },
+                     1}),
+    [](const testing::TestParamInfo<SPointerGoes>& info) { return std::string(info.param.label); });
 
 TEST_F(ScriptedScreenDispatchTest, DeletingTheObjectUnderTheMouseLeavesItFirst)
 {

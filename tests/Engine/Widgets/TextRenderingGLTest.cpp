@@ -3,6 +3,7 @@
 #include "Engine/Object/ObjectFactory.h"
 #include "Engine/Widgets/TextObject.h"
 #include "Engine/Widgets/WidgetServices.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,43 @@ TEST_F(TextRenderingGL, AWordTooWideForItsBoxIsDrawnShrunkInEveryFrameWhileTheSc
     text->SetScale(0.25f);
     Frame();
     ExpectLitAndDark("quarter", {{29, 13}}, {{33, 13}});
+}
+
+// A wrap starts from the scale the script set: after one to a width no letter fits, which leaves
+// the text at the smallest scale that shows, a wrap at a sane width draws it as before. A box
+// that narrow shrinks the drawing alike, once reported, and a wider box brings it back.
+TEST_F(TextRenderingGL, AfterAWrapIntoATinyWidthASaneOneShowsTheTextAsBefore)
+{
+    SKIP_WITHOUT_GL_PLATFORM(rig);
+    const std::initializer_list<SPoint> letters = {{15, 20}, {55, 20}, {85, 20}};
+    const std::initializer_list<SPoint> beyond = {{95, 20}, {50, 40}};
+    CTextObject* text = Text("AAAAAAAA", 10, 10, ALIGN_LEFT | ALIGN_TOP);
+    Frame();
+    ExpectLitAndDark("before", letters, beyond);
+    for (const double tiny : {1.1754944e-38, 1.2e-38, 0.5, 5.0}) {
+        SCOPED_TRACE(tiny);
+        text->WrapStringByWidth("AAAAAAAA", {tiny}, true, "\n");
+        EXPECT_GT(text->GetScale(), 0.0f);
+        EXPECT_LT(text->GetScale(), 0.1f);
+        Frame();
+        ExpectLitAndDark("tiny", {}, letters);
+        text->WrapStringByWidth("AAAAAAAA", {500}, true, "\n");
+        EXPECT_EQ(text->GetScale(), 1.0f);
+        Frame();
+        ExpectLitAndDark("sane", letters, beyond);
+    }
+
+    const std::size_t errorsBefore = ZAV::Test::ErrorLineCount(log.Text());
+    text->SetBorderSize(0.5f, 40);
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+        ExpectLitAndDark("tiny box", {}, letters);
+    }
+    EXPECT_EQ(ZAV::Test::ErrorLineCount(log.Text()), errorsBefore + 1) << log.Text();
+    EXPECT_EQ(text->GetScale(), 1.0f);
+    text->SetBorderSize(200, 40);
+    Frame();
+    ExpectLitAndDark("wide box", letters, beyond);
 }
 
 TEST_F(TextRenderingGL, AutoScalingShrinksFreeTextForTheDrawingOnly)

@@ -53,6 +53,50 @@ TEST_F(TextWrappingTest, AWordTooWideForItsLineShrinksTheScaleOnceWithTwoWarning
     EXPECT_TRUE(rig.log.Contains("TextObject scale has been adjusted to - 0.5, because of word \"AAAAAAAA\""));
     EXPECT_EQ(text->WrapStringByWidth("AAAAAAAA", {40}, true, "\r"), "AAAAAAAA");
     EXPECT_FLOAT_EQ(text->GetScale(), 0.5f);
+    EXPECT_EQ(ErrorLineCount(rig.log.Text()), 0u);
+}
+
+// Each wrap starts from the scale the script set, not from the shrink of an earlier wrap; a word
+// is shrunk at most to the scale at which a line of the box font (20 high) is one pixel high,
+// 0.05 of the scale set, and one that needs less overflows its line with an error line. A later
+// wrap to a sane width gives the text its scale back.
+TEST_F(TextWrappingTest, AWrapShrinksFromTheScaleSetAndNoFurtherThanTheSmallestVisibleScale)
+{
+    struct Case {
+        double width;
+        float setScale;
+        float wrappedScale;
+        bool overflows;
+    };
+    const Case cases[] = {
+        {1.1754944e-38, 1.0f, 0.05f, true},
+        {1.2e-38, 1.0f, 0.05f, true},
+        {0.5, 1.0f, 0.05f, true},
+        {5, 1.0f, 0.0625f, false},
+        {40, 1.0f, 0.5f, false},
+        {4, 1.0f, 0.05f, false},
+        {5, 2.0f, 0.0625f, false},
+        {0.5, 2.0f, 0.05f, true},
+        // A text set below the smallest visible scale is not shrunk, nor made larger.
+        {0.5, 0.01f, 0.01f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " at " << c.setScale);
+        text->SetScale(c.setScale);
+        const std::size_t errorsBefore = ErrorLineCount(rig.log.Text());
+        EXPECT_EQ(text->WrapStringByWidth("AAAAAAAA", {c.width}, true, "\r"), "AAAAAAAA");
+        EXPECT_FLOAT_EQ(text->GetScale(), c.wrappedScale);
+        EXPECT_EQ(ErrorLineCount(rig.log.Text()), errorsBefore + (c.overflows ? 1 : 0)) << rig.log.Text();
+        // Again at the same width: the same scale, not a smaller one.
+        text->WrapStringByWidth("AAAAAAAA", {c.width}, true, "\r");
+        EXPECT_FLOAT_EQ(text->GetScale(), c.wrappedScale);
+        EXPECT_EQ(text->WrapStringByWidth("AAAA AAAA", {500}, true, "\r"), "AAAA AAAA");
+        EXPECT_FLOAT_EQ(text->GetScale(), c.setScale);
+    }
+    EXPECT_TRUE(
+        rig.log.Contains("TextObject - word \"AAAAAAAA\" does not fit the width 0.5 even at scale 0.05, the "
+                         "smallest at which a line of it shows; it is wider than its line."))
+        << rig.log.Text();
 }
 
 // A wrap to 0, a negative width, NaN or a width a float holds only as 0 or less than fully

@@ -78,7 +78,7 @@ bool GfxRenderer::Init(bool textureFilter, int addressMode)
     currentTarget_ = nullptr;
     device_.BindFramebuffer(0);
     device_.SetView(GfxMatrix::Identity());
-    SetClipping(0, 0, 0, 0, true);
+    SetClipping(std::nullopt, true);
     device_.Clear(0);
     return true;
 }
@@ -159,7 +159,7 @@ void GfxRenderer::Clear(uint32_t colour, const nreQuad* background)
 {
     if (!HasDevice())
         return;
-    SetClipping(0, 0, 0, 0, true);
+    SetClipping(std::nullopt, true);
     device_.Clear(colour);
     if (background)
         batch_.RenderQuad(*background);
@@ -196,14 +196,14 @@ void GfxRenderer::WarmUpPipelines()
     textures_.Free(texture);
 }
 
-void GfxRenderer::SetClipping(int x, int y, int w, int h, bool skipLetterbox)
+void GfxRenderer::SetClipping(const GfxClip& wanted, bool skipLetterbox)
 {
     if (!HasDevice())
         return;
     const GfxScreen screen = Screen();
     const int boundsWidth = currentTarget_ ? currentTarget_->width : screen.virtualWidth;
     const int boundsHeight = currentTarget_ ? currentTarget_->height : screen.virtualHeight;
-    const GfxIntRect clip = GfxClipToBounds(x, y, w, h, boundsWidth, boundsHeight);
+    const GfxIntRect clip = GfxClipToBounds(wanted, boundsWidth, boundsHeight);
     batch_.Flush(false);
     device_.SetProjection(GfxClipProjection(clip, currentTarget_ != nullptr));
     if (currentTarget_) {
@@ -233,7 +233,7 @@ void GfxRenderer::OnBackBufferChanged()
     if (!HasDevice() || batch_.IsOpen())
         return;
     UseTarget(nullptr);
-    SetClipping(0, 0, 0, 0, true);
+    SetClipping(std::nullopt, true);
 }
 
 void GfxRenderer::SetTextureFilter(bool linear)

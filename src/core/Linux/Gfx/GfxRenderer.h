@@ -40,7 +40,7 @@ public:
     // Outside a scene: has a software rasteriser make now the code it would make on the first
     // frame (one textured quad drawn with the usual state); the back buffer is left black.
     void WarmUpPipelines();
-    void SetClipping(int x, int y, int w, int h, bool skipLetterbox);
+    void SetClipping(const GfxClip& clip, bool skipLetterbox);
     void SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale);
     // The drawing area of the back buffer in client pixels.
     GfxIntRect ViewportRect();
@@ -98,8 +98,9 @@ public:
     void Gfx_FinishBatch(int primCount) override { batch_.FinishBatch(primCount); }
     void Gfx_SetClipping(int x, int y, int w, int h, bool skipLetterbox) override
     {
-        SetClipping(x, y, w, h, skipLetterbox);
+        SetClipping(GfxIntRect{x, y, w, h}, skipLetterbox);
     }
+    void Gfx_ResetClipping(bool skipLetterbox) override { SetClipping(std::nullopt, skipLetterbox); }
     void Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) override
     {
         SetTransform(x, y, dx, dy, rot, hscale, vscale);

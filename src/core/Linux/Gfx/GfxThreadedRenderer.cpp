@@ -326,6 +326,11 @@ void GfxThreadedRenderer::Gfx_SetClipping(int x, int y, int w, int h, bool skipL
     Post([=, this] { renderer_->Gfx_SetClipping(x, y, w, h, skipLetterbox); });
 }
 
+void GfxThreadedRenderer::Gfx_ResetClipping(bool skipLetterbox)
+{
+    Post([=, this] { renderer_->Gfx_ResetClipping(skipLetterbox); });
+}
+
 void GfxThreadedRenderer::Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale,
                                            float vscale)
 {

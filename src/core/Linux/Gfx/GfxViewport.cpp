@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <utility>
 
-GfxIntRect GfxClipToBounds(int x, int y, int w, int h, int boundsWidth, int boundsHeight)
+GfxIntRect GfxClipToBounds(const GfxClip& clip, int boundsWidth, int boundsHeight)
 {
-    if (w == 0)
+    if (!clip)
         return {0, 0, boundsWidth, boundsHeight};
     // In 64 bits: a script's far or NaN rectangle arrives as int's own limits, whose sums an int
     // cannot hold.
@@ -15,8 +15,8 @@ GfxIntRect GfxClipToBounds(int x, int y, int w, int h, int boundsWidth, int boun
         const int64_t to = std::clamp<int64_t>(int64_t{start} + size, from, bound);
         return std::pair{static_cast<int>(from), static_cast<int>(to - from)};
     };
-    const auto [left, width] = cut(x, w, boundsWidth);
-    const auto [top, height] = cut(y, h, boundsHeight);
+    const auto [left, width] = cut(clip->x, clip->w, boundsWidth);
+    const auto [top, height] = cut(clip->y, clip->h, boundsHeight);
     return {left, top, width, height};
 }
 

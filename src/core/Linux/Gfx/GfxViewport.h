@@ -4,6 +4,8 @@
 #include "core/Linux/nreScreenSizes.h"
 #include "core/nreVirtualScreen.h"
 
+#include <optional>
+
 // An integer rectangle: position and size in pixels.
 struct GfxIntRect {
     int x = 0;
@@ -41,9 +43,13 @@ struct GfxScreen : nreScreenSizes {
     bool Letterboxed() const { return !windowed && aspectRatioCorrection && aspectRatioDiffers; }
 };
 
-// A clip rectangle in target pixels: w 0 is the whole bounds; otherwise the rectangle is cut to
-// the bounds (a corner outside them moves onto their edge, the size never below 0).
-GfxIntRect GfxClipToBounds(int x, int y, int w, int h, int boundsWidth, int boundsHeight);
+// A clip rectangle in target pixels, or none: drawing reaches the whole target. "None" is a value
+// of its own, so that a rectangle of no width or height keeps drawing from everything.
+using GfxClip = std::optional<GfxIntRect>;
+
+// The whole bounds for none; otherwise the rectangle cut to the bounds (a corner outside them
+// moves onto their edge, the size never below 0, so a size of 0 or less leaves nothing).
+GfxIntRect GfxClipToBounds(const GfxClip& clip, int boundsWidth, int boundsHeight);
 
 // Keeps the virtual screen's aspect ratio inside a display-pixel rectangle of the display.
 GfxIntRect GfxLetterbox(const GfxIntRect& rect, float aspectQuotient, int displayWidth, int displayHeight);

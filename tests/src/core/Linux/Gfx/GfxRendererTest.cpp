@@ -16,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,9 +126,9 @@ TEST(GfxRenderer, ClippingKeepsDrawingInsideTheRectangle)
 {
     START_RIG(rig, 64, 64);
     rig.Frame(Blue, [&] {
-        rig.renderer.SetClipping(10, 20, 30, 5, false);
+        rig.renderer.SetClipping(GfxIntRect{10, 20, 30, 5}, false);
         rig.batch.RenderQuad(RigQuad(0, 0, 64, 64, Green));
-        rig.renderer.SetClipping(0, 0, 0, 0, false);
+        rig.renderer.SetClipping(std::nullopt, false);
         rig.batch.RenderLine(0, 60.5f, 64, 60.5f, Red, NRE_BLEND_DEFAULT, 0.5f);
     });
     for (int y = 0; y < 64; ++y)
@@ -136,6 +137,32 @@ TEST(GfxRenderer, ClippingKeepsDrawingInsideTheRectangle)
             const uint32_t expected = y == 60 ? Red : inside ? Green : Blue;
             ASSERT_EQ(rig.window.Pixel(x, y), expected) << x << "," << y;
         }
+}
+
+// A rectangle of no width or no height keeps everything from being drawn; only no rectangle at
+// all lets the draw reach the whole target.
+TEST(GfxRenderer, AClipRectangleOfNoWidthOrHeightDrawsNothing)
+{
+    START_RIG(rig, 64, 64);
+    struct Case {
+        const char* label;
+        GfxClip clip;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"NoWidth", GfxIntRect{10, 20, 0, 5}, Blue},
+        {"NoHeight", GfxIntRect{10, 20, 30, 0}, Blue},
+        {"NoRectangle", std::nullopt, Green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        rig.Frame(Blue, [&] {
+            rig.renderer.SetClipping(c.clip, false);
+            rig.batch.RenderQuad(RigQuad(0, 0, 64, 64, Green));
+        });
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{15, 22}, std::pair{63, 63}})
+            EXPECT_EQ(rig.window.Pixel(x, y), c.expected) << x << "," << y;
+    }
 }
 
 TEST(GfxRenderer, FullScreenLetterboxAt1280x1024)
@@ -153,7 +180,7 @@ TEST(GfxRenderer, FullScreenLetterboxAt1280x1024)
     s.scaleX = 1280.0f / 1366;
     s.scaleY = 1024.0f / 768;
     rig.Frame(Blue, [&] {
-        rig.renderer.SetClipping(0, 0, 0, 0, false);
+        rig.renderer.SetClipping(std::nullopt, false);
         rig.batch.RenderQuad(RigQuad(0, 0, 1366, 768, Red));
     });
     EXPECT_EQ(rig.renderer.ViewportRect(), (GfxIntRect{0, 151, 1280, 720}));

@@ -124,7 +124,7 @@ SDrawn DrawFrames(bool threaded)
         nre.Gfx_SetClipping(40, 24, 8, 8, false);
         const nreQuad clipped = RigQuad(36, 20, 60, 40, 0xFFFFFFFF);
         nre.Gfx_RenderQuad(&clipped);
-        nre.Gfx_SetClipping(0, 0, 0, 0, false);
+        nre.Gfx_ResetClipping(false);
         nre.Gfx_SetTransform(0, 0, 50, 40, 0.5f, 1.0f, 1.0f);
         const nreQuad turned = RigQuad(-3, -3, 3, 3, 0xFF40C040);
         nre.Gfx_RenderQuad(&turned);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -25,33 +26,38 @@ GfxScreen FullScreen(int displayW, int displayH, int virtualW, int virtualH)
 }
 
 // Far and NaN rectangles of a script come as int's limits (the clamped conversion): their sums
-// must not overflow, and the viewport scaled from the cut rectangle stays on the display.
+// must not overflow, and the viewport scaled from the cut rectangle stays on the display. A
+// rectangle of no width or height holds nothing; only no rectangle at all is the whole bounds.
 TEST(GfxViewport, ClipRectanglesAreCutToTheBounds)
 {
     struct Case {
-        int x, y, w, h;
+        GfxClip clip;
         GfxIntRect expected;
     };
     constexpr int kMax = std::numeric_limits<int>::max();
     constexpr int kMin = std::numeric_limits<int>::min();
     const Case cases[] = {
-        {-10, 20, 100, 50, {0, 20, 90, 50}},
-        {1300, 700, 200, 200, {1300, 700, 66, 68}},
-        {0, 0, 0, 0, {0, 0, 1366, 768}},
-        {5, 5, 0, 99, {0, 0, 1366, 768}},
-        {-200, 0, 100, 10, {0, 0, 0, 10}},
-        {2000, 0, 100, 10, {1366, 0, 0, 10}},
-        {kMin, 0, kMin, 100, {0, 0, 0, 100}},
-        {0, kMax, 100, 0, {0, 768, 100, 0}},
-        {kMin, kMin, kMax, kMax, {0, 0, 0, 0}},
-        {kMax, kMax, kMax, kMax, {1366, 768, 0, 0}},
-        {-100, -100, kMax, kMax, {0, 0, 1366, 768}},
-        {10, 10, kMin, kMin, {10, 10, 0, 0}},
+        {GfxIntRect{-10, 20, 100, 50}, {0, 20, 90, 50}},
+        {GfxIntRect{1300, 700, 200, 200}, {1300, 700, 66, 68}},
+        {std::nullopt, {0, 0, 1366, 768}},
+        {GfxIntRect{0, 0, 0, 0}, {0, 0, 0, 0}},
+        {GfxIntRect{5, 5, 0, 99}, {5, 5, 0, 99}},
+        {GfxIntRect{5, 5, 99, 0}, {5, 5, 99, 0}},
+        {GfxIntRect{-200, 0, 100, 10}, {0, 0, 0, 10}},
+        {GfxIntRect{2000, 0, 100, 10}, {1366, 0, 0, 10}},
+        {GfxIntRect{kMin, 0, kMin, 100}, {0, 0, 0, 100}},
+        {GfxIntRect{0, kMax, 100, 0}, {0, 768, 100, 0}},
+        {GfxIntRect{kMin, kMin, kMax, kMax}, {0, 0, 0, 0}},
+        {GfxIntRect{kMax, kMax, kMax, kMax}, {1366, 768, 0, 0}},
+        {GfxIntRect{-100, -100, kMax, kMax}, {0, 0, 1366, 768}},
+        {GfxIntRect{10, 10, kMin, kMin}, {10, 10, 0, 0}},
     };
     const GfxScreen screen = FullScreen(1920, 1080, 1366, 768);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << "," << c.w << "," << c.h);
-        const GfxIntRect clip = GfxClipToBounds(c.x, c.y, c.w, c.h, 1366, 768);
+        SCOPED_TRACE(c.clip ? std::to_string(c.clip->x) + "," + std::to_string(c.clip->y) + "," +
+                                  std::to_string(c.clip->w) + "," + std::to_string(c.clip->h)
+                            : std::string("none"));
+        const GfxIntRect clip = GfxClipToBounds(c.clip, 1366, 768);
         EXPECT_EQ(clip, c.expected);
         const GfxIntRect v = GfxBackBufferViewport(clip, screen, false);
         EXPECT_TRUE(v.x >= 0 && v.y >= 0 && v.x + v.w <= 1920 && v.y + v.h <= 1080)
