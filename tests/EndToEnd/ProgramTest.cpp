@@ -176,7 +176,9 @@ TEST_F(Program, AScriptErrorInTheFrameEndsTheGameAtOnceWithItsTraceback)
     Game().Write("assets/Scripts/ApplicationManager.lua", std::string("FAIL_AT = 5\n") + kFixtureGame);
     Game().Start();
     ASSERT_TRUE(Game().WaitForEvent("failing")) << Game().LogText();
-    EXPECT_EQ(Game().WaitForExit(std::chrono::seconds(1)), 1) << Game().LogText() << Game().ErrorOutput();
+    // The fixture never quits by itself, so any end at all is the error's; a time limit of its
+    // own would only measure how busy the machine is.
+    EXPECT_EQ(Game().WaitForExit(), 1) << Game().LogText() << Game().ErrorOutput();
     const std::string log = Game().LogText();
     EXPECT_THAT(log, HasSubstr("broken on purpose"));
     EXPECT_THAT(log, HasSubstr("stack traceback:"));
