@@ -332,6 +332,7 @@ std::vector<std::string> g_logged;
 
 TEST_F(ClipPlayerTest, ClipsOpenedAndRefusedAreToldToTheHostsLogFunction)
 {
+    g_logged.clear();
     clipplayer::setLogFunction([](const std::string& message) { g_logged.push_back(message); });
     VideoClip* clip = manager_.createVideoClip(Source(PlainBytes(), "bars.ogv"), OutputMode::Bgrx);
     ASSERT_NE(clip, nullptr);
