@@ -1,4 +1,4 @@
-// Starting programs and the process's scheduling priority.
+// Starting programs: links, command lines.
 #include "System/Linux/SystemUtilities.h"
 
 #include "Helpers/Log.h"
@@ -10,9 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -26,55 +24,6 @@ namespace {
 
 constexpr const char* kLinkOpener = "xdg-open";
 constexpr const char* kShell = "/bin/sh";
-constexpr const char* kThreadsFolder = "/proc/self/task";
-
-enum EPriorityLevel : int {
-    kNormalPriority = 0,
-    kAboveNormalPriority = 1,
-    kBelowNormalPriority = 2,
-    kIdlePriority = 3,
-    kHighPriority = 4,
-    kBackgroundBegin = 5,
-    kBackgroundEnd = 6,
-};
-
-// Nice values standing for the priority classes.
-constexpr int kNiceNormal = 0;
-constexpr int kNiceAboveNormal = -5;
-constexpr int kNiceBelowNormal = 10;
-constexpr int kNiceIdle = 19;
-constexpr int kNiceHigh = -10;
-
-std::optional<int> NiceValueFor(int level)
-{
-    switch (level) {
-    case kNormalPriority:
-    case kBackgroundEnd: return kNiceNormal;
-    case kAboveNormalPriority: return kNiceAboveNormal;
-    case kBelowNormalPriority: return kNiceBelowNormal;
-    case kIdlePriority:
-    case kBackgroundBegin: return kNiceIdle;
-    case kHighPriority: return kNiceHigh;
-    default: return std::nullopt;
-    }
-}
-
-// Linux keeps a nice value per thread, so every thread of the process is set.
-std::vector<pid_t> ThreadIds()
-{
-    std::vector<pid_t> ids;
-    boost::system::error_code error;
-    for (boost::filesystem::directory_iterator entry(kThreadsFolder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        try {
-            ids.push_back(static_cast<pid_t>(std::stol(entry->path().filename().string())));
-        } catch (const std::exception&) {
-        }
-    }
-    if (ids.empty())
-        ids.push_back(::getpid());
-    return ids;
-}
 
 int WaitForExit(pid_t child)
 {
@@ -135,34 +84,6 @@ int RunCommandLine(const std::string& command)
         return -1;
     }
     return WaitForExit(child);
-}
-
-bool SetProcessPriority(int level)
-{
-    const std::optional<int> nice = NiceValueFor(level);
-    if (!nice)
-        return false;
-    int refusal = 0;
-    for (const pid_t thread : ThreadIds()) {
-        // A thread that ended since the listing (ESRCH) needs no priority.
-        if (::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), *nice) != 0 && errno != ESRCH)
-            refusal = errno;
-    }
-    if (refusal != 0) {
-        CLog::GetInstance().Warning("Process priority not set to level " + std::to_string(level) + ": " +
-                                    std::strerror(refusal) + " (raising it needs a privilege).");
-    }
-    return refusal == 0;
-}
-
-void SetLowPriority(bool on)
-{
-    SetProcessPriority(on ? kBelowNormalPriority : kNormalPriority);
-}
-
-void SetBackgroundMode(bool on)
-{
-    SetProcessPriority(on ? kBackgroundBegin : kBackgroundEnd);
 }
 
 } // namespace ZAV::System

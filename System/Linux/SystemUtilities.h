@@ -62,7 +62,10 @@ int RunCommandLine(const std::string& command);
 // Process priority, for every thread of the process. Levels: 0 normal, 1 above normal,
 // 2 below normal, 3 idle, 4 high, 5 background, 6 end of background. Raising the priority needs
 // a privilege the game seldom has: then, as for an unknown level, nothing changes and the
-// result is false.
+// result is false (and the refusal is logged).
+// The background mode (5 until 6) and the low priority (SetLowPriority, the test mode's) lower
+// the priority while they last, never raise it, and when the last of them ends give back the
+// priority found when the first began.
 bool SetProcessPriority(int level);
 void SetLowPriority(bool on);
 void SetBackgroundMode(bool on);

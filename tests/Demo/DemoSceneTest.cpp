@@ -103,8 +103,7 @@ class DemoScene : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(kAssets / "Scripts/Scenes/Room.lua"))
-            GTEST_SKIP() << "the demo has no hidden-object room on this branch";
+        ASSERT_TRUE(fs::exists(kAssets / "Scripts/Scenes/Room.lua")) << "the demo's hidden-object room is missing";
         CopyFolder(kAssets, rig.folder.Path() / "assets");
         ZAV::SSceneServices services = ZAV::GetSceneServices();
         services.scriptsPath = rig.folder.Path() / "assets" / "Scripts";

@@ -6,13 +6,14 @@
 #include "Scripting/Binding/Binding.h"
 #include "core/nreQuad.h"
 #include "support/ImageFixtures.h"
+#include "support/ForkedChild.h"
 #include "support/LogLines.h"
 #include "support/ScriptTesting.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <sys/resource.h>
 
 namespace ZAV {
@@ -42,6 +43,32 @@ protected:
     {
         RunScript(L(), chunk);
         return GlobalText(L(), result);
+    }
+    // In a child: from nice value `start`, test mode switched on as often as asked, then off.
+    // What went wrong, "" when nothing did.
+    std::string TestModeFrom(int start, int switchesOn)
+    {
+        constexpr int kBelowNormalNice = 10;
+        if (::setpriority(PRIO_PROCESS, 0, start) != 0)
+            return "nice value " + std::to_string(start) + " not taken";
+        std::string report;
+        for (int i = 0; i < switchesOn; ++i) {
+            RunScript(L(), "ENGINE:SetTestMode(true, false)");
+            const int lowered = ::getpriority(PRIO_PROCESS, 0);
+            if (lowered != std::max(start, kBelowNormalNice))
+                report += "in test mode at nice value " + std::to_string(lowered) + "; ";
+        }
+        RunScript(L(), "ENGINE:SetTestMode(false, false)");
+        const int after = ::getpriority(PRIO_PROCESS, 0);
+        const bool refusalLogged = LogText().find("Warning: Process priority not given back (nice value " +
+                                                  std::to_string(start) + ")") != std::string::npos;
+        // A refusal is told from a change by the process's own try to go back.
+        const bool refused = after > start && ::setpriority(PRIO_PROCESS, 0, start) != 0;
+        if (after != start && !refused)
+            report += "ended at nice value " + std::to_string(after) + "; ";
+        if (refusalLogged != refused)
+            report += refused ? "the refusal was not logged" : "a refusal was logged";
+        return report;
     }
 };
 
@@ -152,17 +179,26 @@ TEST_F(EngineMethods, TestModeSwitchesTheTextureTestOnlyWhenAsked)
     }
 }
 
-TEST_F(EngineMethods, TestModeLowersThePriorityAndGoingBackIsLoggedWhenRefused)
+// Test mode lowers the priority, never raises it, and at its end gives back the priority it
+// found, however often it was switched on: a game its player started with `nice` keeps that
+// priority. Going back up needs a privilege; where the process lacks it, the priority stays low
+// and the refusal is logged. Each start is a child of its own that takes its nice value first,
+// so the test program keeps its priority.
+TEST_F(EngineMethods, TestModeLowersThePriorityAndGivesBackThePriorityItFound)
 {
-    errno = 0;
-    const int before = ::getpriority(PRIO_PROCESS, 0);
-    RunScript(L(), "ENGINE:SetTestMode(true, false)");
-    EXPECT_GE(::getpriority(PRIO_PROCESS, 0), 10);
-    RunScript(L(), "ENGINE:SetTestMode(false, false)");
-    const int after = ::getpriority(PRIO_PROCESS, 0);
-    // Going back up needs a privilege: either it was there or the refusal is in the log.
-    if (after != before) {
-        EXPECT_THAT(LogText(), HasSubstr("Warning: Process priority not set to level 0"));
+    LogText(); // the system report's worker has written its lines before any child is forked
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    struct Case {
+        int start; // at or below the program's own priority, which a child may always take
+        int switchesOn;
+    };
+    const Case cases[] = {
+        {own, 1}, {std::max(own, 5), 1}, {std::max(own, 5), 2}, {std::max(own, 15), 1}, {std::max(own, 5), 0},
+    };
+    for (const Case& c : cases) {
+        const std::string report = ZAV::Test::RunInChild([&] { return TestModeFrom(c.start, c.switchesOn); });
+        EXPECT_EQ(report, "") << "started at nice " << c.start << ", test mode switched on " << c.switchesOn
+                              << " times";
     }
 }
 

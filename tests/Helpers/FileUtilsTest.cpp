@@ -5,6 +5,7 @@
 #include "core/NRE.h"
 #include "core/nrePackWriter.h"
 #include "src/ZAVException.h"
+#include "support/ForkedChild.h"
 #include "support/HeadlessNRE.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -15,10 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <string>
@@ -276,16 +280,24 @@ TEST_F(FileUtils, LeftoverWriteProbesAreRemovedAndNothingElse)
     EXPECT_TRUE(boost::filesystem::is_symlink(folder_ / "probed" / (prefix + "6")));
 }
 
+// The superuser writes into any folder: run as root, the probe is made as the unprivileged user
+// "nobody", in a child of its own that owns the folder and may only read it.
 TEST_F(FileUtils, ReadOnlyFolderIsNotWritable)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "the superuser writes into read-only folders";
-    }
-    boost::filesystem::create_directory(folder_ / "locked");
-    chmod((folder_ / "locked").c_str(), S_IRUSR | S_IXUSR);
-    EXPECT_FALSE(IsFolderWritable(folder_ / "locked"));
-    chmod((folder_ / "locked").c_str(), S_IRWXU);
-    EXPECT_TRUE(boost::filesystem::is_empty(folder_ / "locked"));
+    const FS::Path locked = folder_ / "locked";
+    boost::filesystem::create_directory(locked);
+    chmod(locked.c_str(), S_IRUSR | S_IXUSR);
+    const std::string report = RunInChild([&] {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 &&
+            (::chown(locked.c_str(), kNobody, kNobody) != 0 || ::chmod(folder_.Path().c_str(), 0711) != 0 ||
+             ::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            return std::string("not run as nobody: ") + std::strerror(errno);
+        return std::string(IsFolderWritable(locked) ? "a folder its owner may only read was found writable" : "");
+    });
+    EXPECT_EQ(report, "");
+    chmod(locked.c_str(), S_IRWXU);
+    EXPECT_TRUE(boost::filesystem::is_empty(locked));
 }
 
 TEST_F(FileUtils, RunFileRunsTheProgramOfTheStemInTheCurrentFolder)

@@ -263,23 +263,38 @@ TEST(FileSystemFiles, MoveFileReplacesTheTargetAndNamesTheRenameOnFailure)
     }
 }
 
+// A file moved to another file system is copied there and removed here. The other one is a
+// file system of the test's own, or /dev/shm where this process may not mount one.
 TEST(FileSystemFiles, MoveFileCopiesAcrossFileSystems)
 {
-    const fs::path other = "/dev/shm";
+    CTempFolder folder;
+    const auto moveTo = [&folder](const fs::path& other) {
+        folder.Write("save.json", "{}");
+        const fs::path target = other / ("zav-move-" + std::to_string(::getpid()) + ".json");
+        FS::MoveFile(folder / "save.json", target);
+        std::string found;
+        if (folder.Has("save.json"))
+            found += "the file stayed; ";
+        if (!fs::exists(target) || fs::file_size(target) != 2u)
+            found += "the target is not the file";
+        fs::remove(target);
+        return found;
+    };
+    const fs::path mounted = folder / "other";
+    const ZAV::Test::SChildOutcome outcome =
+        ZAV::Test::RunWithOwnFileSystem(mounted, 1024 * 1024, [&] { return moveTo(mounted); });
+    if (!outcome.skipped) {
+        EXPECT_EQ(outcome.report, "");
+        return;
+    }
+    const fs::path shared = "/dev/shm";
     struct stat here {
     }, there{};
-    CTempFolder folder;
-    if (::stat(folder.Path().c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 ||
-        here.st_dev == there.st_dev) {
-        GTEST_SKIP() << "no second file system to move to";
-    }
-    folder.Write("save.json", "{}");
-    const fs::path target = other / ("zav-move-" + std::to_string(::getpid()) + ".json");
-    FS::MoveFile(folder / "save.json", target);
-    EXPECT_FALSE(folder.Has("save.json"));
-    ASSERT_TRUE(fs::exists(target));
-    EXPECT_EQ(fs::file_size(target), 2u);
-    fs::remove(target);
+    if (::stat(folder.Path().c_str(), &here) != 0 || ::stat(shared.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system: this process may not mount one, and /dev/shm is on the "
+                        "temporary folder's";
+    EXPECT_EQ(moveTo(shared), "");
 }
 
 TEST(FileSystemFiles, TemporaryNamesCountUpInTheSameFolder)

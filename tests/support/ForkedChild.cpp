@@ -94,40 +94,67 @@ ssize_t HalfWriteThenWait(int fd, const void* data, std::size_t size)
         ::pause();
 }
 
-} // namespace
-
-SChildOutcome RunWithOwnFileSystem(const boost::filesystem::path& folder, std::uint64_t bytes,
-                                   const std::function<std::string()>& body)
+// Forks a child that runs `enter` (an exit code to end with at once, 0 to go on) and then
+// `body`, whose answer comes back through a pipe. The child's exit status, or -1 when there was
+// no child.
+int RunReporting(const std::function<int()>& enter, const std::function<std::string()>& body, std::string& report)
 {
-    boost::filesystem::create_directories(folder);
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return {false, "no pipe"};
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        report = "no pipe";
+        return -1;
+    }
     const pid_t child = ::fork();
     if (child == 0) {
-        ::close(report[0]);
-        const std::string options = "size=" + std::to_string(bytes);
-        if (!EnterOwnMountNamespace() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
-            ::_exit(kExitNoMount);
+        ::close(ends[0]);
+        if (const int early = enter(); early != 0)
+            ::_exit(early);
         std::string text;
         try {
             text = body();
         } catch (const std::exception& error) {
             text = std::string("thrown: ") + error.what();
         }
-        WriteText(report[1], text);
+        WriteText(ends[1], text);
         ::_exit(0);
     }
-    ::close(report[1]);
+    ::close(ends[1]);
     if (child < 0) {
-        ::close(report[0]);
-        return {false, "no child"};
+        ::close(ends[0]);
+        report = "no child";
+        return -1;
     }
+    report = ReadAll(ends[0]);
+    ::close(ends[0]);
+    return waitFor(child);
+}
+
+} // namespace
+
+std::string RunInChild(const std::function<std::string()>& body)
+{
+    std::string report;
+    const int status = RunReporting([] { return 0; }, body, report);
+    if (status != -1 && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+        report += " (the child ended abnormally)";
+    return report;
+}
+
+SChildOutcome RunWithOwnFileSystem(const boost::filesystem::path& folder, std::uint64_t bytes,
+                                   const std::function<std::string()>& body)
+{
+    boost::filesystem::create_directories(folder);
+    const auto mount = [&] {
+        const std::string options = "size=" + std::to_string(bytes);
+        if (!EnterOwnMountNamespace() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            return kExitNoMount;
+        return 0;
+    };
     SChildOutcome outcome;
-    outcome.report = ReadAll(report[0]);
-    ::close(report[0]);
-    const int status = waitFor(child);
+    const int status = RunReporting(mount, body, outcome.report);
+    if (status == -1)
+        return outcome;
     if (WIFEXITED(status) && WEXITSTATUS(status) == kExitNoMount)
         return {true, {}};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

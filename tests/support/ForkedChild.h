@@ -17,6 +17,10 @@ struct SChildOutcome {
     std::string report;
 };
 
+// Runs `body` in a forked child: its report, with " (the child ended abnormally)" added when it
+// did not end by itself.
+std::string RunInChild(const std::function<std::string()>& body);
+
 // Runs `body` in a forked child with a mount namespace of its own, in which `folder` (created
 // first) is a tmpfs of `bytes` bytes: another file system than the rest of the test's folders,
 // and one that fills up. `body` answers "" or what went wrong.

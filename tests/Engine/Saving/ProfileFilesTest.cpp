@@ -13,8 +13,6 @@
 #include <zlib.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <unistd.h>
 
@@ -49,6 +47,19 @@ std::string SignedZlibCrc(const std::string& bytes)
 {
     const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
     return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(crc)));
+}
+
+// The CRC-32 of zip and PNG (reflected, polynomial 0xEDB88320) bit by bit: a reading of its own
+// beside zlib's table-driven one.
+uint32_t BitwiseCrc32(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
 }
 
 class ProfileFilesTest : public testing::Test {
@@ -103,23 +114,15 @@ TEST_F(ProfileFilesTest, TheStoredCrcIsZlibsOverTheBytesOfGameData)
     EXPECT_EQ(bytes.crc, SignedZlibCrc(bytes.data));
     EXPECT_FALSE(IsCorrupted(text));
 
-    // The same check by Python's zlib, as other tools of the game read profiles.
-    if (std::system("python3 -c 'import zlib' >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "python3 with zlib is not available";
-    const std::string script = (folder_ / "crc.py").string();
-    folder_.Write("crc.py", "import sys, zlib\n"
-                            "b = open(sys.argv[1], 'rb').read()\n"
-                            "s = b.index(b'{\"GameData\":') + len(b'{\"GameData\":')\n"
-                            "e = b.rindex(b',\"CRC\"')\n"
-                            "c = zlib.crc32(b[s:e])\n"
-                            "print(c - (1 << 32) if c >= (1 << 31) else c)\n");
-    const std::string command = "python3 '" + script + "' '" + ProfilePath(folder_.Path(), "Ängel").string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char line[64] = {};
-    ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
-    pclose(pipe);
-    EXPECT_EQ(std::string(line), bytes.crc + "\n");
+    // The same check as another tool of the game reads the file: the bytes between the first
+    // "GameData" key and the last "CRC" key, their CRC-32 computed bit by bit, as a signed number.
+    const std::size_t start = text.find(kDataStart);
+    const std::size_t end = text.rfind(",\"CRC\"");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const std::size_t dataStart = start + std::string(kDataStart).size();
+    const uint32_t crc = BitwiseCrc32(text.substr(dataStart, end - dataStart));
+    EXPECT_EQ(std::to_string(static_cast<int32_t>(crc)), bytes.crc);
 }
 
 TEST_F(ProfileFilesTest, TheCheckFollowsTheTreeNotTheLayout)

@@ -3,6 +3,7 @@
 #include "Strings/StringUtils.h"
 #include "core/NRE.h"
 #include "support/EnvironmentOverride.h"
+#include "support/ForkedChild.h"
 #include "support/HeadlessNRE.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -12,10 +13,12 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -180,14 +183,19 @@ int CheckPriorityInChild()
     while (workerId == 0)
         std::this_thread::yield();
 
+    // Below normal (2) where that lowers the priority, idle (3) in a process started lower still:
+    // neither needs a privilege.
     constexpr int kBelowNormalNice = 10;
+    constexpr int kIdleNice = 19;
+    const bool belowNormalLowers = ::getpriority(PRIO_PROCESS, 0) <= kBelowNormalNice;
+    const int nice = belowNormalLowers ? kBelowNormalNice : kIdleNice;
     int failures = 0;
-    if (!SetProcessPriority(2))
+    if (!SetProcessPriority(belowNormalLowers ? 2 : 3))
         failures |= 1;
-    if (::getpriority(PRIO_PROCESS, 0) != kBelowNormalNice ||
-        ::getpriority(PRIO_PROCESS, static_cast<id_t>(workerId.load())) != kBelowNormalNice)
+    if (::getpriority(PRIO_PROCESS, 0) != nice ||
+        ::getpriority(PRIO_PROCESS, static_cast<id_t>(workerId.load())) != nice)
         failures |= 2;
-    if (SetProcessPriority(7) || ::getpriority(PRIO_PROCESS, 0) != kBelowNormalNice)
+    if (SetProcessPriority(7) || ::getpriority(PRIO_PROCESS, 0) != nice)
         failures |= 4;
     {
         std::lock_guard lock(mutex);
@@ -208,6 +216,47 @@ TEST(SystemUtilitiesTest, PriorityAppliesToEveryThreadAndUnknownLevelChangesNoth
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "bit 1: lowering refused, bit 2: a thread kept its priority, "
                                          "bit 4: level 7 accepted or applied";
+}
+
+// The test mode's low priority and the background mode lower the priority while they last and,
+// whichever ends first, the last one's end gives back the priority found when the first began;
+// the end of a mode that never began changes nothing. In a child that takes its nice value
+// first; going back up needs a privilege, and where the child lacks it the refusal is logged.
+TEST(SystemUtilitiesTest, LoweringModesGiveBackThePriorityTheFirstFound)
+{
+    const int start = std::max(::getpriority(PRIO_PROCESS, 0), 5);
+    const std::string report = ZAV::Test::RunInChild([start] {
+        if (::setpriority(PRIO_PROCESS, 0, start) != 0)
+            return std::string("nice value not taken");
+        const CLogCapture log;
+        struct Step {
+            const char* what;
+            std::function<void()> call;
+            int nice;
+            bool givesBack = false; // raises the priority, which a child without the privilege may not
+        };
+        const Step steps[] = {
+            {"background mode ended before it began", [] { SetBackgroundMode(false); }, start},
+            {"low priority", [] { SetLowPriority(true); }, std::max(start, 10)},
+            {"background mode", [] { SetBackgroundMode(true); }, 19},
+            {"low priority ended", [] { SetLowPriority(false); }, 19},
+            {"background mode ended", [] { SetBackgroundMode(false); }, start, true},
+        };
+        std::string found;
+        bool refused = false;
+        for (const Step& step : steps) {
+            step.call();
+            const int nice = ::getpriority(PRIO_PROCESS, 0);
+            // A refusal is told from a change by the child's own try to go back.
+            refused = step.givesBack && nice > start && ::setpriority(PRIO_PROCESS, 0, start) != 0;
+            if (nice != step.nice && !refused)
+                found += std::string(step.what) + ": nice value " + std::to_string(nice) + "; ";
+        }
+        if (log.Contains("Process priority not given back (nice value " + std::to_string(start) + ")") != refused)
+            found += refused ? "the refusal was not logged" : "a refusal was logged";
+        return found;
+    });
+    EXPECT_EQ(report, "") << "started at nice value " << start;
 }
 
 TEST(SystemUtilitiesTest, MessageBoxCaptionNamesTheApplication)

@@ -384,7 +384,8 @@ TEST(nreUnicode, NormalisationConformsForUnicode61Characters)
 {
     const std::string file = ReadNormalizationTest();
     if (file.empty())
-        GTEST_SKIP() << "NormalizationTest.txt is not installed";
+        GTEST_SKIP()
+            << "NormalizationTest.txt is not installed (unicode-data and bzip2, which scripts/setup installs)";
 
     std::istringstream lines(file);
     int checked = 0;

@@ -70,7 +70,7 @@ TEST(XInput, AClickAndAKeyFromTheXServerReachTheEventQueue)
 {
     ZAV_REQUIRE_DISPLAY();
     if (!FoundOnPath("xdotool"))
-        GTEST_SKIP() << "xdotool is not installed";
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
 
     CWindowHarness h;
     h.Nre().SetEventSource(nullptr); // SDL's own queue, fed by the X server
