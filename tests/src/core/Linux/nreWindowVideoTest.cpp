@@ -4,6 +4,7 @@
 #include "core/Linux/nreXDisplayProbe.h"
 #include "support/EnvironmentOverride.h"
 #include "support/LogCapture.h"
+#include "support/OwnProcess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,7 @@ TEST(WindowVideoDriver, OnlyAServerFullForTheMomentIsAskedAgain)
 // would run where nobody sees it and report success.
 TEST(WindowVideoDriver, ADriverThatShowsNothingFailsTheStartLoudly)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        GTEST_SKIP() << "video is already up in this process";
+    ZAV_RUN_IN_OWN_PROCESS();
     for (const std::string driver : {"offscreen", "dummy"}) {
         SCOPED_TRACE(driver);
         const CEnvironmentOverride forced("SDL_VIDEODRIVER", driver);
@@ -83,8 +83,7 @@ TEST(WindowVideoDriver, ADriverThatShowsNothingFailsTheStartLoudly)
 // not tried, so the library never complains on standard error, and the game's line says why.
 TEST(WindowVideoDriver, ADisplayThatDoesNotAnswerIsNamed)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        GTEST_SKIP() << "video is already up in this process";
+    ZAV_RUN_IN_OWN_PROCESS();
     // Numbers and names that no server of the test machine takes.
     const std::string x = ":4093";
     const std::string wayland = "zav-test-nobody";
