@@ -152,6 +152,13 @@ public:
     bool AttachPacks(const std::string& password);
     // Opens the log and writes the system report; trouble here never stops the engine.
     void OpenLog();
+    // The log file alone, with the engine's hooks into it; false when the game keeps none.
+    bool OpenLogFile();
+    // What the storage folder's opening found, for the log.
+    void WriteStorageNotes();
+    // A start that ends before it opened the log (the display lost while it connects) still
+    // leaves its record there, once the storage folder is known; the system report is not made.
+    void OpenLogForAnEarlyEnd();
     void LoadStringTables();
 
     // "Survey", "VE" or "PE": the edition part of the storage folder.

@@ -138,10 +138,10 @@ bool CEngine::AttachPacks(const std::string& password)
     return attached;
 }
 
-void CEngine::OpenLog()
+bool CEngine::OpenLogFile()
 {
     if (streamingMode_ && !streamingConfig_->IsLoggingEnabled())
-        return;
+        return false;
     CLog& log = CLog::GetInstance();
     try {
         FS::Path path = storagePath_ / kLogFile;
@@ -152,12 +152,37 @@ void CEngine::OpenLog()
         log.Open(path);
         log.errorHook_ = [] {};
         SetMessageBoxLogSink([](const std::string& line) { CLog::GetInstance().WriteLine(line); });
-        systemReport_ = std::make_unique<System::CSystemReportWriter>();
-        for (const std::string& note : storageNotes_)
-            log.Warning(note);
     } catch (const std::exception&) {
-        // The game runs on without a log, or with a partial system report.
+        // The game runs on without a log.
+        return false;
     }
+    return true;
+}
+
+void CEngine::WriteStorageNotes()
+{
+    for (const std::string& note : storageNotes_)
+        CLog::GetInstance().Warning(note);
+}
+
+void CEngine::OpenLog()
+{
+    if (!OpenLogFile())
+        return;
+    try {
+        systemReport_ = std::make_unique<System::CSystemReportWriter>();
+    } catch (const std::exception&) {
+        // The game runs on with a partial system report.
+    }
+    WriteStorageNotes();
+}
+
+void CEngine::OpenLogForAnEarlyEnd()
+{
+    if (CLog::GetInstance().IsOpen() || storagePath_.empty() || !OpenLogFile())
+        return;
+    if (CLog::GetInstance().IsOpen())
+        WriteStorageNotes();
 }
 
 void CEngine::LoadStringTables()

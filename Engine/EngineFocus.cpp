@@ -142,6 +142,7 @@ bool CEngine::DisplayChangedFunc()
 // graphics driver line waits for a device that will not come now): the log keeps it.
 void CEngine::DisplayLostFunc()
 {
+    OpenLogForAnEarlyEnd();
     if (gameManager_)
         gameManager_->SaveCurrentPlayer();
     System::GiveUpGraphicsAdapterInfo();

@@ -5,6 +5,7 @@
 #include "System/Linux/CrashSignalHandler.h"
 #include "System/Linux/SystemTraits.h"
 #include "core/NRE_Instance.h"
+#include "core/Linux/nreStandardErrorCapture.h"
 #include "src/Base/CommandLine.h"
 #include "System/Linux/StorageFolder.h"
 #include "src/Base/GameApp.h"
@@ -129,6 +130,9 @@ void EndProcessAfterScriptError()
     // Should the report not have come in that time, the lines held back for it stay: an empty
     // block writes them.
     CLog::GetInstance().WriteReservedLines({});
+    // A worker may be reading standard error at this moment (the system report tries the video
+    // again when the start found no display): the reason goes where the player looks.
+    nreRestoreStandardError();
     std::cerr << kProgramName << ": a script error ended the game; the log has its report: "
               << FS::ToString(CLog::GetInstance().GetPath()) << std::endl;
     std::_Exit(kExitFailed);

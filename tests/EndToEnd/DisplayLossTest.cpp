@@ -3,6 +3,7 @@
 #include "GameProcess.h"
 
 #include "MovieFixtures.h"
+#include "XConnectionCutter.h"
 #include "support/TestDisplay.h"
 
 #include <gmock/gmock.h>
@@ -183,22 +184,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayLoss,
                                          SLossCase{"ServerGoneInAScene", ELoss::ServerGone, false}),
                          [](const testing::TestParamInfo<SLossCase>& info) { return info.param.label; });
 
-// The display taken away at each step of the start, from the moment the connection opens (the
-// early sound device's worker already running, the graphics library loading beside it) to the
-// game's own start-up calls, and inside the graphics library's load, where the library talks to
-// the X server through calls of its own. The start waits at the step (or the library's load, as
-// its graphics driver is mapped) while the test stops the X server, so every moment is hit on
-// every run. Each loss ends the game as a later one does: its message, exit code 1, no crash
-// report, nothing of Xlib's own ending (its "fatal IO error" and exit, whose destructors ran
-// under the workers); and once the log is open, it keeps the lines held back for the system
-// report, that report, and why the game ended.
+// The display taken away at each step of the start, from the moment the connection opens (inside
+// SDL's start of its video, while the start reads standard error for the X server's words) and
+// the early sound device's worker already running, the graphics library loading beside it, to
+// the game's own start-up calls, and inside the graphics library's load, where the library talks
+// to the X server through calls of its own. The start waits at the step (or the library's load,
+// as its graphics driver is mapped) while the test stops the X server, or the connections are
+// closed at the moment itself, so every moment is hit on every run. Each loss ends the game as a
+// later one does: its message on standard error, exit code 1, no crash report, nothing of
+// Xlib's own ending (its "fatal IO error" and exit, whose destructors ran under the workers);
+// and the log says why, opened for it when the start had not come to it, with the lines held
+// back for the system report and that report once it was under way.
+enum class EStartPause { AtStep, InLibraryLoad, InVideoStart };
+
 struct SStartMoment {
     const char* label;
-    // A step of the game's own start, or else a part of the name of the library in whose load
-    // the start waits.
-    const char* step;
-    const char* library;
-    bool logOpen;
+    EStartPause pause;
+    // The step of the game's own start, or a part of the name of the library in whose load the
+    // start waits.
+    const char* where;
+    bool reportStarted;
 };
 
 void PrintTo(const SStartMoment& moment, std::ostream* out)
@@ -218,54 +223,68 @@ TEST_P(EarlyDisplayLoss, TheStartEndsWithTheMessageAndExitCodeOneAndTheLogSaysWh
     auto display = std::make_unique<Tools::CPrivateDisplay>();
     ASSERT_FALSE(display->Name().empty()) << "Xvfb did not start";
     const boost::filesystem::path paused = game.GameFolder() / "paused";
-    std::vector<std::string> environment{"DISPLAY=" + display->Name()};
-    if (moment.step != nullptr) {
-        environment.push_back("ZAV_TEST_START_PAUSE=" + std::string(moment.step) + ":" + paused.string());
-    } else {
+    std::unique_ptr<ZAV::Test::CXConnectionCutter> cutter;
+    std::vector<std::string> environment;
+    switch (moment.pause) {
+    case EStartPause::AtStep:
+        environment.push_back("ZAV_TEST_START_PAUSE=" + std::string(moment.where) + ":" + paused.string());
+        break;
+    case EStartPause::InLibraryLoad:
         environment.push_back(std::string("LD_AUDIT=") + ZAV_TEST_LOAD_PAUSE);
         // With an audit namespace, the thread sanitizer's runtime (0.8 MB of thread-local
         // storage) no longer fits the static block the loader keeps by default.
         environment.push_back("GLIBC_TUNABLES=glibc.rtld.optional_static_tls=0x100000");
-        environment.push_back("ZAV_TEST_LOAD_PAUSE=" + std::string(moment.library) + ":" + paused.string());
+        environment.push_back("ZAV_TEST_LOAD_PAUSE=" + std::string(moment.where) + ":" + paused.string());
+        break;
+    case EStartPause::InVideoStart:
+        cutter = std::make_unique<ZAV::Test::CXConnectionCutter>(display->Name());
+        ASSERT_FALSE(cutter->Name().empty()) << "no display number for the cutter";
+        break;
     }
+    environment.push_back("DISPLAY=" + (cutter ? cutter->Name() : display->Name()));
     game.Start({}, environment);
-    const auto deadline = std::chrono::steady_clock::now() + CGameProcess::kPatience;
-    while (!boost::filesystem::exists(paused) && std::chrono::steady_clock::now() < deadline &&
-           !game.WaitForExit(std::chrono::milliseconds(20)))
-        ;
-    ASSERT_TRUE(boost::filesystem::exists(paused)) << game.LogText() << game.ErrorOutput();
-    display.reset();
-    boost::filesystem::remove(paused);
+    if (moment.pause != EStartPause::InVideoStart) {
+        const auto deadline = std::chrono::steady_clock::now() + CGameProcess::kPatience;
+        while (!boost::filesystem::exists(paused) && std::chrono::steady_clock::now() < deadline &&
+               !game.WaitForExit(std::chrono::milliseconds(20)))
+            ;
+        ASSERT_TRUE(boost::filesystem::exists(paused)) << game.LogText() << game.ErrorOutput();
+        display.reset();
+        boost::filesystem::remove(paused);
+    }
 
     EXPECT_EQ(game.WaitForExit(), 1) << game.LogText() << game.ErrorOutput();
+    if (cutter)
+        EXPECT_TRUE(cutter->HasCut()) << "the game ended before its video started";
     const std::string errors = game.ErrorOutput();
     EXPECT_THAT(errors, HasSubstr("The connection to the X display is lost. The game ends without its display "
                                   "(exit code 1)."));
     EXPECT_THAT(errors, testing::Not(HasSubstr("fatal IO error")));
     EXPECT_FALSE(boost::filesystem::exists(game.StorageFolder() / "CrashReport_0.zip"));
-    if (moment.logOpen) {
-        const std::string log = game.LogText();
+    const std::string log = game.LogText();
+    EXPECT_THAT(log, HasSubstr("Error:   The connection to the X display is lost; the game saves what it can "
+                               "and ends."));
+    EXPECT_THAT(log, HasSubstr("Error:   The game ends without its display (exit code 1)."));
+    if (moment.reportStarted)
         EXPECT_THAT(log, HasSubstr("Operation System: "));
-        EXPECT_THAT(log, HasSubstr("Error:   The connection to the X display is lost; the game saves what it can "
-                                   "and ends."));
-        EXPECT_THAT(log, HasSubstr("Error:   The game ends without its display (exit code 1)."));
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, EarlyDisplayLoss,
-    testing::Values(SStartMoment{"display", "display", nullptr, false},
-                    SStartMoment{"audio", "audio", nullptr, false},
-                    SStartMoment{"strings", "strings", nullptr, true},
-                    SStartMoment{"scripts", "scripts", nullptr, true},
-                    SStartMoment{"inside_the_graphics_library_load", nullptr, "_dri.so", true},
-                    SStartMoment{"graphics_library", "graphics library", nullptr, true},
-                    SStartMoment{"sound", "sound", nullptr, true}, SStartMoment{"window", "window", nullptr, true},
-                    SStartMoment{"services", "services", nullptr, true},
-                    SStartMoment{"game_manager", "game manager", nullptr, true},
-                    SStartMoment{"shaders", "shaders", nullptr, true},
-                    SStartMoment{"InitResources", "InitResources", nullptr, true},
-                    SStartMoment{"StartApplication", "StartApplication", nullptr, true}),
+    testing::Values(SStartMoment{"video_start", EStartPause::InVideoStart, nullptr, false},
+                    SStartMoment{"display", EStartPause::AtStep, "display", false},
+                    SStartMoment{"audio", EStartPause::AtStep, "audio", false},
+                    SStartMoment{"strings", EStartPause::AtStep, "strings", true},
+                    SStartMoment{"scripts", EStartPause::AtStep, "scripts", true},
+                    SStartMoment{"inside_the_graphics_library_load", EStartPause::InLibraryLoad, "_dri.so", true},
+                    SStartMoment{"graphics_library", EStartPause::AtStep, "graphics library", true},
+                    SStartMoment{"sound", EStartPause::AtStep, "sound", true},
+                    SStartMoment{"window", EStartPause::AtStep, "window", true},
+                    SStartMoment{"services", EStartPause::AtStep, "services", true},
+                    SStartMoment{"game_manager", EStartPause::AtStep, "game manager", true},
+                    SStartMoment{"shaders", EStartPause::AtStep, "shaders", true},
+                    SStartMoment{"InitResources", EStartPause::AtStep, "InitResources", true},
+                    SStartMoment{"StartApplication", EStartPause::AtStep, "StartApplication", true}),
     [](const testing::TestParamInfo<SStartMoment>& info) { return std::string(info.param.label); });
 
 } // namespace

@@ -452,6 +452,36 @@ TEST_F(Program, ADisplayThatRefusesTheAuthorizationIsNamedOnceAndTheStartEnds)
     EXPECT_TRUE(Game().Events().empty());
 }
 
+// Started where a display is named but nothing answers there, without the runtime folder a
+// Wayland display is found in (su, ssh, cron): standard error holds the game's own line naming the
+// displays, once, besides the pointer to the log, and nothing of the Wayland library, which SDL
+// would try on its way and which complains at every try.
+TEST_F(Program, ADisplayThatDoesNotAnswerOutsideADesktopSessionIsNamedInOneLine)
+{
+    struct Case {
+        const char* wayland;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"", "the X display \":4093\" did not answer"},
+        {"wayland-0", "the X display \":4093\" did not answer, and the Wayland display \"wayland-0\" cannot be "
+                      "reached: XDG_RUNTIME_DIR does not name the session's runtime folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        Game().Start({}, {"DISPLAY=:4093", std::string("WAYLAND_DISPLAY=") + c.wayland,
+                          "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR="});
+        EXPECT_EQ(Game().WaitForExit(), 1) << Game().LogText() << Game().ErrorOutput();
+        const std::string errors = Game().ErrorOutput();
+        EXPECT_EQ(Occurrences(errors,
+                              "The game's window cannot open: no display to show a window on: " + c.said + "\n"),
+                  1u)
+            << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+        EXPECT_THAT(errors, HasSubstr("zavgame: the game could not start; the log says why"));
+    }
+}
+
 TEST_F(Program, AConstructionFaultBeforeTheLogExistsIsShownOnStandardError)
 {
     Game().Write("config.json", "{ this is not json");

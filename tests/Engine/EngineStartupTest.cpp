@@ -15,7 +15,9 @@
 #include "Engine/Console/ConsoleBuild.h"
 #include "support/EnvironmentOverride.h"
 #include "support/LogLines.h"
+#include "support/OwnProcess.h"
 #include "support/ScriptTesting.h"
+#include "support/TestDisplay.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -98,8 +100,9 @@ protected:
 // the window takes over, and nothing of it outlives the engine.
 TEST_F(EngineStartup, TheDisplayStaysConnectedFromConstructionUntilTheWindow)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || !ZAV::System::CScopedSdlVideo().IsReady())
-        GTEST_SKIP() << "no display of the test's own";
+    ZAV_RUN_IN_OWN_PROCESS();
+    ZAV_REQUIRE_DISPLAY();
+    ASSERT_TRUE(ZAV::System::CScopedSdlVideo().IsReady()) << "the X display refused SDL";
     Construct();
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     Destroy();

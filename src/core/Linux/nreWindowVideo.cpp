@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -52,31 +53,76 @@ bool DriverAsked()
     return driver != nullptr && *driver != '\0';
 }
 
+// Whether the Wayland library has a compositor's socket to try: it looks for it in the session's
+// runtime folder (XDG_RUNTIME_DIR, a path from the root), unless WAYLAND_DISPLAY is such a path
+// itself or WAYLAND_SOCKET hands over a connection. Without one the library only complains on
+// standard error, a line at every try: su, ssh and cron leave the runtime folder unset, where the
+// game's own line says what is wrong.
+bool WaylandReachable()
+{
+    const char* socket = std::getenv("WAYLAND_SOCKET");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return (socket != nullptr && *socket != '\0') || (wayland != nullptr && *wayland == '/') ||
+           (runtime != nullptr && *runtime == '/');
+}
+
 // SDL goes on to its wayland driver when X refuses, unless x11 alone is asked for.
 bool WaylandMayServe()
 {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return !DriverAsked() && wayland != nullptr && *wayland != '\0';
+    return !DriverAsked() && wayland != nullptr && *wayland != '\0' && WaylandReachable();
 }
 
-// The displays named to SDL's drivers that show windows, as the player named them; empty when
-// SDL was asked for another driver or none is named.
-std::string DisplaysTried()
+// The Wayland display SDL is to try, as the player named it: "" when they asked for SDL's wayland
+// driver and named none; nothing when SDL is not to try one of theirs.
+std::optional<std::string> WaylandDisplayAsked()
 {
     const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool named = wayland != nullptr && *wayland != '\0';
+    if (DriverAsked() ? kWaylandDriver != driver : !named)
+        return std::nullopt;
+    return named ? std::string(wayland) : std::string();
+}
+
+// The displays named to SDL's drivers that show windows, as the player named them; empty when
+// SDL was asked for another driver or none is named. A Wayland display out of reach is not tried.
+std::string DisplaysTried()
+{
     std::string tried;
     if (const std::string x = XDisplayName(); !x.empty())
         tried = "the X display \"" + x + "\"";
-    if (wayland != nullptr && *wayland != '\0' && (!DriverAsked() || kWaylandDriver == driver))
-        tried += (tried.empty() ? "" : " and ") + ("the Wayland display \"" + std::string(wayland) + "\"");
+    if (const std::optional<std::string> wayland = WaylandDisplayAsked(); wayland && WaylandReachable())
+        tried += (tried.empty() ? "" : " and ") + ("the Wayland display \"" + *wayland + "\"");
     return tried;
 }
 
-// Why no window can open when SDL reached no display: the displays it tried did not answer.
-std::string NoAnswerText(const std::string& tried)
+// Why a Wayland display the player asked for is not tried; empty when it is, or none was asked for.
+std::string WaylandOutOfReachText()
 {
-    return "no display to show a window on: " + tried + " did not answer";
+    const std::optional<std::string> wayland = WaylandDisplayAsked();
+    if (!wayland || WaylandReachable())
+        return {};
+    const std::string named = wayland->empty() ? std::string() : " \"" + *wayland + "\"";
+    return "the Wayland display" + named +
+           " cannot be reached: XDG_RUNTIME_DIR does not name the session's runtime folder";
+}
+
+// Why no window can open when SDL reached no display: the displays it tried did not answer, and
+// a Wayland display asked for may be out of reach. Empty when no display was named to try.
+std::string NoAnswerText()
+{
+    const std::string tried = DisplaysTried();
+    const std::string outOfReach = WaylandOutOfReachText();
+    if (tried.empty() && outOfReach.empty())
+        return {};
+    std::string text = "no display to show a window on: ";
+    if (!tried.empty())
+        text += tried + " did not answer";
+    if (!outOfReach.empty())
+        text += (tried.empty() ? "" : ", and ") + outOfReach;
+    return text;
 }
 
 // What a start says of a display whose server refused this program for want of authorization.
@@ -108,7 +154,7 @@ bool StartSubsystem(const std::string& display, std::string& refusal)
     const std::string reason = nreXServerRefusalDuring([&] { return started = start(); });
     if (ownOrder) {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        if (!started && (reason.empty() || WaylandMayServe()))
+        if (!started && ((reason.empty() && WaylandReachable()) || WaylandMayServe()))
             started = start();
     }
     if (started)
@@ -163,6 +209,11 @@ bool nreStartWindowVideo(std::string& failure)
     }
     // A refused authorization is no busy moment: said once, and never tried again.
     const std::string display = XDisplayName();
+    // Nor is a Wayland display out of reach, when it is the only one SDL would try.
+    if (display.empty() && SDL_WasInit(SDL_INIT_VIDEO) == 0 && !WaylandOutOfReachText().empty()) {
+        failure = NoAnswerText();
+        return false;
+    }
     if (!display.empty() && SDL_WasInit(SDL_INIT_VIDEO) == 0 && !WaylandMayServe()) {
         std::lock_guard lock(refusedDisplaysMutex);
         if (const auto found = refusedDisplays.find(display); found != refusedDisplays.end()) {
@@ -186,15 +237,15 @@ bool nreStartWindowVideo(std::string& failure)
             failure = refusal;
             return false;
         }
-        const std::string tried = DisplaysTried();
+        const std::string noAnswer = NoAnswerText();
         if (!driver.empty()) {
-            failure = !tried.empty() ? NoAnswerText(tried)
-                                     : "no display to show a window on: SDL chose the \"" + driver +
-                                           "\" video driver, which shows nothing (x11 or wayland is needed)";
+            failure = !noAnswer.empty() ? noAnswer
+                                        : "no display to show a window on: SDL chose the \"" + driver +
+                                              "\" video driver, which shows nothing (x11 or wayland is needed)";
             return false;
         }
         if (attempt == kConnectAttempts) {
-            failure = !tried.empty() ? NoAnswerText(tried) : std::string(SDL_GetError());
+            failure = !noAnswer.empty() ? noAnswer : std::string(SDL_GetError());
             return false;
         }
         std::this_thread::sleep_for(pause);

@@ -2,6 +2,7 @@
 
 #include "Helpers/Log.h"
 #include "Helpers/NeverDestroyed.h"
+#include "core/Linux/nreStandardErrorCapture.h"
 #include "core/Linux/nreX11Window.h"
 
 #include <SDL_events.h>
@@ -70,28 +71,43 @@ ZAV::CNeverDestroyed<std::set<int>> errorsLogged; // under errorsMutex
 void (*lostWithoutWindow)(void*) = nullptr;
 void* lostWithoutWindowContext = nullptr;
 
-// Lines the log holds back for a block that will not come now (the system report waits for the
-// window's graphics device) would go with the process: an empty block writes them.
-void WriteHeldLogLines()
+constexpr const char* kConnectionLostLine =
+    "The connection to the X display is lost; the game saves what it can and ends.";
+
+// The loss was written to the log when it was found; not so when the log was not open yet (the
+// start had not come to it), where the end writes it once the game has opened it.
+std::atomic<bool> lossLogged{false};
+
+// Every end without the display, whichever thread and whatever step it comes at, says why in the
+// log and on standard error, then ends the process at once. Standard error may point at a
+// memory file at this moment (the video start reads the X server's words there); it goes back
+// first. The lines the log holds back for a block that will not come now (the system report
+// waits for the window's graphics device) would go with the process: an empty block writes them.
+// Not exit(): the destructors it runs would wait on the dead connection.
+[[noreturn]] void EndProcessWithoutDisplay(const std::string& ending)
 {
-    ZAV::CLog::GetInstance().WriteReservedLines({});
+    nreRestoreStandardError();
+    ZAV::CLog& log = ZAV::CLog::GetInstance();
+    if (!lossLogged.exchange(true))
+        log.Error(kConnectionLostLine);
+    log.Error(ending);
+    log.WriteReservedLines({});
+    // The log may not be where anyone looks.
+    std::fprintf(stderr, "The connection to the X display is lost. %s\n", ending.c_str());
+    std::fflush(stderr);
+    _exit(kDisplayLostExitCode);
 }
 
 [[noreturn]] void EndWithoutDisplay()
 {
+    // What the game writes on its way out reaches standard error too.
+    nreRestoreStandardError();
     if (watch.onConnectionLost != nullptr)
         watch.onConnectionLost(watch.context);
     else if (lostWithoutWindow != nullptr)
         lostWithoutWindow(lostWithoutWindowContext);
-    const std::string ending =
-        "The game ends without its display (exit code " + std::to_string(kDisplayLostExitCode) + ").";
-    ZAV::CLog::GetInstance().Error(ending);
-    WriteHeldLogLines();
-    // The log may not be open yet (a loss early in the start), nor where anyone looks.
-    std::fprintf(stderr, "The connection to the X display is lost. %s\n", ending.c_str());
-    std::fflush(stderr);
-    // Not exit(): the destructors it runs would wait on the dead connection.
-    _exit(kDisplayLostExitCode);
+    EndProcessWithoutDisplay("The game ends without its display (exit code " +
+                             std::to_string(kDisplayLostExitCode) + ").");
 }
 
 // Another thread found the loss (the render thread, showing a frame): the game's thread may be
@@ -107,11 +123,9 @@ void WriteHeldLogLines()
     const auto deadline = std::chrono::steady_clock::now() + kGameThreadPatience;
     while (std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(kParkStep);
-    ZAV::CLog::GetInstance().Error("The game's thread did not end the game without its display; it ends unsaved "
-                                   "(exit code " +
-                                   std::to_string(kDisplayLostExitCode) + ").");
-    WriteHeldLogLines();
-    _exit(kDisplayLostExitCode);
+    EndProcessWithoutDisplay("The game's thread did not end the game without its display; it ends unsaved (exit "
+                             "code " +
+                             std::to_string(kDisplayLostExitCode) + ").");
 }
 
 int OnXError(Display* display, XErrorEvent* error)
@@ -136,9 +150,11 @@ int OnXError(Display* display, XErrorEvent* error)
 
 void NoteConnectionLost()
 {
-    if (!connectionLost.exchange(true))
-        ZAV::CLog::GetInstance().Error(
-            "The connection to the X display is lost; the game saves what it can and ends.");
+    if (connectionLost.exchange(true))
+        return;
+    ZAV::CLog& log = ZAV::CLog::GetInstance();
+    if (log.IsOpen() && !lossLogged.exchange(true))
+        log.Error(kConnectionLostLine);
 }
 
 int OnXConnectionLost(Display* display)
@@ -335,6 +351,7 @@ void nreWatchXConnection(SDL_Window* window, void (*onConnectionLost)(void* cont
     watch.context = context;
     windowLost = false;
     connectionLost = false;
+    lossLogged = false;
     // The window's own DestroyNotify comes through SDL's raw events: a window that is not drawn
     // to (the game suspended in the background) would bring no error.
     if (watch.window != 0 && !watch.rawEventsEnabled)

@@ -4,6 +4,7 @@
 #include "System/Linux/SystemUtilities.h"
 #include "Helpers/Log.h"
 #include "support/LogCapture.h"
+#include "support/OwnProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -156,9 +157,11 @@ TEST(SystemReportTest, VideoTopicComesFromTheGraphicsProvider)
 }
 
 // The game's own audio device answers for the audio library once it has opened; until then the
-// report waits for it instead of opening a device of its own.
+// report waits for it instead of opening a device of its own. The answer is settled once for the
+// process: the case has a process of its own, where no device announced it yet.
 TEST(SystemReportTest, AudioLibraryTopicWaitsForTheGamesAnnouncedDevice)
 {
+    ZAV_RUN_IN_OWN_PROCESS();
     using namespace std::chrono_literals;
     const std::string gameText = "Version: 1.1 the game's. Renderer: its device. Vendor: its library.";
     ExpectGameAudioLibraryText();

@@ -6,6 +6,7 @@
 #include "support/ForkedChild.h"
 #include "support/HeadlessNRE.h"
 #include "support/LogCapture.h"
+#include "support/OwnProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestDisplay.h"
 
@@ -351,8 +352,7 @@ int AskTheDisplay(int (*query)())
 
 TEST(SystemUtilitiesTest, ScreenSizesAreReadWithoutAWindowAndLeaveVideoAsItWas)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        GTEST_SKIP() << "video is already up in this process";
+    ZAV_RUN_IN_OWN_PROCESS();
     ZAV_REQUIRE_DISPLAY();
     const int width = AskTheDisplay(&GetDesktopWidth);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
@@ -379,8 +379,7 @@ TEST(SystemUtilitiesTest, ClipboardKeepsItsTextWhenGivenNothing)
 
 TEST(SystemUtilitiesTest, ClipboardIsEmptyWithoutVideo)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        GTEST_SKIP() << "video is already up in this process";
+    ZAV_RUN_IN_OWN_PROCESS();
     CopyTextToClipboard("lost");
     EXPECT_EQ(GetClipboardText(), "");
 }

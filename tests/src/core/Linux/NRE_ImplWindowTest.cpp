@@ -362,7 +362,10 @@ TEST(WindowInstance, WithoutAnInstalledRendererTheProgramFailsToStartAndSaysWhy)
 TEST(WindowPaint, TheWindowIsBlackBeforeTheFirstFrame)
 {
     ZAV_REQUIRE_DISPLAY();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    // Tried again like every other connection of the tests: the case before this one may have
+    // closed the server's last client, and an X server that resets then drops the connections
+    // that come meanwhile.
+    ASSERT_EQ(StartVideo(), "");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

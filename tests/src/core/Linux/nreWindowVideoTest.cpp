@@ -4,6 +4,8 @@
 #include "core/Linux/nreXDisplayProbe.h"
 #include "support/EnvironmentOverride.h"
 #include "support/LogCapture.h"
+#include "support/OwnProcess.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +53,7 @@ TEST(WindowVideoDriver, OnlyAServerFullForTheMomentIsAskedAgain)
 // would run where nobody sees it and report success.
 TEST(WindowVideoDriver, ADriverThatShowsNothingFailsTheStartLoudly)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        GTEST_SKIP() << "video is already up in this process";
+    ZAV_RUN_IN_OWN_PROCESS();
     for (const std::string driver : {"offscreen", "dummy"}) {
         SCOPED_TRACE(driver);
         const CEnvironmentOverride forced("SDL_VIDEODRIVER", driver);
@@ -78,35 +79,56 @@ TEST(WindowVideoDriver, ADriverThatShowsNothingFailsTheStartLoudly)
 // A display named but not answering is said as such, whichever drivers SDL then went through:
 // it chose one that shows nothing ("offscreen") where the player may try its own, and the
 // Wayland library's complaint about a missing runtime folder is not taken for the X server's
-// refusal.
+// refusal. Without that folder (su, ssh, cron) a Wayland display cannot be reached at all: it is
+// not tried, so the library never complains on standard error, and the game's line says why.
 TEST(WindowVideoDriver, ADisplayThatDoesNotAnswerIsNamed)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        GTEST_SKIP() << "video is already up in this process";
+    ZAV_RUN_IN_OWN_PROCESS();
     // Numbers and names that no server of the test machine takes.
     const std::string x = ":4093";
     const std::string wayland = "zav-test-nobody";
+    const CTempFolder runtime;
+    const std::string runtimeFolder = runtime.Path().string();
+    const std::string waylandPath = (runtime / wayland).string();
+    const std::string outOfReach = "cannot be reached: XDG_RUNTIME_DIR does not name the session's runtime folder";
     struct Case {
         std::optional<std::string> x;
         std::optional<std::string> wayland;
         const char* driver;
+        std::optional<std::string> runtime;
         std::string said;
     };
     const Case cases[] = {
-        {x, std::nullopt, "", "the X display \":4093\" did not answer"},
-        {std::nullopt, wayland, "", "the Wayland display \"zav-test-nobody\" did not answer"},
-        {x, wayland, "", "the X display \":4093\" and the Wayland display \"zav-test-nobody\" did not answer"},
-        {x, wayland, "x11", "the X display \":4093\" did not answer"},
-        {x, wayland, "wayland", "the Wayland display \"zav-test-nobody\" did not answer"},
+        {x, std::nullopt, "", runtimeFolder, "the X display \":4093\" did not answer"},
+        {std::nullopt, wayland, "", runtimeFolder, "the Wayland display \"zav-test-nobody\" did not answer"},
+        {x, wayland, "", runtimeFolder,
+         "the X display \":4093\" and the Wayland display \"zav-test-nobody\" did not answer"},
+        {x, wayland, "x11", runtimeFolder, "the X display \":4093\" did not answer"},
+        {x, wayland, "wayland", runtimeFolder, "the Wayland display \"zav-test-nobody\" did not answer"},
+        {x, std::nullopt, "", std::nullopt, "the X display \":4093\" did not answer"},
+        {x, std::nullopt, "", "run/user", "the X display \":4093\" did not answer"},
+        {x, wayland, "", std::nullopt,
+         "the X display \":4093\" did not answer, and the Wayland display \"zav-test-nobody\" " + outOfReach},
+        {std::nullopt, wayland, "", std::nullopt, "the Wayland display \"zav-test-nobody\" " + outOfReach},
+        {x, wayland, "wayland", std::nullopt, "the Wayland display \"zav-test-nobody\" " + outOfReach},
+        {x, std::nullopt, "wayland", std::nullopt, "the Wayland display " + outOfReach},
+        // A display named by its path needs no runtime folder.
+        {x, waylandPath, "", std::nullopt,
+         "the X display \":4093\" and the Wayland display \"" + waylandPath + "\" did not answer"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.said + " (SDL_VIDEODRIVER \"" + c.driver + "\")");
+        SCOPED_TRACE(c.said + " (SDL_VIDEODRIVER \"" + c.driver + "\", XDG_RUNTIME_DIR " +
+                     c.runtime.value_or("unset") + ")");
         const CEnvironmentOverride display("DISPLAY", c.x);
         const CEnvironmentOverride waylandDisplay("WAYLAND_DISPLAY", c.wayland);
         const CEnvironmentOverride driver("SDL_VIDEODRIVER", std::string(c.driver));
+        const CEnvironmentOverride runtimeDirectory("XDG_RUNTIME_DIR", c.runtime);
         std::string failure;
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(nreStartWindowVideo(failure));
+        const std::string standardError = testing::internal::GetCapturedStderr();
         EXPECT_EQ(failure, "no display to show a window on: " + c.said);
+        EXPECT_EQ(standardError.find("XDG_RUNTIME_DIR"), std::string::npos) << standardError;
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     }
 }

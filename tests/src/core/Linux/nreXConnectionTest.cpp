@@ -1,7 +1,10 @@
 #include "core/Linux/nreXConnection.h"
 
+#include "core/Linux/nreStandardErrorCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -11,6 +14,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -30,11 +34,22 @@ sockaddr_un ServerAddress()
 constexpr socklen_t kServerAddressLength = offsetof(sockaddr_un, sun_path) + sizeof kServerSocket - 1;
 
 // In a child of its own: a stand-in X server with this process connected to it, its end of the
-// connection closed or not, then a call into the graphics library that faults.
-int FaultInGraphicsCall(bool serverGone)
+// connection closed or not, then a call into the graphics library that faults, while standard
+// error is read by a capture (as the video start reads it) or not. Answers how the child ended
+// and what reached its standard error.
+struct SFaultEnd {
+    int exitCode = -1; // -signal when a signal ended it
+    std::string standardError;
+};
+
+SFaultEnd FaultInGraphicsCall(bool serverGone, bool duringCapture)
 {
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0)
+        return {};
     const pid_t child = ::fork();
     if (child == 0) {
+        ::dup2(output[1], STDERR_FILENO);
         ::setenv("DISPLAY", kDisplay, 1);
         // The fault that no handler takes ends the child as it would the game.
         ::signal(SIGSEGV, SIG_DFL);
@@ -50,21 +65,53 @@ int FaultInGraphicsCall(bool serverGone)
             ::close(accepted);
             ::close(server);
         }
-        nreCallGraphicsLibrary([] { ::raise(SIGSEGV); });
+        const auto fault = [] { nreCallGraphicsLibrary([] { ::raise(SIGSEGV); }); };
+        if (duringCapture)
+            nreCaptureStandardError(fault);
+        else
+            fault();
         ::_exit(0);
     }
+    ::close(output[1]);
+    SFaultEnd ended;
+    char chunk[512];
+    ssize_t length = 0;
+    while ((length = ::read(output[0], chunk, sizeof chunk)) > 0)
+        ended.standardError.append(chunk, static_cast<std::size_t>(length));
+    ::close(output[0]);
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        return ended;
+    ended.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return ended;
 }
 
 // The graphics library meets a lost display with a fault of its own: that fault ends the game as
-// the display's loss; while the connection holds, a fault is a crash, for the crash report.
+// the display's loss, saying so on the real standard error even while the video start reads it;
+// while the connection holds, a fault is a crash, for the crash report.
 TEST(GraphicsLibraryCall, AFaultIsTheDisplaysLossOnlyWhileTheConnectionIsBroken)
 {
-    EXPECT_EQ(FaultInGraphicsCall(true), kDisplayLostExitCode);
-    EXPECT_EQ(FaultInGraphicsCall(false), -SIGSEGV);
+    constexpr const char* kEnding = "The connection to the X display is lost. The game ends without its display "
+                                    "(exit code 1).";
+    struct Case {
+        bool serverGone;
+        bool duringCapture;
+        int exitCode;
+        bool saysWhy;
+    };
+    const Case cases[] = {
+        {true, false, kDisplayLostExitCode, true},
+        {true, true, kDisplayLostExitCode, true},
+        {false, false, -SIGSEGV, false},
+        {false, true, -SIGSEGV, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.serverGone ? "server gone" : "server there") +
+                     (c.duringCapture ? ", standard error captured" : ""));
+        const SFaultEnd ended = FaultInGraphicsCall(c.serverGone, c.duringCapture);
+        EXPECT_EQ(ended.exitCode, c.exitCode);
+        EXPECT_EQ(ended.standardError.find(kEnding) != std::string::npos, c.saysWhy) << ended.standardError;
+    }
 }
 
 } // namespace
