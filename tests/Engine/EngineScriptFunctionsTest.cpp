@@ -7,6 +7,7 @@
 #include "core/nreQuad.h"
 #include "support/ImageFixtures.h"
 #include "support/ForkedChild.h"
+#include "support/OwnProcess.h"
 #include "support/LogLines.h"
 #include "support/ScriptTesting.h"
 
@@ -186,6 +187,9 @@ TEST_F(EngineMethods, TestModeSwitchesTheTextureTestOnlyWhenAsked)
 // so the test program keeps its priority.
 TEST_F(EngineMethods, TestModeLowersThePriorityAndGivesBackThePriorityItFound)
 {
+    // Forked from a process of its own: another case's threads could hold the allocator's lock at
+    // a fork, and the child would wait for it for ever.
+    ZAV_RUN_IN_OWN_PROCESS();
     LogText(); // the system report's worker has written its lines before any child is forked
     const int own = ::getpriority(PRIO_PROCESS, 0);
     struct Case {

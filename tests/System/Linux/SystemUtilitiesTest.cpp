@@ -209,6 +209,9 @@ int CheckPriorityInChild()
 
 TEST(SystemUtilitiesTest, PriorityAppliesToEveryThreadAndUnknownLevelChangesNothing)
 {
+    // Forked from a process of its own: another case's threads (the video's, the audio's) could
+    // hold the allocator's lock at the fork, and the child would wait for it for ever.
+    ZAV_RUN_IN_OWN_PROCESS();
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(CheckPriorityInChild());
@@ -225,6 +228,7 @@ TEST(SystemUtilitiesTest, PriorityAppliesToEveryThreadAndUnknownLevelChangesNoth
 // first; going back up needs a privilege, and where the child lacks it the refusal is logged.
 TEST(SystemUtilitiesTest, LoweringModesGiveBackThePriorityTheFirstFound)
 {
+    ZAV_RUN_IN_OWN_PROCESS(); // forked from a process without other cases' threads
     const int start = std::max(::getpriority(PRIO_PROCESS, 0), 5);
     const std::string report = ZAV::Test::RunInChild([start] {
         if (::setpriority(PRIO_PROCESS, 0, start) != 0)
