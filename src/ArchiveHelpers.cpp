@@ -300,7 +300,7 @@ public:
                              (static_cast<uint32_t>(crc) == entry.crc ? "right" : "wrong") + ").");
         }
         if (entry.mode != 0) {
-            ::fchmod(file.Get(), (entry.mode & kKeptModeBits) | kOwnerReadWrite);
+            FS::GiveSavedFileMode(file.Get(), (entry.mode & kKeptModeBits) | kOwnerReadWrite);
         }
         if (!file.Close()) {
             ThrowNotWritten(entry);

@@ -177,8 +177,8 @@ enum class EPlacement { kReplace, kOnlyIfFree };
 void SaveWholeFile(const Path& path, const void* data, std::uint64_t size);
 // False only when placed kOnlyIfFree and the name is taken (nothing written).
 bool SaveBytes(const Path& path, const void* data, std::uint64_t size, EPlacement placement);
-// A copy of a file on disk, read by content, so it works across file systems; it gets the
-// source's mode and is checked against the source's length.
+// A copy of a file on disk, read by content, so it works across file systems; it is checked
+// against the source's length and gets the source's mode where the file system keeps modes.
 bool SaveCopy(const Path& from, const Path& to, EPlacement placement);
 // Bytes produced by `write` into the open temporary file (through WriteSaved); false from it,
 // errno set, or an exception fails the save. For producers that check what they wrote themselves
@@ -204,6 +204,14 @@ std::string SavedNameOfTemporary(const std::string& fileName);
 // tests that need a disk that fills up part-way.
 using SaveWriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 SaveWriteCall SetSaveWriteCall(SaveWriteCall call);
+// Gives a file being saved (open for writing) the mode, where the file system keeps modes: one
+// that keeps none (FAT: a FUSE driver answers ENOSYS, the kernel's EPERM to modes it cannot store)
+// saves the file all the same, so a refusal fails nothing and is only answered (false, errno set).
+bool GiveSavedFileMode(int fd, mode_t mode);
+// The mode call of every save (null: the system's fchmod); returns the one before. A seam for
+// tests of file systems that keep no modes.
+using FileModeCall = int (*)(int fd, mode_t mode);
+FileModeCall SetFileModeCall(FileModeCall call);
 // Reads "name", or the unfinished save's temporary file (FindUnfinishedSave) when "name" cannot
 // be read; throws when neither can.
 std::string ReadSavedFile(const Path& path);

@@ -54,6 +54,8 @@ std::string WithoutTrailingSeparators(std::string text)
 
 // The write call of saved files; tests put a failing one in its place to stand for a full disk.
 SaveWriteCall saveWriteCall = &::write;
+// The mode call of saved files; tests put a refusing one in its place to stand for FAT.
+FileModeCall fileModeCall = &::fchmod;
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size, SaveWriteCall write)
 {
@@ -61,6 +63,10 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size, SaveWriteCa
         const ssize_t written = write(fd, bytes, size);
         if (written < 0 && errno == EINTR) {
             continue;
+        }
+        if (written == 0) {
+            // A write that takes no bytes and gives no error: a device that takes no more.
+            errno = EIO;
         }
         if (written <= 0) {
             return false;
@@ -294,6 +300,18 @@ SaveWriteCall SetSaveWriteCall(SaveWriteCall call)
     return previous;
 }
 
+FileModeCall SetFileModeCall(FileModeCall call)
+{
+    const FileModeCall previous = fileModeCall;
+    fileModeCall = call ? call : &::fchmod;
+    return previous;
+}
+
+bool GiveSavedFileMode(int fd, mode_t mode)
+{
+    return fileModeCall(fd, mode) == 0;
+}
+
 Path TemporarySavePath(const Path& path)
 {
     return Path(path.string() + std::string(kSaveSuffix) + "." + std::to_string(::getpid()));
@@ -372,7 +390,7 @@ bool SaveWith(const Path& path, const std::function<bool(int fd)>& write, ESaveF
     struct stat replaced {};
     if (placement == EPlacement::kReplace && ::lstat(target.c_str(), &replaced) == 0 &&
         S_ISREG(replaced.st_mode)) {
-        ::fchmod(file.Get(), replaced.st_mode & 07777);
+        GiveSavedFileMode(file.Get(), replaced.st_mode & 07777);
     }
     CPendingTemporary pending(temporary);
     // An exception from the writer passes through; the temporary file goes with it.
@@ -429,8 +447,8 @@ bool SaveProduced(const Path& path, const std::function<bool(int fd)>& write, EP
     return SaveWith(path, write, ESaveFlush::kToDisk, placement);
 }
 
-// The source is read by content, so the copy works across file systems; the copy gets the
-// source's mode and is checked against the source's length.
+// The source is read by content, so the copy works across file systems; the copy is checked
+// against the source's length and gets the source's mode where the file system keeps modes.
 bool SaveCopy(const Path& from, const Path& to, EPlacement placement)
 {
     struct stat info {};
@@ -443,7 +461,8 @@ bool SaveCopy(const Path& from, const Path& to, EPlacement placement)
         ZAV::ThrowLocated(kFileSystemFilesModule, "Error. " + ToString(from) + " is not a file.");
     }
     const auto copy = [&source, &info](int fd) {
-        return ::fchmod(fd, info.st_mode & 07777) == 0 && CopyRest(source.Get(), fd, saveWriteCall);
+        GiveSavedFileMode(fd, info.st_mode & 07777);
+        return CopyRest(source.Get(), fd, saveWriteCall);
     };
     return SaveWith(to, copy, ESaveFlush::kToDisk, placement, static_cast<std::uint64_t>(info.st_size));
 }

@@ -13,7 +13,8 @@ namespace ZAV::Test {
 // What a forked child found: its report ("" when everything it checked held), or why it could
 // not run. The child touches only files, since it was forked from a process with other threads.
 struct SChildOutcome {
-    bool skipped = false; // this process may not mount file systems
+    bool skipped = false; // the file system could not be mounted here
+    std::string skippedFor;
     std::string report;
 };
 
@@ -21,6 +22,12 @@ struct SChildOutcome {
 // first) is a tmpfs of `bytes` bytes: another file system than the rest of the test's folders,
 // and one that fills up. `body` answers "" or what went wrong.
 SChildOutcome RunWithOwnFileSystem(const boost::filesystem::path& folder, std::uint64_t bytes,
+                                   const std::function<std::string()>& body);
+
+// The same with `folder` on a FAT file system of `bytes` bytes (an image file beside it, mounted
+// by the FUSE driver, as a memory stick is on many desktops): a file system that keeps no modes,
+// no links and no letter case. The child unmounts it before it ends.
+SChildOutcome RunWithFatFileSystem(const boost::filesystem::path& folder, std::uint64_t bytes,
                                    const std::function<std::string()>& body);
 
 // Runs `body` in a forked child and kills it (SIGKILL) in the middle of its first write of a
