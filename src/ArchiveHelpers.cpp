@@ -302,21 +302,20 @@ public:
         if (entry.mode != 0) {
             FS::GiveSavedFileMode(file.Get(), (entry.mode & kKeptModeBits) | kOwnerReadWrite);
         }
+        // The disk starts on the bytes while the next entries are unpacked; Flush waits for them.
+        ::sync_file_range(file.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
         if (!file.Close()) {
             ThrowNotWritten(entry);
         }
-    }
-
-    // Every staged byte on the disk before the first file takes its name: one flush for the
-    // whole file system, where a flush of each file would cost a disk round trip per entry.
-    void Flush() const
-    {
-        const FS::CFileDescriptor folder(::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folder.Get() < 0 || ::syncfs(folder.Get()) != 0) {
-            ThrowLocated(kArchiveHelpersModule,
-                         FS::ToString(Folder()) + " - unpacked files not written: " + std::strerror(errno) + ".");
+        if (!entry.replacesEarlier) {
+            staged_.push_back(Of(entry));
         }
     }
+
+    // Every staged byte on the disk before the first file takes its name: the staged files'
+    // own bytes, all flushed together, so the cost is the archive's and not that of every other
+    // program's unwritten data on the disk.
+    void Flush() const { FS::FlushFiles(staged_); }
 
 private:
     [[noreturn]] static void ThrowNotWritten(const SEntry& entry)
@@ -329,6 +328,7 @@ private:
     FS::CPrivateTemporaryFolder folder_;
     const std::vector<SEntry>& entries_;
     std::unordered_set<std::string> made_;
+    std::vector<FS::Path> staged_;
     std::vector<char> chunk_ = std::vector<char>(kCopyChunk);
 };
 

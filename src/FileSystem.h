@@ -141,6 +141,11 @@ void MoveFile(const Path& from, const Path& to);
 bool RenameUnlessTaken(const Path& from, const Path& to);
 // Flushes the folder, so that the names given in it outlast a power cut.
 void FlushFolder(const Path& folder);
+// Flushes the bytes of the files (regular files, opened without following a link) to the disk,
+// several at once, so that many small files cost about one disk round trip rather than one each;
+// only their own bytes, never another program's. Throws ZAVException naming the first file, in
+// their order, that could not be flushed.
+void FlushFiles(const std::vector<Path>& files);
 Path MakeTemporaryName();
 // Whether the file name is one MakeTemporaryName gives, of this process or any other.
 bool IsTemporaryName(const std::string& fileName);

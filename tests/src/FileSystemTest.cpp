@@ -236,6 +236,49 @@ TEST(FileSystemFiles, FailuresThrowLocatedMessages)
                 HasSubstr("is not a directory."));
 }
 
+// Files flushed together (an archive's unpacked entries) are all flushed, on several threads at
+// once; one that can't be (gone, or a link, which is never followed) fails the flush, and the
+// message names the first of them in the files' order, whichever thread met it.
+TEST(FileSystemFlush, FilesFlushTogetherAndTheFirstThatCannotIsNamed)
+{
+    struct SCase {
+        const char* what;
+        int files;
+        std::vector<int> missing; // by index
+        std::vector<int> links;
+        int named; // -1: nothing thrown
+    };
+    const SCase cases[] = {
+        {"NoFiles", 0, {}, {}, -1},
+        {"OneFile", 1, {}, {}, -1},
+        {"MoreFilesThanFlushesAtOnce", 100, {}, {}, -1},
+        {"AFileGone", 5, {3}, {}, 3},
+        {"ALinkToAFile", 5, {}, {1}, 1},
+        {"SeveralFailLateInTheOrder", 100, {97, 60, 80}, {70}, 60},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder folder;
+        folder.Write("elsewhere.bin", "outside");
+        std::vector<FS::Path> files;
+        for (int index = 0; index < c.files; ++index) {
+            const std::string name = "entry-" + std::to_string(index) + ".bin";
+            if (std::find(c.links.begin(), c.links.end(), index) != c.links.end())
+                fs::create_symlink("elsewhere.bin", folder / name);
+            else if (std::find(c.missing.begin(), c.missing.end(), index) == c.missing.end())
+                folder.Write(name, "bytes of " + name);
+            files.push_back(folder / name);
+        }
+        const std::string thrown = ThrownMessage([&] { FS::FlushFiles(files); });
+        if (c.named < 0) {
+            EXPECT_EQ(thrown, "(nothing thrown)");
+            continue;
+        }
+        EXPECT_THAT(thrown, MatchesRegex(Located(".*/entry-" + std::to_string(c.named) +
+                                                 "\\.bin - not written to the disk: .*\\.")));
+    }
+}
+
 TEST(FileSystemFiles, CopyFileReplacesOnlyWhenAsked)
 {
     CTempFolder folder;
