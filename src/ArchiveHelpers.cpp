@@ -404,6 +404,11 @@ void Extract(const FS::Path& archive, const FS::Path& destination, bool nameAfte
         if (entry.relative.empty() && !entry.IsFolder()) {
             ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't extract file.");
         }
+        // A clean-up would take the folder for an ended run's private one and remove it.
+        if (FS::IsPrivateFolderName(entry.relative.substr(0, entry.relative.find('/')))) {
+            ThrowLocated(kArchiveHelpersModule,
+                         entry.storedName + " - the name is kept for the engine's private folders.");
+        }
     }
     RefuseNamesThatMeet(entries, nameAfterArchive);
 

@@ -15,8 +15,9 @@ namespace ZAV {
 // as Linux does: entries that differ in letter case only are two files, and an entry's folder is
 // made beside a folder of another case. Names that can't all be placed refuse the archive before
 // anything is written, the message naming both: a folder and a file of one name, or (names kept)
-// two files of one name. Files of archives made on Unix keep their mode (without set-id bits or
-// writing by others). Every entry is unpacked into a private folder inside the destination and
+// two files of one name, and a top-level name the engine keeps for its private folders
+// (FS::IsPrivateFolderName). Files of archives made on Unix keep their mode (without set-id bits
+// or writing by others) where the file system keeps modes. Every entry is unpacked into a private folder inside the destination and
 // checked against the size and CRC-32 the archive states for it; only when all are whole and on
 // the disk are they renamed into place. A file (or link) already at one of their names is never
 // replaced: the archive is refused, unless that file holds the very bytes of the entry (what an

@@ -87,6 +87,9 @@ std::vector<Path> RemovePrivateFoldersOfEndedRuns(const Path& folder);
 // True only when the process is gone for certain (not this one, nor one of another user).
 bool HasProcessEnded(pid_t process);
 constexpr std::string_view kPrivateFolderStart = ".zav-";
+// Whether the name is one the clean-up takes for a private folder (".zav-<process id>-XXXXXX"):
+// a name the engine places for nobody else, since what has it may be removed with all it holds.
+bool IsPrivateFolderName(std::string_view name);
 // Removes the temporary files "name.tmp.<process id>" that saves of the path by processes that
 // have ended left beside it (regular files only). For files the engine only ever writes whole
 // and never reads back (exports), so such a file is never a copy anything would fall back on.

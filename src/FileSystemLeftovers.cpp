@@ -63,6 +63,11 @@ bool HasProcessEnded(pid_t process)
     return process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
 }
 
+bool IsPrivateFolderName(std::string_view name)
+{
+    return ProcessOfPrivateFolder(name).has_value();
+}
+
 std::vector<Path> RemovePrivateFoldersOfEndedRuns(const Path& folder)
 {
     std::vector<Path> ended;

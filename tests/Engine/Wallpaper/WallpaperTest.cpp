@@ -99,6 +99,8 @@ protected:
             writer.Add("bonus/pic.zip", Archive(scratch, {{"pic/one.txt", "one"}}));
             writer.Add("bonus/damaged.zip", "PK\x03\x04 not an archive after all");
             writer.Add("bonus/two.zip", Archive(scratch, {{"one.txt", "one"}, {"two.txt", "two"}}));
+            writer.Add("bonus/private.zip",
+                       Archive(scratch, {{"fine.txt", "fine"}, {".zav-1-Ab12Cd/x.txt", "x"}}));
             writer.Add("bonus/notes.txt", "the game's notes");
             writer.Close();
         }
@@ -208,6 +210,19 @@ TEST_F(WallpaperTest, EveryFailedExportIsAnErrorLineAndAFalseAnswer)
          "bonus/poster.jpg",
          "../poster.jpg",
          "../poster.jpg - the exported file would leave the documents folder.",
+         {}},
+        // The next export's clean-up would take such a folder for an ended run's private one.
+        {"AFolderNamedAsAPrivateFolder",
+         {},
+         "bonus/poster.jpg",
+         ".zav-1-Ab12Cd/poster.jpg",
+         ".zav-1-Ab12Cd/poster.jpg - not exported: the name is kept for the engine's private folders.",
+         {}},
+        {"AnArchivesFolderNamedAsAPrivateFolder",
+         {},
+         "bonus/private.zip",
+         "private.zip",
+         ".zav-1-Ab12Cd/x.txt - the name is kept for the engine's private folders.",
          {}},
     };
     for (const SCase& c : cases) {
