@@ -20,6 +20,8 @@
 
 #include <minizip/zip.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -711,7 +713,9 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
 
 // What exports killed on the way left in a folder the player owns: the private folders of ended
 // processes go with all they hold, and so do the temporary copies of the path they were saving;
-// those of live processes, of earlier builds (no process id) and anything else stay.
+// those of live processes, of earlier builds (no process id) and anything else stay. A live run
+// in another PID namespace names itself by an id that may name no process here: it holds the
+// lock of what it is writing, and that stays.
 TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
 {
     struct SCase {
@@ -719,15 +723,18 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
         std::string name; // "{ended}" and "{live}" stand for process ids
         bool folder;
         bool removed;
+        bool locked = false; // held by a live run (another open file)
     };
     const SCase cases[] = {
         {"PrivateFolderOfAnEndedRun", ".zav-{ended}-Ab12Cd", true, true},
         {"PrivateFolderOfALiveRun", ".zav-{live}-Ab12Cd", true, false},
+        {"PrivateFolderOfALiveRunInAnotherPidNamespace", ".zav-{ended}-Ab12Cd", true, false, true},
         {"PrivateFolderOfAnEarlierBuild", ".zav-Ab12Cd", true, false},
         {"AFileNamedAsAPrivateFolder", ".zav-{ended}-Ab12Cd", false, false},
         {"AnotherRandomPart", ".zav-{ended}-Ab12", true, false},
         {"CopyOfAnEndedRun", "poster.jpg.tmp.{ended}", false, true},
         {"CopyOfALiveRun", "poster.jpg.tmp.{live}", false, false},
+        {"CopyOfALiveRunInAnotherPidNamespace", "poster.jpg.tmp.{ended}", false, false, true},
         {"CopyOfAnEarlierBuild", "poster.jpg.tmp", false, false},
         {"CopyOfAnotherFile", "other.jpg.tmp.{ended}", false, false},
         {"NotACopy", "poster.jpg.tmp.{ended}x", false, false},
@@ -747,13 +754,56 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
             folder.Write(name + "/inner/staged.bin", "half");
         else
             folder.Write(name, "half");
+        const int held = c.locked ? ::open((folder / name).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        if (c.locked)
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
         std::vector<FS::Path> removed = FS::RemovePrivateFoldersOfEndedRuns(folder.Path());
         for (const FS::Path& copy : FS::RemoveTemporaryCopiesOfEndedRuns(folder / "poster.jpg"))
             removed.push_back(copy);
         EXPECT_EQ(Names(removed),
                   c.removed ? std::vector<std::string>{(folder / name).string()} : std::vector<std::string>{});
         EXPECT_EQ(fs::exists(folder / name), !c.removed);
+        if (held >= 0)
+            ::close(held);
     }
+}
+
+// What tells a live run's private folder and save in progress from an ended run's, whatever PID
+// namespace either runs in: each holds its lock while it is its own, and lets it go after.
+TEST(FileSystemLeftovers, ARunHoldsTheLockOfItsPrivateFolderAndOfTheSaveItWrites)
+{
+    CTempFolder folder;
+    const auto lockedElsewhere = [](const FS::Path& path) {
+        const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool locked = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (other >= 0)
+            ::close(other);
+        return locked;
+    };
+    FS::Path made;
+    {
+        const FS::CPrivateTemporaryFolder live(folder.Path());
+        made = live.Folder();
+        EXPECT_TRUE(FS::IsPrivateFolderName(made.filename().string()));
+        EXPECT_TRUE(lockedElsewhere(made));
+    }
+    EXPECT_FALSE(fs::exists(made));
+
+    static FS::Path saved;
+    static bool lockedWhileWritten = false;
+    saved = folder / "notes.txt";
+    const FS::SaveWriteCall previous = FS::SetSaveWriteCall([](int fd, const void* data, std::size_t size) {
+        const int other = ::open(FS::TemporarySavePath(saved).c_str(), O_RDONLY | O_CLOEXEC);
+        lockedWhileWritten = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (other >= 0)
+            ::close(other);
+        return ::write(fd, data, size);
+    });
+    FS::SaveStringToFile(saved, "notes");
+    FS::SetSaveWriteCall(previous);
+    EXPECT_TRUE(lockedWhileWritten);
+    EXPECT_EQ(folder.Read("notes.txt"), "notes");
+    EXPECT_FALSE(lockedElsewhere(saved));
 }
 
 // Folders are made as spelled, and those made go again, the latest first and only while empty,

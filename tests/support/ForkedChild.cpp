@@ -24,6 +24,7 @@ namespace ZAV::Test {
 namespace {
 
 constexpr int kExitNoMount = 77;
+constexpr int kExitNoNamespace = 79;
 constexpr int kExitBodyEnded = 3;
 constexpr char kMidWrite = 'w';
 
@@ -72,6 +73,21 @@ bool EnterOwnMountNamespace()
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    WriteFileText("/proc/self/setgroups", "deny");
+    return WriteFileText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
+           WriteFileText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
+}
+
+// A PID namespace for the children this process forks next: as root directly, otherwise inside
+// a user namespace of its own where that is allowed.
+bool EnterOwnPidNamespace()
+{
+    if (::unshare(CLONE_NEWPID) == 0)
+        return true;
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
         return false;
     WriteFileText("/proc/self/setgroups", "deny");
     return WriteFileText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
@@ -258,6 +274,46 @@ SChildOutcome RunWithFatFileSystem(const boost::filesystem::path& folder, std::u
             throw;
         }
     });
+}
+
+SChildOutcome RunInOwnPidNamespace(const std::function<std::string()>& body)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return {false, {}, "no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        if (!EnterOwnPidNamespace())
+            ::_exit(kExitNoNamespace);
+        const pid_t first = ::fork();
+        if (first == 0) {
+            std::string text;
+            try {
+                text = body();
+            } catch (const std::exception& error) {
+                text = std::string("thrown: ") + error.what();
+            }
+            WriteText(report[1], text);
+            ::_exit(0);
+        }
+        const int status = first > 0 ? waitFor(first) : -1;
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+    ::close(report[1]);
+    if (child < 0) {
+        ::close(report[0]);
+        return {false, {}, "no child"};
+    }
+    SChildOutcome outcome;
+    outcome.report = ReadAll(report[0]);
+    ::close(report[0]);
+    const int status = waitFor(child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kExitNoNamespace)
+        return {true, "this process may not make a PID namespace", {}};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        outcome.report += " (the child ended abnormally)";
+    return outcome;
 }
 
 bool KillDuringSaveWrite(const std::function<void()>& body, int skippedWrites)

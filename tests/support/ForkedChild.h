@@ -30,6 +30,11 @@ SChildOutcome RunWithOwnFileSystem(const boost::filesystem::path& folder, std::u
 SChildOutcome RunWithFatFileSystem(const boost::filesystem::path& folder, std::uint64_t bytes,
                                    const std::function<std::string()>& body);
 
+// Runs `body` in a forked process of a PID namespace of its own (its first process), as a
+// sandboxed game runs: the process ids of this process and of every other outside name no process
+// there. Skipped where this process may not make one.
+SChildOutcome RunInOwnPidNamespace(const std::function<std::string()>& body);
+
 // Runs `body` in a forked child and kills it (SIGKILL) in the middle of its first write of a
 // saved file (FS::SetSaveWriteCall) after `skippedWrites` others: half the bytes are written.
 // True when it was killed there; false when `body` ended without that write.

@@ -458,6 +458,32 @@ TEST_F(WallpaperTest, AnExportRemovesWhatKilledExportsLeftAndCompletesTheirSet)
     EXPECT_EQ(outside_.Read("home/Documents/poster.jpg"), "jpeg bytes");
 }
 
+// A copy of the game in a PID namespace of its own (a sandboxed game) exports into the same
+// documents folder: the process ids of the runs outside name no process there, yet the private
+// folder of a live export outside stays, while that of a killed run goes.
+TEST_F(WallpaperTest, AnExportInAnotherPidNamespaceLeavesALiveExportsFolder)
+{
+    fs::create_directories(documents_);
+    const FS::CPrivateTemporaryFolder live(documents_);
+    outside_.Write((live.Folder() / "busy.bin").lexically_relative(outside_.Path()).string(), "being written");
+    const std::string killed = ".zav-" + std::to_string(ZAV::Test::EndedProcess()) + "-Ab12Cd";
+    outside_.Write("home/Documents/" + killed + "/half.bin", "half");
+
+    const pid_t outside = ::getpid();
+    const ZAV::Test::SChildOutcome sandboxed = ZAV::Test::RunInOwnPidNamespace([this, outside]() -> std::string {
+        // What the fault needs: the live export's process id names no process in here.
+        if (!FS::HasProcessEnded(outside))
+            return "the process outside is seen from the namespace";
+        return SaveResourceIntoDocumetsFolder("bonus/poster.jpg", "poster.jpg") ? ""
+                                                                                : "not exported: " + log_.Text();
+    });
+    if (sandboxed.skipped)
+        GTEST_SKIP() << sandboxed.skippedFor;
+    EXPECT_EQ(sandboxed.report, "");
+    EXPECT_EQ(FilesBelow(documents_),
+              (std::vector<std::string>{live.Folder().filename().string() + "/busy.bin", "poster.jpg"}));
+}
+
 // The documents folder on another file system than the game, and the system's temporary folder
 // on one that is full: exports are written whole all the same, and the earlier wallpaper stays
 // until the new one is whole.
