@@ -2,6 +2,7 @@
 
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
+#include "src/ArchiveMoveIn.h"
 #include "src/FileDescriptor.h"
 #include "src/FileSystem.h"
 
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -88,6 +90,7 @@ struct SEntry {
     bool overtaken = false;       // named after the archive, a later entry of its extension wins
     bool replacesEarlier = false; // ... and this is that later entry
     bool alreadyThere = false;    // a file of the same bytes is at its name (an earlier export's)
+    SFileId placedAs;             // the file its name holds once placed or counted
 
     bool IsFolder() const { return name.back() == '/'; }
 };
@@ -300,23 +303,22 @@ public:
                              (static_cast<uint32_t>(crc) == entry.crc ? "right" : "wrong") + ").");
         }
         if (entry.mode != 0) {
-            ::fchmod(file.Get(), (entry.mode & kKeptModeBits) | kOwnerReadWrite);
+            FS::GiveSavedFileMode(file.Get(), (entry.mode & kKeptModeBits) | kOwnerReadWrite);
         }
+        // The disk starts on the bytes while the next entries are unpacked; Flush waits for them.
+        ::sync_file_range(file.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
         if (!file.Close()) {
             ThrowNotWritten(entry);
         }
-    }
-
-    // Every staged byte on the disk before the first file takes its name: one flush for the
-    // whole file system, where a flush of each file would cost a disk round trip per entry.
-    void Flush() const
-    {
-        const FS::CFileDescriptor folder(::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folder.Get() < 0 || ::syncfs(folder.Get()) != 0) {
-            ThrowLocated(kArchiveHelpersModule,
-                         FS::ToString(Folder()) + " - unpacked files not written: " + std::strerror(errno) + ".");
+        if (!entry.replacesEarlier) {
+            staged_.push_back(Of(entry));
         }
     }
+
+    // Every staged byte on the disk before the first file takes its name: the staged files'
+    // own bytes, all flushed together, so the cost is the archive's and not that of every other
+    // program's unwritten data on the disk.
+    void Flush() const { FS::FlushFiles(staged_); }
 
 private:
     [[noreturn]] static void ThrowNotWritten(const SEntry& entry)
@@ -329,29 +331,28 @@ private:
     FS::CPrivateTemporaryFolder folder_;
     const std::vector<SEntry>& entries_;
     std::unordered_set<std::string> made_;
+    std::vector<FS::Path> staged_;
     std::vector<char> chunk_ = std::vector<char>(kCopyChunk);
 };
 
 // Whether the two regular files hold the same bytes.
-bool SameBytes(const FS::Path& one, const FS::Path& other)
+bool SameBytes(int a, int b)
 {
-    const FS::CFileDescriptor a(::open(one.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    const FS::CFileDescriptor b(::open(other.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat infoA {};
     struct stat infoB {};
-    if (a.Get() < 0 || b.Get() < 0 || ::fstat(a.Get(), &infoA) != 0 || ::fstat(b.Get(), &infoB) != 0 ||
-        !S_ISREG(infoB.st_mode) || infoA.st_size != infoB.st_size) {
+    if (::fstat(a, &infoA) != 0 || ::fstat(b, &infoB) != 0 || !S_ISREG(infoB.st_mode) ||
+        infoA.st_size != infoB.st_size) {
         return false;
     }
     std::vector<char> chunkA(kCopyChunk);
     std::vector<char> chunkB(kCopyChunk);
     for (;;) {
-        const ssize_t readA = ::read(a.Get(), chunkA.data(), chunkA.size());
+        const ssize_t readA = ::read(a, chunkA.data(), chunkA.size());
         if (readA <= 0) {
             return readA == 0;
         }
         for (ssize_t readB = 0; readB < readA;) {
-            const ssize_t more = ::read(b.Get(), chunkB.data() + readB, static_cast<std::size_t>(readA - readB));
+            const ssize_t more = ::read(b, chunkB.data() + readB, static_cast<std::size_t>(readA - readB));
             if (more <= 0) {
                 return false;
             }
@@ -363,28 +364,97 @@ bool SameBytes(const FS::Path& one, const FS::Path& other)
     }
 }
 
+// The file at `other` (a regular file, not a link) when it holds the very bytes of `one`.
+std::optional<SFileId> SameBytesAt(const FS::Path& one, const FS::Path& other)
+{
+    const FS::CFileDescriptor a(::open(one.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const FS::CFileDescriptor b(::open(other.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat info {};
+    if (a.Get() < 0 || b.Get() < 0 || ::fstat(b.Get(), &info) != 0 || !SameBytes(a.Get(), b.Get())) {
+        return std::nullopt;
+    }
+    return SFileId{info.st_dev, info.st_ino};
+}
+
 [[noreturn]] void ThrowTaken(const FS::Path& target)
 {
     ThrowLocated(kArchiveHelpersModule,
                  FS::ToString(target) + " - a file of this name is already there; it is kept.");
 }
 
-// The files an unpacking placed, removed again unless it succeeds.
-class CPlacedFiles {
-public:
-    ~CPlacedFiles()
-    {
-        for (const FS::Path& path : placed_) {
-            ::unlink(path.c_str());
-            FS::ForgetCachedListing(path);
+[[noreturn]] void ThrowChanged(const FS::Path& target)
+{
+    ThrowLocated(kArchiveHelpersModule, FS::ToString(target) +
+                                            " - changed by another program while the archive's files were given "
+                                            "their names; none of them is kept.");
+}
+
+// A file already there (the player's own, or a link) is never replaced: every name is checked
+// before the first file goes in. One of the very bytes the entry would place is what an earlier
+// export of the archive, ended before all its files were in, placed (or, where the file system
+// keeps no locks, another export placing the set at the same moment): it counts as placed, so the
+// rest of the set can still come. All of it under the folder's move-in lock, and the set checked
+// again at the end: the answer is true only when every name holds the file placed or counted.
+void MoveIn(std::vector<SEntry>& entries, const CStaging& staging, const FS::Path& folder)
+{
+    const CMoveInLock moveIn(folder);
+    const auto countIfSameBytes = [&](SEntry& entry, const FS::Path& target) {
+        const std::optional<SFileId> there = SameBytesAt(staging.Of(entry), target);
+        if (!there) {
+            ThrowTaken(target);
+        }
+        entry.alreadyThere = true;
+        entry.placedAs = *there;
+    };
+    for (SEntry& entry : entries) {
+        if (!entry.IsFolder() && !entry.overtaken && FileIdAt(folder / entry.relative)) {
+            countIfSameBytes(entry, folder / entry.relative);
         }
     }
-    void Add(const FS::Path& path) { placed_.push_back(path); }
-    void Keep() { placed_.clear(); }
-
-private:
-    std::vector<FS::Path> placed_;
-};
+    // Made or found, each level once; each is flushed at the end, for the names given in it.
+    FS::CMadeFolders madeFolders;
+    std::unordered_set<std::string> folders;
+    const auto makeFolder = [&](const std::string& relative, const SEntry& entry) {
+        for (std::size_t slash = 0; slash != std::string::npos && !relative.empty();) {
+            slash = relative.find('/', slash + 1);
+            const std::string level = relative.substr(0, slash);
+            if (folders.insert(level).second) {
+                madeFolders.Make(folder / level, entry.storedName);
+            }
+        }
+    };
+    for (const SEntry& entry : entries) {
+        const std::size_t slash = entry.relative.rfind('/');
+        makeFolder(entry.IsFolder() ? entry.relative
+                                    : entry.relative.substr(0, slash == std::string::npos ? 0 : slash),
+                   entry);
+    }
+    CPlacedFiles placed;
+    for (SEntry& entry : entries) {
+        if (entry.IsFolder() || entry.overtaken || entry.alreadyThere) {
+            continue;
+        }
+        const FS::Path target = folder / entry.relative;
+        if (!FS::RenameUnlessTaken(staging.Of(entry), target)) {
+            countIfSameBytes(entry, target);
+            continue;
+        }
+        entry.placedAs = FileIdAt(target).value_or(SFileId{});
+        placed.Add(target, entry.placedAs);
+        ReachUnpackStep(EUnpackStep::kFilePlaced, target);
+    }
+    for (const SEntry& entry : entries) {
+        if (!entry.IsFolder() && !entry.overtaken && FileIdAt(folder / entry.relative) != entry.placedAs) {
+            ThrowChanged(folder / entry.relative);
+        }
+    }
+    FS::FlushFolder(folder);
+    for (const std::string& relative : folders) {
+        FS::FlushFolder(folder / relative);
+    }
+    placed.Keep();
+    madeFolders.Keep();
+}
 
 void Extract(const FS::Path& archive, const FS::Path& destination, bool nameAfterArchive)
 {
@@ -403,6 +473,11 @@ void Extract(const FS::Path& archive, const FS::Path& destination, bool nameAfte
         }
         if (entry.relative.empty() && !entry.IsFolder()) {
             ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't extract file.");
+        }
+        // A clean-up would take the folder for an ended run's private one and remove it.
+        if (FS::IsPrivateFolderName(entry.relative.substr(0, entry.relative.find('/')))) {
+            ThrowLocated(kArchiveHelpersModule,
+                         entry.storedName + " - the name is kept for the engine's private folders.");
         }
     }
     RefuseNamesThatMeet(entries, nameAfterArchive);
@@ -432,54 +507,7 @@ void Extract(const FS::Path& archive, const FS::Path& destination, bool nameAfte
     }
     staging.Flush();
 
-    // A file already there (the player's own, or a link) is never replaced: every name is
-    // checked before the first file goes in. One of the very bytes the entry would place is what
-    // an earlier export of the archive, ended before all its files were in, placed: it counts
-    // as placed, so the rest of the set can still come.
-    for (SEntry& entry : entries) {
-        struct stat there {};
-        const FS::Path target = folder / entry.relative;
-        if (entry.IsFolder() || entry.overtaken || ::lstat(target.c_str(), &there) != 0) {
-            continue;
-        }
-        if (!S_ISREG(there.st_mode) || !SameBytes(staging.Of(entry), target)) {
-            ThrowTaken(target);
-        }
-        entry.alreadyThere = true;
-    }
-    // Made or found, each level once; each is flushed at the end, for the names given in it.
-    std::unordered_set<std::string> folders;
-    const auto makeFolder = [&](const std::string& relative, const SEntry& entry) {
-        for (std::size_t slash = 0; slash != std::string::npos && !relative.empty();) {
-            slash = relative.find('/', slash + 1);
-            const std::string level = relative.substr(0, slash);
-            if (folders.insert(level).second) {
-                madeFolders.Make(folder / level, entry.storedName);
-            }
-        }
-    };
-    for (const SEntry& entry : entries) {
-        const std::size_t slash = entry.relative.rfind('/');
-        makeFolder(entry.IsFolder() ? entry.relative
-                                    : entry.relative.substr(0, slash == std::string::npos ? 0 : slash),
-                   entry);
-    }
-    CPlacedFiles placed;
-    for (const SEntry& entry : entries) {
-        if (entry.IsFolder() || entry.overtaken || entry.alreadyThere) {
-            continue;
-        }
-        const FS::Path target = folder / entry.relative;
-        if (!FS::RenameUnlessTaken(staging.Of(entry), target)) {
-            ThrowTaken(target);
-        }
-        placed.Add(target);
-    }
-    FS::FlushFolder(folder);
-    for (const std::string& relative : folders) {
-        FS::FlushFolder(folder / relative);
-    }
-    placed.Keep();
+    MoveIn(entries, staging, folder);
     madeFolders.Keep();
 }
 

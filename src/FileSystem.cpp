@@ -2,10 +2,12 @@
 
 #include "Helpers/FileUtils.h"
 #include "Helpers/Log.h"
+#include "src/FileLock.h"
 #include "src/PathResolver.h"
 
 #include <boost/filesystem/operations.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@ constexpr std::string_view kFileSystemModule = ZAV_LOG_MODULE("src/FileSystem");
 constexpr const char* kPrivateFolderPattern = "zav-XXXXXX";
 constexpr const char* kRandomPart = "XXXXXX";
 constexpr mode_t kNewFolderMode = 0777;
+constexpr int kPrivateFolderAttempts = 3;
 
 ZAV::SResolvedPath Resolve(const Path& path)
 {
@@ -170,10 +173,26 @@ Path CreatePrivateTemporaryFolder()
     return MakePrivateFolder(GetTempDirectoryPath(), kPrivateFolderPattern);
 }
 
-Path CreatePrivateTemporaryFolder(const Path& within)
+// The lock is taken right after the folder is made; a clean-up of another PID namespace, to
+// which this process id may name no process, can take it first and remove the new folder. Then
+// the folder at the name is no longer the one locked, and another is made.
+CPrivateTemporaryFolder::CPrivateTemporaryFolder(const Path& within)
 {
-    return MakePrivateFolder(within,
-                             std::string(kPrivateFolderStart) + std::to_string(::getpid()) + "-" + kRandomPart);
+    const std::string pattern = std::string(kPrivateFolderStart) + std::to_string(::getpid()) + "-" + kRandomPart;
+    for (int attempt = 1;; ++attempt) {
+        path_ = MakePrivateFolder(within, pattern);
+        lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (lock_ < 0) {
+            const int failed = errno;
+            ::rmdir(path_.c_str());
+            ZAV::ThrowLocated(kFileSystemModule, "Unable to open the private temporary folder " + ToString(path_) +
+                                                     ": " + std::strerror(failed));
+        }
+        if (WaitForLock(lock_) == ELock::kNotKept || IsFileAt(lock_, path_) || attempt == kPrivateFolderAttempts) {
+            return;
+        }
+        ::close(lock_);
+    }
 }
 
 CPrivateTemporaryFolder::~CPrivateTemporaryFolder()
@@ -181,6 +200,9 @@ CPrivateTemporaryFolder::~CPrivateTemporaryFolder()
     boost::system::error_code ignored;
     fs::remove_all(path_, ignored);
     ForgetCachedListing(path_);
+    if (lock_ >= 0) {
+        ::close(lock_);
+    }
 }
 
 CMadeFolders::~CMadeFolders()

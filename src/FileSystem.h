@@ -73,23 +73,32 @@ bool CreateDirectories(const Path& path);
 bool EnsureParentFolderExists(const Path& path);
 std::vector<Path> ListDirectory(const Path& folder);
 void CopyDirectory(const Path& source, const Path& destination, bool overwrite);
-// A folder only this process can enter, for temporary copies (removed by the caller): in the
-// system's temporary folder, or inside `within` under a hidden name that carries the process id
-// (".zav-<process id>-XXXXXX"), so what is made there can be renamed into `within` without
-// crossing file systems, and what a killed process left there can be told from what a live one
-// is still writing.
+// A folder only this process can enter, for temporary copies (removed by the caller), in the
+// system's temporary folder.
 Path CreatePrivateTemporaryFolder();
-Path CreatePrivateTemporaryFolder(const Path& within);
-// Removes from the folder (not below it) the private folders made inside it by processes that
-// have ended, with all they hold: what an export or an unpacking killed on the way left. Those
-// of live processes, and anything else, stay. Returns the removed folders.
+// What a run left in a folder others share is taken for an ended run's by one rule: its process
+// id names no process here (HasProcessEnded) and nothing holds its lock. A run holds the lock of
+// its private folders (CPrivateTemporaryFolder) and of a save's temporary file for as long as
+// they are its own, so a live run in another PID namespace (a sandboxed game), whose process ids
+// name other processes here or none, is never taken for ended. Removes the file, or the folder
+// with all it holds, under its lock; false when the rule keeps it (or it could not be removed).
+// Only for a name that carries the process id: a file system that keeps no locks leaves the
+// process id alone to tell.
+bool RemoveLeftoverOfEndedRun(const Path& leftover, pid_t process);
+// Removes from the folder (not below it) the private folders made inside it by runs that have
+// ended, with all they hold: what an export or an unpacking killed on the way left. Those of live
+// runs, and anything else, stay. Returns the removed folders.
 std::vector<Path> RemovePrivateFoldersOfEndedRuns(const Path& folder);
-// True only when the process is gone for certain (not this one, nor one of another user).
+// True only when the process is gone for certain (not this one, nor one of another user), as
+// this process sees processes: one of another PID namespace may be live all the same.
 bool HasProcessEnded(pid_t process);
 constexpr std::string_view kPrivateFolderStart = ".zav-";
-// Removes the temporary files "name.tmp.<process id>" that saves of the path by processes that
-// have ended left beside it (regular files only). For files the engine only ever writes whole
-// and never reads back (exports), so such a file is never a copy anything would fall back on.
+// Whether the name is one the clean-up takes for a private folder (".zav-<process id>-XXXXXX"):
+// a name the engine places for nobody else, since what has it may be removed with all it holds.
+bool IsPrivateFolderName(std::string_view name);
+// Removes the temporary files "name.tmp.<process id>" that saves of the path by runs that have
+// ended left beside it (regular files only). For files the engine only ever writes whole and
+// never reads back (exports), so such a file is never a copy anything would fall back on.
 std::vector<Path> RemoveTemporaryCopiesOfEndedRuns(const Path& path);
 
 // The folders a change in a folder the player owns makes, made exactly as spelled (another
@@ -110,11 +119,16 @@ private:
     std::vector<Path> made_;
 };
 
-// A private temporary folder that is removed with its content when the holder goes.
+// A private temporary folder that is removed with its content when the holder goes: in the
+// system's temporary folder, or inside `within` under a hidden name that carries the process id
+// (".zav-<process id>-XXXXXX"), so what is made there can be renamed into `within` without
+// crossing file systems. One inside `within` is locked while it lives, so that what a killed run
+// left there can be told from what a live one, of any PID namespace, is still writing
+// (RemoveLeftoverOfEndedRun).
 class CPrivateTemporaryFolder {
 public:
     CPrivateTemporaryFolder() : path_(CreatePrivateTemporaryFolder()) {}
-    explicit CPrivateTemporaryFolder(const Path& within) : path_(CreatePrivateTemporaryFolder(within)) {}
+    explicit CPrivateTemporaryFolder(const Path& within);
     ~CPrivateTemporaryFolder();
     CPrivateTemporaryFolder(const CPrivateTemporaryFolder&) = delete;
     CPrivateTemporaryFolder& operator=(const CPrivateTemporaryFolder&) = delete;
@@ -122,6 +136,7 @@ public:
 
 private:
     Path path_;
+    int lock_ = -1;
 };
 
 // Files.
@@ -141,6 +156,11 @@ void MoveFile(const Path& from, const Path& to);
 bool RenameUnlessTaken(const Path& from, const Path& to);
 // Flushes the folder, so that the names given in it outlast a power cut.
 void FlushFolder(const Path& folder);
+// Flushes the bytes of the files (regular files, opened without following a link) to the disk,
+// several at once, so that many small files cost about one disk round trip rather than one each;
+// only their own bytes, never another program's. Throws ZAVException naming the first file, in
+// their order, that could not be flushed.
+void FlushFiles(const std::vector<Path>& files);
 Path MakeTemporaryName();
 // Whether the file name is one MakeTemporaryName gives, of this process or any other.
 bool IsTemporaryName(const std::string& fileName);
@@ -172,13 +192,16 @@ bool IsArchiveToRun(const Path& path);
 // placed kOnlyIfFree, given "name" only while nothing has that name), and the folder is flushed,
 // so a crash, a full disk or a failed write leaves either the old or the new file whole, never an
 // empty or cut one, and two processes saving the same file never write into each other's
-// temporary file. A link at "name" is replaced or refused, never followed. Failures throw.
+// temporary file. "name.tmp.<process id>" is locked while the save writes it, so that no
+// clean-up takes it for an ended run's (RemoveLeftoverOfEndedRun), and so that two processes of
+// one process id in different PID namespaces save the same file one after the other. A link at
+// "name" is replaced or refused, never followed. Failures throw.
 enum class EPlacement { kReplace, kOnlyIfFree };
 void SaveWholeFile(const Path& path, const void* data, std::uint64_t size);
 // False only when placed kOnlyIfFree and the name is taken (nothing written).
 bool SaveBytes(const Path& path, const void* data, std::uint64_t size, EPlacement placement);
-// A copy of a file on disk, read by content, so it works across file systems; it gets the
-// source's mode and is checked against the source's length.
+// A copy of a file on disk, read by content, so it works across file systems; it is checked
+// against the source's length and gets the source's mode where the file system keeps modes.
 bool SaveCopy(const Path& from, const Path& to, EPlacement placement);
 // Bytes produced by `write` into the open temporary file (through WriteSaved); false from it,
 // errno set, or an exception fails the save. For producers that check what they wrote themselves
@@ -204,6 +227,14 @@ std::string SavedNameOfTemporary(const std::string& fileName);
 // tests that need a disk that fills up part-way.
 using SaveWriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 SaveWriteCall SetSaveWriteCall(SaveWriteCall call);
+// Gives a file being saved (open for writing) the mode, where the file system keeps modes: one
+// that keeps none (FAT: a FUSE driver answers ENOSYS, the kernel's EPERM to modes it cannot store)
+// saves the file all the same, so a refusal fails nothing and is only answered (false, errno set).
+bool GiveSavedFileMode(int fd, mode_t mode);
+// The mode call of every save (null: the system's fchmod); returns the one before. A seam for
+// tests of file systems that keep no modes.
+using FileModeCall = int (*)(int fd, mode_t mode);
+FileModeCall SetFileModeCall(FileModeCall call);
 // Moves a file that could not be parsed to "name.bad" so that the next save does not destroy it
 // (to "name.bad.1", "name.bad.2", ... when older ones are there, which are kept); returns the new path, or an empty path when nothing was there.
 Path MoveAsideUnreadable(const Path& path);

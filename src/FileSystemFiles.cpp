@@ -2,6 +2,7 @@
 
 #include "Helpers/Log.h"
 #include "src/FileDescriptor.h"
+#include "src/FileLock.h"
 #include "src/PathResolver.h"
 
 #include <boost/filesystem/fstream.hpp>
@@ -34,6 +35,7 @@ constexpr std::string_view kSaveSuffix = ".tmp";
 constexpr const char* kUnreadableSuffix = ".bad";
 constexpr mode_t kNewFileMode = 0666;
 constexpr std::size_t kCopyChunk = 64 * 1024;
+constexpr int kTemporaryFileAttempts = 3;
 
 // Temporary names are made on the main thread; atomic all the same, since it costs nothing.
 std::atomic<int> temporaryNameCounter{0};
@@ -54,6 +56,8 @@ std::string WithoutTrailingSeparators(std::string text)
 
 // The write call of saved files; tests put a failing one in its place to stand for a full disk.
 SaveWriteCall saveWriteCall = &::write;
+// The mode call of saved files; tests put a refusing one in its place to stand for FAT.
+FileModeCall fileModeCall = &::fchmod;
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size, SaveWriteCall write)
 {
@@ -61,6 +65,10 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::uint64_t size, SaveWriteCa
         const ssize_t written = write(fd, bytes, size);
         if (written < 0 && errno == EINTR) {
             continue;
+        }
+        if (written == 0) {
+            // A write that takes no bytes and gives no error: a device that takes no more.
+            errno = EIO;
         }
         if (written <= 0) {
             return false;
@@ -294,6 +302,18 @@ SaveWriteCall SetSaveWriteCall(SaveWriteCall call)
     return previous;
 }
 
+FileModeCall SetFileModeCall(FileModeCall call)
+{
+    const FileModeCall previous = fileModeCall;
+    fileModeCall = call ? call : &::fchmod;
+    return previous;
+}
+
+bool GiveSavedFileMode(int fd, mode_t mode)
+{
+    return fileModeCall(fd, mode) == 0;
+}
+
 Path TemporarySavePath(const Path& path)
 {
     return Path(path.string() + std::string(kSaveSuffix) + "." + std::to_string(::getpid()));
@@ -323,6 +343,34 @@ void RemoveTemporary(const Path& temporary)
 {
     ::unlink(temporary.c_str());
     ForgetCachedListing(temporary);
+}
+
+// This process's temporary file for a save, opened (created where missing) and emptied, and
+// locked while it is this save's, so that no clean-up takes it for an ended run's
+// (RemoveLeftoverOfEndedRun). The lock is taken before the file is emptied: a process of another
+// PID namespace with the same process id may be saving the same file, and waits, or is waited
+// for. A file no longer at the name once locked (removed by a clean-up meanwhile, or given its
+// name by that other save) is not this save's: the name is opened again. -1 with errno when the
+// file can't be opened or emptied.
+int OpenLockedTemporary(const Path& temporary)
+{
+    for (int attempt = 1;; ++attempt) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kNewFileMode);
+        if (fd < 0) {
+            return -1;
+        }
+        const bool kept = WaitForLock(fd) == ELock::kNotKept || IsFileAt(fd, temporary);
+        if (kept || attempt == kTemporaryFileAttempts) {
+            if (::ftruncate(fd, 0) == 0) {
+                return fd;
+            }
+            const int failed = errno;
+            ::close(fd);
+            errno = failed;
+            return -1;
+        }
+        ::close(fd);
+    }
 }
 
 // The save's temporary file, removed unless the save went through, whatever ends it.
@@ -361,18 +409,19 @@ bool SaveWith(const Path& path, const std::function<bool(int fd)>& write, ESaveF
     const bool toDisk = flush == ESaveFlush::kToDisk;
     const Path target = ToDiskPath(path);
     const Path temporary = TemporarySavePath(target);
-    CFileDescriptor file(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kNewFileMode));
+    CFileDescriptor file(OpenLockedTemporary(temporary));
     ForgetCachedListing(temporary);
     if (file.Get() < 0) {
         ZAV::ThrowLocated(kFileSystemFilesModule, "Error. Can't open file for writing " + ToString(temporary) +
                                                       ": " + std::strerror(errno));
     }
+    // The lock lasts until the file has its name (or is gone), after the file itself is closed.
+    CFileDescriptor lockHeld(::dup(file.Get()));
     // The new file replaces the old one whole, mode included: a patched program stays executable.
     struct stat replaced {};
     if (placement == EPlacement::kReplace && ::lstat(target.c_str(), &replaced) == 0 &&
         S_ISREG(replaced.st_mode)) {
-        ::fchmod(file.Get(), replaced.st_mode & 07777);
+        GiveSavedFileMode(file.Get(), replaced.st_mode & 07777);
     }
     CPendingTemporary pending(temporary);
     // An exception from the writer passes through; the temporary file goes with it.
@@ -400,6 +449,10 @@ bool SaveWith(const Path& path, const std::function<bool(int fd)>& write, ESaveF
         }
     }
     pending.Keep();
+    // The file has its name: no lock is left on the saved file for anyone to meet.
+    if (lockHeld.Get() >= 0) {
+        lockHeld.Close();
+    }
     if (toDisk) {
         FlushFolder(target.parent_path());
     }
@@ -429,8 +482,8 @@ bool SaveProduced(const Path& path, const std::function<bool(int fd)>& write, EP
     return SaveWith(path, write, ESaveFlush::kToDisk, placement);
 }
 
-// The source is read by content, so the copy works across file systems; the copy gets the
-// source's mode and is checked against the source's length.
+// The source is read by content, so the copy works across file systems; the copy is checked
+// against the source's length and gets the source's mode where the file system keeps modes.
 bool SaveCopy(const Path& from, const Path& to, EPlacement placement)
 {
     struct stat info {};
@@ -443,7 +496,8 @@ bool SaveCopy(const Path& from, const Path& to, EPlacement placement)
         ZAV::ThrowLocated(kFileSystemFilesModule, "Error. " + ToString(from) + " is not a file.");
     }
     const auto copy = [&source, &info](int fd) {
-        return ::fchmod(fd, info.st_mode & 07777) == 0 && CopyRest(source.Get(), fd, saveWriteCall);
+        GiveSavedFileMode(fd, info.st_mode & 07777);
+        return CopyRest(source.Get(), fd, saveWriteCall);
     };
     return SaveWith(to, copy, ESaveFlush::kToDisk, placement, static_cast<std::uint64_t>(info.st_size));
 }

@@ -1,8 +1,12 @@
 // What processes killed while they wrote into a folder the player owns left there.
 #include "src/FileSystem.h"
 
+#include "src/FileDescriptor.h"
+#include "src/FileLock.h"
+
 #include <boost/filesystem/operations.hpp>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +14,7 @@
 #include <cerrno>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 namespace FS {
 
@@ -63,21 +68,46 @@ bool HasProcessEnded(pid_t process)
     return process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
 }
 
+bool IsPrivateFolderName(std::string_view name)
+{
+    return ProcessOfPrivateFolder(name).has_value();
+}
+
+// The lock is held while the leftover goes, so a run that makes a new one of the same name
+// (TemporarySavePath: the same name for the same process id) meets either the old one, locked,
+// or none; opened without following a link, and only while it is still what the name holds.
+bool RemoveLeftoverOfEndedRun(const Path& leftover, pid_t process)
+{
+    if (!HasProcessEnded(process))
+        return false;
+    const bool folder = IsFolderNotLink(leftover);
+    if (!folder && !IsFileNotLink(leftover))
+        return false;
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (folder ? O_DIRECTORY : 0);
+    const CFileDescriptor opened(::open(leftover.c_str(), flags));
+    if (opened.Get() < 0 || TryLock(opened.Get()) == ELock::kHeldElsewhere || !IsFileAt(opened.Get(), leftover))
+        return false;
+    boost::system::error_code failed;
+    if (folder)
+        fs::remove_all(leftover, failed);
+    else if (::unlink(leftover.c_str()) != 0)
+        failed.assign(errno, boost::system::system_category());
+    ForgetCachedListing(leftover);
+    return !failed;
+}
+
 std::vector<Path> RemovePrivateFoldersOfEndedRuns(const Path& folder)
 {
-    std::vector<Path> ended;
+    std::vector<std::pair<Path, pid_t>> found;
     boost::system::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::optional<pid_t> process = ProcessOfPrivateFolder(it->path().filename().string());
-        if (process && HasProcessEnded(*process) && IsFolderNotLink(it->path()))
-            ended.push_back(it->path());
+        if (process && IsFolderNotLink(it->path()))
+            found.emplace_back(it->path(), *process);
     }
     std::vector<Path> removed;
-    for (const Path& left : ended) {
-        boost::system::error_code failed;
-        fs::remove_all(left, failed);
-        ForgetCachedListing(left);
-        if (!failed)
+    for (const auto& [left, process] : found) {
+        if (RemoveLeftoverOfEndedRun(left, process))
             removed.push_back(left);
     }
     return removed;
@@ -86,7 +116,7 @@ std::vector<Path> RemovePrivateFoldersOfEndedRuns(const Path& folder)
 std::vector<Path> RemoveTemporaryCopiesOfEndedRuns(const Path& path)
 {
     const std::string name = path.filename().string() + std::string(kTemporarySuffix);
-    std::vector<Path> ended;
+    std::vector<std::pair<Path, pid_t>> found;
     boost::system::error_code error;
     for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
         const std::string entry = it->path().filename().string();
@@ -94,14 +124,13 @@ std::vector<Path> RemoveTemporaryCopiesOfEndedRuns(const Path& path)
         if (!entry.starts_with(name))
             continue;
         const std::optional<pid_t> process = LeadingProcess(std::string_view(entry).substr(name.size()), rest);
-        if (process && rest.empty() && HasProcessEnded(*process) && IsFileNotLink(it->path()))
-            ended.push_back(it->path());
+        if (process && rest.empty() && IsFileNotLink(it->path()))
+            found.emplace_back(it->path(), *process);
     }
     std::vector<Path> removed;
-    for (const Path& left : ended) {
-        if (::unlink(left.c_str()) == 0)
+    for (const auto& [left, process] : found) {
+        if (RemoveLeftoverOfEndedRun(left, process))
             removed.push_back(left);
-        ForgetCachedListing(left);
     }
     return removed;
 }

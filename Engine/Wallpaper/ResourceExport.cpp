@@ -91,6 +91,12 @@ bool SaveResourceIntoDocumetsFolder(const FS::Path& source, const FS::Path& file
         ReportError(kResourceExportModule, name + " - the exported file would leave the documents folder.");
         return false;
     }
+    // A clean-up would take a folder of that name for an ended run's private one.
+    if (FS::IsPrivateFolderName(name.substr(0, name.find_first_of("/\\")))) {
+        ReportError(kResourceExportModule,
+                    name + " - not exported: the name is kept for the engine's private folders.");
+        return false;
+    }
     const FS::Path documents = GetDocumentsFolder();
     if (documents.empty()) {
         ReportError(kResourceExportModule, name + " - not exported: there is no documents folder.");

@@ -380,6 +380,39 @@ TEST(ArchiveHelpers, AFileHoldingTheEntrysBytesCountsAsPlaced)
     }
 }
 
+// A folder named as the engine's private folders (".zav-<process id>-XXXXXX") would be taken by
+// a later clean-up for what a killed run left, and removed with all it holds: the archive is
+// refused. Only the top level holds private folders; other names like them are placed.
+TEST(ArchiveHelpers, NamesOfPrivateFoldersAreNeverPlaced)
+{
+    struct SCase {
+        const char* entry;
+        bool refused;
+    };
+    const SCase cases[] = {
+        {".zav-1-Ab12Cd/readme.txt", true},   {".zav-4194304-Ab12Cd/", true},
+        {"./.zav-1-Ab12Cd/readme.txt", true}, {"Extras/.zav-1-Ab12Cd/readme.txt", false},
+        {".zav-1-Ab12C/readme.txt", false},   {".zav-Ab12Cd/readme.txt", false},
+        {".ZAV-1-Ab12Cd/readme.txt", false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.entry);
+        CTempFolder folder;
+        const std::string entry = c.entry;
+        const fs::path zip =
+            MakeZip(folder / "a.zip", {{"first.txt", "first"}, {entry, entry.back() == '/' ? "" : "x"}});
+        const std::string thrown = ThrownMessage(zip, folder / "out");
+        if (c.refused) {
+            EXPECT_THAT(thrown,
+                        MatchesRegex(Located(".* - the name is kept for the engine's private folders\\.")));
+            EXPECT_FALSE(fs::exists(folder / "out"));
+        } else {
+            EXPECT_EQ(thrown, "(nothing thrown)");
+            EXPECT_TRUE(fs::exists(folder / "out" / entry));
+        }
+    }
+}
+
 TEST(ArchiveHelpers, ADamagedCentralDirectoryCreatesNothing)
 {
     CTempFolder folder;

@@ -20,6 +20,8 @@
 
 #include <minizip/zip.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -234,6 +236,49 @@ TEST(FileSystemFiles, FailuresThrowLocatedMessages)
                                      "is not a directory\\.")));
     EXPECT_THAT(ThrownMessage([&] { FS::CopyDirectory(folder / "sub/file.txt", folder / "c", false); }),
                 HasSubstr("is not a directory."));
+}
+
+// Files flushed together (an archive's unpacked entries) are all flushed, on several threads at
+// once; one that can't be (gone, or a link, which is never followed) fails the flush, and the
+// message names the first of them in the files' order, whichever thread met it.
+TEST(FileSystemFlush, FilesFlushTogetherAndTheFirstThatCannotIsNamed)
+{
+    struct SCase {
+        const char* what;
+        int files;
+        std::vector<int> missing; // by index
+        std::vector<int> links;
+        int named; // -1: nothing thrown
+    };
+    const SCase cases[] = {
+        {"NoFiles", 0, {}, {}, -1},
+        {"OneFile", 1, {}, {}, -1},
+        {"MoreFilesThanFlushesAtOnce", 100, {}, {}, -1},
+        {"AFileGone", 5, {3}, {}, 3},
+        {"ALinkToAFile", 5, {}, {1}, 1},
+        {"SeveralFailLateInTheOrder", 100, {97, 60, 80}, {70}, 60},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder folder;
+        folder.Write("elsewhere.bin", "outside");
+        std::vector<FS::Path> files;
+        for (int index = 0; index < c.files; ++index) {
+            const std::string name = "entry-" + std::to_string(index) + ".bin";
+            if (std::find(c.links.begin(), c.links.end(), index) != c.links.end())
+                fs::create_symlink("elsewhere.bin", folder / name);
+            else if (std::find(c.missing.begin(), c.missing.end(), index) == c.missing.end())
+                folder.Write(name, "bytes of " + name);
+            files.push_back(folder / name);
+        }
+        const std::string thrown = ThrownMessage([&] { FS::FlushFiles(files); });
+        if (c.named < 0) {
+            EXPECT_EQ(thrown, "(nothing thrown)");
+            continue;
+        }
+        EXPECT_THAT(thrown, MatchesRegex(Located(".*/entry-" + std::to_string(c.named) +
+                                                 "\\.bin - not written to the disk: .*\\.")));
+    }
 }
 
 TEST(FileSystemFiles, CopyFileReplacesOnlyWhenAsked)
@@ -732,7 +777,9 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
 
 // What exports killed on the way left in a folder the player owns: the private folders of ended
 // processes go with all they hold, and so do the temporary copies of the path they were saving;
-// those of live processes, of earlier builds (no process id) and anything else stay.
+// those of live processes, of earlier builds (no process id) and anything else stay. A live run
+// in another PID namespace names itself by an id that may name no process here: it holds the
+// lock of what it is writing, and that stays.
 TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
 {
     struct SCase {
@@ -740,15 +787,18 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
         std::string name; // "{ended}" and "{live}" stand for process ids
         bool folder;
         bool removed;
+        bool locked = false; // held by a live run (another open file)
     };
     const SCase cases[] = {
         {"PrivateFolderOfAnEndedRun", ".zav-{ended}-Ab12Cd", true, true},
         {"PrivateFolderOfALiveRun", ".zav-{live}-Ab12Cd", true, false},
+        {"PrivateFolderOfALiveRunInAnotherPidNamespace", ".zav-{ended}-Ab12Cd", true, false, true},
         {"PrivateFolderOfAnEarlierBuild", ".zav-Ab12Cd", true, false},
         {"AFileNamedAsAPrivateFolder", ".zav-{ended}-Ab12Cd", false, false},
         {"AnotherRandomPart", ".zav-{ended}-Ab12", true, false},
         {"CopyOfAnEndedRun", "poster.jpg.tmp.{ended}", false, true},
         {"CopyOfALiveRun", "poster.jpg.tmp.{live}", false, false},
+        {"CopyOfALiveRunInAnotherPidNamespace", "poster.jpg.tmp.{ended}", false, false, true},
         {"CopyOfAnEarlierBuild", "poster.jpg.tmp", false, false},
         {"CopyOfAnotherFile", "other.jpg.tmp.{ended}", false, false},
         {"NotACopy", "poster.jpg.tmp.{ended}x", false, false},
@@ -768,13 +818,56 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
             folder.Write(name + "/inner/staged.bin", "half");
         else
             folder.Write(name, "half");
+        const int held = c.locked ? ::open((folder / name).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        if (c.locked)
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
         std::vector<FS::Path> removed = FS::RemovePrivateFoldersOfEndedRuns(folder.Path());
         for (const FS::Path& copy : FS::RemoveTemporaryCopiesOfEndedRuns(folder / "poster.jpg"))
             removed.push_back(copy);
         EXPECT_EQ(Names(removed),
                   c.removed ? std::vector<std::string>{(folder / name).string()} : std::vector<std::string>{});
         EXPECT_EQ(fs::exists(folder / name), !c.removed);
+        if (held >= 0)
+            ::close(held);
     }
+}
+
+// What tells a live run's private folder and save in progress from an ended run's, whatever PID
+// namespace either runs in: each holds its lock while it is its own, and lets it go after.
+TEST(FileSystemLeftovers, ARunHoldsTheLockOfItsPrivateFolderAndOfTheSaveItWrites)
+{
+    CTempFolder folder;
+    const auto lockedElsewhere = [](const FS::Path& path) {
+        const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool locked = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (other >= 0)
+            ::close(other);
+        return locked;
+    };
+    FS::Path made;
+    {
+        const FS::CPrivateTemporaryFolder live(folder.Path());
+        made = live.Folder();
+        EXPECT_TRUE(FS::IsPrivateFolderName(made.filename().string()));
+        EXPECT_TRUE(lockedElsewhere(made));
+    }
+    EXPECT_FALSE(fs::exists(made));
+
+    static FS::Path saved;
+    static bool lockedWhileWritten = false;
+    saved = folder / "notes.txt";
+    const FS::SaveWriteCall previous = FS::SetSaveWriteCall([](int fd, const void* data, std::size_t size) {
+        const int other = ::open(FS::TemporarySavePath(saved).c_str(), O_RDONLY | O_CLOEXEC);
+        lockedWhileWritten = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (other >= 0)
+            ::close(other);
+        return ::write(fd, data, size);
+    });
+    FS::SaveStringToFile(saved, "notes");
+    FS::SetSaveWriteCall(previous);
+    EXPECT_TRUE(lockedWhileWritten);
+    EXPECT_EQ(folder.Read("notes.txt"), "notes");
+    EXPECT_FALSE(lockedElsewhere(saved));
 }
 
 // Folders are made as spelled, and those made go again, the latest first and only while empty,

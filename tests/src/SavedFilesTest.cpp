@@ -21,6 +21,8 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -166,6 +168,20 @@ std::string CheckOldOrNew(const SRoute& route, const fs::path& target, const std
                : "the target is gone";
 }
 
+// A kind of file system mounted on a folder for a forked child (tests/support/ForkedChild.h).
+struct SFileSystem {
+    const char* name;
+    ZAV::Test::SChildOutcome (*run)(const fs::path& folder, std::uint64_t bytes,
+                                    const std::function<std::string()>& body);
+};
+
+const std::vector<SFileSystem>& FileSystems()
+{
+    static const std::vector<SFileSystem> fileSystems{{"a memory file system", &ZAV::Test::RunWithOwnFileSystem},
+                                                      {"FAT", &ZAV::Test::RunWithFatFileSystem}};
+    return fileSystems;
+}
+
 class SavedFiles : public testing::Test {
 protected:
     ~SavedFiles() override
@@ -184,48 +200,132 @@ protected:
     const fs::path source_ = MakeSource(game_, JsonOf(Bytes(kNewSize, 2)));
 };
 
+// The player's folder on another file system than the game: a memory-backed one, and FAT (a
+// memory stick, an SD card, a partition shared with another system), which keeps no file modes:
+// the mode a copy would get is given where it can be, and its refusal fails nothing.
 TEST_F(SavedFiles, OnAnotherFileSystemEveryRouteWritesTheNewFileWhole)
 {
-    for (const SRoute& route : Routes()) {
-        SCOPED_TRACE(route.name);
-        const std::string fresh = NewContent(route, source_, old_);
-        const fs::path folder = player_ / "mounted";
-        const ZAV::Test::SChildOutcome outcome =
-            ZAV::Test::RunWithOwnFileSystem(folder, kRoomyFileSystem, [&]() -> std::string {
-                if (route.replaces)
-                    player_.Write(std::string("mounted/") + route.target, old_);
-                route.write(source_, folder);
-                const std::optional<std::string> now = ReadIfThere(folder / route.target);
-                return now == fresh ? "" : "the target is not the new file";
-            });
-        if (outcome.skipped)
-            GTEST_SKIP() << "this process may not mount file systems";
-        EXPECT_EQ(outcome.report, "");
+    std::vector<std::string> notMounted;
+    for (const SFileSystem& fileSystem : FileSystems()) {
+        for (const SRoute& route : Routes()) {
+            SCOPED_TRACE(std::string(route.name) + " on " + fileSystem.name);
+            const std::string fresh = NewContent(route, source_, old_);
+            const fs::path folder = player_ / "mounted";
+            const ZAV::Test::SChildOutcome outcome =
+                fileSystem.run(folder, kRoomyFileSystem, [&]() -> std::string {
+                    if (route.replaces)
+                        player_.Write(std::string("mounted/") + route.target, old_);
+                    const std::size_t logged = log_.Text().size();
+                    route.write(source_, folder);
+                    const std::optional<std::string> now = ReadIfThere(folder / route.target);
+                    return now == fresh ? "" : "the target is not the new file: " + log_.Text().substr(logged);
+                });
+            if (outcome.skipped) {
+                notMounted.push_back(outcome.skippedFor);
+                break;
+            }
+            EXPECT_EQ(outcome.report, "");
+        }
+    }
+    if (!notMounted.empty())
+        GTEST_SKIP() << testing::PrintToString(notMounted);
+}
+
+// The documents folder a link to a folder on a FAT file system.
+TEST_F(SavedFiles, ExportsReachAFatFileSystemThroughALink)
+{
+    const fs::path folder = player_ / "stick";
+    fs::create_symlink("stick", player_ / "linked");
+    const ZAV::Test::SChildOutcome outcome =
+        ZAV::Test::RunWithFatFileSystem(folder, kRoomyFileSystem, [&]() -> std::string {
+            SetWallpaperServices({{}, [this] { return player_ / "linked"; }});
+            const bool exported = SaveResourceIntoDocumetsFolder(source_, "exported.bin");
+            const bool unpacked = SaveResourceIntoDocumetsFolder(game_ / "source.zip", "bonus.zip");
+            return exported && unpacked && ReadIfThere(folder / "exported.bin") == ReadIfThere(source_) &&
+                           ReadIfThere(folder / "entry.bin") == ReadIfThere(source_)
+                       ? ""
+                       : "not exported through the link: " + log_.Text();
+        });
+    if (outcome.skipped)
+        GTEST_SKIP() << outcome.skippedFor;
+    EXPECT_EQ(outcome.report, "");
+}
+
+int refusedModeError = 0;
+int RefuseMode(int, mode_t)
+{
+    errno = refusedModeError;
+    return -1;
+}
+
+// What FAT answers when a file is given a mode: ENOSYS through a FUSE driver, EPERM from the
+// kernel's driver. Every route writes the new file whole all the same, and only the mode is lost.
+TEST_F(SavedFiles, WhereTheFileSystemKeepsNoModesEveryRouteWritesTheNewFileWhole)
+{
+    for (const int refusal : {ENOSYS, EPERM}) {
+        for (const SRoute& route : Routes()) {
+            SCOPED_TRACE(std::string(route.name) + ", " + std::strerror(refusal));
+            const std::string fresh = NewContent(route, source_, old_);
+            CTempFolder folder;
+            if (route.replaces)
+                folder.Write(route.target, old_);
+            refusedModeError = refusal;
+            const FS::FileModeCall previous = FS::SetFileModeCall(&RefuseMode);
+            const std::size_t logged = log_.Text().size();
+            std::string thrown;
+            try {
+                route.write(source_, folder.Path());
+            } catch (const std::exception& error) {
+                thrown = error.what();
+            }
+            FS::SetFileModeCall(previous);
+            EXPECT_TRUE(ReadIfThere(folder / route.target) == fresh) << thrown << log_.Text().substr(logged);
+        }
     }
 }
 
+// A write that fills the disk leaves the old file, nothing beside it, and a line that says why.
 TEST_F(SavedFiles, OnAFullFileSystemEveryRouteLeavesTheOldFileAndNoTemporaryOne)
 {
-    for (const SRoute& route : Routes()) {
-        SCOPED_TRACE(route.name);
-        const std::string fresh = NewContent(route, source_, old_);
-        const fs::path folder = player_ / "mounted";
-        const ZAV::Test::SChildOutcome outcome =
-            ZAV::Test::RunWithOwnFileSystem(folder, kSmallFileSystem, [&]() -> std::string {
-                if (route.replaces)
-                    player_.Write(std::string("mounted/") + route.target, old_);
-                const std::vector<std::string> before = Names(folder);
-                try {
-                    route.write(source_, folder);
-                } catch (const std::exception&) {
-                }
-                const std::string found = CheckOldOrNew(route, folder / route.target, old_, fresh, true);
-                return !found.empty() || Names(folder) == before ? found : "something was left beside the target";
-            });
-        if (outcome.skipped)
-            GTEST_SKIP() << "this process may not mount file systems";
-        EXPECT_EQ(outcome.report, "");
+    std::vector<std::string> notMounted;
+    for (const SFileSystem& fileSystem : FileSystems()) {
+        for (const SRoute& route : Routes()) {
+            SCOPED_TRACE(std::string(route.name) + " on " + fileSystem.name);
+            const std::string fresh = NewContent(route, source_, old_);
+            const fs::path folder = player_ / "mounted";
+            const ZAV::Test::SChildOutcome outcome =
+                fileSystem.run(folder, kSmallFileSystem, [&]() -> std::string {
+                    if (route.replaces)
+                        player_.Write(std::string("mounted/") + route.target, old_);
+                    const std::vector<std::string> before = Names(folder);
+                    const std::size_t logged = log_.Text().size();
+                    std::string failure;
+                    try {
+                        route.write(source_, folder);
+                    } catch (const std::exception& error) {
+                        failure = error.what();
+                    }
+                    failure += log_.Text().substr(logged);
+                    const std::string found = CheckOldOrNew(route, folder / route.target, old_, fresh, true);
+                    if (!found.empty())
+                        return found;
+                    if (Names(folder) != before)
+                        return "something was left beside the target";
+                    // The system's reason: the FUSE driver of FAT answers EPERM for a full disk.
+                    const bool written = ReadIfThere(folder / route.target) == fresh;
+                    const bool saysWhy = failure.find(std::strerror(ENOSPC)) != std::string::npos ||
+                                         failure.find(std::strerror(EPERM)) != std::string::npos;
+                    return written || saysWhy ? "" : "the failure does not say why: " + failure;
+                });
+            if (outcome.skipped) {
+                notMounted.push_back(outcome.skippedFor);
+                break;
+            }
+            EXPECT_EQ(outcome.report, "");
+        }
     }
+    if (!notMounted.empty())
+        GTEST_SKIP() << testing::PrintToString(notMounted);
 }
 
 TEST_F(SavedFiles, KilledInTheMiddleOfTheWriteEveryRouteLeavesTheOldFile)

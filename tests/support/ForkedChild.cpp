@@ -7,18 +7,24 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace ZAV::Test {
 
 namespace {
 
 constexpr int kExitNoMount = 77;
+constexpr int kExitNoNamespace = 79;
 constexpr int kExitBodyEnded = 3;
 constexpr char kMidWrite = 'w';
 
@@ -73,12 +79,48 @@ bool EnterOwnMountNamespace()
            WriteFileText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
 }
 
+// A PID namespace for the children this process forks next: as root directly, otherwise inside
+// a user namespace of its own where that is allowed.
+bool EnterOwnPidNamespace()
+{
+    if (::unshare(CLONE_NEWPID) == 0)
+        return true;
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
+        return false;
+    WriteFileText("/proc/self/setgroups", "deny");
+    return WriteFileText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
+           WriteFileText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
+}
+
 int waitFor(pid_t child)
 {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return status;
+}
+
+// Starts the program (found on PATH) with the arguments and its outputs discarded (the FAT
+// driver reports every call); its process id, or -1.
+pid_t SpawnProgram(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t program = ::fork();
+    if (program == 0) {
+        // A driver left behind would hold its file system, and the test's folder, for good.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int nothing = ::open("/dev/null", O_WRONLY);
+        ::dup2(nothing, STDOUT_FILENO);
+        ::dup2(nothing, STDERR_FILENO);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return program;
 }
 
 int midWritePipe = -1;
@@ -93,6 +135,64 @@ ssize_t HalfWriteThenWait(int fd, const void* data, std::size_t size)
     for (;;)
         ::pause();
 }
+
+constexpr int kExitNoFatTools = 78;
+constexpr auto kFatMountWait = std::chrono::seconds(10);
+
+// Runs the program (found on PATH) and waits for it; true when it ended with status 0.
+bool RunProgram(const std::vector<std::string>& arguments)
+{
+    const pid_t program = SpawnProgram(arguments);
+    if (program < 0)
+        return false;
+    const int status = waitFor(program);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool IsMountedOn(const boost::filesystem::path& folder)
+{
+    struct stat mounted {};
+    struct stat above {};
+    return ::stat(folder.c_str(), &mounted) == 0 && ::stat(folder.parent_path().c_str(), &above) == 0 &&
+           mounted.st_dev != above.st_dev;
+}
+
+// The FAT file system of an image file beside the folder, mounted on it by the FUSE driver, which
+// runs in the foreground as this child's child until the folder is unmounted again.
+class CFatMount {
+public:
+    CFatMount(const boost::filesystem::path& folder, std::uint64_t bytes)
+        : folder_(folder), image_(folder.string() + ".img")
+    {
+        const int fd = ::open(image_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const bool sized = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!sized || !RunProgram({"mkfs.fat", "-n", "STICK", image_.string()}))
+            return;
+        driver_ = SpawnProgram({"fusefat", "-f", "-o", "rw+", image_.string(), folder.string()});
+        for (const auto until = std::chrono::steady_clock::now() + kFatMountWait;
+             driver_ > 0 && !IsMountedOn(folder) && std::chrono::steady_clock::now() < until;)
+            ::usleep(1000);
+    }
+    ~CFatMount()
+    {
+        ::umount2(folder_.c_str(), MNT_DETACH);
+        if (driver_ > 0) {
+            ::kill(driver_, SIGTERM);
+            waitFor(driver_);
+        }
+        ::unlink(image_.c_str());
+    }
+    CFatMount(const CFatMount&) = delete;
+    CFatMount& operator=(const CFatMount&) = delete;
+    bool Mounted() const { return driver_ > 0 && IsMountedOn(folder_); }
+
+private:
+    boost::filesystem::path folder_;
+    boost::filesystem::path image_;
+    pid_t driver_ = -1;
+};
 
 // Forks a child that runs `enter` (an exit code to end with at once, 0 to go on) and then
 // `body`, whose answer comes back through a pipe. The child's exit status, or -1 when there was
@@ -129,6 +229,33 @@ int RunReporting(const std::function<int()>& enter, const std::function<std::str
     return waitFor(child);
 }
 
+// Runs `body` in a forked child with a mount namespace of its own, after `mount` has mounted a
+// file system on the folder (exit code: why it could not).
+SChildOutcome RunWithMounted(const boost::filesystem::path& folder, const std::function<int()>& mount,
+                             const std::function<std::string()>& body)
+{
+    boost::filesystem::create_directories(folder);
+    const auto enter = [&mount] {
+        if (!EnterOwnMountNamespace() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return kExitNoMount;
+        return mount();
+    };
+    SChildOutcome outcome;
+    const int status = RunReporting(enter, body, outcome.report);
+    if (status == -1)
+        return outcome;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kExitNoMount)
+        return {true, "this process may not mount file systems", {}};
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kExitNoFatTools)
+        return {true,
+                "no FAT file system could be mounted: mkfs.fat (dosfstools), fusefat or /dev/fuse is missing "
+                "(scripts/setup installs them)",
+                {}};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        outcome.report += " (the child ended abnormally)";
+    return outcome;
+}
+
 } // namespace
 
 std::string RunInChild(const std::function<std::string()>& body)
@@ -143,20 +270,72 @@ std::string RunInChild(const std::function<std::string()>& body)
 SChildOutcome RunWithOwnFileSystem(const boost::filesystem::path& folder, std::uint64_t bytes,
                                    const std::function<std::string()>& body)
 {
-    boost::filesystem::create_directories(folder);
-    const auto mount = [&] {
+    const auto mount = [&folder, bytes] {
         const std::string options = "size=" + std::to_string(bytes);
-        if (!EnterOwnMountNamespace() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
-            return kExitNoMount;
-        return 0;
+        return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0 ? 0 : kExitNoMount;
     };
+    return RunWithMounted(folder, mount, body);
+}
+
+SChildOutcome RunWithFatFileSystem(const boost::filesystem::path& folder, std::uint64_t bytes,
+                                   const std::function<std::string()>& body)
+{
+    // The child ends with _exit: the driver is stopped here, whatever the body did.
+    std::optional<CFatMount> fat;
+    const auto mount = [&] {
+        fat.emplace(folder, bytes);
+        if (fat->Mounted())
+            return 0;
+        fat.reset();
+        return kExitNoFatTools;
+    };
+    return RunWithMounted(folder, mount, [&] {
+        try {
+            std::string report = body();
+            fat.reset();
+            return report;
+        } catch (...) {
+            fat.reset();
+            throw;
+        }
+    });
+}
+
+SChildOutcome RunInOwnPidNamespace(const std::function<std::string()>& body)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return {false, {}, "no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        if (!EnterOwnPidNamespace())
+            ::_exit(kExitNoNamespace);
+        const pid_t first = ::fork();
+        if (first == 0) {
+            std::string text;
+            try {
+                text = body();
+            } catch (const std::exception& error) {
+                text = std::string("thrown: ") + error.what();
+            }
+            WriteText(report[1], text);
+            ::_exit(0);
+        }
+        const int status = first > 0 ? waitFor(first) : -1;
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+    ::close(report[1]);
+    if (child < 0) {
+        ::close(report[0]);
+        return {false, {}, "no child"};
+    }
     SChildOutcome outcome;
-    const int status = RunReporting(mount, body, outcome.report);
-    if (status == -1)
-        return outcome;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kExitNoMount)
-        return {true, {}};
+    outcome.report = ReadAll(report[0]);
+    ::close(report[0]);
+    const int status = waitFor(child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kExitNoNamespace)
+        return {true, "this process may not make a PID namespace", {}};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         outcome.report += " (the child ended abnormally)";
     return outcome;

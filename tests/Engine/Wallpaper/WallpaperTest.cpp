@@ -99,6 +99,8 @@ protected:
             writer.Add("bonus/pic.zip", Archive(scratch, {{"pic/one.txt", "one"}}));
             writer.Add("bonus/damaged.zip", "PK\x03\x04 not an archive after all");
             writer.Add("bonus/two.zip", Archive(scratch, {{"one.txt", "one"}, {"two.txt", "two"}}));
+            writer.Add("bonus/private.zip",
+                       Archive(scratch, {{"fine.txt", "fine"}, {".zav-1-Ab12Cd/x.txt", "x"}}));
             writer.Add("bonus/notes.txt", "the game's notes");
             writer.Close();
         }
@@ -208,6 +210,19 @@ TEST_F(WallpaperTest, EveryFailedExportIsAnErrorLineAndAFalseAnswer)
          "bonus/poster.jpg",
          "../poster.jpg",
          "../poster.jpg - the exported file would leave the documents folder.",
+         {}},
+        // The next export's clean-up would take such a folder for an ended run's private one.
+        {"AFolderNamedAsAPrivateFolder",
+         {},
+         "bonus/poster.jpg",
+         ".zav-1-Ab12Cd/poster.jpg",
+         ".zav-1-Ab12Cd/poster.jpg - not exported: the name is kept for the engine's private folders.",
+         {}},
+        {"AnArchivesFolderNamedAsAPrivateFolder",
+         {},
+         "bonus/private.zip",
+         "private.zip",
+         ".zav-1-Ab12Cd/x.txt - the name is kept for the engine's private folders.",
          {}},
     };
     for (const SCase& c : cases) {
@@ -441,6 +456,32 @@ TEST_F(WallpaperTest, AnExportRemovesWhatKilledExportsLeftAndCompletesTheirSet)
                                         "Extras/readme.txt", "poster.jpg"}));
     EXPECT_EQ(outside_.Read("home/Documents/Extras/art/poster.png"), "poster bytes");
     EXPECT_EQ(outside_.Read("home/Documents/poster.jpg"), "jpeg bytes");
+}
+
+// A copy of the game in a PID namespace of its own (a sandboxed game) exports into the same
+// documents folder: the process ids of the runs outside name no process there, yet the private
+// folder of a live export outside stays, while that of a killed run goes.
+TEST_F(WallpaperTest, AnExportInAnotherPidNamespaceLeavesALiveExportsFolder)
+{
+    fs::create_directories(documents_);
+    const FS::CPrivateTemporaryFolder live(documents_);
+    outside_.Write((live.Folder() / "busy.bin").lexically_relative(outside_.Path()).string(), "being written");
+    const std::string killed = ".zav-" + std::to_string(ZAV::Test::EndedProcess()) + "-Ab12Cd";
+    outside_.Write("home/Documents/" + killed + "/half.bin", "half");
+
+    const pid_t outside = ::getpid();
+    const ZAV::Test::SChildOutcome sandboxed = ZAV::Test::RunInOwnPidNamespace([this, outside]() -> std::string {
+        // What the fault needs: the live export's process id names no process in here.
+        if (!FS::HasProcessEnded(outside))
+            return "the process outside is seen from the namespace";
+        return SaveResourceIntoDocumetsFolder("bonus/poster.jpg", "poster.jpg") ? ""
+                                                                                : "not exported: " + log_.Text();
+    });
+    if (sandboxed.skipped)
+        GTEST_SKIP() << sandboxed.skippedFor;
+    EXPECT_EQ(sandboxed.report, "");
+    EXPECT_EQ(FilesBelow(documents_),
+              (std::vector<std::string>{live.Folder().filename().string() + "/busy.bin", "poster.jpg"}));
 }
 
 // The documents folder on another file system than the game, and the system's temporary folder

@@ -1,0 +1,43 @@
+#include "src/FileLock.h"
+
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace FS {
+
+namespace {
+
+ELock Lock(int fd, int how)
+{
+    int result = 0;
+    do {
+        result = ::flock(fd, how);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return ELock::kTaken;
+    return errno == EWOULDBLOCK ? ELock::kHeldElsewhere : ELock::kNotKept;
+}
+
+} // namespace
+
+ELock TryLock(int fd)
+{
+    return Lock(fd, LOCK_EX | LOCK_NB);
+}
+
+ELock WaitForLock(int fd)
+{
+    return Lock(fd, LOCK_EX);
+}
+
+bool IsFileAt(int fd, const Path& path)
+{
+    struct stat opened {};
+    struct stat there {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &there) == 0 && opened.st_dev == there.st_dev &&
+           opened.st_ino == there.st_ino;
+}
+
+} // namespace FS
