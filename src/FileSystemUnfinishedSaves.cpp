@@ -43,7 +43,8 @@ bool IsLater(const timespec& one, const timespec& other)
 struct SCopy {
     Path path;
     timespec written{};
-    bool ended = false; // a temporary file of a process that has ended
+    std::optional<pid_t> process; // the run whose temporary file it is, when its name says
+    bool ended = false;           // a temporary file of a process that has ended
 };
 
 bool IsNewerCopy(const SCopy& one, const SCopy& other)
@@ -64,7 +65,7 @@ std::map<std::string, std::vector<SCopy>> TemporaryFilesIn(const Path& diskFolde
         if (saves.empty() || ::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
         const std::optional<pid_t> process = SavingProcess(name, saves);
-        found[saves].push_back({diskFolder / name, info.st_mtim, process && HasProcessEnded(*process)});
+        found[saves].push_back({diskFolder / name, info.st_mtim, process, process && HasProcessEnded(*process)});
     }
     return found;
 }
@@ -117,7 +118,7 @@ std::vector<Path> RemoveUnfinishedSavesOfEndedRuns(const Path& folder, const Cop
             continue;
         // "name" itself, whatever it is: the judge tells whether its reader would take it.
         if (struct stat info{}; ::stat((diskFolder / saves).c_str(), &info) == 0)
-            copies.push_back({diskFolder / saves, info.st_mtim, false});
+            copies.push_back({diskFolder / saves, info.st_mtim, std::nullopt, false});
         std::stable_sort(copies.begin(), copies.end(), IsNewerCopy);
         // From the newest down: once a copy the reader takes is met, every older ended one is
         // overtaken. Copies written at the same time overtake none of each other.
@@ -127,10 +128,10 @@ std::vector<Path> RemoveUnfinishedSavesOfEndedRuns(const Path& folder, const Cop
                 return IsLater(group->written, copy.written);
             });
             for (auto copy = group; copy != next; ++copy) {
-                if (overtaking && copy->ended && ::unlink(copy->path.c_str()) == 0) {
-                    ForgetCachedListing(copy->path);
+                // Removed as the exports' leftovers are: only while no run holds its lock, so a
+                // run of another process namespace, whose id means nothing here, keeps its save.
+                if (overtaking && copy->ended && RemoveLeftoverOfEndedRun(copy->path, *copy->process))
                     removed.push_back(copy->path);
-                }
             }
             for (auto copy = group; copy != next && !overtaking; ++copy)
                 overtaking = accepts(copy->path);

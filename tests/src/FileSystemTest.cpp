@@ -5,6 +5,7 @@
 #include "Engine/Saving/ProfileFiles.h"
 #include "Helpers/FileUtils.h"
 #include "core/nrePackWriter.h"
+#include "src/FileDescriptor.h"
 #include "src/PathResolver.h"
 #include "src/ZAVException.h"
 #include "support/ForkedChild.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <deque>
 #include <random>
 
 namespace {
@@ -649,6 +651,7 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
         int age;          // seconds before now
         bool folder = false;
         EBytes bytes = kWhole;
+        bool locked = false; // held by a live run whose id means another process here
     };
     struct Case {
         const char* what;
@@ -663,6 +666,10 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
          {{"Keeper.save.tmp.{ended}", 60}, {"Keeper.save.tmp.{ended2}", 0}},
          {"Keeper.save.tmp.{ended}"}},
         {"LiveProcess", {{"Keeper.save", 0}, {"Keeper.save.tmp.{live}", 60}}, {}},
+        // A sandboxed copy of the game in a PID namespace of its own, still writing it.
+        {"LiveProcessInAnotherPidNamespace",
+         {{"Keeper.save", 0}, {"Keeper.save.tmp.{ended}", 60, false, kWhole, true}},
+         {}},
         {"EarlierBuild", {{"Keeper.save", 0}, {"Keeper.save.tmp", 60}}, {}},
         {"FileIsAFolder", {{"Keeper.save", 0, true}, {"Keeper.save.tmp.{ended}", 60}}, {}, false},
         {"NotATemporaryFile",
@@ -731,12 +738,17 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
         SCOPED_TRACE(c.what);
         CTempFolder folder;
         std::vector<std::string> before;
+        std::deque<FS::CFileDescriptor> holds; // deque: a descriptor is not moved
         for (const File& file : c.files) {
             const std::string name = named(file.name);
             if (file.folder) {
                 fs::create_directories(folder / name);
             } else {
                 folder.Write(name, bytesOf[file.bytes]);
+            }
+            if (file.locked) {
+                holds.emplace_back(::open((folder / name).c_str(), O_RDONLY | O_CLOEXEC));
+                EXPECT_EQ(::flock(holds.back().Get(), LOCK_EX | LOCK_NB), 0);
             }
             fs::last_write_time(folder / name, std::time(nullptr) - file.age);
             before.push_back(name);
