@@ -3,13 +3,13 @@
 // so the frame it left names it and the suppression file's entry for it holds, while a leak of
 // the project's own code is still reported. A library's leak may come on one processor only
 // (the graphics driver's), so the proof uses a library of the tests' own that always leaks.
+#include "support/CommandLine.h"
 #include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
@@ -26,39 +26,24 @@ using testing::Not;
 
 constexpr const char* kLeakReport = "ERROR: LeakSanitizer: detected memory leaks";
 
-struct SRun {
-    int exitCode = -1;
-    std::string output;
-    std::string errorOutput;
-};
-
-std::string Quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
+using Test::RunCommandLine;
+using Test::SCommandRun;
+using Test::ShellQuoted;
 
 // The options the suite runs under, leak check on, with the given suppression file.
 std::string SanitizerOptions(const std::string& suppressions)
 {
     const char* address = std::getenv("ASAN_OPTIONS");
     const char* leak = std::getenv("LSAN_OPTIONS");
-    return "ASAN_OPTIONS=" + Quoted(std::string(address != nullptr ? address : "") + ":detect_leaks=1") +
-           " LSAN_OPTIONS=" + Quoted(std::string(leak != nullptr ? leak : "") + ":suppressions=" + suppressions);
+    return "ASAN_OPTIONS=" + ShellQuoted(std::string(address != nullptr ? address : "") + ":detect_leaks=1") +
+           " LSAN_OPTIONS=" +
+           ShellQuoted(std::string(leak != nullptr ? leak : "") + ":suppressions=" + suppressions);
 }
 
-SRun RunLeakingProgram(const std::string& arguments, const std::string& suppressions)
+SCommandRun RunLeakingProgram(const std::string& arguments, const std::string& suppressions)
 {
-    ZAV::Test::CTempFolder folder;
-    const std::string command = SanitizerOptions(suppressions) + " " + Quoted(ZAV_TEST_LEAK_AFTER_UNLOAD) + " " +
-                                arguments + " >" + Quoted((folder / "out.txt").string()) + " 2>" +
-                                Quoted((folder / "err.txt").string());
-    const int status = std::system(command.c_str());
-    SRun run;
-    if (WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    run.output = folder.Read("out.txt");
-    run.errorOutput = folder.Read("err.txt");
-    return run;
+    return RunCommandLine(SanitizerOptions(suppressions) + " " + ShellQuoted(ZAV_TEST_LEAK_AFTER_UNLOAD) + " " +
+                          arguments);
 }
 
 TEST(LeakCheck, ASuppressedLibraryClosedBeforeTheCheckPassesAndTheProgramsOwnLeakFails)
@@ -69,7 +54,7 @@ TEST(LeakCheck, ASuppressedLibraryClosedBeforeTheCheckPassesAndTheProgramsOwnLea
     const ZAV::Test::CTempFolder folder;
     const std::string suiteSuppressions = std::string(ZAV_TEST_SOURCE_DIR) + "/tests/lsan.supp";
     const std::string noSuppressions = folder.Write("none.supp", "").string();
-    const std::string library = Quoted(ZAV_TEST_LEAKING_LIBRARY);
+    const std::string library = ShellQuoted(ZAV_TEST_LEAKING_LIBRARY);
     struct Case {
         const char* what;
         std::string arguments;
@@ -90,7 +75,7 @@ TEST(LeakCheck, ASuppressedLibraryClosedBeforeTheCheckPassesAndTheProgramsOwnLea
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const SRun run = RunLeakingProgram(c.arguments, c.suppressions);
+        const SCommandRun run = RunLeakingProgram(c.arguments, c.suppressions);
         EXPECT_EQ(run.output, c.mapped[0] != '\0' ? std::string(c.mapped) + "\n" : "");
         if (c.reported) {
             EXPECT_NE(run.exitCode, 0);

@@ -198,6 +198,36 @@ protected:
     ZAV::Test::CLogCapture log_;
     const std::string old_ = JsonOf(Bytes(kOldSize, 1));
     const fs::path source_ = MakeSource(game_, JsonOf(Bytes(kNewSize, 2)));
+
+    // Runs `check` for every route on each file system of FileSystems() of `bytes` bytes, mounted
+    // on the player's folder "mounted" in a child of its own, where the route's target holds the
+    // old file first when the route replaces one. `check` answers "" or what went wrong; a file
+    // system that cannot be mounted here skips the case with the reason.
+    void OnEveryFileSystem(
+        std::uint64_t bytes,
+        const std::function<std::string(const SRoute&, const fs::path& folder, const std::string& fresh)>& check)
+    {
+        std::vector<std::string> notMounted;
+        for (const SFileSystem& fileSystem : FileSystems()) {
+            for (const SRoute& route : Routes()) {
+                SCOPED_TRACE(std::string(route.name) + " on " + fileSystem.name);
+                const std::string fresh = NewContent(route, source_, old_);
+                const fs::path folder = player_ / "mounted";
+                const ZAV::Test::SChildOutcome outcome = fileSystem.run(folder, bytes, [&]() -> std::string {
+                    if (route.replaces)
+                        player_.Write(std::string("mounted/") + route.target, old_);
+                    return check(route, folder, fresh);
+                });
+                if (outcome.skipped) {
+                    notMounted.push_back(outcome.skippedFor);
+                    break;
+                }
+                EXPECT_EQ(outcome.report, "");
+            }
+        }
+        if (!notMounted.empty())
+            GTEST_SKIP() << testing::PrintToString(notMounted);
+    }
 };
 
 // The player's folder on another file system than the game: a memory-backed one, and FAT (a
@@ -205,30 +235,13 @@ protected:
 // the mode a copy would get is given where it can be, and its refusal fails nothing.
 TEST_F(SavedFiles, OnAnotherFileSystemEveryRouteWritesTheNewFileWhole)
 {
-    std::vector<std::string> notMounted;
-    for (const SFileSystem& fileSystem : FileSystems()) {
-        for (const SRoute& route : Routes()) {
-            SCOPED_TRACE(std::string(route.name) + " on " + fileSystem.name);
-            const std::string fresh = NewContent(route, source_, old_);
-            const fs::path folder = player_ / "mounted";
-            const ZAV::Test::SChildOutcome outcome =
-                fileSystem.run(folder, kRoomyFileSystem, [&]() -> std::string {
-                    if (route.replaces)
-                        player_.Write(std::string("mounted/") + route.target, old_);
-                    const std::size_t logged = log_.Text().size();
-                    route.write(source_, folder);
-                    const std::optional<std::string> now = ReadIfThere(folder / route.target);
-                    return now == fresh ? "" : "the target is not the new file: " + log_.Text().substr(logged);
-                });
-            if (outcome.skipped) {
-                notMounted.push_back(outcome.skippedFor);
-                break;
-            }
-            EXPECT_EQ(outcome.report, "");
-        }
-    }
-    if (!notMounted.empty())
-        GTEST_SKIP() << testing::PrintToString(notMounted);
+    OnEveryFileSystem(kRoomyFileSystem, [&](const SRoute& route, const fs::path& folder,
+                                            const std::string& fresh) {
+        const std::size_t logged = log_.Text().size();
+        route.write(source_, folder);
+        const std::optional<std::string> now = ReadIfThere(folder / route.target);
+        return now == fresh ? "" : "the target is not the new file: " + log_.Text().substr(logged);
+    });
 }
 
 // The documents folder a link to a folder on a FAT file system.
@@ -287,45 +300,28 @@ TEST_F(SavedFiles, WhereTheFileSystemKeepsNoModesEveryRouteWritesTheNewFileWhole
 // A write that fills the disk leaves the old file, nothing beside it, and a line that says why.
 TEST_F(SavedFiles, OnAFullFileSystemEveryRouteLeavesTheOldFileAndNoTemporaryOne)
 {
-    std::vector<std::string> notMounted;
-    for (const SFileSystem& fileSystem : FileSystems()) {
-        for (const SRoute& route : Routes()) {
-            SCOPED_TRACE(std::string(route.name) + " on " + fileSystem.name);
-            const std::string fresh = NewContent(route, source_, old_);
-            const fs::path folder = player_ / "mounted";
-            const ZAV::Test::SChildOutcome outcome =
-                fileSystem.run(folder, kSmallFileSystem, [&]() -> std::string {
-                    if (route.replaces)
-                        player_.Write(std::string("mounted/") + route.target, old_);
-                    const std::vector<std::string> before = Names(folder);
-                    const std::size_t logged = log_.Text().size();
-                    std::string failure;
-                    try {
-                        route.write(source_, folder);
-                    } catch (const std::exception& error) {
-                        failure = error.what();
-                    }
-                    failure += log_.Text().substr(logged);
-                    const std::string found = CheckOldOrNew(route, folder / route.target, old_, fresh, true);
-                    if (!found.empty())
-                        return found;
-                    if (Names(folder) != before)
-                        return "something was left beside the target";
-                    // The system's reason: the FUSE driver of FAT answers EPERM for a full disk.
-                    const bool written = ReadIfThere(folder / route.target) == fresh;
-                    const bool saysWhy = failure.find(std::strerror(ENOSPC)) != std::string::npos ||
-                                         failure.find(std::strerror(EPERM)) != std::string::npos;
-                    return written || saysWhy ? "" : "the failure does not say why: " + failure;
-                });
-            if (outcome.skipped) {
-                notMounted.push_back(outcome.skippedFor);
-                break;
-            }
-            EXPECT_EQ(outcome.report, "");
-        }
-    }
-    if (!notMounted.empty())
-        GTEST_SKIP() << testing::PrintToString(notMounted);
+    OnEveryFileSystem(kSmallFileSystem,
+                      [&](const SRoute& route, const fs::path& folder, const std::string& fresh) {
+                          const std::vector<std::string> before = Names(folder);
+                          const std::size_t logged = log_.Text().size();
+                          std::string failure;
+                          try {
+                              route.write(source_, folder);
+                          } catch (const std::exception& error) {
+                              failure = error.what();
+                          }
+                          failure += log_.Text().substr(logged);
+                          const std::string found = CheckOldOrNew(route, folder / route.target, old_, fresh, true);
+                          if (!found.empty())
+                              return found;
+                          if (Names(folder) != before)
+                              return std::string("something was left beside the target");
+                          // The system's reason: the FUSE driver of FAT answers EPERM for a full disk.
+                          const bool written = ReadIfThere(folder / route.target) == fresh;
+                          const bool saysWhy = failure.find(std::strerror(ENOSPC)) != std::string::npos ||
+                                               failure.find(std::strerror(EPERM)) != std::string::npos;
+                          return written || saysWhy ? std::string() : "the failure does not say why: " + failure;
+                      });
 }
 
 TEST_F(SavedFiles, KilledInTheMiddleOfTheWriteEveryRouteLeavesTheOldFile)

@@ -64,30 +64,15 @@ bool WriteFileText(const char* path, const std::string& text)
     return written;
 }
 
-// A mount namespace of the child's own: as root directly, otherwise inside a user namespace of
-// its own where that is allowed.
-bool EnterOwnMountNamespace()
+// A namespace of the child's own (CLONE_NEWNS, CLONE_NEWPID: for the children it forks next): as
+// root directly, otherwise inside a user namespace of its own where that is allowed.
+bool EnterOwnNamespace(int kind)
 {
-    if (::unshare(CLONE_NEWNS) == 0)
+    if (::unshare(kind) == 0)
         return true;
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        return false;
-    WriteFileText("/proc/self/setgroups", "deny");
-    return WriteFileText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
-           WriteFileText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
-}
-
-// A PID namespace for the children this process forks next: as root directly, otherwise inside
-// a user namespace of its own where that is allowed.
-bool EnterOwnPidNamespace()
-{
-    if (::unshare(CLONE_NEWPID) == 0)
-        return true;
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
+    if (::unshare(CLONE_NEWUSER | kind) != 0)
         return false;
     WriteFileText("/proc/self/setgroups", "deny");
     return WriteFileText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
@@ -236,7 +221,7 @@ SChildOutcome RunWithMounted(const boost::filesystem::path& folder, const std::f
 {
     boost::filesystem::create_directories(folder);
     const auto enter = [&mount] {
-        if (!EnterOwnMountNamespace() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        if (!EnterOwnNamespace(CLONE_NEWNS) || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return kExitNoMount;
         return mount();
     };
@@ -309,7 +294,7 @@ SChildOutcome RunInOwnPidNamespace(const std::function<std::string()>& body)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(report[0]);
-        if (!EnterOwnPidNamespace())
+        if (!EnterOwnNamespace(CLONE_NEWPID))
             ::_exit(kExitNoNamespace);
         const pid_t first = ::fork();
         if (first == 0) {

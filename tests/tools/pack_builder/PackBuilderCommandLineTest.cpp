@@ -1,14 +1,10 @@
 // The pack builder started from a shell as a game maker starts it: asked for help it answers on
 // standard output and succeeds, as the game program does; a command line it does not take gets
 // the usage on standard error and exit code 2.
-#include "support/TempFolder.h"
+#include "support/CommandLine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdlib>
 
 #include <string>
 
@@ -18,24 +14,9 @@ namespace {
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-struct SRun {
-    int exitCode = -1;
-    std::string output;
-    std::string errorOutput;
-};
-
-SRun RunPackBuilder(const std::string& arguments)
+Test::SCommandRun RunPackBuilder(const std::string& arguments)
 {
-    Test::CTempFolder folder;
-    const std::string command = std::string("'") + ZAV_TEST_PACK_BUILDER + "' " + arguments + " >'" +
-                                (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    SRun run;
-    if (WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    run.output = folder.Read("out.txt");
-    run.errorOutput = folder.Read("err.txt");
-    return run;
+    return Test::RunCommandLine(Test::ShellQuoted(ZAV_TEST_PACK_BUILDER) + " " + arguments);
 }
 
 TEST(PackBuilderCommandLine, HelpGoesToStandardOutputWithSuccessAndAMistakeToStandardErrorWithTwo)
@@ -53,7 +34,7 @@ TEST(PackBuilderCommandLine, HelpGoesToStandardOutputWithSuccessAndAMistakeToSta
         {"content out.pak --help", 2, false},
     };
     for (const Case& c : cases) {
-        const SRun run = RunPackBuilder(c.arguments);
+        const ZAV::Test::SCommandRun run = RunPackBuilder(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
         const std::string& usage = c.usageOnOutput ? run.output : run.errorOutput;
         const std::string& other = c.usageOnOutput ? run.errorOutput : run.output;
