@@ -3,13 +3,13 @@
 #include "System/Linux/StorageFolder.h"
 
 #include "FileSystem.h"
+#include "FileLock.h"
 #include "Helpers/FileUtils.h"
 #include "System/Linux/SystemUtilities.h"
 
 #include <boost/filesystem/operations.hpp>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,17 +140,14 @@ private:
             heldHere_ = true;
             return true;
         }
-        int result = 0;
-        do {
-            result = ::flock(fd, LOCK_EX | LOCK_NB);
-        } while (result != 0 && errno == EINTR);
-        if (result == 0) {
+        const FS::ELock lock = FS::TryLock(fd);
+        if (lock == FS::ELock::kTaken) {
             locks_.push_back({fd, {locked.st_dev, locked.st_ino}});
             return true;
         }
         const int error = errno;
         ::close(fd);
-        if (error == EWOULDBLOCK)
+        if (lock == FS::ELock::kHeldElsewhere)
             throw CStorageInUse(folder_);
         failure_ = std::strerror(error);
         return false;
