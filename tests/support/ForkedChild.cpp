@@ -288,37 +288,21 @@ SChildOutcome RunWithFatFileSystem(const boost::filesystem::path& folder, std::u
 
 SChildOutcome RunInOwnPidNamespace(const std::function<std::string()>& body)
 {
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return {false, {}, "no pipe"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(report[0]);
+    // The child makes the namespace; the body runs in the first process of it, the child's own
+    // child, and the child ends as that process ended.
+    const auto enter = [] {
         if (!EnterOwnNamespace(CLONE_NEWPID))
-            ::_exit(kExitNoNamespace);
+            return kExitNoNamespace;
         const pid_t first = ::fork();
-        if (first == 0) {
-            std::string text;
-            try {
-                text = body();
-            } catch (const std::exception& error) {
-                text = std::string("thrown: ") + error.what();
-            }
-            WriteText(report[1], text);
-            ::_exit(0);
-        }
+        if (first == 0)
+            return 0;
         const int status = first > 0 ? waitFor(first) : -1;
         ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
-    }
-    ::close(report[1]);
-    if (child < 0) {
-        ::close(report[0]);
-        return {false, {}, "no child"};
-    }
+    };
     SChildOutcome outcome;
-    outcome.report = ReadAll(report[0]);
-    ::close(report[0]);
-    const int status = waitFor(child);
+    const int status = RunReporting(enter, body, outcome.report);
+    if (status == -1)
+        return outcome;
     if (WIFEXITED(status) && WEXITSTATUS(status) == kExitNoNamespace)
         return {true, "this process may not make a PID namespace", {}};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
