@@ -3,6 +3,7 @@
 #include "src/ZAVException.h"
 #include "support/InfoZip.h"
 #include "support/TempFolder.h"
+#include "support/ZipFixtures.h"
 
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
@@ -27,30 +28,8 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 namespace fs = boost::filesystem;
 
-struct SEntry {
-    std::string name; // a name ending in "/" is a folder entry
-    std::string content;
-};
-
-// Writes a ZIP archive with minizip's writer; `stored` keeps the entries uncompressed.
-fs::path MakeZip(const fs::path& path, const std::vector<SEntry>& entries, bool stored = false)
-{
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    EXPECT_NE(zip, nullptr);
-    for (const SEntry& entry : entries) {
-        zip_fileinfo info{};
-        EXPECT_EQ(zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                        stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, 0),
-                  ZIP_OK);
-        if (!entry.content.empty()) {
-            EXPECT_EQ(zipWriteInFileInZip(zip, entry.content.data(), static_cast<unsigned>(entry.content.size())),
-                      ZIP_OK);
-        }
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
-    return path;
-}
+using ZAV::Test::MakeZip;
+using SEntry = ZAV::Test::SZipEntry;
 
 // One entry as an archiver on Unix writes it: "made by" Unix, the file mode in the high half of
 // the external attributes.

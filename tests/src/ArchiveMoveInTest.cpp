@@ -5,14 +5,13 @@
 
 #include "src/ZAVException.h"
 #include "support/TempFolder.h"
+#include "support/ZipFixtures.h"
 
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <minizip/zip.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -52,18 +51,10 @@ std::string BytesOf(int index)
 
 fs::path MakeSetArchive(const fs::path& path)
 {
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    for (int index = 0; index < kSetSize; ++index) {
-        const std::string name = NameOf(index);
-        const std::string content = BytesOf(index);
-        zip_fileinfo info{};
-        zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, 0);
-        zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size()));
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
-    return path;
+    std::vector<ZAV::Test::SZipEntry> entries;
+    for (int index = 0; index < kSetSize; ++index)
+        entries.push_back({NameOf(index), BytesOf(index)});
+    return ZAV::Test::MakeZip(path, entries);
 }
 
 void WriteByte(int fd, char byte)

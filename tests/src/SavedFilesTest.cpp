@@ -11,14 +11,13 @@
 #include "support/ForkedChild.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/ZipFixtures.h"
 
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include <gtest/gtest.h>
-
-#include <minizip/zip.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -64,18 +63,6 @@ std::vector<std::string> Names(const fs::path& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-fs::path MakeZip(const fs::path& path, const std::string& name, const std::string& content)
-{
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    zip_fileinfo info{};
-    zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                          Z_DEFAULT_COMPRESSION, 1);
-    zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size()));
-    zipCloseFileInZip(zip);
-    zipClose(zip, nullptr);
-    return path;
 }
 
 // A route of writing: `write` puts the source's bytes at the target's name in `folder` (the
@@ -141,7 +128,7 @@ const std::vector<SRoute>& Routes()
 fs::path MakeSource(const CTempFolder& game, const std::string& bytes)
 {
     const fs::path source = game.Write("source.bin", bytes);
-    MakeZip(game / "source.zip", "entry.bin", bytes);
+    ZAV::Test::MakeZip(game / "source.zip", {{"entry.bin", bytes}});
     return source;
 }
 
