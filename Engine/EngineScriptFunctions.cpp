@@ -201,8 +201,8 @@ void CEngine::SetTestMode(bool enabled, bool checkTexturePaths)
     stringManager_->SetReportMissingKeys(enabled);
     if (resourceManager_)
         resourceManager_->SetCheckPathCase(enabled);
-    // The test mode's low priority gives back at its end the priority it found (a game started
-    // with `nice` keeps its own); going back up needs a privilege, and a refusal is logged.
+    // The test mode's low priority gives each thread back at its end the priority it found (a game
+    // started with `nice` keeps its own); going back up needs a privilege, and a refusal is logged.
     System::SetLowPriority(enabled);
     if (checkTexturePaths)
         textureTestMode_ = enabled;

@@ -2,14 +2,17 @@
 #include "System/Linux/SystemUtilities.h"
 
 #include "Helpers/Log.h"
+#include "Helpers/NeverDestroyed.h"
 
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -67,6 +70,22 @@ std::vector<pid_t> ThreadIds()
     return ids;
 }
 
+// A thread's nice value; none once it has ended.
+std::optional<int> NiceOf(pid_t thread)
+{
+    errno = 0; // -1 is a nice value too
+    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+    if (nice == -1 && errno != 0)
+        return std::nullopt;
+    return nice;
+}
+
+void LogRefusal(const std::string& what, int error)
+{
+    CLog::GetInstance().Warning("Process priority not " + what + ": " + std::strerror(error) +
+                                " (raising it needs a privilege).");
+}
+
 // True when every thread took the nice value; otherwise the refusal is logged as `what` failed.
 bool SetNiceOfEveryThread(int nice, const std::string& what)
 {
@@ -76,41 +95,107 @@ bool SetNiceOfEveryThread(int nice, const std::string& what)
         if (::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), nice) != 0 && errno != ESRCH)
             refusal = errno;
     }
-    if (refusal != 0) {
-        CLog::GetInstance().Warning("Process priority not " + what + ": " + std::strerror(refusal) +
-                                    " (raising it needs a privilege).");
-    }
+    if (refusal != 0)
+        LogRefusal(what, refusal);
     return refusal == 0;
 }
 
 // The modes that lower the priority for a while: the test mode's below normal and the background
-// mode. A mode lowers the priority only where that lowers it, and when the last one ends the
-// process gets back the nice value found when the first began: a game its player started with
-// `nice` keeps the priority it was given, neither raised to normal nor left low.
+// mode. They lower each thread only where that lowers it, and when the last one ends each thread
+// they lowered gets back its own nice value: a game its player started with `nice` keeps the
+// priority it was given, and a thread that runs lower than the rest (a graphics driver's cache
+// worker at 19) is never raised. A thread that set its own value meanwhile keeps it.
 enum ELowering : unsigned {
     kLowPriority = 1,
     kBackground = 2,
 };
 
-bool SetLowering(ELowering lowering, bool on)
+// A thread as the modes know it.
+struct SLoweredThread {
+    int own;        // given back when the last mode ends
+    int left;       // where the modes last left it
+    bool ownChoice; // it changed its value itself: the modes leave it alone
+};
+
+using LoweredThreads = std::map<pid_t, SLoweredThread>;
+
+// The nice value that the modes want for a thread of this value of its own, while `active` ones
+// last.
+int LoweredNice(int own, unsigned active)
 {
-    static std::mutex mutex;
-    static unsigned active = 0;
-    static int found = kNiceNormal;
-    const std::lock_guard lock(mutex);
-    if (!on && (active & lowering) == 0)
-        return true;
-    if (on && active == 0)
-        found = ::getpriority(PRIO_PROCESS, 0);
-    active = on ? active | lowering : active & ~lowering;
-    int nice = found;
+    int nice = own;
     if ((active & kLowPriority) != 0)
         nice = std::max(nice, kNiceBelowNormal);
     if ((active & kBackground) != 0)
         nice = std::max(nice, kNiceIdle);
-    const std::string value = std::to_string(nice);
-    return SetNiceOfEveryThread(nice, active == 0 ? "given back (nice value " + value + ")"
-                                                  : "set to nice value " + value);
+    return nice;
+}
+
+// Takes in the threads the modes do not know yet: at the first mode's beginning all of them, with
+// their value as their own. A thread started while a mode was on took the value of the thread that
+// started it, which Linux does not record: of the known threads at that value, it gets back the
+// highest value one of them gets back, so that it ends no higher than the thread that started it.
+// Where those values differ it may end lower: a thread left low slows only itself, one raised too
+// high takes time from the others.
+void TakeInThreads(LoweredThreads& threads)
+{
+    std::map<int, int> ownAt; // a value now: the highest own value of a known thread at it
+    for (auto& [thread, known] : threads) {
+        const std::optional<int> nice = NiceOf(thread);
+        if (!nice)
+            continue;
+        if (*nice != known.left)
+            known.ownChoice = true;
+        const int own = known.ownChoice ? *nice : known.own;
+        const auto [at, added] = ownAt.try_emplace(*nice, own);
+        if (!added)
+            at->second = std::max(at->second, own);
+    }
+    for (const pid_t thread : ThreadIds()) {
+        if (threads.count(thread) != 0)
+            continue;
+        const std::optional<int> nice = NiceOf(thread);
+        if (!nice)
+            continue;
+        const auto creators = ownAt.find(*nice);
+        const int own = creators != ownAt.end() ? creators->second : *nice;
+        threads.emplace(thread, SLoweredThread{own, *nice, false});
+    }
+}
+
+bool SetLowering(ELowering lowering, bool on)
+{
+    static std::mutex mutex;
+    static unsigned active = 0;
+    static CNeverDestroyed<LoweredThreads> knownThreads;
+    const std::lock_guard lock(mutex);
+    if (!on && (active & lowering) == 0)
+        return true;
+    LoweredThreads& threads = *knownThreads;
+    TakeInThreads(threads);
+    active = on ? active | lowering : active & ~lowering;
+    int refusal = 0;
+    std::set<int> refusedValues;
+    for (auto& [thread, known] : threads) {
+        const int nice = LoweredNice(known.own, active);
+        if (known.ownChoice || known.left == nice)
+            continue;
+        if (::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), nice) == 0) {
+            known.left = nice;
+        } else if (errno != ESRCH) {
+            refusal = errno;
+            refusedValues.insert(nice);
+        }
+    }
+    if (active == 0)
+        threads.clear();
+    if (refusal == 0)
+        return true;
+    std::string values;
+    for (const int value : refusedValues)
+        values += (values.empty() ? "" : ", ") + std::to_string(value);
+    LogRefusal(active == 0 ? "given back (nice value " + values + ")" : "set to nice value " + values, refusal);
+    return false;
 }
 
 } // namespace

@@ -64,8 +64,10 @@ int RunCommandLine(const std::string& command);
 // a privilege the game seldom has: then, as for an unknown level, nothing changes and the
 // result is false (and the refusal is logged).
 // The background mode (5 until 6) and the low priority (SetLowPriority, the test mode's) lower
-// the priority while they last, never raise it, and when the last of them ends give back the
-// priority found when the first began.
+// each thread's priority while they last, never raise one, and when the last of them ends give
+// each thread they lowered its own priority back: the one it had when the first began, or for a
+// thread started meanwhile the one of the thread that started it. A thread that set its own
+// priority meanwhile keeps it.
 bool SetProcessPriority(int level);
 void SetLowPriority(bool on);
 void SetBackgroundMode(bool on);

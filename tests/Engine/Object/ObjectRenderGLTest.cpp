@@ -126,5 +126,46 @@ TEST_F(ObjectRenderGL, AClipRectangleOfNoWidthOrHeightOrWithANaNDrawsNothing)
     }
 }
 
+// A negative width or height reaches from the first corner by its absolute value, to the right
+// and down as a positive one does: the corner given stays the rectangle's left or top edge, and a
+// far negative size covers the screen from there. A size of -0 is one of 0 and draws nothing.
+TEST_F(ObjectRenderGL, AClipRectangleOfNegativeSizeReachesFromItsCornerByTheSizesAbsoluteValue)
+{
+    SKIP_WITHOUT_GL_PLATFORM(rig_);
+    struct Case {
+        const char* label;
+        float x, y, width, height;
+        int left, top, right, bottom; // the drawn pixels, right and bottom just outside
+    };
+    const Case cases[] = {
+        {"NegativeWidth", 40, 0, -16, 64, 40, 0, 56, 64},
+        {"NegativeHeight", 0, 20, 128, -10, 0, 20, 128, 30},
+        {"BothNegative", 40, 20, -16, -10, 40, 20, 56, 30},
+        {"FractionsTruncated", 40.7f, 0, -16.5f, 64, 40, 0, 56, 64},
+        {"FarNegativeWidth", 0, 0, -1e30f, 64, 0, 0, 128, 64},
+        {"FarNegativeHeight", 0, 0, 128, -1e30f, 0, 0, 128, 64},
+        {"NegativeCornerAndWidth", -10, 0, -20, 64, 0, 0, 10, 64},
+        {"RightOfTheScreenWithAWidthBackOntoIt", 200, 0, -150, 64, 0, 0, 0, 0},
+        {"NegativeZeroWidth", 40, 0, -0.0f, 64, 0, 0, 0, 0},
+        {"NegativeZeroHeight", 0, 20, 128, -0.0f, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CColourBox* clipped = Box(kWhite, 0, 0, 128, 64);
+        clipped->SetClippingRect(c.x, c.y, c.width, c.height);
+        Frame();
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+                if (rig_.Pixel(x, y) != (inside ? kWhite : kBlack) && wrong++ < 4)
+                    ADD_FAILURE() << x << "," << y << (inside ? " not drawn" : " drawn");
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        clipped->Destroy();
+    }
+}
+
 } // namespace
 } // namespace ZAV

@@ -75,6 +75,8 @@ TEST_F(RenderClipper, RectanglesAreAppliedFromTheFirstCornerWithTruncatedAbsolut
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
         {nreRect(100, 100, 50, 120), Clip{100, 100, 50, 20}},
+        {nreRect(-10, -10, -30, -40), Clip{-10, -10, 20, 30}},
+        {nreRect(0, 0, -1e30f, 768), Clip{0, 0, 1000000000, 768}},
         {nreRect(10.7f, 20.2f, 30.9f, 40.9f), Clip{10, 20, 20, 20}},
         {nreRect(0, 0, 0, 768), Clip{0, 0, 0, 768}},
         {nreRect(0, 0, 1366, 0), Clip{0, 0, 1366, 0}},
