@@ -66,7 +66,8 @@ void ApplyZip64Sizes(unz_file_info64& info, const unsigned char* extra, std::siz
 
 int GetCurrentZipEntryInfo(unzFile zip, unz_file_info64& info, char* name, uLong nameSize)
 {
-    std::array<unsigned char, kMaxExtraField> extra{};
+    // Left unset: minizip fills as much as the record's field holds, and only that is read.
+    std::array<unsigned char, kMaxExtraField> extra;
     const int status = unzGetCurrentFileInfo64(zip, &info, name, nameSize, extra.data(), extra.size(), nullptr, 0);
     if (status == UNZ_OK) {
         ApplyZip64Sizes(info, extra.data(), std::min<std::size_t>(info.size_file_extra, extra.size()));
