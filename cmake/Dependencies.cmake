@@ -60,3 +60,7 @@ add_library(zav::deps ALIAS zav_deps)
 
 # Info-ZIP's zip: the tests make archives of another ZIP tool with it (skipped where it is missing).
 find_program(ZAV_ZIP_PROGRAM zip)
+# 7-Zip and Python's zipfile, for the same: archives of the methods and records other tools write.
+find_program(ZAV_7Z_PROGRAM 7z)
+# Debian's python3, whose zipfile writes bzip2 and LZMA entries, not another one earlier in PATH.
+find_program(ZAV_PYTHON_PROGRAM python3 PATHS /usr/bin NO_DEFAULT_PATH)

@@ -5,6 +5,7 @@
 #include "src/ArchiveMoveIn.h"
 #include "src/FileDescriptor.h"
 #include "src/FileSystem.h"
+#include "src/ZipEntryInfo.h"
 
 #include <boost/filesystem/exception.hpp>
 #include <boost/filesystem/operations.hpp>
@@ -83,8 +84,11 @@ struct SEntry {
     uint32_t mode = 0; // 0 when the archive carries none
     bool symbolicLink = false;
     bool nameFits = true; // names of kMaxEntryName bytes or more are cut short by minizip
-    uint64_t size = 0;    // unpacked, as the directory states it
-    uint32_t crc = 0;     // of the unpacked bytes, as the directory states it
+    bool encrypted = false;
+    uLong method = 0;
+    uint64_t size = 0;       // unpacked, as the directory states it
+    uint64_t packedSize = 0; // as the directory states it
+    uint32_t crc = 0;        // of the unpacked bytes, as the directory states it
     // Where it goes below the destination: "/"-separated, without empty or "." components.
     std::string relative;
     bool overtaken = false;       // named after the archive, a later entry of its extension wins
@@ -92,7 +96,7 @@ struct SEntry {
     bool alreadyThere = false;    // a file of the same bytes is at its name (an earlier export's)
     SFileId placedAs;             // the file its name holds once placed or counted
 
-    bool IsFolder() const { return name.back() == '/'; }
+    bool IsFolder() const { return !name.empty() && name.back() == '/'; }
 };
 
 // Archives made on Windows may separate folders with "\".
@@ -123,7 +127,7 @@ SEntry DescribeEntry(unzFile zip, const FS::Path& archive)
     unz_file_info64 info{};
     std::array<char, kMaxEntryName> rawName{};
     SEntry entry;
-    if (unzGetCurrentFileInfo64(zip, &info, rawName.data(), rawName.size(), nullptr, 0, nullptr, 0) != UNZ_OK ||
+    if (GetCurrentZipEntryInfo(zip, info, rawName.data(), rawName.size()) != UNZ_OK ||
         unzGetFilePos64(zip, &entry.position) != UNZ_OK) {
         ThrowLocated(kArchiveHelpersModule, FS::ToString(archive) + " - can't open archive.");
     }
@@ -131,7 +135,10 @@ SEntry DescribeEntry(unzFile zip, const FS::Path& archive)
     entry.storedName.assign(rawName.data(), std::min<std::size_t>(info.size_filename, rawName.size()));
     entry.nameFits = info.size_filename < kMaxEntryName;
     entry.name = GenericName(entry.storedName);
+    entry.encrypted = (info.flag & kZipEncryptedFlag) != 0;
+    entry.method = info.compression_method;
     entry.size = info.uncompressed_size;
+    entry.packedSize = info.compressed_size;
     entry.crc = static_cast<uint32_t>(info.crc);
     if (info.version >> 8 == kMadeOnUnix) {
         const auto unixMode = static_cast<uint32_t>(info.external_fa >> 16);
@@ -172,6 +179,22 @@ void CheckEntry(const SEntry& entry, const FS::Path& destination)
     // A link would let later entries, or the program run from the folder, reach anywhere.
     if (entry.symbolicLink) {
         ThrowLocated(kArchiveHelpersModule, entry.storedName + " - symbolic links are not extracted.");
+    }
+    // A folder has no bytes to unpack. A file's are checked here, so that what can't be unpacked
+    // says why before the first byte is written, not as a damaged file once gigabytes are.
+    if (entry.IsFolder()) {
+        return;
+    }
+    if (entry.encrypted) {
+        ThrowLocated(kArchiveHelpersModule,
+                     entry.storedName + " - the archive is encrypted, and encrypted files are not extracted.");
+    }
+    if (!IsUnpackedZipMethod(entry.method)) {
+        ThrowLocated(kArchiveHelpersModule, entry.storedName + " - " + ZipMethodRefusal(entry.method) + ".");
+    }
+    if (std::max(entry.size, entry.packedSize) > kMaxZipEntrySize) {
+        ThrowLocated(kArchiveHelpersModule,
+                     entry.storedName + " - " + ZipSizeRefusal(std::max(entry.size, entry.packedSize)) + ".");
     }
 }
 

@@ -5,9 +5,11 @@
 #include "Engine/Saving/ProfileFiles.h"
 #include "Helpers/FileUtils.h"
 #include "core/Linux/Shader/nreShaderCacheEntry.h"
+#include "core/nrePackKey.h"
 #include "core/nrePackWriter.h"
 #include "support/FontFixtures.h"
 #include "support/ImageFixtures.h"
+#include "support/ZipFixtures.h"
 
 #include "MovieFixtures.h"
 
@@ -17,6 +19,8 @@
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/property_tree/ptree.hpp>
+
+#include <zlib.h>
 
 #include <bit>
 #include <cstdint>
@@ -147,6 +151,31 @@ void Archives()
     archive("file-and-folder.zip", {"a", "a/"});
     archive("file-and-file-inside.zip", {"a", "a/inner.txt"});
     archive("one-name-twice.zip", {"twice.txt", "twice.txt"});
+
+    // Entries both readers refuse from the directory alone, each with its reason: encrypted (for
+    // the export), a method they lack, a zip64 size over their limit; and a zip64 size they read.
+    const fs::path encrypted = fs::temp_directory_path() / "zav-fuzz-seed-encrypted.zip";
+    {
+        nrePackWriter writer(encrypted, "fuzz-password");
+        writer.AddEntry("secret.txt", "encrypted text\n", 15);
+        writer.Close();
+    }
+    Write("archive", "encrypted.zip", ZAV::LoadFileToString(encrypted));
+    fs::remove(encrypted);
+    const std::string text(3000, 't');
+    const auto crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+    const auto crafted = [&](const std::string& name, uint16_t method, uint64_t size, bool zip64) {
+        return ZAV::Test::CraftZip({name, ZAV::Test::RawDeflated(text), method, crc, size, zip64});
+    };
+    constexpr uint16_t kLzma = 14;
+    constexpr uint64_t kOver4GiB = 4400000000u;
+    Write("archive", "lzma.zip", crafted("packed.txt", kLzma, text.size(), false));
+    Write("archive", "zip64-size.zip", crafted("big.txt", Z_DEFLATED, text.size(), true));
+    Write("archive", "zip64-over-4GiB.zip", crafted("big.txt", Z_DEFLATED, kOver4GiB, true));
+    Write("pack", "lzma.pak", crafted(NRE_MakePackKey("a.txt"), kLzma, text.size(), false));
+    Write("pack", "zip64-size.pak", crafted(NRE_MakePackKey("folder/b.bin"), Z_DEFLATED, text.size(), true));
+    Write("pack", "zip64-over-4GiB.pak", crafted(NRE_MakePackKey("c.png"), Z_DEFLATED, kOver4GiB, true));
 }
 
 void Fonts()

@@ -1,6 +1,7 @@
 #include "core/nrePackEntry.h"
 
 #include "core/nreZipCrypto.h"
+#include "src/ZipEntryInfo.h"
 
 #include <minizip/unzip.h>
 #include <zlib.h>
@@ -14,15 +15,24 @@ namespace {
 
 // unzReadCurrentFile takes an unsigned count; large entries are read in steps.
 constexpr uint64_t kReadStep = 1u << 30;
-// General-purpose flag bits of an entry, and the method of entries stored uncompressed.
-constexpr uLong kEncryptedFlag = 1;
+// The general-purpose flag bit of an entry whose sizes follow its data.
 constexpr uLong kDataDescriptorFlag = 8;
-constexpr int kStored = 0;
+constexpr int kStored = static_cast<int>(ZAV::kZipStored);
 // Deflate never shrinks data by more than about 1032 to 1; the slack covers tiny entries.
 constexpr uint64_t kMaxDeflateRatio = 1032;
 constexpr uint64_t kDeflateSlack = 1024;
 
 using Fault = nrePackEntryFault;
+
+// What no password or sound data could make readable, told first as the real reason.
+Fault CheckUnpackable(const unz_file_info64& info)
+{
+    if (!ZAV::IsUnpackedZipMethod(info.compression_method)) {
+        return Fault::Unsupported;
+    }
+    return std::max(info.uncompressed_size, info.compressed_size) > ZAV::kMaxZipEntrySize ? Fault::TooLarge
+                                                                                          : Fault::None;
+}
 
 // Sizes a damaged or forged directory could claim are refused before they size an allocation:
 // the stored bytes lie inside the pack, and the content is what they can inflate to.
@@ -34,9 +44,6 @@ Fault CheckSizes(const unz_file_info64& info, bool encrypted, uint64_t packSize)
     const uint64_t header = encrypted ? nreZipCrypto::kHeaderSize : 0;
     if (info.compression_method == kStored) {
         return info.compressed_size == info.uncompressed_size + header ? Fault::None : Fault::ImpossibleSize;
-    }
-    if (info.compression_method != Z_DEFLATED) {
-        return Fault::Unsupported;
     }
     const bool inflatable = info.uncompressed_size <= info.compressed_size * kMaxDeflateRatio + kDeflateSlack;
     return inflatable ? Fault::None : Fault::ImpossibleSize;
@@ -140,46 +147,54 @@ Fault ReadPlainEntry(unzFile archive, const unz_file_info64& info, uint8_t* buff
 
 } // namespace
 
-const char* NRE_DescribePackEntryFault(nrePackEntryFault fault)
+std::string NRE_DescribePackEntryFault(const nrePackEntryRead& read)
 {
-    switch (fault) {
+    switch (read.fault) {
     case Fault::None: return "read";
     case Fault::NeedsPassword: return "the entry is encrypted and the pack was attached without a password";
     case Fault::WrongPassword: return "wrong pack password";
     case Fault::Damaged: return "damaged data";
     case Fault::WrongPasswordOrDamaged: return "wrong pack password or damaged data";
     case Fault::ImpossibleSize: return "the directory gives a size the pack cannot hold";
-    case Fault::Unsupported: return "unsupported compression method";
+    case Fault::Unsupported: return ZAV::ZipMethodRefusal(read.method);
+    case Fault::TooLarge: return ZAV::ZipSizeRefusal(read.size);
     case Fault::OutOfMemory: return "not enough memory";
     }
     return "unknown fault";
 }
 
-nrePackEntryFault NRE_ReadCurrentPackEntry(void* archive, const std::string& zipPassword, uint64_t packSize,
-                                           uint8_t*& buffer, uint64_t& size)
+nrePackEntryRead NRE_ReadCurrentPackEntry(void* archive, const std::string& zipPassword, uint64_t packSize,
+                                          uint8_t*& buffer, uint64_t& size)
 {
     const auto zip = static_cast<unzFile>(archive);
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-        return Fault::Damaged;
+    if (ZAV::GetCurrentZipEntryInfo(zip, info, nullptr, 0) != UNZ_OK) {
+        return {Fault::Damaged};
     }
-    const bool encrypted = (info.flag & kEncryptedFlag) != 0;
+    const auto failed = [&info](Fault fault) {
+        return nrePackEntryRead{fault, info.compression_method,
+                                std::max(info.uncompressed_size, info.compressed_size)};
+    };
+    if (const Fault unpackable = CheckUnpackable(info); unpackable != Fault::None) {
+        return failed(unpackable);
+    }
+    const bool encrypted = (info.flag & ZAV::kZipEncryptedFlag) != 0;
     if (encrypted && zipPassword.empty()) {
-        return Fault::NeedsPassword;
+        return failed(Fault::NeedsPassword);
     }
     if (const Fault sizes = CheckSizes(info, encrypted, packSize); sizes != Fault::None) {
-        return sizes;
+        return failed(sizes);
     }
     std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[info.uncompressed_size]);
     if (data == nullptr) {
-        return Fault::OutOfMemory;
+        return failed(Fault::OutOfMemory);
     }
     const Fault fault =
         encrypted ? ReadEncryptedEntry(zip, info, zipPassword, data.get()) : ReadPlainEntry(zip, info, data.get());
     if (fault != Fault::None) {
-        return fault;
+        return failed(fault);
     }
     buffer = data.release();
     size = info.uncompressed_size;
-    return Fault::None;
+    return {Fault::None};
 }

@@ -16,13 +16,22 @@ enum class nrePackEntryFault {
     WrongPasswordOrDamaged,
     ImpossibleSize, // sizes in the directory that the pack's real size cannot hold
     Unsupported,    // a compression method other than stored or deflated
+    TooLarge,       // more bytes than the engine reads of one entry (ZAV::kMaxZipEntrySize)
     OutOfMemory,
 };
 
+// How a read ended, with the entry's method and size as the directory states them, which the
+// reasons for an unsupported method and a too large entry name.
+struct nrePackEntryRead {
+    nrePackEntryFault fault = nrePackEntryFault::None;
+    unsigned long method = 0;
+    uint64_t size = 0;
+};
+
 // Why a read failed, in words for the log line (never holding the password).
-const char* NRE_DescribePackEntryFault(nrePackEntryFault fault);
+std::string NRE_DescribePackEntryFault(const nrePackEntryRead& read);
 
 // Reads the current entry of `archive` (a minizip unzFile) into a new[] buffer. `zipPassword` is
 // the derived ZIP password ("" when the pack has none); `packSize` the pack file's size in bytes.
-nrePackEntryFault NRE_ReadCurrentPackEntry(void* archive, const std::string& zipPassword, uint64_t packSize,
-                                           uint8_t*& buffer, uint64_t& size);
+nrePackEntryRead NRE_ReadCurrentPackEntry(void* archive, const std::string& zipPassword, uint64_t packSize,
+                                          uint8_t*& buffer, uint64_t& size);

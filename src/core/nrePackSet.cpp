@@ -56,7 +56,7 @@ std::string DiskPathOf(const std::wstring& packPath)
 
 // The text before the parenthesis is the line callers know; the parenthesis says
 // which pack and why, never with the password.
-void LogCantLoad(const std::wstring& name, const std::wstring& packPath, const char* reason)
+void LogCantLoad(const std::wstring& name, const std::wstring& packPath, const std::string& reason)
 {
     ZAV::CLog::GetInstance().Error("Can't load resource: " + ZAV::WideToUtf8(name) + " (" +
                                    ZAV::WideToUtf8(packPath) + ": " + reason + ")");
@@ -221,9 +221,9 @@ nrePackSet::ReadResult nrePackSet::Read(const std::wstring& name, uint8_t*& buff
         LogCantLoad(name, pack->path, "the pack's directory no longer matches it");
         return ReadResult::Failed;
     }
-    const nrePackEntryFault fault = NRE_ReadCurrentPackEntry(archive, pack->password, pack->size, buffer, size);
-    if (fault != nrePackEntryFault::None) {
-        LogCantLoad(name, pack->path, NRE_DescribePackEntryFault(fault));
+    const nrePackEntryRead read = NRE_ReadCurrentPackEntry(archive, pack->password, pack->size, buffer, size);
+    if (read.fault != nrePackEntryFault::None) {
+        LogCantLoad(name, pack->path, NRE_DescribePackEntryFault(read));
         return ReadResult::Failed;
     }
     return ReadResult::Read;

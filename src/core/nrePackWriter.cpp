@@ -2,6 +2,7 @@
 
 #include "core/nrePackKey.h"
 #include "core/nreZipCrypto.h"
+#include "src/ZipEntryInfo.h"
 
 #include <minizip/zip.h>
 #include <zlib.h>
@@ -63,7 +64,8 @@ bool nrePackWriter::Add(const std::string& resourcePath, const void* data, uint6
 
 bool nrePackWriter::AddEntry(const std::string& entryName, const void* data, uint64_t size)
 {
-    if (zip_ == nullptr) {
+    // The engine reads no larger entry: a pack that holds one is refused here, not when played.
+    if (zip_ == nullptr || size > ZAV::kMaxZipEntrySize) {
         return false;
     }
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -75,6 +77,9 @@ bool nrePackWriter::AddEntry(const std::string& entryName, const void* data, uin
     const bool encrypted = !zipPassword_.empty();
     if (encrypted) {
         stored = NRE_EncryptEntry(stored, zipPassword_, crc);
+    }
+    if (stored.size() > ZAV::kMaxZipEntrySize) {
+        return false;
     }
 
     // The entry's bytes are final here: minizip writes them as they are, with the flag that

@@ -17,7 +17,8 @@ public:
     nrePackWriter& operator=(const nrePackWriter&) = delete;
 
     bool IsOpen() const { return zip_ != nullptr; }
-    // Stores the resource under the key of its path (UTF-8, "\" or "/" separators, any case).
+    // Stores the resource under the key of its path (UTF-8, "\" or "/" separators, any case);
+    // false when it can't be written, or for 4 GiB or more, which the engine reads of no entry.
     bool Add(const std::string& resourcePath, const void* data, uint64_t size);
     bool Add(const std::string& resourcePath, const std::string& content)
     {

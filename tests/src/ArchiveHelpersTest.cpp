@@ -4,6 +4,7 @@
 #include "support/InfoZip.h"
 #include "support/TempFolder.h"
 #include "support/ZipFixtures.h"
+#include "support/ZipTools.h"
 
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <iterator>
+#include <map>
 
 namespace {
 
@@ -24,6 +26,7 @@ using ZAV::ExtractArchive;
 using ZAV::Test::CTempFolder;
 using ZAV::Test::InfoZipAvailable;
 using ZAV::Test::MakeInfoZipArchive;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 namespace fs = boost::filesystem;
@@ -480,6 +483,102 @@ TEST(ArchiveHelpers, FileModesOfArchivesMadeOnUnixAreKept)
     ExtractArchive(folder / "tools.zip", folder / "out", false);
     EXPECT_EQ(ModeOf(folder / "out/run.sh"), 0750u);
     EXPECT_EQ(ModeOf(folder / "out/notes.txt"), 0640u);
+}
+
+// Every file and folder below `folder`, hidden ones included, with its bytes ("/" for a folder).
+std::map<std::string, std::string> Contents(const fs::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
+        const std::string relative = it->path().lexically_relative(folder).string();
+        contents[relative] = fs::is_directory(it->path()) ? "/" : ReadOr(it->path());
+    }
+    return contents;
+}
+
+// A refusal that is the real reason is known from the directory alone: it comes before the
+// unpacking writes anything, so the destination is as it was, without a private folder, and a
+// destination that can't even be made (below a file, as root could write anywhere) gives the same
+// reason, not the failure of a first write.
+void ExpectRefusedBeforeWriting(const fs::path& archive, const CTempFolder& folder, const std::string& refusal)
+{
+    folder.Write("out/mine.txt", "the player's");
+    EXPECT_THAT(ThrownMessage(archive, folder / "out"), EndsWith(refusal));
+    EXPECT_EQ(Contents(folder / "out"), (std::map<std::string, std::string>{{"mine.txt", "the player's"}}));
+    folder.Write("a-file", "");
+    EXPECT_THAT(ThrownMessage(archive, folder / "a-file/out"), EndsWith(refusal));
+}
+
+// Archives as Info-ZIP, 7-Zip and Python's zipfile write them: what is unpacked comes out whole;
+// what is not (encrypted, a method the engine lacks) says so, from the directory alone.
+TEST(ArchiveHelpers, ArchivesOfOtherToolsAreUnpackedOrRefusedWithTheRealReason)
+{
+    std::string content;
+    for (int line = 0; line < 300; ++line)
+        content += "line " + std::to_string(line % 17) + " of an archived text\n";
+    std::string missing;
+    for (const ZAV::Test::SToolArchiveCase& c : ZAV::Test::ToolArchiveCases()) {
+        SCOPED_TRACE(c.archive.name);
+        if (!ZAV::Test::ZipToolAvailable(c.archive.tool)) {
+            missing += ZAV::Test::ZipToolMissing(c.archive.tool) + "; ";
+            continue;
+        }
+        CTempFolder folder;
+        folder.Write("staging/data.txt", content);
+        ASSERT_TRUE(ZAV::Test::MakeToolArchive(c.archive, folder / "staging", folder / "a.zip", {"data.txt"},
+                                               "the archive's password"));
+        if (c.exportRefusal != nullptr) {
+            ExpectRefusedBeforeWriting(folder / "a.zip", folder, std::string("data.txt - ") + c.exportRefusal);
+            continue;
+        }
+        folder.Write("out/mine.txt", "the player's");
+        EXPECT_NO_THROW(ExtractArchive(folder / "a.zip", folder / "out", false));
+        EXPECT_EQ(Contents(folder / "out"),
+                  (std::map<std::string, std::string>{{"data.txt", content}, {"mine.txt", "the player's"}}));
+    }
+    if (!missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+}
+
+// An entry of more than 4 GiB keeps its size in zip64 extra fields (Info-ZIP's layout); the
+// size there is the one checked, not the marker 0xFFFFFFFF, and one over the limit is refused
+// before anything is written. The claims lie over a small stream: a real one is too slow to make.
+TEST(ArchiveHelpers, Zip64SizesAreReadFromTheExtraFieldAndTooLargeOnesRefusedBeforeWriting)
+{
+    const std::string content(5000, 'z');
+    const auto crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    struct Case {
+        uint64_t claimed;
+        const char* refusal; // nullptr: unpacked
+    };
+    for (const Case& c :
+         {Case{content.size(), nullptr},
+          {4400000000u, "big.bin - too large: 4400000000 bytes, and the game unpacks files of less than 4 GiB."},
+          {0x100000000u, "big.bin - too large: 4294967296 bytes, and the game unpacks files of less than 4 GiB."},
+          {UINT64_MAX,
+           "big.bin - too large: 18446744073709551615 bytes, and the game unpacks files of less than 4 GiB."}}) {
+        SCOPED_TRACE(c.claimed);
+        CTempFolder folder;
+        const fs::path zip = folder.Write("a.zip", ZAV::Test::CraftZip({"big.bin", ZAV::Test::RawDeflated(content),
+                                                                        8, crc, c.claimed, true}));
+        if (c.refusal != nullptr) {
+            ExpectRefusedBeforeWriting(zip, folder, c.refusal);
+            continue;
+        }
+        ExtractArchive(zip, folder / "out", false);
+        EXPECT_EQ(Contents(folder / "out"), (std::map<std::string, std::string>{{"big.bin", content}}));
+    }
+}
+
+// One table names the methods for the export and the pack loader; others go by their number.
+TEST(ArchiveHelpers, AMethodWithoutANameIsToldByItsNumber)
+{
+    CTempFolder folder;
+    const fs::path zip = folder.Write("a.zip", ZAV::Test::CraftZip({"new.bin", "packed bytes", 93, 0, 5000}));
+    ExpectRefusedBeforeWriting(zip, folder,
+                               "new.bin - packed with method 93, a compression method the game can't unpack.");
 }
 
 } // namespace

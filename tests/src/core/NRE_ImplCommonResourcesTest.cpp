@@ -2,13 +2,17 @@
 #include "core/nrePackKey.h"
 #include "core/nrePackPassword.h"
 #include "core/nrePackWriter.h"
+#include "core/nreZipCrypto.h"
 #include "src/FileSystem.h"
 #include "src/ZAVException.h"
 #include "support/HeadlessNRE.h"
 #include "support/InfoZip.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/ZipFixtures.h"
+#include "support/ZipTools.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -24,6 +28,7 @@
 namespace {
 
 using namespace ZAV::Test;
+using ::testing::HasSubstr;
 
 const std::string kPassword = "correct horse";
 using Contents = std::map<std::string, std::string>;
@@ -513,6 +518,83 @@ TEST_F(NREResources, TheBuiltPackPasswordOpensPacksMadeWithIt)
     WritePack(folder_ / "game.pak", password, {{"scripts/main.lua", "print('built')"}});
     ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / "game.pak"), password));
     EXPECT_EQ(Load(L"scripts/main.lua"), "print('built')");
+}
+
+// Packs as Info-ZIP, 7-Zip and Python's zipfile write them, entries named by their pack keys:
+// what is read comes out whole, encrypted ones with the pack's password; what is not names the
+// method the loader lacks.
+TEST_F(NREResources, PacksOfOtherToolsAreReadOrRefusedWithTheRealReason)
+{
+    std::string content;
+    for (int line = 0; line < 300; ++line)
+        content += "line " + std::to_string(line % 17) + " of a packed script\n";
+    std::string missing;
+    for (const SToolArchiveCase& c : ToolArchiveCases()) {
+        SCOPED_TRACE(c.archive.name);
+        if (!ZipToolAvailable(c.archive.tool)) {
+            missing += ZipToolMissing(c.archive.tool) + "; ";
+            continue;
+        }
+        const std::string staging = std::string("staging-") + c.archive.name;
+        folder_.Write(staging + "/" + NRE_MakePackKey("data.txt"), content);
+        const auto path = folder_ / (std::string(c.archive.name) + ".pak");
+        ASSERT_TRUE(MakeToolArchive(c.archive, folder_ / staging, path, {NRE_MakePackKey("data.txt")},
+                                    NRE_MakePackKey(kPassword)));
+        const auto loaded = [&](const std::string& password) {
+            nre_.Resource_RemoveAllPacks();
+            EXPECT_TRUE(nre_.Resource_AttachPack(Wide(path), password));
+            CLogCapture log;
+            const std::optional<std::string> data = Load(L"data.txt");
+            return std::pair{data, log.Text()};
+        };
+        const auto [data, log] = loaded(kPassword);
+        if (c.packRefusal == nullptr) {
+            EXPECT_EQ(data, content);
+        } else {
+            EXPECT_EQ(data, std::nullopt);
+            EXPECT_THAT(log,
+                        HasSubstr("Can't load resource: data.txt (" + path.string() + ": " + c.packRefusal + ")"));
+        }
+        if (c.archive.encrypted) {
+            const auto [withoutPassword, withoutLog] = loaded("");
+            EXPECT_EQ(withoutPassword, std::nullopt);
+            EXPECT_THAT(withoutLog,
+                        HasSubstr("the entry is encrypted and the pack was attached without a password"));
+        }
+    }
+    if (!missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+}
+
+// An entry's zip64 size is the one checked, not the marker 0xFFFFFFFF: a claim over the limit is
+// refused with its reason before it sizes an allocation, one within it is read.
+TEST_F(NREResources, Zip64SizesAreReadFromTheExtraFieldAndTooLargeOnesRefused)
+{
+    const std::string content(5000, 'z');
+    const uint32_t crc = NRE_EntryCrc32(reinterpret_cast<const uint8_t*>(content.data()), content.size());
+    struct Case {
+        uint64_t claimed;
+        const char* reason; // nullptr: read
+    };
+    for (const Case& c :
+         {Case{content.size(), nullptr},
+          {4400000000u, "too large: 4400000000 bytes, and the game unpacks files of less than 4 GiB"},
+          {UINT64_MAX, "too large: 18446744073709551615 bytes, and the game unpacks files of less than 4 GiB"}}) {
+        SCOPED_TRACE(c.claimed);
+        const std::string pack = "zip64-" + std::to_string(c.claimed) + ".pak";
+        folder_.Write(pack, CraftZip({NRE_MakePackKey("big.bin"), RawDeflated(content), 8, crc, c.claimed, true}));
+        nre_.Resource_RemoveAllPacks();
+        ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / pack), ""));
+        CLogCapture log;
+        if (c.reason == nullptr) {
+            EXPECT_EQ(Load(L"big.bin"), content);
+            continue;
+        }
+        EXPECT_EQ(Load(L"big.bin"), std::nullopt);
+        EXPECT_THAT(log.Text(), HasSubstr("Can't load resource: big.bin (" + (folder_ / pack).string() + ": " +
+                                          c.reason + ")"));
+    }
 }
 
 } // namespace

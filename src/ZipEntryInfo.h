@@ -1,0 +1,41 @@
+#pragma once
+
+#include <minizip/unzip.h>
+
+#include <cstdint>
+#include <string>
+
+// What the engine's two ZIP readers, the archive export (src/ArchiveHelpers) and the pack loader
+// (src/core/nrePackEntry), learn and check of an entry before any of its bytes is read: one
+// reading of the directory record and one set of reasons, so both tell a player the same thing.
+namespace ZAV {
+
+// The general-purpose flag bit of an encrypted entry.
+constexpr uLong kZipEncryptedFlag = 1;
+// The compression methods the engine unpacks.
+constexpr uLong kZipStored = 0;
+constexpr uLong kZipDeflated = 8;
+// minizip reads an entry only as far as the 32-bit sizes of its directory record, whatever a zip64
+// extra field says, so an entry larger than this, packed or unpacked, is refused before it is read.
+constexpr uint64_t kMaxZipEntrySize = 0xFFFFFFFF;
+
+// unzGetCurrentFileInfo64 with the real sizes of a zip64 entry. The minizip Debian ships hands
+// over the marker 0xFFFFFFFF of a directory record that keeps a size in its zip64 extra field,
+// never the size there, so an Info-ZIP entry over 4 GiB (or any entry of `zip -fz`) would read as
+// 4,294,967,295 bytes; the extra field is read here instead. Answers minizip's status.
+int GetCurrentZipEntryInfo(unzFile zip, unz_file_info64& info, char* name, uLong nameSize);
+
+// The sizes a zip64 extra field gives for the directory's fields that hold the marker; the rest of
+// `info` is kept. `extra` is the central directory record's extra field.
+void ApplyZip64Sizes(unz_file_info64& info, const unsigned char* extra, std::size_t extraSize);
+
+bool IsUnpackedZipMethod(uLong method);
+
+// The method as a player knows it ("LZMA"), or by its number ("method 93").
+std::string ZipMethodName(uLong method);
+
+// Why an entry is not unpacked, in the engine's words, without the entry's name or a full stop.
+std::string ZipMethodRefusal(uLong method);
+std::string ZipSizeRefusal(uint64_t size);
+
+} // namespace ZAV
