@@ -20,6 +20,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <string>
 
 namespace ZAV {
 
@@ -179,10 +181,41 @@ void CEngine::OpenLog()
 
 void CEngine::OpenLogForAnEarlyEnd()
 {
-    if (CLog::GetInstance().IsOpen() || storagePath_.empty() || !OpenLogFile())
-        return;
-    if (CLog::GetInstance().IsOpen())
+    CLog& log = CLog::GetInstance();
+    if (!log.IsOpen() && !storagePath_.empty() && OpenLogFile())
         WriteStorageNotes();
+    if (!log.IsOpen())
+        return;
+    // The game ends right after: a fault in its files leaves the line saying what is known.
+    try {
+        ReadGameTexts();
+    } catch (const std::exception& error) {
+        log.Error(error.what());
+    }
+    LogWhatRuns();
+}
+
+void CEngine::ReadGameTexts()
+{
+    if (gameTextsRead_)
+        return;
+    if (!packsAttached_) {
+        packsAttached_ = true;
+        AttachPacks("");
+    }
+    LoadStringTables();
+    SettleApplicationName();
+    gameTextsRead_ = true;
+}
+
+void CEngine::LogWhatRuns()
+{
+    CLog& log = CLog::GetInstance();
+    if (whatRunsLogged_ || !log.IsOpen())
+        return;
+    whatRunsLogged_ = true;
+    const std::string name = gameTextsRead_ ? applicationName_ : "not known: the game's texts were not read";
+    log.Info("Application name: " + name + " (version: " + GetVersion() + ", built " + GetBuildDate() + ")");
 }
 
 void CEngine::LoadStringTables()

@@ -495,6 +495,20 @@ TEST_F(Program, ADisplayThatDoesNotAnswerOutsideADesktopSessionIsTriedOneSeriesA
     }
 }
 
+// The log of a start that ended before the game's texts named it still says what ran: the engine's
+// version, and that the name is not known.
+TEST_F(Program, AStartEndedByTheGameTextsSaysItsVersionInTheLog)
+{
+    Game().Write("assets/Text/CommonText/text_common.txt", "GAME_TITLE=No header\n");
+    Game().Start();
+    EXPECT_EQ(Game().WaitForExit(), 1) << Game().LogText() << Game().ErrorOutput();
+    const std::string log = Game().LogText();
+    EXPECT_THAT(log, HasSubstr("string table file header is not recognized"));
+    EXPECT_THAT(log, HasSubstr(std::string("Info:    Application name: not known: the game's texts were not read "
+                                           "(version: ") +
+                               BuildVersion() + ", built " + BuildDate() + ")"));
+}
+
 TEST_F(Program, AConstructionFaultBeforeTheLogExistsIsShownOnStandardError)
 {
     Game().Write("config.json", "{ this is not json");
