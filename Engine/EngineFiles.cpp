@@ -20,7 +20,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <string>
 
 namespace ZAV {
@@ -186,11 +185,11 @@ void CEngine::OpenLogForAnEarlyEnd()
         WriteStorageNotes();
     if (!log.IsOpen())
         return;
-    // The game ends right after: a fault in its files leaves the line saying what is known.
     try {
         ReadGameTexts();
-    } catch (const std::exception& error) {
-        log.Error(error.what());
+    } catch (...) {
+        // The game ends right after: a fault in its texts has written its own line, and the one
+        // below says what is known.
     }
     LogWhatRuns();
 }
