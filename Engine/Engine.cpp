@@ -109,12 +109,13 @@ CEngine::CEngine(const std::string& commandLine, SEngineProcess process)
         earlyAudio_ = std::make_unique<CEarlyAudioDevice>();
         PassStartStep("audio");
         AttachPacks("");
+        packsAttached_ = true;
         System::SetVideoLibraryVersion(clipplayer::Manager::getVersion());
         OpenLog();
-        LoadStringTables();
-        SettleApplicationName();
+        ReadGameTexts();
         PassStartStep("strings");
     } catch (...) {
+        LogWhatRuns();
         ShutDown();
         throw;
     }

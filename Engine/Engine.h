@@ -158,8 +158,16 @@ public:
     void WriteStorageNotes();
     // A start that ends before it opened the log (the display lost while it connects) still
     // leaves its record there, once the storage folder is known; the system report is not made.
+    // The record says what ran, as a whole start's does: the game's texts, which name it, are
+    // read for it when the start had not come to them.
     void OpenLogForAnEarlyEnd();
     void LoadStringTables();
+    // The packs (when the start has not attached them), the string tables and the game's name
+    // from them; once.
+    void ReadGameTexts();
+    // The log's line that says what runs, the game's name and the engine's version; once. A start
+    // that ended before the game's texts were read says that the name is not known.
+    void LogWhatRuns();
 
     // "Survey", "VE" or "PE": the edition part of the storage folder.
     std::string GetEditionCode() const;
@@ -352,6 +360,9 @@ protected:
     bool skipNextUpdate_ = false;
     bool allowWindowedAnyway_ = false;
     bool engineStarted_ = false;
+    bool packsAttached_ = false;
+    bool gameTextsRead_ = false;
+    bool whatRunsLogged_ = false;
     bool appFullyInitialized_ = false;
     bool testMode_ = false;
     bool textureTestMode_ = false;

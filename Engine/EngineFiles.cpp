@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace ZAV {
 
@@ -179,10 +180,41 @@ void CEngine::OpenLog()
 
 void CEngine::OpenLogForAnEarlyEnd()
 {
-    if (CLog::GetInstance().IsOpen() || storagePath_.empty() || !OpenLogFile())
-        return;
-    if (CLog::GetInstance().IsOpen())
+    CLog& log = CLog::GetInstance();
+    if (!log.IsOpen() && !storagePath_.empty() && OpenLogFile())
         WriteStorageNotes();
+    if (!log.IsOpen())
+        return;
+    try {
+        ReadGameTexts();
+    } catch (...) {
+        // The game ends right after: a fault in its texts has written its own line, and the one
+        // below says what is known.
+    }
+    LogWhatRuns();
+}
+
+void CEngine::ReadGameTexts()
+{
+    if (gameTextsRead_)
+        return;
+    if (!packsAttached_) {
+        packsAttached_ = true;
+        AttachPacks("");
+    }
+    LoadStringTables();
+    SettleApplicationName();
+    gameTextsRead_ = true;
+}
+
+void CEngine::LogWhatRuns()
+{
+    CLog& log = CLog::GetInstance();
+    if (whatRunsLogged_ || !log.IsOpen())
+        return;
+    whatRunsLogged_ = true;
+    const std::string name = gameTextsRead_ ? applicationName_ : "not known: the game's texts were not read";
+    log.Info("Application name: " + name + " (version: " + GetVersion() + ", built " + GetBuildDate() + ")");
 }
 
 void CEngine::LoadStringTables()

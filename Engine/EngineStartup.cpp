@@ -46,8 +46,7 @@ constexpr const char* kCommonSceneFolder = "assets/Texture/Scenes/Common/";
 
 bool CEngine::Start()
 {
-    CLog::GetInstance().Info("Application name: " + applicationName_ + " (version: " + GetVersion() + ", built " +
-                             GetBuildDate() + ")");
+    LogWhatRuns();
     SetClippingRect(0.0f, 0.0f, static_cast<float>(virtualWidth_), static_cast<float>(virtualHeight_));
     try {
         InitScripts();

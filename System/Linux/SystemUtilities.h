@@ -97,6 +97,7 @@ SDL_Window* GetGameWindowHandle();
 bool IsGameWindowForeground();
 void RestoreGameWindow();
 void MinimizeGameWindow();
+// The pointer lies on the game window's client area and nothing covers the window there.
 bool IsCursorInClientArea();
 // Client coordinates of the game window to screen coordinates, in place.
 bool ClientToScreen(SIntPoint& point);

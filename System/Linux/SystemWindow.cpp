@@ -48,6 +48,10 @@ bool IsCursorInClientArea()
     SDL_Window* window = GetGameWindowHandle();
     if (!ZAV_CHECK(kSystemWindowModule, window != nullptr))
         return false;
+    // A window mapped over ours under a resting pointer leaves the position inside; the platform
+    // says the pointer left (X's crossing event, SDL's mouse focus), and that it came back.
+    if (SDL_GetMouseFocus() != window)
+        return false;
     int x = 0;
     int y = 0;
     SDL_GetGlobalMouseState(&x, &y);

@@ -2,6 +2,7 @@
 // and ends, by itself and without waiting on a connection that is gone.
 #include "GameProcess.h"
 
+#include "Engine/BuildVersion.h"
 #include "MovieFixtures.h"
 #include "XConnectionCutter.h"
 #include "support/TestDisplay.h"
@@ -194,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayLoss,
 // later one does: its message on standard error, exit code 1, no crash report, nothing of
 // Xlib's own ending (its "fatal IO error" and exit, whose destructors ran under the workers);
 // and the log says why, opened for it when the start had not come to it, with the lines held
-// back for the system report and that report once it was under way.
+// back for the system report and that report once it was under way, and what ran: the game's
+// name and version, as a whole start's log says them.
 enum class EStartPause { AtStep, InLibraryLoad, InVideoStart };
 
 struct SStartMoment {
@@ -267,6 +269,8 @@ TEST_P(EarlyDisplayLoss, TheStartEndsWithTheMessageAndExitCodeOneAndTheLogSaysWh
     EXPECT_THAT(log, HasSubstr("Error:   The game ends without its display (exit code 1)."));
     if (moment.reportStarted)
         EXPECT_THAT(log, HasSubstr("Operation System: "));
+    EXPECT_THAT(log, HasSubstr(std::string("Info:    Application name: ") + CGameProcess::kTitle +
+                               " (version: " + BuildVersion() + ", built " + BuildDate() + ")"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -193,6 +193,13 @@ bool CGameProcess::ClickAt(int x, int y)
     return probe_.ClickAt(FindWindow(), x, y);
 }
 
+bool CGameProcess::MovePointerTo(int x, int y)
+{
+    const unsigned long window = FindWindow();
+    return window != 0 && probe_.RunXdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
+                                             std::to_string(y)});
+}
+
 Tools::SWindowPixels CGameProcess::Capture()
 {
     const unsigned long window = FindWindow();

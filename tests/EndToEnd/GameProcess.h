@@ -61,6 +61,8 @@ public:
     pid_t Pid() const;
     // Moves the pointer to the virtual-screen point of the (windowed, unscaled) game and clicks.
     bool ClickAt(int x, int y);
+    // Moves the pointer there and leaves it at rest.
+    bool MovePointerTo(int x, int y);
     // The window's pixels, which are the virtual screen's; empty when there is no window.
     Tools::SWindowPixels Capture();
     bool PressKeys(const std::string& keys);

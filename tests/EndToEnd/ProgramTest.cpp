@@ -1,6 +1,7 @@
 // The real program, started as the player starts it, in a game folder the test writes: under
 // the test's X display, driven through the X server's input like a player.
 #include "GameProcess.h"
+#include "SilentDisplay.h"
 
 #include "Engine/BuildVersion.h"
 
@@ -456,22 +457,34 @@ TEST_F(Program, ADisplayThatRefusesTheAuthorizationIsNamedOnceAndTheStartEnds)
 // Wayland display is found in (su, ssh, cron): standard error holds the game's own line naming the
 // displays, once, besides the pointer to the log, and nothing of the Wayland library, which SDL
 // would try on its way and which complains at every try.
-TEST_F(Program, ADisplayThatDoesNotAnswerOutsideADesktopSessionIsNamedInOneLine)
+// One start of the game asks for the display many times (the desktop's size, the system report,
+// the window): a display that does not answer gets one series of tries in all, where every ask
+// took a series of its own (fifty connections, 4.4 s), and is named in one line.
+TEST_F(Program, ADisplayThatDoesNotAnswerOutsideADesktopSessionIsTriedOneSeriesAndNamedInOneLine)
 {
+    // The tries of one series, as the platform makes them.
+    constexpr int kTriesOfASeries = 5;
+    const ZAV::Test::CSilentDisplay silent;
+    ASSERT_FALSE(silent.Name().empty()) << "no display number for the silent display";
+    const std::string named = "the X display \"" + silent.Name() + "\" did not answer";
     struct Case {
         const char* wayland;
         std::string said;
     };
     const Case cases[] = {
-        {"", "the X display \":4093\" did not answer"},
-        {"wayland-0", "the X display \":4093\" did not answer, and the Wayland display \"wayland-0\" cannot be "
-                      "reached: XDG_RUNTIME_DIR does not name the session's runtime folder"},
+        {"", named},
+        {"wayland-0", named + ", and the Wayland display \"wayland-0\" cannot be reached: XDG_RUNTIME_DIR does "
+                              "not name the session's runtime folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
-        Game().Start({}, {"DISPLAY=:4093", std::string("WAYLAND_DISPLAY=") + c.wayland,
+        const int before = silent.Connections();
+        Game().Start({}, {"DISPLAY=" + silent.Name(), std::string("WAYLAND_DISPLAY=") + c.wayland,
                           "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR="});
         EXPECT_EQ(Game().WaitForExit(), 1) << Game().LogText() << Game().ErrorOutput();
+        const int tries = silent.Connections() - before;
+        EXPECT_GE(tries, 1);
+        EXPECT_LE(tries, kTriesOfASeries);
         const std::string errors = Game().ErrorOutput();
         EXPECT_EQ(Occurrences(errors,
                               "The game's window cannot open: no display to show a window on: " + c.said + "\n"),
@@ -480,6 +493,20 @@ TEST_F(Program, ADisplayThatDoesNotAnswerOutsideADesktopSessionIsNamedInOneLine)
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
         EXPECT_THAT(errors, HasSubstr("zavgame: the game could not start; the log says why"));
     }
+}
+
+// The log of a start that ended before the game's texts named it still says what ran: the engine's
+// version, and that the name is not known.
+TEST_F(Program, AStartEndedByTheGameTextsSaysItsVersionInTheLog)
+{
+    Game().Write("assets/Text/CommonText/text_common.txt", "GAME_TITLE=No header\n");
+    Game().Start();
+    EXPECT_EQ(Game().WaitForExit(), 1) << Game().LogText() << Game().ErrorOutput();
+    const std::string log = Game().LogText();
+    EXPECT_THAT(log, HasSubstr("string table file header is not recognized"));
+    EXPECT_THAT(log, HasSubstr(std::string("Info:    Application name: not known: the game's texts were not read "
+                                           "(version: ") +
+                               BuildVersion() + ", built " + BuildDate() + ")"));
 }
 
 TEST_F(Program, AConstructionFaultBeforeTheLogExistsIsShownOnStandardError)

@@ -31,6 +31,9 @@ bool RetryWhileDisplayBusy(const std::function<bool()>& attempt)
             return true;
         if (tried == kDisplayAttempts)
             return false;
+        // The game gives a display one series of tries per process; the shared server of the
+        // tests may be busy for longer.
+        nreForgetUnansweredDisplays();
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, kLongestPause);
     }

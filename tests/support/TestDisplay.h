@@ -14,7 +14,8 @@ namespace ZAV::Test {
 bool HasDisplay();
 
 // Calls attempt until it succeeds, at most a few times with a growing pause in between (about
-// two and a half seconds in all). Returns the last attempt's result.
+// two and a half seconds in all); the displays the platform found silent are asked again at each
+// try. Returns the last attempt's result.
 bool RetryWhileDisplayBusy(const std::function<bool()>& attempt);
 
 // Takes one more reference on SDL's video subsystem on a driver that shows windows, tried

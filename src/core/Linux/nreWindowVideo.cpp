@@ -10,11 +10,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
-#include <string>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -34,6 +36,10 @@ constexpr const char* kNoDisplayNamed =
 // fails at once with the same words. The system report may start from a worker.
 std::mutex refusedDisplaysMutex;
 std::map<std::string, std::string> refusedDisplays;
+// The displays tried together (DisplaysTried) that did not answer a whole series of tries. One
+// start of the game asks for video a dozen times (the desktop's size, the system report, the
+// window): one series is all the patience a busy display gets, the later asks fail at once.
+std::set<std::string> unansweredDisplays; // under refusedDisplaysMutex
 
 // The X display SDL is to connect to; empty when it takes none: its x11 driver is tried when no
 // driver or x11 is asked for.
@@ -167,6 +173,19 @@ bool StartSubsystem(const std::string& display, std::string& refusal)
     return started;
 }
 
+// What an earlier start said of these displays, when it found them refused or silent; nothing
+// when they are to be tried.
+std::optional<std::string> RememberedFailure(const std::string& display, const std::string& tried)
+{
+    std::lock_guard lock(refusedDisplaysMutex);
+    if (const auto found = refusedDisplays.find(display);
+        !display.empty() && !WaylandMayServe() && found != refusedDisplays.end())
+        return found->second;
+    if (!tried.empty() && unansweredDisplays.contains(tried))
+        return NoAnswerText();
+    return std::nullopt;
+}
+
 // Set before every start of the subsystem: SDL reads some of them only while it starts, and the
 // subsystem may be started for the first time long before the window is made.
 void SetHints()
@@ -214,10 +233,11 @@ bool nreStartWindowVideo(std::string& failure)
         failure = NoAnswerText();
         return false;
     }
-    if (!display.empty() && SDL_WasInit(SDL_INIT_VIDEO) == 0 && !WaylandMayServe()) {
-        std::lock_guard lock(refusedDisplaysMutex);
-        if (const auto found = refusedDisplays.find(display); found != refusedDisplays.end()) {
-            failure = found->second;
+    // Nor are displays that did not answer a whole series.
+    const std::string tried = DisplaysTried();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        if (std::optional<std::string> remembered = RememberedFailure(display, tried)) {
+            failure = std::move(*remembered);
             return false;
         }
     }
@@ -246,9 +266,19 @@ bool nreStartWindowVideo(std::string& failure)
         }
         if (attempt == kConnectAttempts) {
             failure = !noAnswer.empty() ? noAnswer : std::string(SDL_GetError());
+            if (!tried.empty()) {
+                std::lock_guard lock(refusedDisplaysMutex);
+                unansweredDisplays.insert(tried);
+            }
             return false;
         }
         std::this_thread::sleep_for(pause);
         pause *= 2;
     }
+}
+
+void nreForgetUnansweredDisplays()
+{
+    std::lock_guard lock(refusedDisplaysMutex);
+    unansweredDisplays.clear();
 }

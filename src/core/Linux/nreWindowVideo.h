@@ -11,3 +11,9 @@ bool nreIsWindowVideoDriver(const char* driver);
 // Takes one more reference on SDL's video subsystem, which must run on a driver that shows
 // windows. On failure nothing stays started and `failure` says why.
 bool nreStartWindowVideo(std::string& failure);
+
+// A display that did not answer a whole series of tries is not tried again in this process: the
+// next start fails at once with the same words. For a caller that knows better than the game
+// (a test on a shared server, which may be busy for longer than a series): asked again, such
+// displays get a series of their own.
+void nreForgetUnansweredDisplays();

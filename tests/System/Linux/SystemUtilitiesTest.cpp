@@ -9,6 +9,7 @@
 #include "support/OwnProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestDisplay.h"
+#include "support/WaitUntil.h"
 
 #include <SDL.h>
 #include <boost/filesystem/operations.hpp>
@@ -329,9 +330,25 @@ TEST(SystemUtilitiesTest, WindowQueriesFollowTheGameWindowAndThePointer)
     EXPECT_EQ(point.x, left + 5);
     EXPECT_EQ(point.y, top + 7);
 
-    SDL_WarpMouseGlobal(left + 10, top + 10);
-    SDL_PumpEvents();
-    EXPECT_TRUE(IsCursorInClientArea());
+    // The pointer is in the client area when the platform says it entered the window: another
+    // test program's window may lie over this one for a moment, raised it is on top.
+    const auto pointerAtRestInside = [&] {
+        SDL_RaiseWindow(window);
+        SDL_WarpMouseGlobal(left + 10, top + 10);
+        SDL_PumpEvents();
+        return IsCursorInClientArea();
+    };
+    const auto cursorInClientArea = [] {
+        SDL_PumpEvents();
+        return IsCursorInClientArea();
+    };
+    EXPECT_TRUE(ZAV::Test::WaitUntil(pointerAtRestInside));
+    // A window shown over it under the resting pointer: the position still lies inside.
+    SDL_Window* cover = SDL_CreateWindow("cover", left, top, 320, 200, SDL_WINDOW_SHOWN);
+    ASSERT_NE(cover, nullptr) << SDL_GetError();
+    EXPECT_TRUE(ZAV::Test::WaitUntil([&] { return !cursorInClientArea(); }));
+    SDL_DestroyWindow(cover);
+    EXPECT_TRUE(ZAV::Test::WaitUntil(pointerAtRestInside));
     SDL_WarpMouseGlobal(left + 400, top + 10);
     SDL_PumpEvents();
     EXPECT_FALSE(IsCursorInClientArea());

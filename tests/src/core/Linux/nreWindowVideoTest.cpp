@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 #include "support/OwnProcess.h"
 #include "support/TempFolder.h"
+#include "support/TestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,29 @@ TEST(WindowVideoDriver, ADisplayThatDoesNotAnswerIsNamed)
         EXPECT_EQ(standardError.find("XDG_RUNTIME_DIR"), std::string::npos) << standardError;
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     }
+}
+
+// A display that did not answer a whole series is not tried again in the process: the next start
+// says the same at once. Another display still gets its own tries.
+TEST(WindowVideoDriver, ADisplayThatDidNotAnswerIsRememberedAloneAndByItsName)
+{
+    ZAV_RUN_IN_OWN_PROCESS();
+    ZAV_REQUIRE_DISPLAY();
+    {
+        const CEnvironmentOverride display("DISPLAY", std::string(":4093"));
+        const CEnvironmentOverride waylandDisplay("WAYLAND_DISPLAY", std::nullopt);
+        const CEnvironmentOverride runtimeDirectory("XDG_RUNTIME_DIR", std::nullopt);
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            std::string failure;
+            EXPECT_FALSE(nreStartWindowVideo(failure));
+            EXPECT_EQ(failure, "no display to show a window on: the X display \":4093\" did not answer");
+        }
+    }
+    // Its own series of tries, which a busy server gets too.
+    std::string failure;
+    EXPECT_TRUE(nreStartWindowVideo(failure)) << failure;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace
