@@ -106,6 +106,14 @@ std::optional<std::vector<std::string>> CleanUpInOwnPidNamespace(ELeftover lefto
     return paths;
 }
 
+std::vector<std::string> NamesIn(const FS::Path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
 enum class ECleaner { kOutside, kInOwnPidNamespace };
 
 struct SOwner {
@@ -223,6 +231,45 @@ TEST(FileSystemLeftovers, APrivateFolderBeingMadeIsNeverLostToACleanUpInAnotherP
     // How often the clean-up took a folder still being made, before its lock: the moment the
     // making must survive.
     ::testing::Test::RecordProperty("foldersTakenWhileMade", removed);
+}
+
+// The same for the temporary file of a save: a clean-up looping in another PID namespace that
+// takes it in the moment between its making and its lock costs the save a try, never the save.
+TEST(FileSystemLeftovers, ASaveIsNeverLostToACleanUpInAnotherPidNamespace)
+{
+    constexpr int kRounds = 1000;
+    CTempFolder folder;
+    const FS::Path saved = folder / "poster.jpg";
+    CBackgroundChild cleaner(EChildPlace::kFirstInOwnPidNamespace, [&saved](const CChildLink& link) {
+        link.Say("cleaning");
+        std::size_t removed = 0;
+        while (!link.Stopped())
+            removed += FS::RemoveTemporaryCopiesOfEndedRuns(saved).size();
+        link.Say(std::to_string(removed));
+    });
+    const std::string started = cleaner.ReadLine();
+    if (started.starts_with("skipped: "))
+        GTEST_SKIP() << started;
+    ASSERT_EQ(started, "cleaning");
+    int thrown = 0;
+    int lost = 0;
+    std::string firstThrown;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string bytes = "poster " + std::to_string(round);
+        try {
+            FS::SaveStringToFile(saved, bytes);
+            if (folder.Read("poster.jpg") != bytes)
+                ++lost;
+        } catch (const std::exception& error) {
+            if (++thrown == 1)
+                firstThrown = error.what();
+        }
+    }
+    const std::string removed = cleaner.Stop();
+    EXPECT_EQ(thrown, 0) << firstThrown;
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"poster.jpg"});
+    ::testing::Test::RecordProperty("savesTakenWhileMade", removed);
 }
 
 } // namespace
