@@ -29,7 +29,10 @@ std::optional<SFileId> FileIdAt(const FS::Path& path);
 // count each other's half-placed files: the second waits until the first has placed its whole set
 // or taken it back, then finds the set whole or the name that stopped the first. The lock is the
 // folder's own (flock), which the kernel keeps whatever PID namespace or path (a link) each
-// unpacking reaches the folder by. On a file system that keeps no locks it is not held. Throws
+// unpacking reaches the folder by. On a file system that keeps no such lock it is not held: NFS
+// keeps an exclusive lock only on a file open for writing, which a folder never is, and a lock
+// file would be left in the player's folder; there the checks before and after the names are
+// given are all that keeps two unpackings apart. Throws
 // ZAVException when another unpacking holds it longer than any move-in takes.
 class CMoveInLock {
 public:

@@ -9,11 +9,13 @@ namespace FS {
 
 namespace {
 
+LockCall lockCall = &::flock;
+
 ELock Lock(int fd, int how)
 {
     int result = 0;
     do {
-        result = ::flock(fd, how);
+        result = lockCall(fd, how);
     } while (result != 0 && errno == EINTR);
     if (result == 0)
         return ELock::kTaken;
@@ -38,6 +40,13 @@ bool IsFileAt(int fd, const Path& path)
     struct stat there {};
     return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &there) == 0 && opened.st_dev == there.st_dev &&
            opened.st_ino == there.st_ino;
+}
+
+LockCall SetLockCall(LockCall call)
+{
+    const LockCall previous = lockCall;
+    lockCall = call ? call : &::flock;
+    return previous;
 }
 
 } // namespace FS

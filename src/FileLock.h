@@ -2,15 +2,18 @@
 
 #include "src/FileSystem.h"
 
-// Advisory locks (flock) on the engine's own files and folders in folders that other processes
-// share. The kernel tells their holders apart, whatever PID namespace each runs in, where process
-// ids can't: an id that names no process here may be a live process of a sandboxed game.
+// Advisory locks (flock) on the engine's own files in folders that other processes share. The
+// kernel tells their holders apart, whatever PID namespace each runs in, where process ids can't:
+// an id that names no process here may be a live process of a sandboxed game. NFS keeps such a
+// lock only on a file open for writing (on any other descriptor the call fails), so a lock that
+// must tell a live run from an ended one is taken on a regular file opened for reading and
+// writing, never on a folder.
 namespace FS {
 
 enum class ELock {
     kTaken,         // this open file holds it now
     kHeldElsewhere, // another open file holds it: its process is live
-    kNotKept,       // the file system keeps no locks (errno set): nothing can be told by one
+    kNotKept,       // the file system keeps no locks here (errno set): nothing can be told by one
 };
 
 // Takes the open file's exclusive lock, at once or not at all.
@@ -19,5 +22,10 @@ ELock TryLock(int fd);
 ELock WaitForLock(int fd);
 // Whether the open file is the one the path names (not something put in its place since).
 bool IsFileAt(int fd, const Path& path);
+
+// The call that takes the locks (flock when none is set); a test hands in one that keeps locks
+// as another file system does. Returns the previous one.
+using LockCall = int (*)(int fd, int operation);
+LockCall SetLockCall(LockCall call);
 
 } // namespace FS

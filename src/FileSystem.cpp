@@ -27,7 +27,9 @@ constexpr std::string_view kFileSystemModule = ZAV_LOG_MODULE("src/FileSystem");
 constexpr const char* kPrivateFolderPattern = "zav-XXXXXX";
 constexpr const char* kRandomPart = "XXXXXX";
 constexpr mode_t kNewFolderMode = 0777;
-constexpr int kPrivateFolderAttempts = 3;
+// Each try lost is a clean-up that took the folder, in the moment between its lock file's making
+// and its lock, for a killed run's: rare, even against a clean-up that loops without a pause.
+constexpr int kPrivateFolderAttempts = 20;
 
 ZAV::SResolvedPath Resolve(const Path& path)
 {
@@ -173,31 +175,88 @@ Path CreatePrivateTemporaryFolder()
     return MakePrivateFolder(GetTempDirectoryPath(), kPrivateFolderPattern);
 }
 
-// The lock is taken right after the folder is made; a clean-up of another PID namespace, to
-// which this process id may name no process, can take it first and remove the new folder. Then
-// the folder at the name is no longer the one locked, and another is made.
+namespace {
+
+// The private folder's lock file, made in the folder while it has its new name and locked; -1
+// when the folder is gone or already held (a clean-up that took it for a killed run's is removing
+// it). Where the file system keeps no locks the file is kept unlocked.
+int MakeLockedLockFile(const Path& folder)
+{
+    const Path lockFile = folder / std::string(kPrivateFolderLock);
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    const ELock lock = TryLock(fd);
+    if (lock == ELock::kNotKept || (lock == ELock::kTaken && IsFileAt(fd, lockFile))) {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
+
+// The folder takes its name only once locked, so that a clean-up, of whatever PID namespace,
+// never meets it under that name unlocked. Until then its name (kNewPrivateFolderStart) holds
+// nothing of the holder's, and a clean-up that removes it meanwhile, taking it for a killed
+// run's, costs another try; once locked, no clean-up removes it. The rename never replaces: a
+// folder given that name meanwhile is another's, and its own name is tried again.
 CPrivateTemporaryFolder::CPrivateTemporaryFolder(const Path& within)
 {
-    const std::string pattern = std::string(kPrivateFolderStart) + std::to_string(::getpid()) + "-" + kRandomPart;
+    const std::string process = std::to_string(::getpid());
+    const std::string pattern = std::string(kNewPrivateFolderStart) + process + "-" + kRandomPart;
+    const Path lockName{std::string(kPrivateFolderLock)};
     for (int attempt = 1;; ++attempt) {
-        path_ = MakePrivateFolder(within, pattern);
-        lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (lock_ < 0) {
-            const int failed = errno;
-            ::rmdir(path_.c_str());
-            ZAV::ThrowLocated(kFileSystemModule, "Unable to open the private temporary folder " + ToString(path_) +
-                                                     ": " + std::strerror(failed));
+        const Path made = MakePrivateFolder(within, pattern);
+        const std::string random = made.filename().string().substr(pattern.size() - std::strlen(kRandomPart));
+        const Path named = made.parent_path() / (std::string(kPrivateFolderStart) + process + "-" + random);
+        const int lock = MakeLockedLockFile(made);
+        int failed = lock < 0 ? errno : 0;
+        bool renamed = false;
+        if (lock >= 0) {
+            try {
+                renamed = RenameUnlessTaken(made, named);
+                failed = renamed ? 0 : EEXIST;
+            } catch (const fs::filesystem_error& refused) {
+                failed = refused.code().value();
+            }
         }
-        if (WaitForLock(lock_) == ELock::kNotKept || IsFileAt(lock_, path_) || attempt == kPrivateFolderAttempts) {
+        // Renamed, the folder can still have lost its lock file to a clean-up that could not
+        // lock it (a file system without locks) and went by its process id.
+        if (renamed && !IsFileAt(lock, named / lockName)) {
+            failed = ENOENT;
+        } else if (renamed && ::mkdir((named / std::string(kPrivateFolderFiles)).c_str(), 0700) != 0) {
+            failed = errno;
+        } else if (renamed) {
+            path_ = named;
+            files_ = named / std::string(kPrivateFolderFiles);
+            lock_ = lock;
+            ForgetCachedListing(made);
+            ForgetCachedListing(named);
             return;
         }
-        ::close(lock_);
+        boost::system::error_code ignored;
+        fs::remove_all(renamed ? named : made, ignored);
+        ForgetCachedListing(renamed ? named : made);
+        if (lock >= 0) {
+            ::close(lock);
+        }
+        if (attempt == kPrivateFolderAttempts) {
+            ZAV::ThrowLocated(kFileSystemModule, "Unable to make a private temporary folder in " +
+                                                     ToString(within) + ": " + std::strerror(failed));
+        }
     }
 }
 
+// What the holder made goes first and the lock file last, so that no clean-up meets the folder
+// unlocked while it still holds anything.
 CPrivateTemporaryFolder::~CPrivateTemporaryFolder()
 {
     boost::system::error_code ignored;
+    if (files_ != path_) {
+        fs::remove_all(files_, ignored);
+    }
     fs::remove_all(path_, ignored);
     ForgetCachedListing(path_);
     if (lock_ >= 0) {

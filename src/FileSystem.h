@@ -76,25 +76,37 @@ void CopyDirectory(const Path& source, const Path& destination, bool overwrite);
 // A folder only this process can enter, for temporary copies (removed by the caller), in the
 // system's temporary folder.
 Path CreatePrivateTemporaryFolder();
-// What a run left in a folder others share is taken for an ended run's by one rule: its process
-// id names no process here (HasProcessEnded) and nothing holds its lock. A run holds the lock of
-// its private folders (CPrivateTemporaryFolder) and of a save's temporary file for as long as
-// they are its own, so a live run in another PID namespace (a sandboxed game), whose process ids
-// name other processes here or none, is never taken for ended. Removes the file, or the folder
-// with all it holds, under its lock; false when the rule keeps it (or it could not be removed).
-// Only for a name that carries the process id: a file system that keeps no locks leaves the
-// process id alone to tell.
+// What a run left in a folder others share is taken for an ended run's by one rule, the same for
+// a private folder (CPrivateTemporaryFolder) and a save's temporary file: where the file system
+// keeps locks, its lock alone tells (taken: the run has ended, whatever its process id names
+// here; held: the run is live), since a run holds that lock for as long as the leftover is its
+// own, and the process ids of a run in another PID namespace (a sandboxed game) name other
+// processes here, or none, or this one. Only where the file system keeps no locks, or where the
+// leftover has none to take (a private folder of an earlier build), does the process id in its
+// name decide (HasProcessEnded). A folder still being made that has no lock file yet is a killed
+// run's only once it is an hour old.
+bool HasLeftoverRunEnded(const Path& leftover, pid_t process);
+// Removes the leftover, the file or the folder with all it holds, under its lock, when the rule
+// above takes it for an ended run's; false when the rule keeps it (or it could not be removed).
 bool RemoveLeftoverOfEndedRun(const Path& leftover, pid_t process);
 // Removes from the folder (not below it) the private folders made inside it by runs that have
-// ended, with all they hold: what an export or an unpacking killed on the way left. Those of live
-// runs, and anything else, stay. Returns the removed folders.
+// ended, with all they hold, and those that such runs were still making: what an export or an
+// unpacking killed on the way left. Those of live runs, and anything else, stay. Returns the
+// removed folders.
 std::vector<Path> RemovePrivateFoldersOfEndedRuns(const Path& folder);
 // True only when the process is gone for certain (not this one, nor one of another user), as
-// this process sees processes: one of another PID namespace may be live all the same.
+// this process sees processes: one of another PID namespace may be live all the same, and a live
+// process here may share its id with an ended one there.
 bool HasProcessEnded(pid_t process);
+// A private folder inside a folder others share: ".zav-<process id>-XXXXXX", made first as
+// ".zav-new-<process id>-XXXXXX" and given its name once its lock file ("lock") is locked. Its
+// holder works in "files" beside the lock file, so no name it gives meets the lock.
 constexpr std::string_view kPrivateFolderStart = ".zav-";
-// Whether the name is one the clean-up takes for a private folder (".zav-<process id>-XXXXXX"):
-// a name the engine places for nobody else, since what has it may be removed with all it holds.
+constexpr std::string_view kNewPrivateFolderStart = ".zav-new-";
+constexpr std::string_view kPrivateFolderLock = "lock";
+constexpr std::string_view kPrivateFolderFiles = "files";
+// Whether the name is one the clean-up takes for a private folder, or one being made: a name the
+// engine places for nobody else, since what has it may be removed with all it holds.
 bool IsPrivateFolderName(std::string_view name);
 // Removes the temporary files "name.tmp.<process id>" that saves of the path by runs that have
 // ended left beside it (regular files only). For files the engine only ever writes whole and
@@ -120,22 +132,24 @@ private:
 };
 
 // A private temporary folder that is removed with its content when the holder goes: in the
-// system's temporary folder, or inside `within` under a hidden name that carries the process id
-// (".zav-<process id>-XXXXXX"), so what is made there can be renamed into `within` without
-// crossing file systems. One inside `within` is locked while it lives, so that what a killed run
+// system's temporary folder, or inside `within` (see kPrivateFolderStart), so what is made there
+// can be renamed into `within` without crossing file systems. One inside `within` takes its name
+// only once its lock file is locked, and holds that lock while it lives, so that what a killed run
 // left there can be told from what a live one, of any PID namespace, is still writing
-// (RemoveLeftoverOfEndedRun).
+// (HasLeftoverRunEnded). Folder() is where the holder works. Throws ZAVException when the folder
+// can't be made.
 class CPrivateTemporaryFolder {
 public:
-    CPrivateTemporaryFolder() : path_(CreatePrivateTemporaryFolder()) {}
+    CPrivateTemporaryFolder() : path_(CreatePrivateTemporaryFolder()), files_(path_) {}
     explicit CPrivateTemporaryFolder(const Path& within);
     ~CPrivateTemporaryFolder();
     CPrivateTemporaryFolder(const CPrivateTemporaryFolder&) = delete;
     CPrivateTemporaryFolder& operator=(const CPrivateTemporaryFolder&) = delete;
-    const Path& Folder() const { return path_; }
+    const Path& Folder() const { return files_; }
 
 private:
-    Path path_;
+    Path path_; // the private folder, removed with all it holds
+    Path files_;
     int lock_ = -1;
 };
 

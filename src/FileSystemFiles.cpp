@@ -35,7 +35,8 @@ constexpr std::string_view kSaveSuffix = ".tmp";
 constexpr const char* kUnreadableSuffix = ".bad";
 constexpr mode_t kNewFileMode = 0666;
 constexpr std::size_t kCopyChunk = 64 * 1024;
-constexpr int kTemporaryFileAttempts = 3;
+// Each try lost is a clean-up or another save that took the name in the moment before the lock.
+constexpr int kTemporaryFileAttempts = 20;
 
 // Temporary names are made on the main thread; atomic all the same, since it costs nothing.
 std::atomic<int> temporaryNameCounter{0};
@@ -349,9 +350,9 @@ void RemoveTemporary(const Path& temporary)
 // locked while it is this save's, so that no clean-up takes it for an ended run's
 // (RemoveLeftoverOfEndedRun). The lock is taken before the file is emptied: a process of another
 // PID namespace with the same process id may be saving the same file, and waits, or is waited
-// for. A file no longer at the name once locked (removed by a clean-up meanwhile, or given its
-// name by that other save) is not this save's: the name is opened again. -1 with errno when the
-// file can't be opened or emptied.
+// for. A file no longer at the name once locked (removed by a clean-up that took the lock in the
+// moment between the file's making and its lock, or given its name by that other save) is not
+// this save's: the name is opened again. -1 with errno when the file can't be opened or emptied.
 int OpenLockedTemporary(const Path& temporary)
 {
     for (int attempt = 1;; ++attempt) {
@@ -359,8 +360,7 @@ int OpenLockedTemporary(const Path& temporary)
         if (fd < 0) {
             return -1;
         }
-        const bool kept = WaitForLock(fd) == ELock::kNotKept || IsFileAt(fd, temporary);
-        if (kept || attempt == kTemporaryFileAttempts) {
+        if (WaitForLock(fd) == ELock::kNotKept || IsFileAt(fd, temporary)) {
             if (::ftruncate(fd, 0) == 0) {
                 return fd;
             }
@@ -370,6 +370,10 @@ int OpenLockedTemporary(const Path& temporary)
             return -1;
         }
         ::close(fd);
+        if (attempt == kTemporaryFileAttempts) {
+            errno = EAGAIN;
+            return -1;
+        }
     }
 }
 

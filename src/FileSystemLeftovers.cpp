@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <ctime>
 #include <optional>
 #include <utility>
 
@@ -24,6 +26,9 @@ namespace fs = boost::filesystem;
 
 constexpr std::string_view kTemporarySuffix = ".tmp.";
 constexpr std::size_t kRandomPartLength = 6;
+// Far longer than a folder being made goes without its lock file, with room for the clock of a
+// file server that is behind or ahead.
+constexpr std::chrono::seconds kLongestMaking = std::chrono::hours(1);
 
 // The process id that the text starts with, and the rest after it.
 std::optional<pid_t> LeadingProcess(std::string_view text, std::string_view& rest)
@@ -36,13 +41,16 @@ std::optional<pid_t> LeadingProcess(std::string_view text, std::string_view& res
     return process;
 }
 
-// The process of a private folder's name (".zav-42-Ab3xYz": 42).
+// The process of a private folder's name (".zav-42-Ab3xYz": 42), or of one being made
+// (".zav-new-42-Ab3xYz").
 std::optional<pid_t> ProcessOfPrivateFolder(std::string_view name)
 {
-    if (!name.starts_with(kPrivateFolderStart))
+    const std::string_view start =
+        name.starts_with(kNewPrivateFolderStart) ? kNewPrivateFolderStart : kPrivateFolderStart;
+    if (!name.starts_with(start))
         return std::nullopt;
     std::string_view rest;
-    const std::optional<pid_t> process = LeadingProcess(name.substr(kPrivateFolderStart.size()), rest);
+    const std::optional<pid_t> process = LeadingProcess(name.substr(start.size()), rest);
     if (!process || rest.size() != kRandomPartLength + 1 || rest.front() != '-')
         return std::nullopt;
     return process;
@@ -60,6 +68,66 @@ bool IsFileNotLink(const Path& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// A leftover's lock: the save's temporary file itself, or a private folder's lock file; a regular
+// file only, opened without following a link. For reading and writing, which NFS needs for the
+// lock; for reading alone where the file may not be written (a copy of a read-only file): other
+// file systems keep the lock all the same. -1 when there is none.
+int OpenLockFile(const Path& path)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), O_RDWR | kFlags);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(path.c_str(), O_RDONLY | kFlags);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The rule of HasLeftoverRunEnded; a lock taken stays in `held`, so the leftover goes under it.
+bool HasRunEnded(const Path& leftover, bool folder, pid_t process, std::optional<CFileDescriptor>& held)
+{
+    const Path lockFile = folder ? leftover / std::string(kPrivateFolderLock) : leftover;
+    const int fd = OpenLockFile(lockFile);
+    if (fd >= 0) {
+        held.emplace(fd);
+        const ELock lock = TryLock(fd);
+        if (lock == ELock::kHeldElsewhere)
+            return false;
+        // Taken on a file that has left the name since it was opened: nothing is told of the one there now.
+        if (lock == ELock::kTaken)
+            return IsFileAt(fd, lockFile);
+    } else if (folder && leftover.filename().string().starts_with(kNewPrivateFolderStart)) {
+        // A folder being made gets its lock file at once: one still without it, long after, is
+        // what a run killed in that moment left. Its process id can't tell, since a clean-up of
+        // another PID namespace would take every folder being made for an ended run's.
+        struct stat info {};
+        return ::lstat(leftover.c_str(), &info) == 0 &&
+               std::time(nullptr) - info.st_mtime > kLongestMaking.count();
+    } else if (folder) {
+        // An earlier build's private folder holds no lock file: such a build locked the folder itself.
+        held.emplace(::open(leftover.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (held->Get() < 0 || TryLock(held->Get()) == ELock::kHeldElsewhere || !IsFileAt(held->Get(), leftover))
+            return false;
+    } else {
+        return false;
+    }
+    return HasProcessEnded(process);
+}
+
+bool RemoveLeftover(const Path& leftover, bool folder)
+{
+    boost::system::error_code failed;
+    if (folder)
+        fs::remove_all(leftover, failed);
+    else if (::unlink(leftover.c_str()) != 0)
+        failed.assign(errno, boost::system::system_category());
+    ForgetCachedListing(leftover);
+    return !failed;
+}
+
 } // namespace
 
 // A process of another user counts as live: only one that is gone for certain has left its files.
@@ -73,27 +141,23 @@ bool IsPrivateFolderName(std::string_view name)
     return ProcessOfPrivateFolder(name).has_value();
 }
 
+bool HasLeftoverRunEnded(const Path& leftover, pid_t process)
+{
+    const bool folder = IsFolderNotLink(leftover);
+    std::optional<CFileDescriptor> held;
+    return (folder || IsFileNotLink(leftover)) && HasRunEnded(leftover, folder, process, held);
+}
+
 // The lock is held while the leftover goes, so a run that makes a new one of the same name
 // (TemporarySavePath: the same name for the same process id) meets either the old one, locked,
-// or none; opened without following a link, and only while it is still what the name holds.
+// or none.
 bool RemoveLeftoverOfEndedRun(const Path& leftover, pid_t process)
 {
-    if (!HasProcessEnded(process))
-        return false;
     const bool folder = IsFolderNotLink(leftover);
-    if (!folder && !IsFileNotLink(leftover))
+    std::optional<CFileDescriptor> held;
+    if ((!folder && !IsFileNotLink(leftover)) || !HasRunEnded(leftover, folder, process, held))
         return false;
-    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (folder ? O_DIRECTORY : 0);
-    const CFileDescriptor opened(::open(leftover.c_str(), flags));
-    if (opened.Get() < 0 || TryLock(opened.Get()) == ELock::kHeldElsewhere || !IsFileAt(opened.Get(), leftover))
-        return false;
-    boost::system::error_code failed;
-    if (folder)
-        fs::remove_all(leftover, failed);
-    else if (::unlink(leftover.c_str()) != 0)
-        failed.assign(errno, boost::system::system_category());
-    ForgetCachedListing(leftover);
-    return !failed;
+    return RemoveLeftover(leftover, folder);
 }
 
 std::vector<Path> RemovePrivateFoldersOfEndedRuns(const Path& folder)

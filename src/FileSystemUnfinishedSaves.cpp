@@ -44,7 +44,7 @@ struct SCopy {
     Path path;
     timespec written{};
     std::optional<pid_t> process; // the run whose temporary file it is, when its name says
-    bool ended = false;           // a temporary file of a process that has ended
+    bool ended = false;           // a temporary file of a run that has ended (HasLeftoverRunEnded)
 };
 
 bool IsNewerCopy(const SCopy& one, const SCopy& other)
@@ -65,7 +65,7 @@ std::map<std::string, std::vector<SCopy>> TemporaryFilesIn(const Path& diskFolde
         if (saves.empty() || ::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
         const std::optional<pid_t> process = SavingProcess(name, saves);
-        found[saves].push_back({diskFolder / name, info.st_mtim, process, process && HasProcessEnded(*process)});
+        found[saves].push_back({diskFolder / name, info.st_mtim, process});
     }
     return found;
 }
@@ -114,6 +114,8 @@ std::vector<Path> RemoveUnfinishedSavesOfEndedRuns(const Path& folder, const Cop
     const Path diskFolder = ToDiskPath(folder);
     std::vector<Path> removed;
     for (auto& [saves, copies] : TemporaryFilesIn(diskFolder)) {
+        for (SCopy& copy : copies)
+            copy.ended = copy.process && HasLeftoverRunEnded(copy.path, *copy.process);
         if (std::none_of(copies.begin(), copies.end(), [](const SCopy& copy) { return copy.ended; }))
             continue;
         // "name" itself, whatever it is: the judge tells whether its reader would take it.
@@ -128,8 +130,7 @@ std::vector<Path> RemoveUnfinishedSavesOfEndedRuns(const Path& folder, const Cop
                 return IsLater(group->written, copy.written);
             });
             for (auto copy = group; copy != next; ++copy) {
-                // Removed as the exports' leftovers are: only while no run holds its lock, so a
-                // run of another process namespace, whose id means nothing here, keeps its save.
+                // Judged again under the lock it is removed with, as the exports' leftovers are.
                 if (overtaking && copy->ended && RemoveLeftoverOfEndedRun(copy->path, *copy->process))
                     removed.push_back(copy->path);
             }

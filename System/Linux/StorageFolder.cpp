@@ -57,11 +57,17 @@ int OpenLockTarget(const fs::path& folder)
 }
 
 // "Game.lock" shows that a copy runs on the folder: it is made when it is missing, and every copy
-// locks it as well as the folder. Only a regular file is locked, whatever else stands under the
-// name is left alone; -1 when there is none.
+// locks it as well as the folder. Where the folder's own lock is not kept (NFS keeps an exclusive
+// lock only on a file open for writing, which a folder never is), the marker's is what keeps a
+// second copy off: it is opened for writing where it may be. Only a regular file is locked,
+// whatever else stands under the name is left alone; -1 when there is none.
 int OpenLockMarker(const fs::path& folder)
 {
-    const int fd = ::open((folder / kStorageLockFile).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const fs::path marker = folder / kStorageLockFile;
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(marker.c_str(), O_RDWR | kFlags);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(marker.c_str(), O_RDONLY | kFlags);
     struct stat info {};
     if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
         ::close(fd);
@@ -104,18 +110,21 @@ public:
     CCandidateLock& operator=(const CCandidateLock&) = delete;
 
     // The candidate is chosen: its marker is made and locked too, and the locks last as long as
-    // the process. Throws CStorageInUse when another process holds the marker's lock.
-    void KeepForTheProcess()
+    // the process. Throws CStorageInUse when another process holds the marker's lock. False when
+    // no lock holds the folder (Failure says why).
+    bool KeepForTheProcess()
     {
         LeaveLockMarker(folder_);
         if (!heldHere_)
             Take(OpenLockMarker(folder_));
+        const bool held = heldHere_ || !locks_.empty();
         const std::lock_guard guard(storageHeldLocksMutex);
         for (const SLock& lock : locks_)
             storageHeldLocks.push_back(lock.held);
         locks_.clear();
+        return held;
     }
-    // Why no lock could be taken (a file system without locks); empty when there is one.
+    // Why a lock could not be taken (a file system that keeps none); empty when every one was.
     const std::string& Failure() const { return failure_; }
     // Why the folder can't be held at all, which refuses it as a storage folder; empty when it can.
     const std::string& Refusal() const { return refusal_; }
@@ -197,10 +206,9 @@ std::optional<fs::path> TryCandidate(const fs::path& candidate, bool mayHoldPlay
     // A folder that can't be held is never probed, nor marked.
     const std::string failure = lock.Refusal().empty() ? probe(candidate) : lock.Refusal();
     if (failure.empty()) {
-        if (!lock.Failure().empty())
+        if (!lock.KeepForTheProcess())
             notes.push_back(FS::ToString(candidate) + " - storage folder not locked (" + lock.Failure() +
                             "): a second copy of the game would not be kept off it.");
-        lock.KeepForTheProcess();
         return candidate;
     }
     if (mayHoldPlayerData && HoldsPlayerData(candidate))

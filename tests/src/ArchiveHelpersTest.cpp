@@ -375,7 +375,7 @@ TEST(ArchiveHelpers, NamesOfPrivateFoldersAreNeverPlaced)
         {".zav-1-Ab12Cd/readme.txt", true},   {".zav-4194304-Ab12Cd/", true},
         {"./.zav-1-Ab12Cd/readme.txt", true}, {"Extras/.zav-1-Ab12Cd/readme.txt", false},
         {".zav-1-Ab12C/readme.txt", false},   {".zav-Ab12Cd/readme.txt", false},
-        {".ZAV-1-Ab12Cd/readme.txt", false},
+        {".ZAV-1-Ab12Cd/readme.txt", false},  {".zav-new-1-Ab12Cd/readme.txt", true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.entry);

@@ -665,7 +665,11 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
         {"NoFileButANewerTemporary",
          {{"Keeper.save.tmp.{ended}", 60}, {"Keeper.save.tmp.{ended2}", 0}},
          {"Keeper.save.tmp.{ended}"}},
-        {"LiveProcess", {{"Keeper.save", 0}, {"Keeper.save.tmp.{live}", 60}}, {}},
+        {"LiveProcess", {{"Keeper.save", 0}, {"Keeper.save.tmp.{live}", 60, false, kWhole, true}}, {}},
+        // A sandboxed copy of the game killed in the middle: its id names another process here.
+        {"EndedRunWhoseIdNamesALiveProcessHere",
+         {{"Keeper.save", 0}, {"Keeper.save.tmp.{live}", 60}},
+         {"Keeper.save.tmp.{live}"}},
         // A sandboxed copy of the game in a PID namespace of its own, still writing it.
         {"LiveProcessInAnotherPidNamespace",
          {{"Keeper.save", 0}, {"Keeper.save.tmp.{ended}", 60, false, kWhole, true}},
@@ -788,29 +792,45 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
 }
 
 // What exports killed on the way left in a folder the player owns: the private folders of ended
-// processes go with all they hold, and so do the temporary copies of the path they were saving;
-// those of live processes, of earlier builds (no process id) and anything else stay. A live run
-// in another PID namespace names itself by an id that may name no process here: it holds the
-// lock of what it is writing, and that stays.
+// runs go with all they hold, and so do those they were still making and the temporary copies of
+// the path they were saving; those of live runs, and anything else, stay. A live run holds the
+// lock of what it is writing, whatever its process id names here; where there is no lock to
+// take, an earlier build's folder (which locked the folder itself) goes by its process id, and a
+// folder killed while made, before its lock file, once it is an hour old.
 TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
 {
+    enum class ELock {
+        kNone,
+        kFileFree,   // the folder's lock file, which nothing holds
+        kFileHeld,   // the folder's lock file, or the copy itself, held by a live run
+        kFolderHeld, // the folder itself, held as an earlier build held it
+    };
     struct SCase {
         const char* what;
         std::string name; // "{ended}" and "{live}" stand for process ids
         bool folder;
         bool removed;
-        bool locked = false; // held by a live run (another open file)
+        ELock lock = ELock::kNone;
+        bool madeLongAgo = false;
     };
     const SCase cases[] = {
-        {"PrivateFolderOfAnEndedRun", ".zav-{ended}-Ab12Cd", true, true},
-        {"PrivateFolderOfALiveRun", ".zav-{live}-Ab12Cd", true, false},
-        {"PrivateFolderOfALiveRunInAnotherPidNamespace", ".zav-{ended}-Ab12Cd", true, false, true},
-        {"PrivateFolderOfAnEarlierBuild", ".zav-Ab12Cd", true, false},
+        {"PrivateFolderOfAnEndedRun", ".zav-{ended}-Ab12Cd", true, true, ELock::kFileFree},
+        {"PrivateFolderOfALiveRun", ".zav-{ended}-Ab12Cd", true, false, ELock::kFileHeld},
+        {"PrivateFolderOfAnEndedRunWhoseIdNamesALiveProcess", ".zav-{live}-Ab12Cd", true, true, ELock::kFileFree},
+        {"FolderBeingMadeBeforeItsLockFile", ".zav-new-{ended}-Ab12Cd", true, false},
+        {"FolderBeingMadeAndLocked", ".zav-new-{ended}-Ab12Cd", true, false, ELock::kFileHeld},
+        {"FolderBeingMadeByAnEndedRun", ".zav-new-{live}-Ab12Cd", true, true, ELock::kFileFree},
+        {"FolderKilledBeforeItsLockFileLongAgo", ".zav-new-{live}-Ab12Cd", true, true, ELock::kNone, true},
+        {"EarlierBuildsFolderOfAnEndedRun", ".zav-{ended}-Ab12Cd", true, true},
+        {"EarlierBuildsFolderOfALiveRun", ".zav-{live}-Ab12Cd", true, false},
+        {"EarlierBuildsFolderOfALiveRunInAnotherPidNamespace", ".zav-{ended}-Ab12Cd", true, false,
+         ELock::kFolderHeld},
+        {"FolderOfAnEarlierBuildWithoutProcess", ".zav-Ab12Cd", true, false},
         {"AFileNamedAsAPrivateFolder", ".zav-{ended}-Ab12Cd", false, false},
         {"AnotherRandomPart", ".zav-{ended}-Ab12", true, false},
         {"CopyOfAnEndedRun", "poster.jpg.tmp.{ended}", false, true},
-        {"CopyOfALiveRun", "poster.jpg.tmp.{live}", false, false},
-        {"CopyOfALiveRunInAnotherPidNamespace", "poster.jpg.tmp.{ended}", false, false, true},
+        {"CopyOfALiveRun", "poster.jpg.tmp.{ended}", false, false, ELock::kFileHeld},
+        {"CopyOfAnEndedRunWhoseIdNamesALiveProcess", "poster.jpg.tmp.{live}", false, true},
         {"CopyOfAnEarlierBuild", "poster.jpg.tmp", false, false},
         {"CopyOfAnotherFile", "other.jpg.tmp.{ended}", false, false},
         {"NotACopy", "poster.jpg.tmp.{ended}x", false, false},
@@ -827,25 +847,34 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
                 name.replace(at, std::string(mark).size(), pid);
         }
         if (c.folder)
-            folder.Write(name + "/inner/staged.bin", "half");
+            folder.Write(name + "/files/inner/staged.bin", "half");
         else
             folder.Write(name, "half");
-        const int held = c.locked ? ::open((folder / name).c_str(), O_RDONLY | O_CLOEXEC) : -1;
-        if (c.locked)
-            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        FS::Path locked = folder / name;
+        if (c.lock == ELock::kFileFree || (c.lock == ELock::kFileHeld && c.folder))
+            locked = folder.Write(name + "/" + std::string(FS::kPrivateFolderLock), "");
+        // Another open file stands for the live run: the locks of two opens exclude each other as
+        // those of two processes do.
+        const FS::CFileDescriptor held(c.lock == ELock::kFileHeld || c.lock == ELock::kFolderHeld
+                                           ? ::open(locked.c_str(), O_RDONLY | O_CLOEXEC)
+                                           : -1);
+        if (held.Get() >= 0)
+            ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
+        if (c.madeLongAgo)
+            fs::last_write_time(folder / name, std::time(nullptr) - 2 * 3600);
         std::vector<FS::Path> removed = FS::RemovePrivateFoldersOfEndedRuns(folder.Path());
         for (const FS::Path& copy : FS::RemoveTemporaryCopiesOfEndedRuns(folder / "poster.jpg"))
             removed.push_back(copy);
         EXPECT_EQ(Names(removed),
                   c.removed ? std::vector<std::string>{(folder / name).string()} : std::vector<std::string>{});
         EXPECT_EQ(fs::exists(folder / name), !c.removed);
-        if (held >= 0)
-            ::close(held);
     }
 }
 
 // What tells a live run's private folder and save in progress from an ended run's, whatever PID
-// namespace either runs in: each holds its lock while it is its own, and lets it go after.
+// namespace either runs in: each holds its lock while it is its own, and lets it go after. The
+// private folder's lock is a file in it, beside the folder its holder works in, so no name the
+// holder gives meets it.
 TEST(FileSystemLeftovers, ARunHoldsTheLockOfItsPrivateFolderAndOfTheSaveItWrites)
 {
     CTempFolder folder;
@@ -859,11 +888,15 @@ TEST(FileSystemLeftovers, ARunHoldsTheLockOfItsPrivateFolderAndOfTheSaveItWrites
     FS::Path made;
     {
         const FS::CPrivateTemporaryFolder live(folder.Path());
-        made = live.Folder();
+        made = live.Folder().parent_path();
+        EXPECT_EQ(made.parent_path(), folder.Path());
         EXPECT_TRUE(FS::IsPrivateFolderName(made.filename().string()));
-        EXPECT_TRUE(lockedElsewhere(made));
+        EXPECT_EQ(Listing(folder), std::vector<std::string>{made.filename().string()});
+        EXPECT_TRUE(lockedElsewhere(made / std::string(FS::kPrivateFolderLock)));
+        EXPECT_TRUE(fs::is_empty(live.Folder()));
     }
     EXPECT_FALSE(fs::exists(made));
+    EXPECT_TRUE(fs::is_empty(folder.Path()));
 
     static FS::Path saved;
     static bool lockedWhileWritten = false;

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -308,6 +309,112 @@ SChildOutcome RunInOwnPidNamespace(const std::function<std::string()>& body)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         outcome.report += " (the child ended abnormally)";
     return outcome;
+}
+
+void CChildLink::Say(const std::string& line) const
+{
+    WriteText(say_, line + "\n");
+}
+
+bool CChildLink::Stopped() const
+{
+    pollfd stop{stop_, POLLIN, 0};
+    return ::poll(&stop, 1, 0) != 0;
+}
+
+void CChildLink::EndWhenStopped() const
+{
+    char ignored = 0;
+    while (::read(stop_, &ignored, 1) < 0 && errno == EINTR) {
+    }
+    ::_exit(0);
+}
+
+// The child forks on into its own PID namespace where asked: each process waits for the one it
+// forked and ends as it ended, so that the test's wait covers the whole namespace.
+CBackgroundChild::CBackgroundChild(EChildPlace place, const std::function<void(const CChildLink&)>& body)
+{
+    int said[2];
+    int stop[2];
+    if (::pipe2(said, O_CLOEXEC) != 0)
+        return;
+    if (::pipe2(stop, O_CLOEXEC) != 0) {
+        ::close(said[0]);
+        ::close(said[1]);
+        return;
+    }
+    child_ = ::fork();
+    if (child_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(said[0]);
+        ::close(stop[1]);
+        const CChildLink link(said[1], stop[0]);
+        const auto forkOn = [] {
+            const pid_t next = ::fork();
+            if (next == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                return;
+            }
+            const int status = next > 0 ? waitFor(next) : -1;
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        };
+        if (place != EChildPlace::kHere) {
+            if (!EnterOwnNamespace(CLONE_NEWPID)) {
+                link.Say("skipped: this process may not make a PID namespace");
+                ::_exit(0);
+            }
+            forkOn();
+            if (place == EChildPlace::kSecondInOwnPidNamespace)
+                forkOn();
+        }
+        try {
+            body(link);
+        } catch (const std::exception& error) {
+            link.Say(std::string("thrown: ") + error.what());
+        }
+        ::_exit(0);
+    }
+    ::close(said[1]);
+    ::close(stop[0]);
+    said_ = said[0];
+    stop_ = stop[1];
+}
+
+CBackgroundChild::~CBackgroundChild()
+{
+    Stop();
+}
+
+std::string CBackgroundChild::ReadLine()
+{
+    std::string line;
+    char next = 0;
+    while (said_ >= 0) {
+        const ssize_t read = ::read(said_, &next, 1);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0 || next == '\n')
+            break;
+        line.push_back(next);
+    }
+    return line;
+}
+
+std::string CBackgroundChild::Stop()
+{
+    if (stop_ >= 0)
+        ::close(stop_);
+    stop_ = -1;
+    std::string rest;
+    if (said_ >= 0) {
+        rest = ReadAll(said_);
+        ::close(said_);
+        said_ = -1;
+    }
+    if (child_ > 0)
+        waitFor(child_);
+    child_ = -1;
+    return rest;
 }
 
 bool KillDuringSaveWrite(const std::function<void()>& body, int skippedWrites)

@@ -39,6 +39,48 @@ SChildOutcome RunWithFatFileSystem(const boost::filesystem::path& folder, std::u
 // there. Skipped where this process may not make one.
 SChildOutcome RunInOwnPidNamespace(const std::function<std::string()>& body);
 
+// Where a child that runs beside the test is forked: in this PID namespace, or in one of its own
+// as its first process (process id 1 there, as a sandboxed game often is) or as the first
+// process's child (process id 2 there).
+enum class EChildPlace { kHere, kFirstInOwnPidNamespace, kSecondInOwnPidNamespace };
+
+// What a child that runs beside the test has of it: a line to say, and whether the test has
+// stopped it.
+class CChildLink {
+public:
+    explicit CChildLink(int say, int stop) : say_(say), stop_(stop) {}
+    void Say(const std::string& line) const;
+    bool Stopped() const;
+    // Waits until the test stops the child, then ends the process at once, as a kill would: what
+    // the body holds is neither removed nor closed by it, its locks go with the process.
+    [[noreturn]] void EndWhenStopped() const;
+
+private:
+    int say_;
+    int stop_;
+};
+
+// Runs `body` in a forked child beside the test until Stop(). The child touches only files,
+// since it was forked from a process with other threads.
+class CBackgroundChild {
+public:
+    CBackgroundChild(EChildPlace place, const std::function<void(const CChildLink&)>& body);
+    ~CBackgroundChild();
+    CBackgroundChild(const CBackgroundChild&) = delete;
+    CBackgroundChild& operator=(const CBackgroundChild&) = delete;
+    // The next line the child says; "skipped: <why>" when it could not be placed, "" when it ended
+    // without another line.
+    std::string ReadLine();
+    // Tells the child to stop, waits until it (and any PID namespace of its own) has ended, and
+    // returns what it said meanwhile.
+    std::string Stop();
+
+private:
+    pid_t child_ = -1;
+    int said_ = -1;
+    int stop_ = -1;
+};
+
 // Runs `body` in a forked child and kills it (SIGKILL) in the middle of its first write of a
 // saved file (FS::SetSaveWriteCall) after `skippedWrites` others: half the bytes are written.
 // True when it was killed there; false when `body` ended without that write.

@@ -218,6 +218,12 @@ TEST_F(WallpaperTest, EveryFailedExportIsAnErrorLineAndAFalseAnswer)
          ".zav-1-Ab12Cd/poster.jpg",
          ".zav-1-Ab12Cd/poster.jpg - not exported: the name is kept for the engine's private folders.",
          {}},
+        {"AFolderNamedAsAPrivateFolderBeingMade",
+         {},
+         "bonus/poster.jpg",
+         ".zav-new-1-Ab12Cd/poster.jpg",
+         ".zav-new-1-Ab12Cd/poster.jpg - not exported: the name is kept for the engine's private folders.",
+         {}},
         {"AnArchivesFolderNamedAsAPrivateFolder",
          {},
          "bonus/private.zip",
@@ -480,8 +486,12 @@ TEST_F(WallpaperTest, AnExportInAnotherPidNamespaceLeavesALiveExportsFolder)
     if (sandboxed.skipped)
         GTEST_SKIP() << sandboxed.skippedFor;
     EXPECT_EQ(sandboxed.report, "");
+    const std::string liveFolder = live.Folder().lexically_relative(documents_).generic_string();
+    const std::string liveLock = (live.Folder().parent_path() / std::string(FS::kPrivateFolderLock))
+                                     .lexically_relative(documents_)
+                                     .generic_string();
     EXPECT_EQ(FilesBelow(documents_),
-              (std::vector<std::string>{live.Folder().filename().string() + "/busy.bin", "poster.jpg"}));
+              (std::vector<std::string>{liveFolder + "/busy.bin", liveLock, "poster.jpg"}));
 }
 
 // The documents folder on another file system than the game, and the system's temporary folder

@@ -3,6 +3,8 @@
 #include "Helpers/FileUtils.h"
 
 #include "support/EnvironmentOverride.h"
+#include "support/ForkedChild.h"
+#include "support/NfsLockRule.h"
 #include "support/TempFolder.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -277,6 +279,34 @@ TEST(StorageFolder, AFolderLockedByAnotherCopyIsRefusedWithoutTouchingAFile)
     ASSERT_GE(later, 0);
     EXPECT_NE(::flock(later, LOCK_EX | LOCK_NB), 0);
     ::close(later);
+}
+
+// NFS keeps an exclusive lock only on a file open for writing, never on the folder itself: there
+// the marker's lock keeps a second copy off, and the copy that holds it is not told that nothing
+// does.
+TEST(StorageFolder, WhereOnlyAFileOpenForWritingKeepsALockTheMarkerKeepsASecondCopyOff)
+{
+    const CTempFolder scratch;
+    const CEnvironmentOverride data("XDG_DATA_HOME", (scratch / "data").string());
+    const CEnvironmentOverride state("XDG_STATE_HOME", (scratch / "state").string());
+    const fs::path folder = scratch / "data" / kStorageSubPath;
+    scratch.Write("data/" + kStorageSubPath + "Players/Anna.save", "Anna's");
+    const ZAV::Test::CNfsLockRule nfs;
+    const auto probe = [](const fs::path&) { return std::string(); };
+    ZAV::Test::CBackgroundChild first(ZAV::Test::EChildPlace::kHere, [&probe](const ZAV::Test::CChildLink& link) {
+        std::string notes = "opened";
+        for (const std::string& note : OpenStorageFolder(kStorageSubPath, probe).notes)
+            notes += "; " + note;
+        link.Say(notes);
+        link.EndWhenStopped();
+    });
+    EXPECT_EQ(first.ReadLine(), "opened");
+    EXPECT_THROW(OpenStorageFolder(kStorageSubPath, probe), CStorageInUse);
+
+    first.Stop();
+    const SStorageFolder second = OpenStorageFolder(kStorageSubPath, probe);
+    EXPECT_TRUE(fs::equivalent(second.path, folder));
+    EXPECT_EQ(second.notes, std::vector<std::string>{});
 }
 
 TEST(StorageFolder, ACandidatePassedOverIsNotKeptLocked)

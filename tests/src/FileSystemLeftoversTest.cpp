@@ -1,0 +1,275 @@
+// What a run left in a folder others share, as a start judges it from wherever it runs: its own
+// PID namespace or the host's, on a file system that keeps locks as the local ones do or as NFS
+// does. The runs are real processes, placed as a sandboxed game is.
+#include "src/FileSystem.h"
+#include "src/FileSystemUnfinishedSaves.h"
+
+#include "support/ForkedChild.h"
+#include "support/NfsLockRule.h"
+#include "support/TempFolder.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ZAV::Test::CBackgroundChild;
+using ZAV::Test::CChildLink;
+using ZAV::Test::CTempFolder;
+using ZAV::Test::EChildPlace;
+namespace fs = boost::filesystem;
+
+// What the run leaves, and the clean-up that judges it.
+enum class ELeftover {
+    kPrivateFolder,  // an export's private folder (RemovePrivateFoldersOfEndedRuns)
+    kExportCopy,     // an export's save beside its file (RemoveTemporaryCopiesOfEndedRuns)
+    kUnfinishedSave, // a profile's save, overtaken by a newer whole one (RemoveUnfinishedSavesOfEndedRuns)
+};
+
+constexpr const char* kSaved = "Keeper.save";
+
+// The saving run's write call: it writes half, says which temporary file it writes, and holds the
+// run there, in the middle of the save, until the test stops it.
+const CChildLink* savingRun = nullptr;
+FS::Path savingTo;
+
+ssize_t WriteHalfThenHold(int fd, const void* data, std::size_t size)
+{
+    [[maybe_unused]] const ssize_t written = ::write(fd, data, size / 2);
+    savingRun->Say(FS::TemporarySavePath(savingTo).string());
+    savingRun->EndWhenStopped();
+}
+
+// A run in the middle of leaving the leftover in the folder: it says the leftover's path, then
+// holds it until stopped, and ends as a killed run does.
+void LeaveInTheMiddle(ELeftover leftover, const FS::Path& folder, const CChildLink& link)
+{
+    if (leftover == ELeftover::kPrivateFolder) {
+        const FS::CPrivateTemporaryFolder held(folder);
+        FS::WriteStringToFile(held.Folder() / "half.bin", "half");
+        FS::Path made = held.Folder();
+        while (made.parent_path() != folder)
+            made = made.parent_path();
+        link.Say(made.string());
+        link.EndWhenStopped();
+    }
+    savingRun = &link;
+    savingTo = folder / kSaved;
+    FS::SetSaveWriteCall(&WriteHalfThenHold);
+    FS::SaveStringToFile(savingTo, "the newer profile, cut short");
+}
+
+// The clean-up of the leftover's kind: the paths it removed.
+std::vector<std::string> CleanUp(ELeftover leftover, const FS::Path& folder)
+{
+    std::vector<FS::Path> removed;
+    switch (leftover) {
+    case ELeftover::kPrivateFolder: removed = FS::RemovePrivateFoldersOfEndedRuns(folder); break;
+    case ELeftover::kExportCopy: removed = FS::RemoveTemporaryCopiesOfEndedRuns(folder / kSaved); break;
+    case ELeftover::kUnfinishedSave:
+        removed = FS::RemoveUnfinishedSavesOfEndedRuns(folder, [](const FS::Path&) { return true; });
+        break;
+    }
+    std::vector<std::string> paths;
+    for (const FS::Path& path : removed)
+        paths.push_back(path.string());
+    return paths;
+}
+
+// The clean-up as a start in a PID namespace of its own runs it (a sandboxed game): one line per
+// removed path.
+std::optional<std::vector<std::string>> CleanUpInOwnPidNamespace(ELeftover leftover, const FS::Path& folder)
+{
+    const ZAV::Test::SChildOutcome inside = ZAV::Test::RunInOwnPidNamespace([&]() -> std::string {
+        std::string lines;
+        for (const std::string& path : CleanUp(leftover, folder))
+            lines += path + "\n";
+        return lines;
+    });
+    if (inside.skipped)
+        return std::nullopt;
+    std::vector<std::string> paths;
+    for (std::size_t at = 0, end = 0; (end = inside.report.find('\n', at)) != std::string::npos; at = end + 1)
+        paths.push_back(inside.report.substr(at, end - at));
+    if (inside.report.find('\n') == std::string::npos && !inside.report.empty())
+        paths.push_back(inside.report);
+    return paths;
+}
+
+std::vector<std::string> NamesIn(const FS::Path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+enum class ECleaner { kOutside, kInOwnPidNamespace };
+
+struct SOwner {
+    const char* what;
+    EChildPlace place;
+    bool live;
+};
+
+// Every owner's leftover is judged by its lock wherever the file system keeps one (NFS keeps it
+// only on a file open for writing): a live run's stays and an ended run's goes, whatever its
+// process id names where the clean-up runs (no process, another live one, or the clean-up
+// itself, as 1 does in a sandbox).
+void CheckEveryOwnerAndCleaner()
+{
+    const SOwner owners[] = {
+        {"LiveInTheHostsPidNamespace", EChildPlace::kHere, true},
+        {"LiveInAnotherPidNamespace", EChildPlace::kSecondInOwnPidNamespace, true},
+        {"LiveAsTheFirstOfItsPidNamespace", EChildPlace::kFirstInOwnPidNamespace, true},
+        {"EndedInTheHostsPidNamespace", EChildPlace::kHere, false},
+        {"EndedInAnotherPidNamespace", EChildPlace::kSecondInOwnPidNamespace, false},
+        {"EndedAsTheFirstOfItsPidNamespace", EChildPlace::kFirstInOwnPidNamespace, false},
+    };
+    const std::pair<const char*, ELeftover> leftovers[] = {{"PrivateFolder", ELeftover::kPrivateFolder},
+                                                           {"ExportCopy", ELeftover::kExportCopy},
+                                                           {"UnfinishedSave", ELeftover::kUnfinishedSave}};
+    const std::pair<const char*, ECleaner> cleaners[] = {{"CleanedOutside", ECleaner::kOutside},
+                                                         {"CleanedInOwnPidNamespace",
+                                                          ECleaner::kInOwnPidNamespace}};
+    for (const auto& [leftoverName, leftover] : leftovers) {
+        for (const SOwner& owner : owners) {
+            for (const auto& [cleanerName, cleaner] : cleaners) {
+                SCOPED_TRACE(std::string(leftoverName) + " " + owner.what + " " + cleanerName);
+                CTempFolder folder;
+                const FS::Path within = folder.Path();
+                CBackgroundChild run(owner.place, [&, kind = leftover](const CChildLink& link) {
+                    LeaveInTheMiddle(kind, within, link);
+                });
+                const std::string left = run.ReadLine();
+                if (left.starts_with("skipped: "))
+                    GTEST_SKIP() << left;
+                ASSERT_TRUE(fs::exists(left)) << left;
+                if (leftover == ELeftover::kUnfinishedSave) {
+                    // A whole save came later: the cut one is overtaken, and goes once its run has ended.
+                    const std::time_t hourAgo = std::time(nullptr) - 3600;
+                    fs::last_write_time(left, hourAgo);
+                    folder.Write(kSaved, "the whole profile");
+                }
+                if (!owner.live)
+                    run.Stop();
+                std::vector<std::string> removed;
+                if (cleaner == ECleaner::kOutside) {
+                    removed = CleanUp(leftover, within);
+                } else {
+                    const std::optional<std::vector<std::string>> inside =
+                        CleanUpInOwnPidNamespace(leftover, within);
+                    if (!inside)
+                        GTEST_SKIP() << "this process may not make a PID namespace";
+                    removed = *inside;
+                }
+                EXPECT_EQ(removed, owner.live ? std::vector<std::string>{} : std::vector<std::string>{left});
+                EXPECT_EQ(fs::exists(left), owner.live);
+                run.Stop();
+            }
+        }
+    }
+}
+
+TEST(FileSystemLeftovers, EachRunsLeftoverIsJudgedByItsLockWhateverPidNamespaceTheRunOrTheCleanUpIsIn)
+{
+    CheckEveryOwnerAndCleaner();
+}
+
+TEST(FileSystemLeftovers, EachRunsLeftoverIsJudgedByItsLockOnAFileSystemThatLocksAsNfsDoes)
+{
+    const ZAV::Test::CNfsLockRule nfs;
+    CheckEveryOwnerAndCleaner();
+}
+
+// A clean-up looping in another PID namespace, where this process's id names no process, meets
+// private folders at every moment of their making: none is taken from the run that makes it, and
+// none is made with its name unlocked.
+TEST(FileSystemLeftovers, APrivateFolderBeingMadeIsNeverLostToACleanUpInAnotherPidNamespace)
+{
+    constexpr int kRounds = 2000;
+    CTempFolder folder;
+    const FS::Path within = folder.Path();
+    CBackgroundChild cleaner(EChildPlace::kFirstInOwnPidNamespace, [&within](const CChildLink& link) {
+        link.Say("cleaning");
+        std::size_t removed = 0;
+        while (!link.Stopped())
+            removed += FS::RemovePrivateFoldersOfEndedRuns(within).size();
+        link.Say(std::to_string(removed));
+    });
+    const std::string started = cleaner.ReadLine();
+    if (started.starts_with("skipped: "))
+        GTEST_SKIP() << started;
+    ASSERT_EQ(started, "cleaning");
+    int thrown = 0;
+    int lost = 0;
+    std::string firstThrown;
+    for (int round = 0; round < kRounds; ++round) {
+        try {
+            const FS::CPrivateTemporaryFolder made(within);
+            FS::WriteStringToFile(made.Folder() / "staged.bin", "staged");
+            if (FS::ReadFileToString(made.Folder() / "staged.bin") != "staged")
+                ++lost;
+        } catch (const std::exception& error) {
+            if (++thrown == 1)
+                firstThrown = error.what();
+        }
+    }
+    const std::string removed = cleaner.Stop();
+    EXPECT_EQ(thrown, 0) << firstThrown;
+    EXPECT_EQ(lost, 0);
+    // How often the clean-up took a folder still being made, before its lock: the moment the
+    // making must survive.
+    ::testing::Test::RecordProperty("foldersTakenWhileMade", removed);
+}
+
+// The same for the temporary file of a save: a clean-up looping in another PID namespace that
+// takes it in the moment between its making and its lock costs the save a try, never the save.
+TEST(FileSystemLeftovers, ASaveIsNeverLostToACleanUpInAnotherPidNamespace)
+{
+    constexpr int kRounds = 1000;
+    CTempFolder folder;
+    const FS::Path saved = folder / "poster.jpg";
+    CBackgroundChild cleaner(EChildPlace::kFirstInOwnPidNamespace, [&saved](const CChildLink& link) {
+        link.Say("cleaning");
+        std::size_t removed = 0;
+        while (!link.Stopped())
+            removed += FS::RemoveTemporaryCopiesOfEndedRuns(saved).size();
+        link.Say(std::to_string(removed));
+    });
+    const std::string started = cleaner.ReadLine();
+    if (started.starts_with("skipped: "))
+        GTEST_SKIP() << started;
+    ASSERT_EQ(started, "cleaning");
+    int thrown = 0;
+    int lost = 0;
+    std::string firstThrown;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string bytes = "poster " + std::to_string(round);
+        try {
+            FS::SaveStringToFile(saved, bytes);
+            if (folder.Read("poster.jpg") != bytes)
+                ++lost;
+        } catch (const std::exception& error) {
+            if (++thrown == 1)
+                firstThrown = error.what();
+        }
+    }
+    const std::string removed = cleaner.Stop();
+    EXPECT_EQ(thrown, 0) << firstThrown;
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"poster.jpg"});
+    ::testing::Test::RecordProperty("savesTakenWhileMade", removed);
+}
+
+} // namespace
