@@ -1,14 +1,13 @@
 #include "SilentDisplay.h"
 
+#include "XServerSocket.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
-#include <cstring>
 
 namespace ZAV::Test {
 
@@ -25,24 +24,8 @@ CSilentDisplay::CSilentDisplay()
 {
     if (::pipe2(stop_, O_CLOEXEC) != 0)
         return;
-    for (int number = kFirstSilentDisplay; number < kFirstSilentDisplay + kSilentDisplays; ++number) {
-        // The abstract local socket of display `number`, which the X library tries first: taken,
-        // the library goes no further.
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-        std::memcpy(address.sun_path + 1, path.data(), path.size());
-        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return;
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && ::listen(fd, 8) == 0) {
-            listening_ = fd;
-            name_ = ":" + std::to_string(number);
-            break;
-        }
-        ::close(fd);
-    }
+    // Taken, the display's abstract local socket is where the X library goes no further.
+    listening_ = ListenAsXServer(kFirstSilentDisplay, kSilentDisplays, name_);
     if (listening_ >= 0)
         taking_ = std::thread([this] { Take(); });
 }

@@ -1,5 +1,7 @@
 #include "XConnectionCutter.h"
 
+#include "XServerSocket.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -23,17 +25,6 @@ namespace {
 constexpr int kFirstCutterDisplay = 4200;
 constexpr int kCutterDisplays = 100;
 constexpr std::size_t kPassChunk = 64 * 1024;
-
-// The abstract local socket an X server of display `number` listens on, which xcb tries first.
-sockaddr_un XServerAddress(int number, socklen_t& length)
-{
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-    std::memcpy(address.sun_path + 1, path.data(), path.size());
-    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-    return address;
-}
 
 int ConnectToXServer(int number)
 {
@@ -108,19 +99,7 @@ CXConnectionCutter::CXConnectionCutter(const std::string& serverDisplay)
 {
     if (serverNumber_ < 0 || ::pipe2(stop_, O_CLOEXEC) != 0)
         return;
-    for (int number = kFirstCutterDisplay; number < kFirstCutterDisplay + kCutterDisplays; ++number) {
-        socklen_t length = 0;
-        const sockaddr_un address = XServerAddress(number, length);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return;
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && ::listen(fd, 8) == 0) {
-            listening_ = fd;
-            name_ = ":" + std::to_string(number);
-            break;
-        }
-        ::close(fd);
-    }
+    listening_ = ListenAsXServer(kFirstCutterDisplay, kCutterDisplays, name_);
     if (listening_ >= 0)
         passing_ = std::thread([this] { Pass(); });
 }
