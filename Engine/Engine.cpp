@@ -14,6 +14,7 @@
 #include "Engine/EngineHosts.h"
 #include "Engine/Movie/MovieClipManager.h"
 #include "Engine/Object/ObjectManager.h"
+#include "Engine/QuitSteps.h"
 #include "Engine/ResourceIds.h"
 #include "Engine/Screens/HoTask.h"
 #include "Engine/Screens/SceneServices.h"
@@ -134,7 +135,12 @@ CEngine::~CEngine()
 // (NRE_EndInstance); nothing is left to the exit handlers.
 void CEngine::ShutDown()
 {
+    // A game that ran is quitting: the display may go at any step from here (a session's end
+    // signals the game, then ends its display), and the quit still saves the player.
+    if (runState_ == kRunStateRunning)
+        nreNoteQuitBegun();
     runState_ = kRunStateShuttingDown;
+    PassQuitStep("quit", nre_);
     nreSetXConnectionLostWithoutWindow(nullptr, nullptr);
     systemReport_.reset();
     startupVideo_.reset();
@@ -146,6 +152,7 @@ void CEngine::ShutDown()
     background_.reset();
     scriptApplication_.Reset();
     EndScripts();
+    PassQuitStep("save", nre_);
     gameManager_.reset();
     cursorManager_.reset();
     // Script values that only the managers above still held go while the objects stand.
@@ -169,6 +176,7 @@ void CEngine::ShutDown()
         // Another holder may keep the platform alive: it must not call into a dead engine.
         if (nre_->System_GetStateListener(nreListenerState::Listener) == this)
             nre_->System_SetStateListener(nreListenerState::Listener, nullptr);
+        PassQuitStep("platform", nre_);
         nre_->System_Release();
     }
     nre_ = nullptr;

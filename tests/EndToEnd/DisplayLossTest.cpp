@@ -15,8 +15,11 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -290,6 +293,161 @@ INSTANTIATE_TEST_SUITE_P(
                     SStartMoment{"InitResources", EStartPause::AtStep, "InitResources", true},
                     SStartMoment{"StartApplication", EStartPause::AtStep, "StartApplication", true}),
     [](const testing::TestParamInfo<SStartMoment>& info) { return std::string(info.param.label); });
+
+// A session's end: the session signals the game (SIGTERM), and ends its display a moment later,
+// at a step of the quit the signal began. Whichever thread finds the loss, and wherever the
+// game's thread is then (running the quit's steps, saving, stopping the thread that draws), the
+// quit saves the player and the game ends within seconds of the loss, with exit code 1 and the
+// log's reason: never after the patience a stuck game's thread gets (10 s), which a session
+// manager does not wait for. The quit waits at its step (ZAV_TEST_QUIT_PAUSE) while the X server
+// ends; at the steps with a frame, the thread that draws is handed one there and meets the loss
+// first, and the quit goes on only once that thread has found it.
+struct SQuitMoment {
+    const char* label;
+    const char* step; // none: the display goes right after the signal, wherever the quit is
+    bool frame;
+};
+
+void PrintTo(const SQuitMoment& moment, std::ostream* out)
+{
+    *out << moment.label;
+}
+
+constexpr const char* kLossLine = "The connection to the X display is lost; the game saves what it can and ends.";
+constexpr const char* kQuitLossEnding = "The game was quitting: its save is done, the rest of the quit needs the "
+                                        "display; the game ends without it (exit code 1).";
+constexpr const char* kUnsavedEnding = "it ends unsaved (exit code 1).";
+// Only the patience of a stuck game's thread, or a hang, takes this long.
+constexpr auto kQuickEnd = std::chrono::seconds(5);
+
+// The game of the other display tests on an X server of its own, signalled to quit once its
+// player changed since its last save; with a step, its quit waits there (made the file `paused`).
+struct SSignalledGame {
+    void Start(const char* step, const std::vector<std::string>& more = {})
+    {
+        game.Write("assets/Scripts/ApplicationManager.lua", kPlayerGame);
+        game.Write("assets/Scripts/LossScreen.lua", kLossScreen);
+        std::vector<std::string> environment = more;
+        environment.push_back("DISPLAY=" + display->Name());
+        if (step != nullptr)
+            environment.push_back("ZAV_TEST_QUIT_PAUSE=" + std::string(step) + ":" + paused.string());
+        game.Start({}, environment);
+    }
+
+    bool Signal() { return game.WaitForEvent("changed") && game.Signal(SIGTERM); }
+
+    bool WaitForThePause()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + CGameProcess::kPatience;
+        while (!boost::filesystem::exists(paused) && std::chrono::steady_clock::now() < deadline &&
+               !game.WaitForExit(std::chrono::milliseconds(20)))
+            ;
+        return boost::filesystem::exists(paused);
+    }
+
+    // The thread that draws is handed a frame at the step and meets the display gone; the quit
+    // goes on from its step only once `Release` is called.
+    void HandAFrameAndHold()
+    {
+        std::ofstream{paused.string() + ".frame"};
+        std::ofstream{paused.string() + ".hold"};
+    }
+    void Release() { boost::filesystem::remove(paused.string() + ".hold"); }
+
+    std::string Profile() const { return ReadFile(game.StorageFolder() / "Players" / "Tester.save"); }
+
+    CGameProcess game{ZAV_TEST_PROGRAM};
+    std::unique_ptr<Tools::CPrivateDisplay> display = std::make_unique<Tools::CPrivateDisplay>();
+    const boost::filesystem::path paused = game.GameFolder() / "paused";
+};
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+class QuitDisplayLoss : public testing::TestWithParam<SQuitMoment> {};
+
+TEST_P(QuitDisplayLoss, TheQuitSavesThePlayerAndTheGameEndsWithinSecondsOfTheLoss)
+{
+    ZAV_REQUIRE_DISPLAY();
+    const SQuitMoment& moment = GetParam();
+    SSignalledGame signalled;
+    ASSERT_FALSE(signalled.display->Name().empty()) << "Xvfb did not start";
+    CGameProcess& game = signalled.game;
+    signalled.Start(moment.step);
+    ASSERT_TRUE(signalled.Signal()) << game.LogText() << game.ErrorOutput();
+    if (moment.step != nullptr)
+        ASSERT_TRUE(signalled.WaitForThePause()) << game.LogText() << game.ErrorOutput();
+    signalled.display.reset();
+    auto lost = std::chrono::steady_clock::now();
+    if (moment.frame)
+        signalled.HandAFrameAndHold();
+    boost::filesystem::remove(signalled.paused);
+    if (moment.frame) {
+        ASSERT_TRUE(game.WaitForLog(kLossLine)) << game.LogText() << game.ErrorOutput();
+        signalled.Release();
+        lost = std::chrono::steady_clock::now();
+    }
+
+    const std::optional<int> exitCode = game.WaitForExit();
+    const long long took = MillisecondsSince(lost);
+    const std::string log = game.LogText();
+    const std::string errors = game.ErrorOutput();
+    EXPECT_LT(took, std::chrono::milliseconds(kQuickEnd).count()) << log << errors;
+    EXPECT_THAT(log, testing::Not(HasSubstr(kUnsavedEnding)));
+    if (moment.step == nullptr && exitCode == 0) {
+        // The quit ended, in order, before the loss reached it.
+        EXPECT_THAT(log, HasSubstr("Info:    Log is closed."));
+    } else {
+        EXPECT_EQ(exitCode, 1) << log << errors;
+        EXPECT_THAT(log, HasSubstr(std::string("Error:   ") + kLossLine));
+        if (moment.step != nullptr) {
+            EXPECT_THAT(log, HasSubstr(std::string("Error:   ") + kQuitLossEnding)) << log;
+            EXPECT_THAT(errors,
+                        HasSubstr(std::string("The connection to the X display is lost. ") + kQuitLossEnding));
+        }
+    }
+    EXPECT_THAT(signalled.Profile(), HasSubstr("\"MusicVolume\":\"0.25\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, QuitDisplayLoss,
+    testing::Values(SQuitMoment{"right_after_the_signal", nullptr, false},
+                    SQuitMoment{"at_the_quits_start_the_render_thread_holding_the_loss", "quit", true},
+                    SQuitMoment{"before_the_save_the_render_thread_holding_the_loss", "save", true},
+                    SQuitMoment{"before_the_save", "save", false},
+                    SQuitMoment{"before_the_renderers_stop_the_render_thread_holding_the_loss", "platform", true},
+                    SQuitMoment{"before_the_renderers_stop_which_finds_the_loss", "platform", false}),
+    [](const testing::TestParamInfo<SQuitMoment>& info) { return std::string(info.param.label); });
+
+// The last resort: a game's thread that is stuck (here, before its save) while another thread
+// holds the loss is not waited for beyond its patience, shortened for the test. The game ends
+// unsaved, with exit code 1 and the reason on standard error and in the log.
+TEST(QuitDisplayLossWithAStuckGameThread, TheThreadThatFoundTheLossEndsTheGameUnsavedAfterThePatience)
+{
+    ZAV_REQUIRE_DISPLAY();
+    constexpr int kShortPatienceMs = 500;
+    SSignalledGame signalled;
+    ASSERT_FALSE(signalled.display->Name().empty()) << "Xvfb did not start";
+    CGameProcess& game = signalled.game;
+    signalled.Start("save", {"ZAV_TEST_GAME_THREAD_PATIENCE_MS=" + std::to_string(kShortPatienceMs)});
+    ASSERT_TRUE(signalled.Signal()) << game.LogText() << game.ErrorOutput();
+    ASSERT_TRUE(signalled.WaitForThePause()) << game.LogText() << game.ErrorOutput();
+    signalled.display.reset();
+    signalled.HandAFrameAndHold();
+    boost::filesystem::remove(signalled.paused);
+    ASSERT_TRUE(game.WaitForLog(kLossLine)) << game.LogText() << game.ErrorOutput();
+    const auto found = std::chrono::steady_clock::now();
+
+    EXPECT_EQ(game.WaitForExit(), 1) << game.LogText() << game.ErrorOutput();
+    EXPECT_LT(MillisecondsSince(found), std::chrono::milliseconds(kQuickEnd).count());
+    const std::string ending = "The game's thread did not end the game without its display; it ends unsaved "
+                               "(exit code 1).";
+    EXPECT_THAT(game.LogText(), HasSubstr("Error:   " + ending));
+    EXPECT_THAT(game.ErrorOutput(), HasSubstr("The connection to the X display is lost. " + ending));
+    signalled.Release();
+}
 
 } // namespace
 } // namespace ZAV

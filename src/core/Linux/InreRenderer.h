@@ -89,7 +89,8 @@ public:
     virtual void PostWithContext(std::function<void()> work) { work(); }
     // From any thread, the one that draws included (from a call that will never return, when
     // the display is lost): nothing recorded runs any more, and the calls that wait for drawing
-    // hand over to the host's DrawingAbandoned instead.
+    // (Gfx_Done's stop of the thread that draws included) hand over to the host's
+    // DrawingAbandoned instead.
     virtual void AbandonDrawing() {}
 
     virtual void System_SaveScreenshot(const std::wstring& fileName) = 0;

@@ -198,6 +198,8 @@ void NRE_Impl::System_Shutdown()
         Ini_SetInt("Layout", "x", windowedRect_.x);
         Ini_SetInt("Layout", "y", windowedRect_.y);
     }
+    // What follows talks to the display: a loss another thread found ends the game here.
+    nreEndIfXConnectionLost();
     ClearInput();
     keyboard_.ReleaseAll();
     pendingKeyDown_.reset();

@@ -35,9 +35,30 @@
 namespace {
 
 // How long a thread that found the connection lost waits for the game's thread to save the
-// player and end the process, before it ends the process itself.
+// player and end the process, before it ends the process itself. The game's thread takes the loss
+// at its next frame, wait for drawing or step of its quit, well within a second; only a thread
+// that is really stuck meets this.
 constexpr auto kGameThreadPatience = std::chrono::seconds(10);
 constexpr auto kParkStep = std::chrono::milliseconds(50);
+#ifdef ZAV_TEST_SEAMS
+// For the tests of the stuck game thread, in builds with the tests only: the patience in
+// milliseconds.
+constexpr const char* kPatienceVariable = "ZAV_TEST_GAME_THREAD_PATIENCE_MS";
+#endif
+
+std::chrono::milliseconds GameThreadPatience()
+{
+#ifdef ZAV_TEST_SEAMS
+    if (const char* asked = std::getenv(kPatienceVariable)) {
+        int milliseconds = 0;
+        const char* end = asked + std::strlen(asked);
+        const auto [last, error] = std::from_chars(asked, end, milliseconds);
+        if (error == std::errc() && last == end && milliseconds > 0)
+            return std::chrono::milliseconds(milliseconds);
+    }
+#endif
+    return kGameThreadPatience;
+}
 
 // Xlib calls its handlers without a context: the watch lives here, for the one window. Set and
 // cleared on the watching thread while no other thread draws to the window; the handlers may run
@@ -66,6 +87,9 @@ std::atomic<bool> connectionLost{false};
 std::mutex errorsMutex;
 // Never destroyed: an X error may still be reported while the process ends.
 ZAV::CNeverDestroyed<std::set<int>> errorsLogged; // under errorsMutex
+
+// The game's quit has begun (set on the watching thread, read by the one that ends the process).
+std::atomic<bool> quitBegun{false};
 
 // What runs before the end while no window is watched; set on the watching thread.
 void (*lostWithoutWindow)(void*) = nullptr;
@@ -106,8 +130,11 @@ std::atomic<bool> lossLogged{false};
         watch.onConnectionLost(watch.context);
     else if (lostWithoutWindow != nullptr)
         lostWithoutWindow(lostWithoutWindowContext);
-    EndProcessWithoutDisplay("The game ends without its display (exit code " +
-                             std::to_string(kDisplayLostExitCode) + ").");
+    const std::string exitCode = "(exit code " + std::to_string(kDisplayLostExitCode) + ").";
+    EndProcessWithoutDisplay(quitBegun ? "The game was quitting: its save is done, the rest of the quit needs the "
+                                         "display; the game ends without it " +
+                                             exitCode
+                                       : "The game ends without its display " + exitCode);
 }
 
 // Another thread found the loss (the render thread, showing a frame): the game's thread may be
@@ -120,7 +147,7 @@ std::atomic<bool> lossLogged{false};
     XUnlockDisplay(display);
     if (watch.onLostElsewhere != nullptr)
         watch.onLostElsewhere(watch.context);
-    const auto deadline = std::chrono::steady_clock::now() + kGameThreadPatience;
+    const auto deadline = std::chrono::steady_clock::now() + GameThreadPatience();
     while (std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(kParkStep);
     EndProcessWithoutDisplay("The game's thread did not end the game without its display; it ends unsaved (exit "
@@ -310,6 +337,11 @@ void nreWatchXConnectionFromItsStart()
     });
     // Asked again once the video has started, should its start have put in a handler of its own.
     XSetIOErrorHandler(&OnXConnectionLost);
+}
+
+void nreNoteQuitBegun()
+{
+    quitBegun = true;
 }
 
 void nreSetXConnectionLostWithoutWindow(void (*onConnectionLost)(void* context), void* context)

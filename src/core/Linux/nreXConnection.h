@@ -22,6 +22,12 @@ constexpr int kDisplayLostExitCode = 1;
 // the watch of the connection stays for the process (the window's handlers come and go over it).
 void nreWatchXConnectionFromItsStart();
 
+// The game's quit has begun and saves the player on its way. A loss the game's thread takes from
+// here on (at a wait for drawing, or before the platform's shutdown, whose X calls need the
+// display) ends the game as any loss does, exit code 1, with a line that says the quit's save is
+// done.
+void nreNoteQuitBegun();
+
 // What the game does right before it ends without its display while no window's watch names its
 // own (the start, before the window is made): the lines the log still holds back, for instance.
 // Runs on the watching thread; null for nothing.
@@ -40,7 +46,7 @@ void nreCallGraphicsLibrary(const std::function<void()>& call);
 // once when its own X call found the connection gone; when another thread's did, at its next
 // nreEndIfXConnectionLost. That other thread calls onLostElsewhere (so that the watching thread
 // stops waiting for it), then never returns; should the watching thread not end the process
-// within seconds, it ends it unsaved.
+// within seconds (it is stuck), it ends it unsaved.
 void nreWatchXConnection(SDL_Window* window, void (*onConnectionLost)(void* context),
                          void (*onLostElsewhere)(void* context), void* context);
 // On the watching thread: when another thread found the connection lost, runs onConnectionLost

@@ -19,6 +19,7 @@ bool GfxRenderThread::Start(const std::function<bool()>& onStart)
         stopping_ = false;
         ended_ = false;
         abandoned_ = false;
+        inCall_ = false;
         // Lists an earlier thread left when it was abandoned never run.
         for (std::unique_ptr<GfxCommandList>& list : queue_) {
             list->Clear();
@@ -44,32 +45,42 @@ bool GfxRenderThread::Start(const std::function<bool()>& onStart)
     return false;
 }
 
-void GfxRenderThread::Stop(const std::function<void()>& onStop)
+bool GfxRenderThread::Stop(const std::function<void()>& onStop)
 {
     if (!IsRunning())
-        return;
-    bool stuck = false;
+        return true;
+    bool abandoned = false;
     {
         std::lock_guard lock(mutex_);
-        stuck = abandoned_ && !ended_;
+        abandoned = abandoned_;
     }
-    if (stuck) {
-        // Abandoned from inside a call that never returns: joining would wait for good.
+    if (abandoned) {
+        recording_->Clear();
+    } else {
+        if (onStop)
+            recording_->Add(onStop);
+        Submit();
+    }
+    bool ended = false;
+    {
+        std::unique_lock lock(mutex_);
+        stopping_ = true;
+        work_.notify_one();
+        // The last calls may be the ones that find the display gone and abandon the thread from
+        // inside a call that never returns, before or while this one waits: a join would wait for
+        // good. Abandoned between two calls, the thread ends at once.
+        done_.wait(lock, [this] { return ended_ || (abandoned_ && inCall_); });
+        abandoned = abandoned_;
+        ended = ended_;
+    }
+    if (ended) {
+        thread_.join();
+    } else {
         recording_->Clear();
         thread_.detach();
-        threadId_ = {};
-        return;
     }
-    if (onStop)
-        recording_->Add(onStop);
-    Submit();
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    work_.notify_one();
-    thread_.join();
     threadId_ = {};
+    return !abandoned;
 }
 
 uint64_t GfxRenderThread::Submit()
@@ -136,9 +147,11 @@ void GfxRenderThread::Main()
             break; // stopping, and everything handed over has run
         std::unique_ptr<GfxCommandList> list = std::move(queue_.front());
         queue_.pop_front();
+        inCall_ = true;
         lock.unlock();
         list->RunAll([this](const std::exception_ptr& error) { OnFailedCall(error); });
         lock.lock();
+        inCall_ = false;
         spare_.push_back(std::move(list));
         ++completed_;
         done_.notify_all();

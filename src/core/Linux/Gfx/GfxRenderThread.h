@@ -26,9 +26,10 @@ public:
 
     // Starts the thread and runs onStart on it first; false (and no thread) when onStart does.
     bool Start(const std::function<bool()>& onStart);
-    // Runs what is recorded and handed over, then onStop on the thread, and ends the thread. An
-    // abandoned thread is let go instead: it runs nothing more and is not waited for.
-    void Stop(const std::function<void()>& onStop);
+    // Runs what is recorded and handed over, then onStop on the thread, and ends the thread; true
+    // once it ended. A thread abandoned before or during the stop is let go instead: it runs
+    // nothing more and is not waited for (false).
+    bool Stop(const std::function<void()>& onStop);
     bool IsRunning() const { return thread_.joinable(); }
     bool OnThread() const { return std::this_thread::get_id() == threadId_; }
 
@@ -66,5 +67,6 @@ private:
     bool stopping_ = false;
     bool ended_ = false; // the loop returned: nothing handed over runs any more
     bool abandoned_ = false;
+    bool inCall_ = false; // running a list handed over
     std::exception_ptr failure_;
 };

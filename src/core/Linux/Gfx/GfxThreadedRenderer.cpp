@@ -106,8 +106,11 @@ void GfxThreadedRenderer::StopThread()
     // No other thread adds to the pending frees from here on: theirs go to the texture table.
     PostPendingFrees();
     SDL_Window* const window = host_.GetSdlWindow();
-    thread_.Stop([window] { SDL_GL_MakeCurrent(window, nullptr); });
+    const bool stopped = thread_.Stop([window] { SDL_GL_MakeCurrent(window, nullptr); });
     threaded_ = false;
+    // A stop is a wait for drawing too: the thread that found the display gone keeps the context.
+    if (!stopped)
+        host_.DrawingAbandoned();
     SDL_GL_MakeCurrent(window, host_.GetGlContext());
     AdoptTexturesOnThisThread();
     // Logged when thrown; no scene is left to hand it to.

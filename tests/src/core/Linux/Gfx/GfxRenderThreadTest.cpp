@@ -81,7 +81,7 @@ TEST(GfxRenderThread, ListsRunInTheOrderHandedOverAndStoppingRunsWhatIsLeft)
         EXPECT_EQ(seen[i], i);
 
     thread.Recording().Add([&seen] { seen.push_back(100); });
-    thread.Stop([&seen] { seen.push_back(-1); });
+    EXPECT_TRUE(thread.Stop([&seen] { seen.push_back(-1); }));
     EXPECT_FALSE(thread.IsRunning());
     ASSERT_EQ(seen.size(), 102u);
     EXPECT_EQ(seen[100], 100);
@@ -129,8 +129,27 @@ TEST(GfxRenderThread, WaitsForListsThatWillNeverRunReturnAndFailuresReachTheReco
     EXPECT_FALSE(abandoned.WaitFor(abandoned.Submit()));
     EXPECT_FALSE(abandoned.WaitFor(first));
     EXPECT_TRUE(stuck);
-    abandoned.Stop([&ranAfterTheLoss] { ranAfterTheLoss = true; });
+    EXPECT_FALSE(abandoned.Stop([&ranAfterTheLoss] { ranAfterTheLoss = true; }));
     EXPECT_FALSE(abandoned.IsRunning());
+    EXPECT_FALSE(ranAfterTheLoss);
+}
+
+// The stop's own last calls may be the ones that find the display gone, while the recording
+// thread already waits for the thread to end: the stop lets the thread go instead of joining it
+// for good, and says so.
+TEST(GfxRenderThread, AThreadAbandonedDuringItsStopIsLetGoInsteadOfJoined)
+{
+    GfxRenderThread thread;
+    ASSERT_TRUE(thread.Start([] { return true; }));
+    bool ranAfterTheLoss = false;
+    thread.Recording().Add([&thread] {
+        thread.Abandon();
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    });
+    thread.Recording().Add([&ranAfterTheLoss] { ranAfterTheLoss = true; });
+    EXPECT_FALSE(thread.Stop({}));
+    EXPECT_FALSE(thread.IsRunning());
     EXPECT_FALSE(ranAfterTheLoss);
 }
 

@@ -369,6 +369,24 @@ TEST(GfxThreadedRenderer, AWaitForDrawingThatWillNeverRunHandsOverToTheHost)
     renderer.Gfx_Done();
 }
 
+// The stop of the render thread waits for it too: when that thread finds the display gone
+// meanwhile, the stop hands over to the host instead of waiting for good, and the device goes.
+TEST(GfxThreadedRenderer, AStopOfTheRenderThreadThatMeetsTheLossHandsOverToTheHost)
+{
+    START_THREADED_RENDERER(window, renderer);
+    SDL_Window* sdlWindow = window.GetSdlWindow();
+    renderer.PostWithContext([&renderer, sdlWindow] {
+        // Most often the game's thread is in the stop by now; either way it must not wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        SDL_GL_MakeCurrent(sdlWindow, nullptr);
+        renderer.AbandonDrawing();
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    });
+    renderer.Gfx_Done();
+    EXPECT_EQ(window.abandonedWaits, 1);
+}
+
 // The texture table's promise holds through the render thread's start and stop: a second thread
 // that makes, writes and frees textures in a loop while the game's thread starts the platform,
 // draws and shuts it down neither blocks for good nor races with it, and once the platform is
