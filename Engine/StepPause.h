@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ZAV {
+
+// The pauses the tests of a display lost during the start or the quit ask for: a variable set to
+// "<step>:<file>" pauses the step of that name while the file exists.
+
+// The file the variable names for this step; empty when it names none, or another step.
+std::string StepPauseFile(const char* variable, std::string_view step);
+// Makes the file and waits until the test removes it, calling `look` between two looks.
+void PauseUntilFileRemoved(const std::string& file, const std::function<void()>& look = {});
+// Waits while the file exists, calling `look` between two looks.
+void WaitWhileFileExists(const std::string& file, const std::function<void()>& look = {});
+
+} // namespace ZAV
