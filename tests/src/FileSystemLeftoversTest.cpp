@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -192,84 +193,88 @@ TEST(FileSystemLeftovers, EachRunsLeftoverIsJudgedByItsLockOnAFileSystemThatLock
     CheckEveryOwnerAndCleaner();
 }
 
-// A clean-up looping in another PID namespace, where this process's id names no process, meets
-// private folders at every moment of their making: none is taken from the run that makes it, and
-// none is made with its name unlocked.
-TEST(FileSystemLeftovers, APrivateFolderBeingMadeIsNeverLostToACleanUpInAnotherPidNamespace)
+// What came of making things here while a clean-up looped in a PID namespace of its own, where
+// this process's id names no process.
+struct SCleanUpRace {
+    std::string started; // the clean-up's first line: "cleaning", or "skipped: <why>"
+    int thrown = 0;
+    int lost = 0; // made, but not whole once made
+    std::string firstThrown;
+    std::string removed; // how many the clean-up took, as it said
+};
+
+// Runs `rounds` of `make` (which answers whether what it made is whole) against `cleanUp` (which
+// answers how many it removed) looping in the other namespace.
+SCleanUpRace RaceACleanUp(int rounds, const std::function<std::size_t()>& cleanUp,
+                          const std::function<bool(int)>& make)
 {
-    constexpr int kRounds = 2000;
-    CTempFolder folder;
-    const FS::Path within = folder.Path();
-    CBackgroundChild cleaner(EChildPlace::kFirstInOwnPidNamespace, [&within](const CChildLink& link) {
+    SCleanUpRace race;
+    CBackgroundChild cleaner(EChildPlace::kFirstInOwnPidNamespace, [&cleanUp](const CChildLink& link) {
         link.Say("cleaning");
         std::size_t removed = 0;
         while (!link.Stopped())
-            removed += FS::RemovePrivateFoldersOfEndedRuns(within).size();
+            removed += cleanUp();
         link.Say(std::to_string(removed));
     });
-    const std::string started = cleaner.ReadLine();
-    if (started.starts_with("skipped: "))
-        GTEST_SKIP() << started;
-    ASSERT_EQ(started, "cleaning");
-    int thrown = 0;
-    int lost = 0;
-    std::string firstThrown;
-    for (int round = 0; round < kRounds; ++round) {
+    race.started = cleaner.ReadLine();
+    if (race.started != "cleaning")
+        return race;
+    for (int round = 0; round < rounds; ++round) {
         try {
-            const FS::CPrivateTemporaryFolder made(within);
-            FS::WriteStringToFile(made.Folder() / "staged.bin", "staged");
-            if (FS::ReadFileToString(made.Folder() / "staged.bin") != "staged")
-                ++lost;
+            if (!make(round))
+                ++race.lost;
         } catch (const std::exception& error) {
-            if (++thrown == 1)
-                firstThrown = error.what();
+            if (++race.thrown == 1)
+                race.firstThrown = error.what();
         }
     }
-    const std::string removed = cleaner.Stop();
-    EXPECT_EQ(thrown, 0) << firstThrown;
-    EXPECT_EQ(lost, 0);
+    race.removed = cleaner.Stop();
+    return race;
+}
+
+// A clean-up looping in another PID namespace meets private folders at every moment of their
+// making: none is taken from the run that makes it, and none is made with its name unlocked.
+TEST(FileSystemLeftovers, APrivateFolderBeingMadeIsNeverLostToACleanUpInAnotherPidNamespace)
+{
+    CTempFolder folder;
+    const FS::Path within = folder.Path();
+    const SCleanUpRace race = RaceACleanUp(
+        2000, [&within] { return FS::RemovePrivateFoldersOfEndedRuns(within).size(); },
+        [&within](int) {
+            const FS::CPrivateTemporaryFolder made(within);
+            FS::WriteStringToFile(made.Folder() / "staged.bin", "staged");
+            return FS::ReadFileToString(made.Folder() / "staged.bin") == "staged";
+        });
+    if (race.started.starts_with("skipped: "))
+        GTEST_SKIP() << race.started;
+    ASSERT_EQ(race.started, "cleaning");
+    EXPECT_EQ(race.thrown, 0) << race.firstThrown;
+    EXPECT_EQ(race.lost, 0);
     // How often the clean-up took a folder still being made, before its lock: the moment the
     // making must survive.
-    ::testing::Test::RecordProperty("foldersTakenWhileMade", removed);
+    ::testing::Test::RecordProperty("foldersTakenWhileMade", race.removed);
 }
 
 // The same for the temporary file of a save: a clean-up looping in another PID namespace that
 // takes it in the moment between its making and its lock costs the save a try, never the save.
 TEST(FileSystemLeftovers, ASaveIsNeverLostToACleanUpInAnotherPidNamespace)
 {
-    constexpr int kRounds = 1000;
     CTempFolder folder;
     const FS::Path saved = folder / "poster.jpg";
-    CBackgroundChild cleaner(EChildPlace::kFirstInOwnPidNamespace, [&saved](const CChildLink& link) {
-        link.Say("cleaning");
-        std::size_t removed = 0;
-        while (!link.Stopped())
-            removed += FS::RemoveTemporaryCopiesOfEndedRuns(saved).size();
-        link.Say(std::to_string(removed));
-    });
-    const std::string started = cleaner.ReadLine();
-    if (started.starts_with("skipped: "))
-        GTEST_SKIP() << started;
-    ASSERT_EQ(started, "cleaning");
-    int thrown = 0;
-    int lost = 0;
-    std::string firstThrown;
-    for (int round = 0; round < kRounds; ++round) {
-        const std::string bytes = "poster " + std::to_string(round);
-        try {
+    const SCleanUpRace race = RaceACleanUp(
+        1000, [&saved] { return FS::RemoveTemporaryCopiesOfEndedRuns(saved).size(); },
+        [&saved, &folder](int round) {
+            const std::string bytes = "poster " + std::to_string(round);
             FS::SaveStringToFile(saved, bytes);
-            if (folder.Read("poster.jpg") != bytes)
-                ++lost;
-        } catch (const std::exception& error) {
-            if (++thrown == 1)
-                firstThrown = error.what();
-        }
-    }
-    const std::string removed = cleaner.Stop();
-    EXPECT_EQ(thrown, 0) << firstThrown;
-    EXPECT_EQ(lost, 0);
+            return folder.Read("poster.jpg") == bytes;
+        });
+    if (race.started.starts_with("skipped: "))
+        GTEST_SKIP() << race.started;
+    ASSERT_EQ(race.started, "cleaning");
+    EXPECT_EQ(race.thrown, 0) << race.firstThrown;
+    EXPECT_EQ(race.lost, 0);
     EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"poster.jpg"});
-    ::testing::Test::RecordProperty("savesTakenWhileMade", removed);
+    ::testing::Test::RecordProperty("savesTakenWhileMade", race.removed);
 }
 
 } // namespace
