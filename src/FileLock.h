@@ -16,6 +16,11 @@ enum class ELock {
     kNotKept,       // the file system keeps no locks here (errno set): nothing can be told by one
 };
 
+// Opens an existing regular file (never following a link) to try its lock: for reading and
+// writing, which NFS needs for an exclusive lock, or for reading alone where the file may not be
+// written (another user's, a read-only file system), where other file systems keep the lock all
+// the same. -1 when the name holds no regular file.
+int OpenLockableFile(const Path& path);
 // Takes the open file's exclusive lock, at once or not at all.
 ELock TryLock(int fd);
 // Takes the open file's exclusive lock, waiting while another holds it.

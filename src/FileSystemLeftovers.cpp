@@ -68,29 +68,12 @@ bool IsFileNotLink(const Path& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// A leftover's lock: the save's temporary file itself, or a private folder's lock file; a regular
-// file only, opened without following a link. For reading and writing, which NFS needs for the
-// lock; for reading alone where the file may not be written (a copy of a read-only file): other
-// file systems keep the lock all the same. -1 when there is none.
-int OpenLockFile(const Path& path)
-{
-    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(path.c_str(), O_RDWR | kFlags);
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
-        fd = ::open(path.c_str(), O_RDONLY | kFlags);
-    struct stat info {};
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The rule of HasLeftoverRunEnded; a lock taken stays in `held`, so the leftover goes under it.
 bool HasRunEnded(const Path& leftover, bool folder, pid_t process, std::optional<CFileDescriptor>& held)
 {
     const Path lockFile = folder ? leftover / std::string(kPrivateFolderLock) : leftover;
-    const int fd = OpenLockFile(lockFile);
+    // The save's temporary file itself, or a private folder's lock file.
+    const int fd = OpenLockableFile(lockFile);
     if (fd >= 0) {
         held.emplace(fd);
         const ELock lock = TryLock(fd);

@@ -63,17 +63,7 @@ int OpenLockTarget(const fs::path& folder)
 // whatever else stands under the name is left alone; -1 when there is none.
 int OpenLockMarker(const fs::path& folder)
 {
-    const fs::path marker = folder / kStorageLockFile;
-    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(marker.c_str(), O_RDWR | kFlags);
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
-        fd = ::open(marker.c_str(), O_RDONLY | kFlags);
-    struct stat info {};
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return FS::OpenLockableFile(folder / kStorageLockFile);
 }
 
 void LeaveLockMarker(const fs::path& folder)
