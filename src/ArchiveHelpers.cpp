@@ -85,10 +85,9 @@ struct SEntry {
     bool symbolicLink = false;
     bool nameFits = true; // names of kMaxEntryName bytes or more are cut short by minizip
     bool encrypted = false;
-    uLong method = 0;
-    uint64_t size = 0;       // unpacked, as the directory states it
-    uint64_t packedSize = 0; // as the directory states it
-    uint32_t crc = 0;        // of the unpacked bytes, as the directory states it
+    std::string refusal; // why its bytes can't be unpacked (ZipEntryRefusal); empty when they can
+    uint64_t size = 0;   // unpacked, as the directory states it
+    uint32_t crc = 0;    // of the unpacked bytes, as the directory states it
     // Where it goes below the destination: "/"-separated, without empty or "." components.
     std::string relative;
     bool overtaken = false;       // named after the archive, a later entry of its extension wins
@@ -136,9 +135,8 @@ SEntry DescribeEntry(unzFile zip, const FS::Path& archive)
     entry.nameFits = info.size_filename < kMaxEntryName;
     entry.name = GenericName(entry.storedName);
     entry.encrypted = (info.flag & kZipEncryptedFlag) != 0;
-    entry.method = info.compression_method;
+    entry.refusal = ZipEntryRefusal(info);
     entry.size = info.uncompressed_size;
-    entry.packedSize = info.compressed_size;
     entry.crc = static_cast<uint32_t>(info.crc);
     if (info.version >> 8 == kMadeOnUnix) {
         const auto unixMode = static_cast<uint32_t>(info.external_fa >> 16);
@@ -189,12 +187,8 @@ void CheckEntry(const SEntry& entry, const FS::Path& destination)
         ThrowLocated(kArchiveHelpersModule,
                      entry.storedName + " - the archive is encrypted, and encrypted files are not extracted.");
     }
-    if (!IsUnpackedZipMethod(entry.method)) {
-        ThrowLocated(kArchiveHelpersModule, entry.storedName + " - " + ZipMethodRefusal(entry.method) + ".");
-    }
-    if (std::max(entry.size, entry.packedSize) > kMaxZipEntrySize) {
-        ThrowLocated(kArchiveHelpersModule,
-                     entry.storedName + " - " + ZipSizeRefusal(std::max(entry.size, entry.packedSize)) + ".");
+    if (!entry.refusal.empty()) {
+        ThrowLocated(kArchiveHelpersModule, entry.storedName + " - " + entry.refusal + ".");
     }
 }
 

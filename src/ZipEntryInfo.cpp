@@ -37,6 +37,17 @@ uint64_t LittleEndian(const unsigned char* bytes, std::size_t count)
     return value;
 }
 
+// The method as a player knows it, or by its number.
+std::string ZipMethodName(uLong method)
+{
+    for (const SMethodName& known : kMethodNames) {
+        if (known.method == method) {
+            return std::string(known.name);
+        }
+    }
+    return "method " + std::to_string(method);
+}
+
 } // namespace
 
 void ApplyZip64Sizes(unz_file_info64& info, const unsigned char* extra, std::size_t extraSize)
@@ -75,29 +86,17 @@ int GetCurrentZipEntryInfo(unzFile zip, unz_file_info64& info, char* name, uLong
     return status;
 }
 
-bool IsUnpackedZipMethod(uLong method)
+std::string ZipEntryRefusal(const unz_file_info64& info)
 {
-    return method == kZipStored || method == kZipDeflated;
-}
-
-std::string ZipMethodName(uLong method)
-{
-    for (const SMethodName& known : kMethodNames) {
-        if (known.method == method) {
-            return std::string(known.name);
-        }
+    if (info.compression_method != kZipStored && info.compression_method != kZipDeflated) {
+        return "packed with " + ZipMethodName(info.compression_method) +
+               ", a compression method the game can't unpack";
     }
-    return "method " + std::to_string(method);
-}
-
-std::string ZipMethodRefusal(uLong method)
-{
-    return "packed with " + ZipMethodName(method) + ", a compression method the game can't unpack";
-}
-
-std::string ZipSizeRefusal(uint64_t size)
-{
-    return "too large: " + std::to_string(size) + " bytes, and the game unpacks files of less than 4 GiB";
+    const uint64_t largest = std::max(info.uncompressed_size, info.compressed_size);
+    if (largest > kMaxZipEntrySize) {
+        return "too large: " + std::to_string(largest) + " bytes, and the game unpacks files of less than 4 GiB";
+    }
+    return {};
 }
 
 } // namespace ZAV

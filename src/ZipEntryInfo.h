@@ -29,13 +29,10 @@ int GetCurrentZipEntryInfo(unzFile zip, unz_file_info64& info, char* name, uLong
 // `info` is kept. `extra` is the central directory record's extra field.
 void ApplyZip64Sizes(unz_file_info64& info, const unsigned char* extra, std::size_t extraSize);
 
-bool IsUnpackedZipMethod(uLong method);
-
-// The method as a player knows it ("LZMA"), or by its number ("method 93").
-std::string ZipMethodName(uLong method);
-
-// Why an entry is not unpacked, in the engine's words, without the entry's name or a full stop.
-std::string ZipMethodRefusal(uLong method);
-std::string ZipSizeRefusal(uint64_t size);
+// Why the engine can't unpack the entry, whatever its password or bytes: a compression method it
+// does not unpack, named as a player knows it ("LZMA", or "method 93"), or a size past
+// kMaxZipEntrySize. In the engine's words, without the entry's name or a full stop; empty when it
+// can.
+std::string ZipEntryRefusal(const unz_file_info64& info);
 
 } // namespace ZAV

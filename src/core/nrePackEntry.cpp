@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,16 +24,6 @@ constexpr uint64_t kMaxDeflateRatio = 1032;
 constexpr uint64_t kDeflateSlack = 1024;
 
 using Fault = nrePackEntryFault;
-
-// What no password or sound data could make readable, told first as the real reason.
-Fault CheckUnpackable(const unz_file_info64& info)
-{
-    if (!ZAV::IsUnpackedZipMethod(info.compression_method)) {
-        return Fault::Unsupported;
-    }
-    return std::max(info.uncompressed_size, info.compressed_size) > ZAV::kMaxZipEntrySize ? Fault::TooLarge
-                                                                                          : Fault::None;
-}
 
 // Sizes a damaged or forged directory could claim are refused before they size an allocation:
 // the stored bytes lie inside the pack, and the content is what they can inflate to.
@@ -156,8 +147,7 @@ std::string NRE_DescribePackEntryFault(const nrePackEntryRead& read)
     case Fault::Damaged: return "damaged data";
     case Fault::WrongPasswordOrDamaged: return "wrong pack password or damaged data";
     case Fault::ImpossibleSize: return "the directory gives a size the pack cannot hold";
-    case Fault::Unsupported: return ZAV::ZipMethodRefusal(read.method);
-    case Fault::TooLarge: return ZAV::ZipSizeRefusal(read.size);
+    case Fault::CannotUnpack: return read.refusal;
     case Fault::OutOfMemory: return "not enough memory";
     }
     return "unknown fault";
@@ -171,28 +161,25 @@ nrePackEntryRead NRE_ReadCurrentPackEntry(void* archive, const std::string& zipP
     if (ZAV::GetCurrentZipEntryInfo(zip, info, nullptr, 0) != UNZ_OK) {
         return {Fault::Damaged};
     }
-    const auto failed = [&info](Fault fault) {
-        return nrePackEntryRead{fault, info.compression_method,
-                                std::max(info.uncompressed_size, info.compressed_size)};
-    };
-    if (const Fault unpackable = CheckUnpackable(info); unpackable != Fault::None) {
-        return failed(unpackable);
+    // What no password or sound data could make readable is told first, as the real reason.
+    if (std::string refusal = ZAV::ZipEntryRefusal(info); !refusal.empty()) {
+        return {Fault::CannotUnpack, std::move(refusal)};
     }
     const bool encrypted = (info.flag & ZAV::kZipEncryptedFlag) != 0;
     if (encrypted && zipPassword.empty()) {
-        return failed(Fault::NeedsPassword);
+        return {Fault::NeedsPassword};
     }
     if (const Fault sizes = CheckSizes(info, encrypted, packSize); sizes != Fault::None) {
-        return failed(sizes);
+        return {sizes};
     }
     std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[info.uncompressed_size]);
     if (data == nullptr) {
-        return failed(Fault::OutOfMemory);
+        return {Fault::OutOfMemory};
     }
     const Fault fault =
         encrypted ? ReadEncryptedEntry(zip, info, zipPassword, data.get()) : ReadPlainEntry(zip, info, data.get());
     if (fault != Fault::None) {
-        return failed(fault);
+        return {fault};
     }
     buffer = data.release();
     size = info.uncompressed_size;

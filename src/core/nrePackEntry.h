@@ -15,17 +15,15 @@ enum class nrePackEntryFault {
     // check lets a wrong password through once in 256 tries, so either may be the cause
     WrongPasswordOrDamaged,
     ImpossibleSize, // sizes in the directory that the pack's real size cannot hold
-    Unsupported,    // a compression method other than stored or deflated
-    TooLarge,       // more bytes than the engine reads of one entry (ZAV::kMaxZipEntrySize)
+    CannotUnpack,   // a compression method other than stored or deflated, or more bytes than
+                    // the engine reads of one entry (ZAV::kMaxZipEntrySize)
     OutOfMemory,
 };
 
-// How a read ended, with the entry's method and size as the directory states them, which the
-// reasons for an unsupported method and a too large entry name.
+// How a read ended, with why the entry can't be unpacked (ZAV::ZipEntryRefusal) for CannotUnpack.
 struct nrePackEntryRead {
     nrePackEntryFault fault = nrePackEntryFault::None;
-    unsigned long method = 0;
-    uint64_t size = 0;
+    std::string refusal;
 };
 
 // Why a read failed, in words for the log line (never holding the password).
