@@ -165,16 +165,7 @@ fs::path MakeZipWithCutStream(const fs::path& path, const std::string& name, con
                               std::size_t cut)
 {
     const std::string shorter = content.substr(0, content.size() - cut);
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY);
-    std::string deflated(deflateBound(&stream, shorter.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(shorter.data()));
-    stream.avail_in = static_cast<uInt>(shorter.size());
-    stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
-    stream.avail_out = static_cast<uInt>(deflated.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    deflated.resize(stream.total_out);
-    deflateEnd(&stream);
+    const std::string deflated = ZAV::Test::RawDeflated(shorter);
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     zip_fileinfo info{};
     EXPECT_EQ(zipOpenNewFileInZip2_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace ZAV::Test {
 
@@ -17,5 +18,10 @@ std::string ShellQuoted(const std::string& text);
 // Runs the command line through the shell, as a person types it, with its standard output and
 // standard error captured.
 SCommandRun RunCommandLine(const std::string& commandLine);
+
+// Runs the program (its path) with the arguments inside `folder`, no shell seeing them, its outputs
+// going where this process's go; true when it ended by itself with exit code 0.
+bool RunProgramIn(const std::string& folder, const std::string& program,
+                  const std::vector<std::string>& arguments);
 
 } // namespace ZAV::Test

@@ -30,22 +30,6 @@ with zipfile.ZipFile(archive, "w", method) as z:
             entry.write(source.read())
 )";
 
-std::string Words(const std::vector<std::string>& words)
-{
-    std::string line;
-    for (const std::string& word : words)
-        line += " " + ShellQuoted(word);
-    return line;
-}
-
-bool RunIn(const boost::filesystem::path& folder, const std::string& program,
-           const std::vector<std::string>& words)
-{
-    const SCommandRun run =
-        RunCommandLine("cd " + ShellQuoted(folder.string()) + " && " + ShellQuoted(program) + Words(words));
-    return run.exitCode == 0;
-}
-
 // 7-Zip and Info-ZIP write the traditional ZIP encryption by default, the one packs use.
 bool MakeSevenZipArchive(const SToolArchive& row, const boost::filesystem::path& folder,
                          const boost::filesystem::path& archive, const std::vector<std::string>& names,
@@ -57,7 +41,7 @@ bool MakeSevenZipArchive(const SToolArchive& row, const boost::filesystem::path&
         words.push_back("-p" + password);
     words.push_back(archive.string());
     words.insert(words.end(), names.begin(), names.end());
-    return RunIn(folder, kSevenZipProgram, words);
+    return RunProgramIn(folder.string(), kSevenZipProgram, words);
 }
 
 bool MakePythonArchive(const SToolArchive& row, const boost::filesystem::path& folder,
@@ -66,7 +50,7 @@ bool MakePythonArchive(const SToolArchive& row, const boost::filesystem::path& f
     std::vector<std::string> words = {"-c", kPythonZipfileScript, archive.string(), row.options.at(0),
                                       row.options.size() > 1 ? row.options[1] : ""};
     words.insert(words.end(), names.begin(), names.end());
-    return RunIn(folder, kPythonProgram, words);
+    return RunProgramIn(folder.string(), kPythonProgram, words);
 }
 
 constexpr const char* kEncrypted = "the archive is encrypted, and encrypted files are not extracted.";
