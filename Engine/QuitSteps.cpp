@@ -9,14 +9,17 @@
 
 namespace ZAV {
 
+#ifdef ZAV_TEST_SEAMS
 namespace {
 
 constexpr const char* kQuitPauseVariable = "ZAV_TEST_QUIT_PAUSE";
 
 } // namespace
+#endif
 
-void PassQuitStep(std::string_view step, NRE* nre)
+void PassQuitStep([[maybe_unused]] std::string_view step, [[maybe_unused]] NRE* nre)
 {
+#ifdef ZAV_TEST_SEAMS
     const std::string file = StepPauseFile(kQuitPauseVariable, step);
     if (file.empty())
         return;
@@ -24,10 +27,12 @@ void PassQuitStep(std::string_view step, NRE* nre)
     // what the step does next, never by a frame of the game's still on its way.
     if (nre != nullptr)
         (void)nre->Gfx_GetRenderedQuadCount();
-    PauseUntilFileRemoved(file);
+    if (!PauseUntilFileRemoved(file))
+        return;
     if (nre != nullptr && ::access((file + ".frame").c_str(), F_OK) == 0 && nre->Gfx_BeginScene())
         nre->Gfx_EndScene();
     WaitWhileFileExists(file + ".hold");
+#endif
 }
 
 } // namespace ZAV

@@ -1,10 +1,14 @@
 #include "Engine/StepPause.h"
 
+#include "Helpers/Log.h"
+
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <thread>
 
 namespace ZAV {
@@ -27,10 +31,19 @@ std::string StepPauseFile(const char* variable, std::string_view step)
     return std::string(asked.substr(colon + 1));
 }
 
-void PauseUntilFileRemoved(const std::string& file, const std::function<void()>& look)
+bool PauseUntilFileRemoved(const std::string& file, const std::function<void()>& look)
 {
-    std::ofstream{file};
+    const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made < 0) {
+        const int error = errno;
+        CLog::GetInstance().Error(
+            "The test pause at \"" + file + "\" is not taken: " +
+            (error == EEXIST ? std::string("the file exists already") : std::strerror(error)) + ".");
+        return false;
+    }
+    ::close(made);
     WaitWhileFileExists(file, look);
+    return true;
 }
 
 void WaitWhileFileExists(const std::string& file, const std::function<void()>& look)

@@ -115,6 +115,12 @@ function(zav_add_layer target)
   if(sources)
     add_library(${target} STATIC ${viewSources})
     target_include_directories(${target} PRIVATE ${view} ${view}/src)
+    # What only the tests use (the start's and the quit's pauses, a shortened patience for a stuck
+    # game's thread) is compiled only in builds with the tests: a program built without them, a
+    # game for players, reads no ZAV_TEST_ variable (tests/PlayerBuild.cmake checks it).
+    if(ZAV_BUILD_TESTS)
+      target_compile_definitions(${target} PRIVATE ZAV_TEST_SEAMS=1)
+    endif()
     target_link_libraries(${target} PUBLIC ${arg_BELOW})
     if(ZAV_UNITY_BUILD)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)

@@ -1,0 +1,23 @@
+# cmake -DOBJECTS=<a|b|...> -DTEST_PROGRAM=<zavgame> -P PlayerBuildCheck.cmake
+# Fails when an object of the players' build names a ZAV_TEST_ variable, or when the tests' own
+# program does not: the second shows that the search finds such a name where there is one.
+string(REPLACE "|" ";" objects "${OBJECTS}")
+list(LENGTH objects count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no object of the players' build to look at")
+endif()
+set(failed FALSE)
+foreach(object IN LISTS objects)
+  file(STRINGS ${object} named REGEX "ZAV_TEST_[A-Z_]+")
+  if(named)
+    message(SEND_ERROR "${object} names a test variable in a build without the tests: ${named}")
+    set(failed TRUE)
+  endif()
+endforeach()
+file(STRINGS ${TEST_PROGRAM} seam REGEX "ZAV_TEST_QUIT_PAUSE")
+if(NOT seam)
+  message(FATAL_ERROR "${TEST_PROGRAM} was built with the tests, yet no ZAV_TEST_QUIT_PAUSE is found in it")
+endif()
+if(NOT failed)
+  message(STATUS "${count} objects of the players' build name no test variable")
+endif()
