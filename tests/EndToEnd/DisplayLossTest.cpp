@@ -309,6 +309,9 @@ struct SQuitMoment {
     const char* step; // none: the display goes right after the signal, wherever the quit is
     bool frame;
     std::vector<int> signals = {SIGTERM};
+    // The player's profile cannot be written (a folder stands in its place): the ending line says
+    // the save failed, after the save's own error line.
+    bool saveFails = false;
 };
 
 void PrintTo(const SQuitMoment& moment, std::ostream* out)
@@ -319,6 +322,10 @@ void PrintTo(const SQuitMoment& moment, std::ostream* out)
 constexpr const char* kLossLine = "The connection to the X display is lost; the game saves what it can and ends.";
 constexpr const char* kQuitLossEnding = "The game was quitting: its save is done, the rest of the quit needs the "
                                         "display; the game ends without it (exit code 1).";
+constexpr const char* kFailedSaveLossEnding = "The game was quitting: its save failed (the player's profile was "
+                                              "not written), the rest of the quit needs the display; the game "
+                                              "ends without it (exit code 1).";
+constexpr const char* kNotSavedLine = "Tester - profile not saved";
 constexpr const char* kChangedVolume = "\"MusicVolume\":\"0.25\"";
 constexpr const char* kUnsavedEnding = "it ends unsaved (exit code 1).";
 // Only the patience of a stuck game's thread, or a hang, takes this long.
@@ -347,6 +354,15 @@ struct SSignalledGame {
             if (!game.Signal(signal))
                 return false;
         return true;
+    }
+
+    // A folder in the place of the player's profile, which no save can replace.
+    bool BlockTheProfile()
+    {
+        const boost::filesystem::path profile = game.StorageFolder() / "Players" / "Tester.save";
+        boost::system::error_code error;
+        boost::filesystem::remove(profile, error);
+        return boost::filesystem::create_directories(profile / "blocked", error);
     }
 
     bool WaitForThePause()
@@ -389,6 +405,10 @@ TEST_P(QuitDisplayLoss, TheQuitSavesThePlayerAndTheGameEndsWithinSecondsOfTheLos
     ASSERT_FALSE(signalled.display->Name().empty()) << "Xvfb did not start";
     CGameProcess& game = signalled.game;
     signalled.Start(moment.step);
+    if (moment.saveFails) {
+        ASSERT_TRUE(game.WaitForEvent("changed")) << game.LogText() << game.ErrorOutput();
+        ASSERT_TRUE(signalled.BlockTheProfile());
+    }
     ASSERT_TRUE(signalled.Signal(moment.signals)) << game.LogText() << game.ErrorOutput();
     if (moment.step != nullptr)
         ASSERT_TRUE(signalled.WaitForThePause()) << game.LogText() << game.ErrorOutput();
@@ -416,12 +436,18 @@ TEST_P(QuitDisplayLoss, TheQuitSavesThePlayerAndTheGameEndsWithinSecondsOfTheLos
         EXPECT_EQ(exitCode, 1) << log << errors;
         EXPECT_THAT(log, HasSubstr(std::string("Error:   ") + kLossLine));
         if (moment.step != nullptr) {
-            EXPECT_THAT(log, HasSubstr(std::string("Error:   ") + kQuitLossEnding)) << log;
-            EXPECT_THAT(errors,
-                        HasSubstr(std::string("The connection to the X display is lost. ") + kQuitLossEnding));
+            const char* ending = moment.saveFails ? kFailedSaveLossEnding : kQuitLossEnding;
+            EXPECT_THAT(log, HasSubstr(std::string("Error:   ") + ending)) << log;
+            EXPECT_THAT(errors, HasSubstr(std::string("The connection to the X display is lost. ") + ending));
+            EXPECT_THAT(log, testing::Not(HasSubstr(moment.saveFails ? kQuitLossEnding : kFailedSaveLossEnding)));
         }
     }
-    EXPECT_THAT(signalled.Profile(), HasSubstr(kChangedVolume));
+    if (moment.saveFails) {
+        EXPECT_THAT(log, HasSubstr(kNotSavedLine));
+    } else {
+        EXPECT_THAT(log, testing::Not(HasSubstr(kNotSavedLine)));
+        EXPECT_THAT(signalled.Profile(), HasSubstr(kChangedVolume));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -440,7 +466,9 @@ INSTANTIATE_TEST_SUITE_P(
         SQuitMoment{"right_after_a_session_hangs_up", nullptr, false, {SIGTERM, SIGHUP}},
         SQuitMoment{"at_the_quits_start_after_a_session_hangs_up", "quit", true, {SIGTERM, SIGHUP}},
         SQuitMoment{"before_the_save_after_a_session_hangs_up", "save", false, {SIGTERM, SIGHUP}},
-        SQuitMoment{"before_the_renderers_stop_after_a_session_hangs_up", "platform", true, {SIGTERM, SIGHUP}}),
+        SQuitMoment{"before_the_renderers_stop_after_a_session_hangs_up", "platform", true, {SIGTERM, SIGHUP}},
+        SQuitMoment{"before_the_save_which_fails", "save", false, {SIGTERM}, true},
+        SQuitMoment{"before_the_renderers_stop_after_a_save_that_failed", "platform", false, {SIGTERM}, true}),
     [](const testing::TestParamInfo<SQuitMoment>& info) { return std::string(info.param.label); });
 
 // A request to end from a terminal (its hang-up, its interrupt) or a session (SIGTERM, SIGHUP right
