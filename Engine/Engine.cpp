@@ -153,6 +153,9 @@ void CEngine::ShutDown()
     scriptApplication_.Reset();
     EndScripts();
     PassQuitStep("save", nre_);
+    // Should the display go later in the quit, its last line says what this save did.
+    if (gameManager_)
+        nreNoteEndSave(gameManager_->SaveForTheEnd());
     gameManager_.reset();
     cursorManager_.reset();
     // Script values that only the managers above still held go while the objects stand.

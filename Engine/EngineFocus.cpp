@@ -16,6 +16,7 @@
 #include "System/Linux/SystemTraits.h"
 #include "System/Linux/SystemUtilities.h"
 #include "core/NRE.h"
+#include "core/Linux/nreXConnection.h"
 
 namespace ZAV {
 
@@ -144,7 +145,7 @@ void CEngine::DisplayLostFunc()
 {
     OpenLogForAnEarlyEnd();
     if (gameManager_)
-        gameManager_->SaveCurrentPlayer();
+        nreNoteEndSave(gameManager_->SaveForTheEnd());
     System::GiveUpGraphicsAdapterInfo();
     AwaitPendingLogLines();
 }

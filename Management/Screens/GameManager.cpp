@@ -78,7 +78,7 @@ CGameManager::CGameManager(IGameManagerHost& host) : host_(host)
 
 CGameManager::~CGameManager()
 {
-    if (currentPlayer_)
+    if (currentPlayer_ && !endSave_)
         SavePlayer(*currentPlayer_);
 }
 
@@ -375,6 +375,13 @@ void CGameManager::SaveCurrentPlayer()
 {
     if (currentPlayer_)
         SavePlayer(*currentPlayer_);
+}
+
+bool CGameManager::SaveForTheEnd()
+{
+    if (!endSave_)
+        endSave_ = currentPlayer_ == nullptr || SavePlayer(*currentPlayer_);
+    return *endSave_;
 }
 
 bool CGameManager::SavePlayer(CPlayer& player)

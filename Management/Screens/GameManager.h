@@ -4,6 +4,7 @@
 #include "Management/Screens/ScreenManager.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ public:
     static constexpr uint32_t kCheatSnapshotsKept = 100;
 
     explicit CGameManager(IGameManagerHost& host);
-    // Saves the current player.
+    // Saves the current player, unless the end's save was made (SaveForTheEnd).
     ~CGameManager() override;
     CGameManager(const CGameManager&) = delete;
     CGameManager& operator=(const CGameManager&) = delete;
@@ -52,6 +53,10 @@ public:
     void DeleteAllPlayers();
     unsigned GetProfilesCount() const { return static_cast<unsigned>(players_.size()); }
     void SaveCurrentPlayer();
+    // The save of the game's end, made while nothing changes the player any more: the current
+    // player is saved once, the manager's end saves nothing again. False (logged) when the profile
+    // could not be written; true when it was, or when there is no current player.
+    bool SaveForTheEnd();
     // False (logged) when the profile could not be written; no snapshot is taken then.
     bool SavePlayer(CPlayer& player);
     const std::string& GetCurrentSceneId() const { return currentSceneId_; }
@@ -117,6 +122,8 @@ private:
     std::string currentSceneId_;
     std::vector<std::unique_ptr<CPlayer>> players_;
     CPlayer* currentPlayer_ = nullptr;
+    // What the end's save gave, once made.
+    std::optional<bool> endSave_;
     bool showActiveObjects_ = false;
     bool hoAllTasksMode_ = false;
     bool saveGameStateSnapshots_ = false;

@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 #include "System/Linux/CrashReportArchive.h"
+#include "core/Linux/nreEndRequests.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -33,16 +34,22 @@ constexpr const char* kDefaultLogEntry = "Log.log";
 constexpr uint32_t kMaxPathBytes = 64 * 1024;
 
 // What a terminal (its keys, its hang-up) or the end of a desktop session sends the game's whole
-// process group to ask it to end. Answering is the game's business; the watcher must outlive the
-// game to pack a report of a crash on its way out, and ends when the game has gone.
-constexpr int kEndRequests[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+// process group to ask it to end, or for its core. Answering is the game's business; the watcher
+// must outlive the game to pack a report of a crash on its way out, and ends when the game has
+// gone.
+template <typename Act>
+void ForEveryEndRequest(Act act)
+{
+    for (const int signal : kEndRequestSignals)
+        act(signal);
+    act(kCoreRequestSignal);
+}
 
 sigset_t EndRequestSet()
 {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal : kEndRequests)
-        sigaddset(&set, signal);
+    ForEveryEndRequest([&set](int signal) { sigaddset(&set, signal); });
     return set;
 }
 
@@ -184,8 +191,7 @@ int StartCrashReportWatcher(const SCrashReportJob& job)
     const pid_t child = ::fork();
     if (child == 0) {
         // Ignoring a held-back signal discards it.
-        for (const int signal : kEndRequests)
-            ::signal(signal, SIG_IGN);
+        ForEveryEndRequest([](int signal) { ::signal(signal, SIG_IGN); });
         ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
         // The watcher holds none of the game's files and connections (its display, its log):
         // they close when the game closes them, not when the watcher ends.

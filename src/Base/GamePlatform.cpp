@@ -7,6 +7,7 @@
 #include "core/Linux/Gfx/GfxDriverFacts.h"
 #include "core/Linux/Gfx/GfxThreadedRenderer.h"
 #include "core/Linux/NRE_Impl.h"
+#include "core/Linux/nreEndRequests.h"
 #include "core/NRE_Instance.h"
 
 #include <chrono>
@@ -50,6 +51,8 @@ std::unique_ptr<NRE_ImplCommon> MakeGamePlatform()
 
 void InstallGamePlatform()
 {
+    // First thing: a request during the start waits for the loop's first look, which quits.
+    nreAnswerEndRequests();
     // Before the log exists; an allocator that refuses keeps its own policy, which still works.
     (void)System::FixOwnPagesThreshold();
     NRE_SetImplFactory(&MakeGamePlatform);

@@ -1,5 +1,6 @@
 #include "src/Base/ProcessEntry.h"
 
+#include "Engine/QuitSteps.h"
 #include "Helpers/Log.h"
 #include "Strings/StringUtils.h"
 #include "System/Linux/CrashSignalHandler.h"
@@ -73,6 +74,7 @@ public:
     ~CProgramEnd()
     {
         NRE_EndInstance();
+        PassQuitStep("end", nullptr);
         CLog::GetInstance().Close();
     }
 };

@@ -14,6 +14,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -294,8 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SStartMoment{"StartApplication", EStartPause::AtStep, "StartApplication", true}),
     [](const testing::TestParamInfo<SStartMoment>& info) { return std::string(info.param.label); });
 
-// A session's end: the session signals the game (SIGTERM), and ends its display a moment later,
-// at a step of the quit the signal began. Whichever thread finds the loss, and wherever the
+// A session's end: the session signals the game (SIGTERM, with SIGHUP right behind it where the
+// login manager hangs the session up; a closed terminal sends SIGHUP alone), and ends its display
+// a moment later, at a step of the quit the signal began. Whichever thread finds the loss, and wherever the
 // game's thread is then (running the quit's steps, saving, stopping the thread that draws), the
 // quit saves the player and the game ends within seconds of the loss, with exit code 1 and the
 // log's reason: never after the patience a stuck game's thread gets (10 s), which a session
@@ -306,6 +308,10 @@ struct SQuitMoment {
     const char* label;
     const char* step; // none: the display goes right after the signal, wherever the quit is
     bool frame;
+    std::vector<int> signals = {SIGTERM};
+    // The player's profile cannot be written (a folder stands in its place): the ending line says
+    // the save failed, after the save's own error line.
+    bool saveFails = false;
 };
 
 void PrintTo(const SQuitMoment& moment, std::ostream* out)
@@ -316,6 +322,11 @@ void PrintTo(const SQuitMoment& moment, std::ostream* out)
 constexpr const char* kLossLine = "The connection to the X display is lost; the game saves what it can and ends.";
 constexpr const char* kQuitLossEnding = "The game was quitting: its save is done, the rest of the quit needs the "
                                         "display; the game ends without it (exit code 1).";
+constexpr const char* kFailedSaveLossEnding = "The game was quitting: its save failed (the player's profile was "
+                                              "not written), the rest of the quit needs the display; the game "
+                                              "ends without it (exit code 1).";
+constexpr const char* kNotSavedLine = "Tester - profile not saved";
+constexpr const char* kChangedVolume = "\"MusicVolume\":\"0.25\"";
 constexpr const char* kUnsavedEnding = "it ends unsaved (exit code 1).";
 // Only the patience of a stuck game's thread, or a hang, takes this long.
 constexpr auto kQuickEnd = std::chrono::seconds(5);
@@ -334,7 +345,25 @@ struct SSignalledGame {
         game.Start({}, environment);
     }
 
-    bool Signal() { return game.WaitForEvent("changed") && game.Signal(SIGTERM); }
+    // Once the player changed, the signals back to back.
+    bool Signal(const std::vector<int>& signals = {SIGTERM})
+    {
+        if (!game.WaitForEvent("changed"))
+            return false;
+        for (const int signal : signals)
+            if (!game.Signal(signal))
+                return false;
+        return true;
+    }
+
+    // A folder in the place of the player's profile, which no save can replace.
+    bool BlockTheProfile()
+    {
+        const boost::filesystem::path profile = game.StorageFolder() / "Players" / "Tester.save";
+        boost::system::error_code error;
+        boost::filesystem::remove(profile, error);
+        return boost::filesystem::create_directories(profile / "blocked", error);
+    }
 
     bool WaitForThePause()
     {
@@ -376,7 +405,11 @@ TEST_P(QuitDisplayLoss, TheQuitSavesThePlayerAndTheGameEndsWithinSecondsOfTheLos
     ASSERT_FALSE(signalled.display->Name().empty()) << "Xvfb did not start";
     CGameProcess& game = signalled.game;
     signalled.Start(moment.step);
-    ASSERT_TRUE(signalled.Signal()) << game.LogText() << game.ErrorOutput();
+    if (moment.saveFails) {
+        ASSERT_TRUE(game.WaitForEvent("changed")) << game.LogText() << game.ErrorOutput();
+        ASSERT_TRUE(signalled.BlockTheProfile());
+    }
+    ASSERT_TRUE(signalled.Signal(moment.signals)) << game.LogText() << game.ErrorOutput();
     if (moment.step != nullptr)
         ASSERT_TRUE(signalled.WaitForThePause()) << game.LogText() << game.ErrorOutput();
     signalled.display.reset();
@@ -403,23 +436,133 @@ TEST_P(QuitDisplayLoss, TheQuitSavesThePlayerAndTheGameEndsWithinSecondsOfTheLos
         EXPECT_EQ(exitCode, 1) << log << errors;
         EXPECT_THAT(log, HasSubstr(std::string("Error:   ") + kLossLine));
         if (moment.step != nullptr) {
-            EXPECT_THAT(log, HasSubstr(std::string("Error:   ") + kQuitLossEnding)) << log;
-            EXPECT_THAT(errors,
-                        HasSubstr(std::string("The connection to the X display is lost. ") + kQuitLossEnding));
+            const char* ending = moment.saveFails ? kFailedSaveLossEnding : kQuitLossEnding;
+            EXPECT_THAT(log, HasSubstr(std::string("Error:   ") + ending)) << log;
+            EXPECT_THAT(errors, HasSubstr(std::string("The connection to the X display is lost. ") + ending));
+            EXPECT_THAT(log, testing::Not(HasSubstr(moment.saveFails ? kQuitLossEnding : kFailedSaveLossEnding)));
         }
     }
-    EXPECT_THAT(signalled.Profile(), HasSubstr("\"MusicVolume\":\"0.25\""));
+    if (moment.saveFails) {
+        EXPECT_THAT(log, HasSubstr(kNotSavedLine));
+    } else {
+        EXPECT_THAT(log, testing::Not(HasSubstr(kNotSavedLine)));
+        EXPECT_THAT(signalled.Profile(), HasSubstr(kChangedVolume));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, QuitDisplayLoss,
-    testing::Values(SQuitMoment{"right_after_the_signal", nullptr, false},
-                    SQuitMoment{"at_the_quits_start_the_render_thread_holding_the_loss", "quit", true},
-                    SQuitMoment{"before_the_save_the_render_thread_holding_the_loss", "save", true},
-                    SQuitMoment{"before_the_save", "save", false},
-                    SQuitMoment{"before_the_renderers_stop_the_render_thread_holding_the_loss", "platform", true},
-                    SQuitMoment{"before_the_renderers_stop_which_finds_the_loss", "platform", false}),
+    testing::Values(
+        SQuitMoment{"right_after_the_signal", nullptr, false},
+        SQuitMoment{"at_the_quits_start_the_render_thread_holding_the_loss", "quit", true},
+        SQuitMoment{"before_the_save_the_render_thread_holding_the_loss", "save", true},
+        SQuitMoment{"before_the_save", "save", false},
+        SQuitMoment{"before_the_renderers_stop_the_render_thread_holding_the_loss", "platform", true},
+        SQuitMoment{"before_the_renderers_stop_which_finds_the_loss", "platform", false},
+        SQuitMoment{"right_after_a_hang_up", nullptr, false, {SIGHUP}},
+        SQuitMoment{"at_the_quits_start_after_a_hang_up", "quit", false, {SIGHUP}},
+        SQuitMoment{"before_the_save_after_a_hang_up", "save", false, {SIGHUP}},
+        SQuitMoment{"before_the_renderers_stop_after_a_hang_up", "platform", false, {SIGHUP}},
+        SQuitMoment{"right_after_a_session_hangs_up", nullptr, false, {SIGTERM, SIGHUP}},
+        SQuitMoment{"at_the_quits_start_after_a_session_hangs_up", "quit", true, {SIGTERM, SIGHUP}},
+        SQuitMoment{"before_the_save_after_a_session_hangs_up", "save", false, {SIGTERM, SIGHUP}},
+        SQuitMoment{"before_the_renderers_stop_after_a_session_hangs_up", "platform", true, {SIGTERM, SIGHUP}},
+        SQuitMoment{"before_the_save_which_fails", "save", false, {SIGTERM}, true},
+        SQuitMoment{"before_the_renderers_stop_after_a_save_that_failed", "platform", false, {SIGTERM}, true}),
     [](const testing::TestParamInfo<SQuitMoment>& info) { return std::string(info.param.label); });
+
+// A request to end from a terminal (its hang-up, its interrupt) or a session (SIGTERM, SIGHUP right
+// behind it) is answered as a quit, whenever it comes: during the start, the game starts and
+// quits at its first frame; at the menu, the quit saves the changed player. The quit ends in
+// order, exit code 0 and the log closed, and a request during the quit, at its very end too
+// (where the platform is gone), changes nothing.
+struct SEndRequest {
+    const char* label;
+    std::vector<int> signals;
+    // Where the game waits for the signals: none, at the menu once the player changed; else a
+    // step of the start (ZAV_TEST_START_PAUSE).
+    const char* startStep = nullptr;
+    // A step of the quit (ZAV_TEST_QUIT_PAUSE) where more requests come.
+    const char* quitStep = nullptr;
+    std::vector<int> during = {};
+};
+
+void PrintTo(const SEndRequest& request, std::ostream* out)
+{
+    *out << request.label;
+}
+
+constexpr const char* kAskedToEnd = "Info:    The game was asked to end (";
+
+class EndRequest : public testing::TestWithParam<SEndRequest> {};
+
+TEST_P(EndRequest, TheGameQuitsInOrderSavingThePlayerAndALaterRequestDoesNotCutTheQuitShort)
+{
+    ZAV_REQUIRE_DISPLAY();
+    const SEndRequest& c = GetParam();
+    SSignalledGame signalled;
+    ASSERT_FALSE(signalled.display->Name().empty()) << "Xvfb did not start";
+    CGameProcess& game = signalled.game;
+    std::vector<std::string> environment;
+    if (c.startStep != nullptr)
+        environment.push_back("ZAV_TEST_START_PAUSE=" + std::string(c.startStep) + ":" +
+                              signalled.paused.string());
+    signalled.Start(c.quitStep, environment);
+    if (c.startStep != nullptr) {
+        ASSERT_TRUE(signalled.WaitForThePause()) << game.LogText() << game.ErrorOutput();
+        for (const int signal : c.signals)
+            ASSERT_TRUE(game.Signal(signal));
+        boost::filesystem::remove(signalled.paused);
+    } else {
+        ASSERT_TRUE(signalled.Signal(c.signals)) << game.LogText() << game.ErrorOutput();
+    }
+    if (c.quitStep != nullptr) {
+        ASSERT_TRUE(signalled.WaitForThePause()) << game.LogText() << game.ErrorOutput();
+        for (const int signal : c.during)
+            EXPECT_TRUE(game.Signal(signal));
+        boost::filesystem::remove(signalled.paused);
+    }
+
+    const std::optional<int> exitCode = game.WaitForExit();
+    const std::string log = game.LogText();
+    EXPECT_EQ(exitCode, 0) << log << game.ErrorOutput();
+    // Signals that come together are taken lowest first: the log names one of them.
+    std::vector<std::string> said;
+    for (const int signal : c.signals)
+        said.push_back(std::string(kAskedToEnd) +
+                       (signal == SIGHUP   ? "SIGHUP"
+                        : signal == SIGINT ? "SIGINT"
+                                           : "SIGTERM") +
+                       "); it quits, saving the player.");
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&log](const std::string& line) {
+        return log.find(line) != std::string::npos;
+    })) << log;
+    EXPECT_THAT(log, HasSubstr("Info:    Log is closed."));
+    if (c.startStep == nullptr) {
+        EXPECT_THAT(signalled.Profile(), HasSubstr(kChangedVolume));
+    } else {
+        EXPECT_THAT(signalled.Profile(), HasSubstr("\"MusicVolume\""));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, EndRequest,
+                         testing::Values(SEndRequest{"hang_up", {SIGHUP}}, SEndRequest{"interrupt", {SIGINT}},
+                                         SEndRequest{"terminate", {SIGTERM}},
+                                         SEndRequest{"session_end_terminate_and_hang_up", {SIGTERM, SIGHUP}},
+                                         SEndRequest{"hang_up_during_the_start", {SIGHUP}, "scripts"},
+                                         SEndRequest{"hang_up_then_every_request_at_the_quits_start",
+                                                     {SIGHUP},
+                                                     nullptr,
+                                                     "quit",
+                                                     {SIGHUP, SIGTERM, SIGINT}},
+                                         SEndRequest{"terminate_then_every_request_once_the_platform_ended",
+                                                     {SIGTERM},
+                                                     nullptr,
+                                                     "end",
+                                                     {SIGTERM, SIGHUP, SIGINT}}),
+                         [](const testing::TestParamInfo<SEndRequest>& info) {
+                             return std::string(info.param.label);
+                         });
 
 // The last resort: a game's thread that is stuck (here, before its save) while another thread
 // holds the loss is not waited for beyond its patience, shortened for the test. The game ends

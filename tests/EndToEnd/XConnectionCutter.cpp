@@ -1,6 +1,6 @@
 #include "XConnectionCutter.h"
 
-#include "XServerSocket.h"
+#include "support/XServerSocket.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -147,6 +147,7 @@ private:
 
     // The window procedure (NRE_ImplEvents.cpp).
     void PumpEvents();
+    void TakeEndRequest();
     void HandleEvent(const SDL_Event& event);
     void OnWindowEvent(const SDL_WindowEvent& event);
     void RequestClose();
@@ -202,6 +203,8 @@ private:
 
     nreFrameClock frameClock_;
     bool quitRequested_ = false;
+    // The end request the loop took is said once, however often the loop takes it again.
+    bool endRequestLogged_ = false;
     // Activation follows input focus and the minimised state from the window events.
     bool hasFocus_ = false;
     bool minimized_ = false;

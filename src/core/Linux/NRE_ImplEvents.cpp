@@ -1,6 +1,7 @@
 #include "core/Linux/NRE_Impl.h"
 
 #include "core/InreListener.h"
+#include "core/Linux/nreEndRequests.h"
 #include "core/Linux/nreXConnection.h"
 #include "Helpers/Log.h"
 
@@ -21,6 +22,7 @@ void NRE_Impl::PumpEvents()
     // it still believes shown and waits for an unmapping that never comes. A mark set during the
     // pump waits for the next one.
     const bool windowLost = nreTakeWindowLost();
+    TakeEndRequest();
     SDL_Event event;
     displayEventSeen_ = false;
     while (!quitRequested_ && events_->Poll(event))
@@ -36,6 +38,20 @@ void NRE_Impl::PumpEvents()
     const bool changed = PollDisplayChange();
     if ((changed || displayEventSeen_) && !quitRequested_ && listener_ != nullptr)
         listener_->DisplayChangedFunc();
+}
+
+// A terminal or a session asked the process to end: the game quits, as on a quit event.
+void NRE_Impl::TakeEndRequest()
+{
+    const int signal = nreEndRequest();
+    if (signal == 0 || quitRequested_)
+        return;
+    if (!endRequestLogged_) {
+        endRequestLogged_ = true;
+        ZAV::CLog::GetInstance().Info(std::string("The game was asked to end (") + nreEndRequestName(signal) +
+                                      "); it quits, saving the player.");
+    }
+    quitRequested_ = true;
 }
 
 void NRE_Impl::HandleEvent(const SDL_Event& event)

@@ -90,6 +90,8 @@ ZAV::CNeverDestroyed<std::set<int>> errorsLogged; // under errorsMutex
 
 // The game's quit has begun (set on the watching thread, read by the one that ends the process).
 std::atomic<bool> quitBegun{false};
+// The end's save failed (set on the watching thread, before the process ends there).
+std::atomic<bool> endSaveFailed{false};
 
 // What runs before the end while no window is watched; set on the watching thread.
 void (*lostWithoutWindow)(void*) = nullptr;
@@ -131,10 +133,12 @@ std::atomic<bool> lossLogged{false};
     else if (lostWithoutWindow != nullptr)
         lostWithoutWindow(lostWithoutWindowContext);
     const std::string exitCode = "(exit code " + std::to_string(kDisplayLostExitCode) + ").";
-    EndProcessWithoutDisplay(quitBegun ? "The game was quitting: its save is done, the rest of the quit needs the "
-                                         "display; the game ends without it " +
-                                             exitCode
-                                       : "The game ends without its display " + exitCode);
+    if (!quitBegun)
+        EndProcessWithoutDisplay("The game ends without its display " + exitCode);
+    const char* save =
+        endSaveFailed ? "its save failed (the player's profile was not written)" : "its save is done";
+    EndProcessWithoutDisplay(std::string("The game was quitting: ") + save +
+                             ", the rest of the quit needs the display; the game ends without it " + exitCode);
 }
 
 // Another thread found the loss (the render thread, showing a frame): the game's thread may be
@@ -342,6 +346,11 @@ void nreWatchXConnectionFromItsStart()
 void nreNoteQuitBegun()
 {
     quitBegun = true;
+}
+
+void nreNoteEndSave(bool saved)
+{
+    endSaveFailed = !saved;
 }
 
 void nreSetXConnectionLostWithoutWindow(void (*onConnectionLost)(void* context), void* context)

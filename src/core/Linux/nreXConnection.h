@@ -24,9 +24,12 @@ void nreWatchXConnectionFromItsStart();
 
 // The game's quit has begun and saves the player on its way. A loss the game's thread takes from
 // here on (at a wait for drawing, or before the platform's shutdown, whose X calls need the
-// display) ends the game as any loss does, exit code 1, with a line that says the quit's save is
-// done.
+// display) ends the game as any loss does, exit code 1, with a line that says what the quit's
+// save did (nreNoteEndSave).
 void nreNoteQuitBegun();
+// What the player's save for the end did (the quit's, or the one a lost display asks for): false
+// when the profile could not be written. Until one is noted, the quit's line takes it as done.
+void nreNoteEndSave(bool saved);
 
 // What the game does right before it ends without its display while no window's watch names its
 // own (the start, before the window is made): the lines the log still holds back, for instance.

@@ -1,6 +1,8 @@
 #include "core/Linux/NRE_Impl.h"
+#include "core/Linux/nreEndRequests.h"
 #include "core/Linux/nreNullRenderer.h"
 #include "support/LogCapture.h"
+#include "support/OwnProcess.h"
 #include "support/SdlEvents.h"
 #include "support/WindowHarness.h"
 
@@ -8,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -240,6 +243,21 @@ TEST_F(FrameLoop, AQuitEventEndsTheLoop)
     EXPECT_TRUE(h_.RunFrames(5, 16, [&](int) { h_.Feed({QuitEvent()}); }));
     EXPECT_EQ(h_.Listener().Count("Frame"), 1);
     EXPECT_EQ(h_.Listener().Count("Render"), 1);
+}
+
+// A terminal's or a session's request to end (SIGHUP here) is the player's quit: the loop ends as
+// on a quit event, and the log says what asked.
+TEST_F(FrameLoop, AnEndRequestEndsTheLoopAsAQuitEventDoes)
+{
+    ZAV_RUN_IN_OWN_PROCESS();
+    nreAnswerEndRequests();
+    Open(60);
+    h_.GiveFocus();
+    const CLogCapture log;
+    EXPECT_TRUE(h_.RunFrames(5, 16, [&](int) { ::raise(SIGHUP); }));
+    EXPECT_EQ(h_.Listener().Count("Frame"), 1);
+    EXPECT_EQ(h_.Listener().Count("Render"), 1);
+    EXPECT_TRUE(log.Contains("The game was asked to end (SIGHUP); it quits, saving the player.")) << log.Text();
 }
 
 // One change of the displays comes as several events (a display connected, then its

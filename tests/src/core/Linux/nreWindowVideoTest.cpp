@@ -5,6 +5,7 @@
 #include "support/EnvironmentOverride.h"
 #include "support/LogCapture.h"
 #include "support/OwnProcess.h"
+#include "support/SilentDisplay.h"
 #include "support/TempFolder.h"
 #include "support/TestDisplay.h"
 
@@ -135,20 +136,35 @@ TEST(WindowVideoDriver, ADisplayThatDoesNotAnswerIsNamed)
 }
 
 // A display that did not answer a whole series is not tried again in the process: the next start
-// says the same at once. Another display still gets its own tries.
+// says the same at once, without a connection. Another display still gets its own tries.
 TEST(WindowVideoDriver, ADisplayThatDidNotAnswerIsRememberedAloneAndByItsName)
 {
     ZAV_RUN_IN_OWN_PROCESS();
     ZAV_REQUIRE_DISPLAY();
+    // The tries of one series, as the platform makes them.
+    constexpr int kTriesOfASeries = 5;
+    const CSilentDisplay silent;
+    ASSERT_FALSE(silent.Name().empty()) << "no display number for the silent display";
     {
-        const CEnvironmentOverride display("DISPLAY", std::string(":4093"));
+        const CEnvironmentOverride display("DISPLAY", silent.Name());
         const CEnvironmentOverride waylandDisplay("WAYLAND_DISPLAY", std::nullopt);
         const CEnvironmentOverride runtimeDirectory("XDG_RUNTIME_DIR", std::nullopt);
-        for (int start = 1; start <= 2; ++start) {
-            SCOPED_TRACE(start);
+        struct Case {
+            int start;
+            int fewestTries;
+            int mostTries;
+        };
+        const Case cases[] = {{1, 1, kTriesOfASeries}, {2, 0, 0}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.start);
+            const int before = silent.Connections();
             std::string failure;
             EXPECT_FALSE(nreStartWindowVideo(failure));
-            EXPECT_EQ(failure, "no display to show a window on: the X display \":4093\" did not answer");
+            EXPECT_EQ(failure,
+                      "no display to show a window on: the X display \"" + silent.Name() + "\" did not answer");
+            const int tries = silent.Connections() - before;
+            EXPECT_GE(tries, c.fewestTries);
+            EXPECT_LE(tries, c.mostTries);
         }
     }
     // Its own series of tries, which a busy server gets too.

@@ -1,5 +1,6 @@
 #include "core/Linux/Gfx/GfxCommandList.h"
 #include "core/Linux/Gfx/GfxRenderThread.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,11 @@
 #include <vector>
 
 namespace {
+
+using ZAV::Test::FailUnlessReturnsWithin;
+
+// A stop that joins a thread abandoned for good never returns: far longer than any stop takes.
+constexpr std::chrono::seconds kStopPatience{30};
 
 // Calls run in the order recorded, over many blocks and with entries larger than a block, each
 // with its own copy of what it captured and of its bytes; a call that throws stops none of the
@@ -148,7 +154,10 @@ TEST(GfxRenderThread, AThreadAbandonedDuringItsStopIsLetGoInsteadOfJoined)
             std::this_thread::sleep_for(std::chrono::hours(1));
     });
     thread.Recording().Add([&ranAfterTheLoss] { ranAfterTheLoss = true; });
-    EXPECT_FALSE(thread.Stop({}));
+    bool ended = true;
+    FailUnlessReturnsWithin(
+        kStopPatience, [&] { ended = thread.Stop({}); }, "the stop of an abandoned thread");
+    EXPECT_FALSE(ended);
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_FALSE(ranAfterTheLoss);
 }

@@ -4,6 +4,7 @@
 #include "core/Linux/NRE_Impl.h"
 #include "core/nreQuad.h"
 #include "System/Linux/CrashSignalHandler.h"
+#include "support/BoundedWait.h"
 #include "support/GLPlatformRig.h"
 #include "support/GLTestWindow.h"
 #include "support/DecodedPixels.h"
@@ -383,7 +384,10 @@ TEST(GfxThreadedRenderer, AStopOfTheRenderThreadThatMeetsTheLossHandsOverToTheHo
         for (;;)
             std::this_thread::sleep_for(std::chrono::hours(1));
     });
-    renderer.Gfx_Done();
+    // A stop that joins the thread never returns: far longer than any stop takes.
+    constexpr std::chrono::seconds kStopPatience{30};
+    FailUnlessReturnsWithin(
+        kStopPatience, [&renderer] { renderer.Gfx_Done(); }, "the renderer's stop");
     EXPECT_EQ(window.abandonedWaits, 1);
 }
 

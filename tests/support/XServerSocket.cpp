@@ -1,4 +1,4 @@
-#include "XServerSocket.h"
+#include "support/XServerSocket.h"
 
 #include <unistd.h>
 
