@@ -151,6 +151,9 @@ void Archives()
     archive("file-and-folder.zip", {"a", "a/"});
     archive("file-and-file-inside.zip", {"a", "a/inner.txt"});
     archive("one-name-twice.zip", {"twice.txt", "twice.txt"});
+    // The archive's own files of names like the engine's private folders: placed, never taken for
+    // a leftover of the unpacking.
+    archive("private-like-names.zip", {".zav-", "top/.zav-1-Ab12Cd/x.txt"});
 
     // Entries both readers refuse from the directory alone, each with its reason: encrypted (for
     // the export), a method they lack, a zip64 size over their limit; and a zip64 size they read.
