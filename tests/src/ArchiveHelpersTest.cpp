@@ -570,23 +570,10 @@ TEST(ArchiveHelpers, AnEntryKeepingBothSizesInItsZip64FieldIsUnpacked)
     std::string content;
     for (int line = 0; line < 300; ++line)
         content += "line " + std::to_string(line) + " of an archived text\n";
-    const auto crc = static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
-    struct Case {
-        const char* name;
-        std::string stored;
-        uint16_t method;
-        bool storedSizeInZip64;
-    };
-    for (const Case& c : {Case{"StoredBothSizes", content, 0, true},
-                          {"DeflatedBothSizes", ZAV::Test::RawDeflated(content), 8, true},
-                          {"StoredUnpackedSize", content, 0, false},
-                          {"DeflatedUnpackedSize", ZAV::Test::RawDeflated(content), 8, false}}) {
-        SCOPED_TRACE(c.name);
+    for (const ZAV::Test::SZip64Layout& layout : ZAV::Test::Zip64Layouts("data.txt", content)) {
+        SCOPED_TRACE(layout.name);
         CTempFolder folder;
-        const fs::path zip =
-            folder.Write("a.zip", ZAV::Test::CraftZip({"data.txt", c.stored, c.method, crc, content.size(), true,
-                                                       c.storedSizeInZip64}));
+        const fs::path zip = folder.Write("a.zip", ZAV::Test::CraftZip(layout.entry));
         EXPECT_NO_THROW(ExtractArchive(zip, folder / "out", false));
         EXPECT_EQ(Contents(folder / "out"), (std::map<std::string, std::string>{{"data.txt", content}}));
     }

@@ -118,6 +118,17 @@ std::string CraftZip(const SCraftedEntry& entry)
     return zip;
 }
 
+std::vector<SZip64Layout> Zip64Layouts(const std::string& name, const std::string& content)
+{
+    const auto crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    const std::string deflated = RawDeflated(content);
+    return {{"StoredUnpackedSize", {name, content, 0, crc, content.size(), true, false}},
+            {"DeflatedUnpackedSize", {name, deflated, Z_DEFLATED, crc, content.size(), true, false}},
+            {"StoredBothSizes", {name, content, 0, crc, content.size(), true, true}},
+            {"DeflatedBothSizes", {name, deflated, Z_DEFLATED, crc, content.size(), true, true}}};
+}
+
 SZipEntrySpan FirstZipEntry(const std::string& zip)
 {
     // The archive has no comment: its end record is its last bytes.

@@ -34,6 +34,14 @@ struct SCraftedEntry {
 };
 std::string CraftZip(const SCraftedEntry& entry);
 
+// One small entry in each zip64 layout the readers meet: stored and deflated, the directory keeping
+// the unpacked size alone or both sizes in its zip64 field (the 32-bit fields the marker).
+struct SZip64Layout {
+    const char* name;
+    SCraftedEntry entry;
+};
+std::vector<SZip64Layout> Zip64Layouts(const std::string& name, const std::string& content);
+
 // Where the first entry of an archive without a comment lies: its stored bytes (the size from the
 // directory, its zip64 field included), and the CRC-32 fields of its two headers.
 struct SZipEntrySpan {

@@ -604,21 +604,10 @@ TEST_F(NREResources, AnEntryKeepingBothSizesInItsZip64FieldIsRead)
     std::string content;
     for (int line = 0; line < 300; ++line)
         content += "line " + std::to_string(line) + " of a packed script\n";
-    const uint32_t crc = NRE_EntryCrc32(reinterpret_cast<const uint8_t*>(content.data()), content.size());
-    struct Case {
-        const char* name;
-        std::string stored;
-        uint16_t method;
-        bool storedSizeInZip64;
-    };
-    for (const Case& c : {Case{"StoredBothSizes", content, 0, true},
-                          {"DeflatedBothSizes", RawDeflated(content), 8, true},
-                          {"StoredUnpackedSize", content, 0, false},
-                          {"DeflatedUnpackedSize", RawDeflated(content), 8, false}}) {
-        SCOPED_TRACE(c.name);
-        const std::string pack = std::string(c.name) + ".pak";
-        folder_.Write(pack, CraftZip({NRE_MakePackKey("data.txt"), c.stored, c.method, crc, content.size(), true,
-                                      c.storedSizeInZip64}));
+    for (const SZip64Layout& layout : Zip64Layouts(NRE_MakePackKey("data.txt"), content)) {
+        SCOPED_TRACE(layout.name);
+        const std::string pack = std::string(layout.name) + ".pak";
+        folder_.Write(pack, CraftZip(layout.entry));
         nre_.Resource_RemoveAllPacks();
         ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / pack), ""));
         CLogCapture log;
