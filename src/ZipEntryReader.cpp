@@ -1,6 +1,7 @@
 #include "src/ZipEntryReader.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ZAV {
 

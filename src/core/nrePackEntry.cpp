@@ -6,7 +6,6 @@
 #include "src/ZipEntryReader.h"
 
 #include <minizip/unzip.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <memory>
