@@ -5,13 +5,14 @@
 #include "src/ArchiveMoveIn.h"
 #include "src/FileDescriptor.h"
 #include "src/FileSystem.h"
+#include "src/ZipArchive.h"
 #include "src/ZipEntryInfo.h"
+#include "src/ZipEntryReader.h"
 
 #include <boost/filesystem/exception.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include <minizip/unzip.h>
-#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,34 +39,6 @@ constexpr std::string_view kArchiveHelpersModule = ZAV_LOG_MODULE("src/ArchiveHe
 constexpr std::size_t kMaxEntryName = 2048;
 constexpr std::size_t kCopyChunk = 64 * 1024;
 
-struct SArchiveCloser {
-    void operator()(void* archive) const { unzClose(archive); }
-};
-using ArchiveHandle = std::unique_ptr<void, SArchiveCloser>;
-
-// Closes the entry that is open; the close also checks the CRC of an entry read to its end.
-class CEntryHolder {
-public:
-    explicit CEntryHolder(unzFile archive) : archive_(archive) {}
-    ~CEntryHolder()
-    {
-        if (archive_ != nullptr) {
-            unzCloseCurrentFile(archive_);
-        }
-    }
-    CEntryHolder(const CEntryHolder&) = delete;
-    CEntryHolder& operator=(const CEntryHolder&) = delete;
-    bool Close()
-    {
-        const int status = unzCloseCurrentFile(archive_);
-        archive_ = nullptr;
-        return status == UNZ_OK;
-    }
-
-private:
-    unzFile archive_;
-};
-
 // The "made by" system of archives made on Unix, whose external attributes carry the file mode
 // in their high 16 bits.
 constexpr unsigned kMadeOnUnix = 3;
@@ -85,9 +58,11 @@ struct SEntry {
     bool symbolicLink = false;
     bool nameFits = true; // names of kMaxEntryName bytes or more are cut short by minizip
     bool encrypted = false;
-    std::string refusal; // why its bytes can't be unpacked (ZipEntryRefusal); empty when they can
-    uint64_t size = 0;   // unpacked, as the directory states it
-    uint32_t crc = 0;    // of the unpacked bytes, as the directory states it
+    std::string refusal;     // why its bytes can't be unpacked (ZipEntryRefusal); empty when they can
+    uint64_t size = 0;       // unpacked, as the directory states it
+    uint64_t storedSize = 0; // as the archive holds it
+    bool deflated = false;
+    uint32_t crc = 0; // of the unpacked bytes, as the directory states it
     // Where it goes below the destination: "/"-separated, without empty or "." components.
     std::string relative;
     bool overtaken = false;       // named after the archive, a later entry of its extension wins
@@ -137,6 +112,8 @@ SEntry DescribeEntry(unzFile zip, const FS::Path& archive)
     entry.encrypted = (info.flag & kZipEncryptedFlag) != 0;
     entry.refusal = ZipEntryRefusal(info);
     entry.size = info.uncompressed_size;
+    entry.storedSize = info.compressed_size;
+    entry.deflated = info.compression_method == kZipDeflated;
     entry.crc = static_cast<uint32_t>(info.crc);
     if (info.version >> 8 == kMadeOnUnix) {
         const auto unixMode = static_cast<uint32_t>(info.external_fa >> 16);
@@ -282,10 +259,9 @@ public:
         }
     }
 
-    // Unpacks the open entry, checking it against the size and CRC-32 the directory states,
-    // computed here over every byte: minizip checks its CRC only for an entry read to its end, so
-    // a deflate stream that ends early would otherwise pass as a shorter file.
-    void Stage(unzFile archive, const SEntry& entry)
+    // Unpacks the entry, checking it against the size and CRC-32 the directory states, computed
+    // over every byte: a deflate stream that ends early would otherwise pass as a shorter file.
+    void Stage(CZipEntryReader& reader, const SEntry& entry)
     {
         const std::size_t slash = entry.relative.rfind('/');
         if (slash != std::string::npos) {
@@ -297,27 +273,23 @@ public:
         if (file.Get() < 0) {
             ThrowNotStaged(entries_, entry, errno);
         }
-        uLong crc = crc32(0, nullptr, 0);
-        uint64_t size = 0;
         for (;;) {
-            const int read = unzReadCurrentFile(archive, chunk_.data(), static_cast<unsigned>(chunk_.size()));
+            const int64_t read = reader.Read(chunk_.data(), chunk_.size());
             if (read < 0) {
                 ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't read archived file.");
             }
             if (read == 0) {
                 break;
             }
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk_.data()), static_cast<uInt>(read));
-            size += static_cast<uint64_t>(read);
             if (!FS::WriteSaved(file.Get(), chunk_.data(), static_cast<uint64_t>(read))) {
                 ThrowNotWritten(entry);
             }
         }
-        if (size != entry.size || static_cast<uint32_t>(crc) != entry.crc) {
-            ThrowLocated(kArchiveHelpersModule,
-                         entry.storedName + " - archived file is damaged (" + std::to_string(size) + " of " +
-                             std::to_string(entry.size) + " bytes, checksum " +
-                             (static_cast<uint32_t>(crc) == entry.crc ? "right" : "wrong") + ").");
+        if (reader.Produced() != entry.size || reader.Crc() != entry.crc) {
+            ThrowLocated(kArchiveHelpersModule, entry.storedName + " - archived file is damaged (" +
+                                                    std::to_string(reader.Produced()) + " of " +
+                                                    std::to_string(entry.size) + " bytes, checksum " +
+                                                    (reader.Crc() == entry.crc ? "right" : "wrong") + ").");
         }
         if (entry.mode != 0) {
             FS::GiveSavedFileMode(file.Get(), (entry.mode & kKeptModeBits) | kOwnerReadWrite);
@@ -349,7 +321,7 @@ private:
     const std::vector<SEntry>& entries_;
     std::unordered_set<std::string> made_;
     std::vector<FS::Path> staged_;
-    std::vector<char> chunk_ = std::vector<char>(kCopyChunk);
+    std::vector<uint8_t> chunk_ = std::vector<uint8_t>(kCopyChunk);
 };
 
 // Whether the two regular files hold the same bytes.
@@ -475,11 +447,11 @@ void MoveIn(std::vector<SEntry>& entries, const CStaging& staging, const FS::Pat
 
 void Extract(const FS::Path& archive, const FS::Path& destination, bool nameAfterArchive)
 {
-    const ArchiveHandle zip(unzOpen64(FS::ToDiskPath(archive).c_str()));
-    if (!zip) {
+    const CZipArchive zip(FS::ToDiskPath(archive).string());
+    if (!zip.IsOpen()) {
         ThrowLocated(kArchiveHelpersModule, FS::ToString(archive) + " - can't open archive.");
     }
-    std::vector<SEntry> entries = ReadDirectory(zip.get(), archive);
+    std::vector<SEntry> entries = ReadDirectory(zip.Zip(), archive);
     const std::string archiveStem = FS::ToString(FS::GetStem(archive));
     // Every entry is checked before anything is written, so a refused one leaves nothing.
     for (SEntry& entry : entries) {
@@ -512,15 +484,14 @@ void Extract(const FS::Path& archive, const FS::Path& destination, bool nameAfte
             staging.MakeFolder(entry, entry.relative);
             continue;
         }
-        if (unzGoToFilePos64(zip.get(), &entry.position) != UNZ_OK ||
-            unzOpenCurrentFile3(zip.get(), nullptr, nullptr, 0, nullptr) != UNZ_OK) {
+        uint64_t dataStart = 0;
+        if (unzGoToFilePos64(zip.Zip(), &entry.position) != UNZ_OK || !zip.CurrentEntryDataStart(dataStart)) {
             ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't extract file.");
         }
-        CEntryHolder open(zip.get());
-        staging.Stage(zip.get(), entry);
-        if (!open.Close()) {
-            ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't read archived file.");
-        }
+        CZipEntryReader reader([&](uint64_t at, void* data,
+                                   uint64_t size) { return zip.ReadAt(dataStart + at, data, size); },
+                               entry.storedSize, entry.deflated);
+        staging.Stage(reader, entry);
     }
     staging.Flush();
 

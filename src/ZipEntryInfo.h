@@ -15,8 +15,8 @@ constexpr uLong kZipEncryptedFlag = 1;
 // The compression methods the engine unpacks.
 constexpr uLong kZipStored = 0;
 constexpr uLong kZipDeflated = 8;
-// minizip reads an entry only as far as the 32-bit sizes of its directory record, whatever a zip64
-// extra field says, so an entry larger than this, packed or unpacked, is refused before it is read.
+// The largest entry the engine unpacks, packed or unpacked: the pack loader holds an entry whole in
+// memory, and a game's files are far smaller. A larger one is refused before it is read.
 constexpr uint64_t kMaxZipEntrySize = 0xFFFFFFFF;
 
 // unzGetCurrentFileInfo64 with the real sizes of a zip64 entry. The minizip Debian ships hands

@@ -151,6 +151,9 @@ void Archives()
     archive("file-and-folder.zip", {"a", "a/"});
     archive("file-and-file-inside.zip", {"a", "a/inner.txt"});
     archive("one-name-twice.zip", {"twice.txt", "twice.txt"});
+    // The archive's own files of names like the engine's private folders: placed, never taken for
+    // a leftover of the unpacking.
+    archive("private-like-names.zip", {".zav-", "top/.zav-1-Ab12Cd/x.txt"});
 
     // Entries both readers refuse from the directory alone, each with its reason: encrypted (for
     // the export), a method they lack, a zip64 size over their limit; and a zip64 size they read.
@@ -165,17 +168,21 @@ void Archives()
     const std::string text(3000, 't');
     const auto crc = static_cast<uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
-    const auto crafted = [&](const std::string& name, uint16_t method, uint64_t size, bool zip64) {
-        return ZAV::Test::CraftZip({name, ZAV::Test::RawDeflated(text), method, crc, size, zip64});
+    const auto crafted = [&](const std::string& name, uint16_t method, uint64_t size, bool zip64,
+                             bool zip64StoredSize = false) {
+        return ZAV::Test::CraftZip(
+            {name, ZAV::Test::RawDeflated(text), method, crc, size, zip64, zip64StoredSize});
     };
     constexpr uint16_t kLzma = 14;
     constexpr uint64_t kOver4GiB = 4400000000u;
     Write("archive", "lzma.zip", crafted("packed.txt", kLzma, text.size(), false));
     Write("archive", "zip64-size.zip", crafted("big.txt", Z_DEFLATED, text.size(), true));
     Write("archive", "zip64-over-4GiB.zip", crafted("big.txt", Z_DEFLATED, kOver4GiB, true));
+    Write("archive", "zip64-both-sizes.zip", crafted("small.txt", Z_DEFLATED, text.size(), true, true));
     Write("pack", "lzma.pak", crafted(NRE_MakePackKey("a.txt"), kLzma, text.size(), false));
     Write("pack", "zip64-size.pak", crafted(NRE_MakePackKey("folder/b.bin"), Z_DEFLATED, text.size(), true));
     Write("pack", "zip64-over-4GiB.pak", crafted(NRE_MakePackKey("c.png"), Z_DEFLATED, kOver4GiB, true));
+    Write("pack", "zip64-both-sizes.pak", crafted(NRE_MakePackKey("a.txt"), Z_DEFLATED, text.size(), true, true));
 }
 
 void Fonts()

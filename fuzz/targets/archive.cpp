@@ -3,6 +3,7 @@
 // entry, a size or checksum that does not match) leaves the destination as it was, and no
 // unpacking leaves its private folder behind.
 #include "src/ArchiveHelpers.h"
+#include "src/FileSystem.h"
 #include "src/ZAVException.h"
 #include "support/FuzzInput.h"
 
@@ -32,11 +33,13 @@ bool IsEmpty(const fs::path& folder)
     return fs::directory_iterator(folder) == fs::directory_iterator();
 }
 
+// The engine's private folders are made at the top of the destination, named as FS::IsPrivateFolderName
+// tells; an archive's own files below that level may be named anything, ".zav-" ones included.
 void CheckNoPrivateFolderLeft(const fs::path& destination)
 {
-    for (fs::recursive_directory_iterator it(destination), end; it != end; ++it) {
-        if (it->path().filename().string().rfind(".zav-", 0) == 0) {
-            std::fprintf(stderr, "unpacking left %s behind\n", it->path().string().c_str());
+    for (const fs::directory_entry& entry : fs::directory_iterator(destination)) {
+        if (FS::IsPrivateFolderName(entry.path().filename().string())) {
+            std::fprintf(stderr, "unpacking left %s behind\n", entry.path().string().c_str());
             std::abort();
         }
     }

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+namespace ZAV {
+class CZipArchive;
+}
+
 // Reading one entry of an open pack archive (the entry minizip is positioned on) into memory:
 // traditional ZIP decryption, inflation and the checksum test, with every size taken from the
 // directory checked against the pack's real size before anything is allocated.
@@ -10,7 +14,7 @@ enum class nrePackEntryFault {
     None,
     NeedsPassword, // encrypted, and the pack was attached without a password
     WrongPassword, // the check byte of the encryption header does not match
-    Damaged,       // unreadable, does not inflate, or fails its checksum
+    Damaged,       // unreadable, does not inflate, or fails its size or checksum
     // encrypted, passed the check byte and then failed to inflate or its checksum: the one-byte
     // check lets a wrong password through once in 256 tries, so either may be the cause
     WrongPasswordOrDamaged,
@@ -29,7 +33,7 @@ struct nrePackEntryRead {
 // Why a read failed, in words for the log line (never holding the password).
 std::string NRE_DescribePackEntryFault(const nrePackEntryRead& read);
 
-// Reads the current entry of `archive` (a minizip unzFile) into a new[] buffer. `zipPassword` is
+// Reads the current entry of `archive` into a new[] buffer. `zipPassword` is
 // the derived ZIP password ("" when the pack has none); `packSize` the pack file's size in bytes.
-nrePackEntryRead NRE_ReadCurrentPackEntry(void* archive, const std::string& zipPassword, uint64_t packSize,
-                                          uint8_t*& buffer, uint64_t& size);
+nrePackEntryRead NRE_ReadCurrentPackEntry(const ZAV::CZipArchive& archive, const std::string& zipPassword,
+                                          uint64_t packSize, uint8_t*& buffer, uint64_t& size);

@@ -5,6 +5,7 @@
 #include "core/nrePackKey.h"
 #include "core/nrePackEntry.h"
 #include "src/FileSystem.h"
+#include "src/ZipArchive.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -92,6 +93,8 @@ uint64_t SizeOnDisk(const std::string& diskPath)
 
 } // namespace
 
+nrePackSet::nrePackSet() = default;
+
 nrePackSet::~nrePackSet()
 {
     RemoveAll();
@@ -104,8 +107,9 @@ bool nrePackSet::Attach(const std::wstring& packPath, const std::string& passwor
         return false;
     }
     const std::string diskPath = DiskPathOf(packPath);
-    unzFile archive = unzOpen64(diskPath.c_str());
-    if (archive == nullptr) {
+    auto opened = std::make_unique<ZAV::CZipArchive>(diskPath);
+    const unzFile archive = opened->Zip();
+    if (!opened->IsOpen()) {
         ZAV::CLog::GetInstance().Error("Can't open pack: " + ZAV::WideToUtf8(packPath));
         return false;
     }
@@ -128,7 +132,6 @@ bool nrePackSet::Attach(const std::wstring& packPath, const std::string& passwor
         }
     }
     if (status != UNZ_END_OF_LIST_OF_FILE) {
-        unzClose(archive);
         ZAV::CLog::GetInstance().Error("Can't open pack: " + ZAV::WideToUtf8(packPath) +
                                        " (its central directory is damaged)");
         return false;
@@ -139,17 +142,14 @@ bool nrePackSet::Attach(const std::wstring& packPath, const std::string& passwor
         index_[std::move(entryName)].push_back(place);
     }
     // Only the derived ZIP password is kept; the pack's own password is never stored.
-    packs_.push_back(Pack{packPath, password.empty() ? std::string() : NRE_MakePackKey(password), archive, serial,
-                          SizeOnDisk(diskPath)});
+    packs_.push_back(Pack{packPath, password.empty() ? std::string() : NRE_MakePackKey(password),
+                          std::move(opened), serial, SizeOnDisk(diskPath)});
     return true;
 }
 
 void nrePackSet::Close(Pack& pack)
 {
-    if (pack.archive != nullptr) {
-        unzClose(static_cast<unzFile>(pack.archive));
-        pack.archive = nullptr;
-    }
+    pack.archive.reset();
     // The names stay indexed (they still count as packed); only the places go.
     for (auto& [entryName, places] : index_) {
         std::erase_if(places, [&](const EntryPlace& place) { return place.packSerial == pack.serial; });
@@ -209,7 +209,7 @@ nrePackSet::ReadResult nrePackSet::Read(const std::wstring& name, uint8_t*& buff
     if (pack == nullptr) {
         return ReadResult::NotInPacks;
     }
-    const auto archive = static_cast<unzFile>(pack->archive);
+    const unzFile archive = pack->archive->Zip();
 
     // The place must still hold the name: a pack file replaced on disk since it was attached
     // would otherwise hand out whatever now lies there.
@@ -221,7 +221,8 @@ nrePackSet::ReadResult nrePackSet::Read(const std::wstring& name, uint8_t*& buff
         LogCantLoad(name, pack->path, "the pack's directory no longer matches it");
         return ReadResult::Failed;
     }
-    const nrePackEntryRead read = NRE_ReadCurrentPackEntry(archive, pack->password, pack->size, buffer, size);
+    const nrePackEntryRead read =
+        NRE_ReadCurrentPackEntry(*pack->archive, pack->password, pack->size, buffer, size);
     if (read.fault != nrePackEntryFault::None) {
         LogCantLoad(name, pack->path, NRE_DescribePackEntryFault(read));
         return ReadResult::Failed;

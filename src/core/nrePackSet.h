@@ -6,6 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace ZAV {
+class CZipArchive;
+}
+
 // The attached packs: ZIP archives whose entries are named by pack keys, with one index from
 // entry name to the places that name has in the attached packs (which pack, and where in its
 // central directory). Not locked itself: the platform instance calls it under its resource lock.
@@ -21,7 +25,7 @@ public:
         Read,
     };
 
-    nrePackSet() = default;
+    nrePackSet();
     ~nrePackSet();
     nrePackSet(const nrePackSet&) = delete;
     nrePackSet& operator=(const nrePackSet&) = delete;
@@ -48,9 +52,9 @@ private:
     struct Pack {
         std::wstring path;
         std::string password;
-        void* archive = nullptr; // the open minizip archive, owned
-        uint64_t serial = 0;     // never reused, so a place of a detached pack matches no pack
-        uint64_t size = 0;       // of the pack file, which bounds every size its directory gives
+        std::unique_ptr<ZAV::CZipArchive> archive;
+        uint64_t serial = 0; // never reused, so a place of a detached pack matches no pack
+        uint64_t size = 0;   // of the pack file, which bounds every size its directory gives
     };
 
     const std::string& KeyOf(const std::wstring& name);

@@ -563,6 +563,62 @@ TEST(ArchiveHelpers, Zip64SizesAreReadFromTheExtraFieldAndTooLargeOnesRefusedBef
     }
 }
 
+// A small entry may keep both its sizes in the directory's zip64 field, the 32-bit fields holding
+// the marker: its stored bytes end where that field says, not 4 GiB later.
+TEST(ArchiveHelpers, AnEntryKeepingBothSizesInItsZip64FieldIsUnpacked)
+{
+    std::string content;
+    for (int line = 0; line < 300; ++line)
+        content += "line " + std::to_string(line) + " of an archived text\n";
+    for (const ZAV::Test::SZip64Layout& layout : ZAV::Test::Zip64Layouts("data.txt", content)) {
+        SCOPED_TRACE(layout.name);
+        CTempFolder folder;
+        const fs::path zip = folder.Write("a.zip", ZAV::Test::CraftZip(layout.entry));
+        EXPECT_NO_THROW(ExtractArchive(zip, folder / "out", false));
+        EXPECT_EQ(Contents(folder / "out"), (std::map<std::string, std::string>{{"data.txt", content}}));
+    }
+}
+
+// A changed byte of an entry's data, or a CRC-32 its headers state wrongly over right bytes,
+// refuses the archive whatever its directory's layout: the export tests every entry's size and
+// checksum itself, the zip64 layout of Info-ZIP's -fz included.
+TEST(ArchiveHelpers, DamagedEntriesAreRefusedWhateverTheDirectoryLayout)
+{
+    if (!ZAV::Test::ZipToolAvailable(ZAV::Test::EZipTool::InfoZip)) {
+        GTEST_SKIP() << ZAV::Test::ZipToolMissing(ZAV::Test::EZipTool::InfoZip);
+    }
+    std::string content;
+    for (int line = 0; line < 300; ++line)
+        content += "line " + std::to_string(line) + " of an archived script\n";
+    for (const ZAV::Test::SToolArchive& layout : ZAV::Test::InfoZipLayouts()) {
+        for (const ZAV::Test::EZipDamage damage : ZAV::Test::kZipDamages) {
+            SCOPED_TRACE(std::string(layout.name) + ", " + ZAV::Test::ZipDamageName(damage));
+            CTempFolder folder;
+            folder.Write("staging/data.txt", content);
+            ASSERT_TRUE(
+                ZAV::Test::MakeToolArchive(layout, folder / "staging", folder / "a.zip", {"data.txt"}, ""));
+            std::string bytes = folder.Read("a.zip");
+            ZAV::Test::DamageZip(bytes, damage);
+            folder.Write("a.zip", bytes);
+            folder.Write("out/mine.txt", "the player's");
+            if (damage == ZAV::Test::EZipDamage::None) {
+                EXPECT_NO_THROW(ExtractArchive(folder / "a.zip", folder / "out", false));
+                EXPECT_EQ(Contents(folder / "out"),
+                          (std::map<std::string, std::string>{{"data.txt", content},
+                                                              {"mine.txt", "the player's"}}));
+                continue;
+            }
+            // A changed byte of a deflate stream may stop its inflation instead.
+            EXPECT_THAT(ThrownMessage(folder / "a.zip", folder / "out"),
+                        MatchesRegex(Located("data\\.txt - (archived file is damaged \\([0-9]+ of " +
+                                             std::to_string(content.size()) +
+                                             " bytes, checksum wrong\\)|can't read archived file)\\.")));
+            EXPECT_EQ(Contents(folder / "out"),
+                      (std::map<std::string, std::string>{{"mine.txt", "the player's"}}));
+        }
+    }
+}
+
 // One table names the methods for the export and the pack loader; others go by their number.
 TEST(ArchiveHelpers, AMethodWithoutANameIsToldByItsNumber)
 {

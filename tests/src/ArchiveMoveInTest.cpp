@@ -269,10 +269,11 @@ TEST(ArchiveMoveIn, UnpackingsThatMeetAnswerTrueOnlyOverTheWholeSet)
             const fs::path name = documents / NameOf(index);
             const bool players =
                 std::find(c.playersFiles.begin(), c.playersFiles.end(), index) != c.playersFiles.end();
-            if (players)
+            if (players) {
                 EXPECT_EQ(ReadIfThere(name).value_or("(nothing)"), "the player's") << name;
-            else if (c.setThere)
+            } else if (c.setThere) {
                 EXPECT_EQ(ReadIfThere(name).value_or("(nothing)"), BytesOf(index)) << name;
+            }
             if (players || c.setThere)
                 expected.push_back(NameOf(index));
         }

@@ -858,8 +858,9 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
         const FS::CFileDescriptor held(c.lock == ELock::kFileHeld || c.lock == ELock::kFolderHeld
                                            ? ::open(locked.c_str(), O_RDONLY | O_CLOEXEC)
                                            : -1);
-        if (held.Get() >= 0)
+        if (held.Get() >= 0) {
             ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
+        }
         if (c.madeLongAgo)
             fs::last_write_time(folder / name, std::time(nullptr) - 2 * 3600);
         std::vector<FS::Path> removed = FS::RemovePrivateFoldersOfEndedRuns(folder.Path());

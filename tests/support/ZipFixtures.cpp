@@ -37,6 +37,29 @@ void Put(std::string& bytes, uint64_t value, int count)
         bytes += static_cast<char>(value >> (8 * i));
 }
 
+uint64_t Get(const std::string& bytes, std::size_t at, int count)
+{
+    uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | static_cast<uint8_t>(bytes.at(at + i));
+    return value;
+}
+
+// Offsets within the headers.
+constexpr std::size_t kLocalCrc = 14;
+constexpr std::size_t kLocalNameLength = 26;
+constexpr std::size_t kLocalHeaderSize = 30;
+constexpr std::size_t kCentralCrc = 16;
+constexpr std::size_t kCentralStoredSize = 20;
+constexpr std::size_t kCentralUnpackedSize = 24;
+constexpr std::size_t kCentralNameLength = 28;
+constexpr std::size_t kCentralHeaderSize = 46;
+constexpr std::size_t kEndRecordSize = 22;
+constexpr std::size_t kEndDirectoryStart = 16;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kLocatorZip64End = 8;
+constexpr std::size_t kZip64EndDirectoryStart = 48;
+
 } // namespace
 
 std::string CraftZip(const SCraftedEntry& entry)
@@ -50,8 +73,10 @@ std::string CraftZip(const SCraftedEntry& entry)
         Put(localExtra, entry.size, 8);
         Put(localExtra, packed, 8);
         Put(centralExtra, 0x0001, 2);
-        Put(centralExtra, 8, 2);
+        Put(centralExtra, entry.zip64StoredSize ? 16 : 8, 2);
         Put(centralExtra, entry.size, 8);
+        if (entry.zip64StoredSize)
+            Put(centralExtra, packed, 8);
     }
     const auto common = [&](std::string& bytes) {
         Put(bytes, kZip64Version, 2); // needed to extract
@@ -73,7 +98,7 @@ std::string CraftZip(const SCraftedEntry& entry)
     Put(zip, 0x02014b50, 4);
     Put(zip, kMadeOnUnix, 2);
     common(zip);
-    Put(zip, packed, 4);
+    Put(zip, entry.zip64Size && entry.zip64StoredSize ? kZip64Marker : packed, 4);
     Put(zip, entry.zip64Size ? kZip64Marker : entry.size, 4);
     Put(zip, entry.name.size(), 2);
     Put(zip, centralExtra.size(), 2);
@@ -91,6 +116,70 @@ std::string CraftZip(const SCraftedEntry& entry)
     Put(zip, directoryStart, 4);
     Put(zip, 0, 2); // comment length
     return zip;
+}
+
+std::vector<SZip64Layout> Zip64Layouts(const std::string& name, const std::string& content)
+{
+    const auto crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    const std::string deflated = RawDeflated(content);
+    return {{"StoredUnpackedSize", {name, content, 0, crc, content.size(), true, false}},
+            {"DeflatedUnpackedSize", {name, deflated, Z_DEFLATED, crc, content.size(), true, false}},
+            {"StoredBothSizes", {name, content, 0, crc, content.size(), true, true}},
+            {"DeflatedBothSizes", {name, deflated, Z_DEFLATED, crc, content.size(), true, true}}};
+}
+
+SZipEntrySpan FirstZipEntry(const std::string& zip)
+{
+    // The archive has no comment: its end record is its last bytes.
+    const std::size_t end = zip.size() - kEndRecordSize;
+    std::size_t central = Get(zip, end + kEndDirectoryStart, 4);
+    if (central == kZip64Marker) {
+        // The zip64 end record, found through its locator just before the end record, holds it.
+        const std::size_t zip64End = Get(zip, end - kZip64LocatorSize + kLocatorZip64End, 8);
+        central = Get(zip, zip64End + kZip64EndDirectoryStart, 8);
+    }
+    const std::size_t nameLength = Get(zip, central + kCentralNameLength, 2);
+    uint64_t storedSize = Get(zip, central + kCentralStoredSize, 4);
+    if (storedSize == kZip64Marker) {
+        // The zip64 field holds the unpacked size first when its directory field is the marker too.
+        const bool unpackedThere = Get(zip, central + kCentralUnpackedSize, 4) == kZip64Marker;
+        std::size_t field = central + kCentralHeaderSize + nameLength;
+        while (Get(zip, field, 2) != 0x0001)
+            field += 4 + Get(zip, field + 2, 2);
+        storedSize = Get(zip, field + 4 + (unpackedThere ? 8 : 0), 8);
+    }
+    const std::size_t localNameLength = Get(zip, kLocalNameLength, 2);
+    const std::size_t localExtraLength = Get(zip, kLocalNameLength + 2, 2);
+    return {kLocalHeaderSize + localNameLength + localExtraLength, storedSize, kLocalCrc, central + kCentralCrc};
+}
+
+void DamageZip(std::string& zip, EZipDamage damage)
+{
+    const SZipEntrySpan entry = FirstZipEntry(zip);
+    const auto flip = [&](std::size_t at, char bits) { zip.at(at) = static_cast<char>(zip.at(at) ^ bits); };
+    switch (damage) {
+    case EZipDamage::None: break;
+    case EZipDamage::ByteAtAQuarter: flip(entry.data + entry.storedSize / 4, '\xFF'); break;
+    case EZipDamage::ByteAtTheMiddle: flip(entry.data + entry.storedSize / 2, '\xFF'); break;
+    case EZipDamage::ByteAtThreeQuarters: flip(entry.data + entry.storedSize * 3 / 4, '\xFF'); break;
+    case EZipDamage::WrongCrc:
+        flip(entry.localCrc, 1);
+        flip(entry.centralCrc, 1);
+        break;
+    }
+}
+
+const char* ZipDamageName(EZipDamage damage)
+{
+    switch (damage) {
+    case EZipDamage::None: return "undamaged";
+    case EZipDamage::ByteAtAQuarter: return "a byte changed at 1/4";
+    case EZipDamage::ByteAtTheMiddle: return "a byte changed at 1/2";
+    case EZipDamage::ByteAtThreeQuarters: return "a byte changed at 3/4";
+    case EZipDamage::WrongCrc: return "a wrong CRC-32 over right bytes";
+    }
+    return "";
 }
 
 std::string RawDeflated(const std::string& content)

@@ -28,8 +28,37 @@ struct SCraftedEntry {
     uint32_t crc = 0;       // as the directory states it
     uint64_t size = 0;      // unpacked, as the directory states it
     bool zip64Size = false; // `size` kept in the zip64 extra fields
+    // With zip64Size, the directory keeps the stored size in its zip64 field too (its 32-bit field
+    // the marker), as writers do that write zip64 records for small entries.
+    bool zip64StoredSize = false;
 };
 std::string CraftZip(const SCraftedEntry& entry);
+
+// One small entry in each zip64 layout the readers meet: stored and deflated, the directory keeping
+// the unpacked size alone or both sizes in its zip64 field (the 32-bit fields the marker).
+struct SZip64Layout {
+    const char* name;
+    SCraftedEntry entry;
+};
+std::vector<SZip64Layout> Zip64Layouts(const std::string& name, const std::string& content);
+
+// Where the first entry of an archive without a comment lies: its stored bytes (the size from the
+// directory, its zip64 field included), and the CRC-32 fields of its two headers.
+struct SZipEntrySpan {
+    std::size_t data;
+    uint64_t storedSize;
+    std::size_t localCrc;
+    std::size_t centralCrc;
+};
+SZipEntrySpan FirstZipEntry(const std::string& zip);
+
+// How a test damages the first entry of an archive: one byte of its stored data changed (all its
+// bits) at a fraction of it, or the CRC-32 both its headers state changed over right bytes.
+enum class EZipDamage { None, ByteAtAQuarter, ByteAtTheMiddle, ByteAtThreeQuarters, WrongCrc };
+constexpr EZipDamage kZipDamages[] = {EZipDamage::None, EZipDamage::ByteAtAQuarter, EZipDamage::ByteAtTheMiddle,
+                                      EZipDamage::ByteAtThreeQuarters, EZipDamage::WrongCrc};
+void DamageZip(std::string& zip, EZipDamage damage);
+const char* ZipDamageName(EZipDamage damage);
 
 // `content` deflated as a ZIP entry holds it (no zlib header).
 std::string RawDeflated(const std::string& content);

@@ -97,6 +97,17 @@ bool MakeToolArchive(const SToolArchive& row, const boost::filesystem::path& fol
     return false;
 }
 
+const std::vector<SToolArchive>& InfoZipLayouts()
+{
+    static const std::vector<SToolArchive> layouts = {
+        {"InfoZipStored", EZipTool::InfoZip, {"-0"}},
+        {"InfoZipDeflated", EZipTool::InfoZip, {}},
+        {"InfoZipForcedZip64Stored", EZipTool::InfoZip, {"-fz", "-0"}},
+        {"InfoZipForcedZip64Deflated", EZipTool::InfoZip, {"-fz"}},
+    };
+    return layouts;
+}
+
 const std::vector<SToolArchiveCase>& ToolArchiveCases()
 {
     using enum EZipTool;

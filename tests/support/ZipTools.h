@@ -30,6 +30,10 @@ bool MakeToolArchive(const SToolArchive& row, const boost::filesystem::path& fol
                      const boost::filesystem::path& archive, const std::vector<std::string>& names,
                      const std::string& password);
 
+// The layouts the readers' tables of damaged archives are made in: Info-ZIP's, stored and deflated,
+// with the directory keeping the entry's size in its 32-bit field or (-fz) in its zip64 field.
+const std::vector<SToolArchive>& InfoZipLayouts();
+
 // What the archive export and the pack loader make of one archive of the table: nullptr when the
 // entry is read with its bytes, otherwise the reason each gives (after "<entry> - " in the
 // export's message, inside the parenthesis of the loader's log line).

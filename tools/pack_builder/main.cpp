@@ -2,6 +2,7 @@
 #include "core/nrePackPassword.h"
 #include "core/nrePackWriter.h"
 #include "src/FileSystem.h"
+#include "src/ZipEntryInfo.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -66,18 +67,49 @@ bool ReadOptions(int argc, char** argv, SOptions& options)
     return true;
 }
 
-// Paths relative to the folder, "/"-separated, sorted so that a pack's layout is reproducible.
-std::vector<std::string> ContentFiles(const fs::path& folder, const fs::path& output)
+// Paths relative to the folder, "/"-separated, sorted so that a pack's layout is reproducible; the
+// pack being written and the one it replaces are not content.
+std::vector<std::string> ContentFiles(const fs::path& folder, const fs::path& output, const fs::path& written)
 {
     std::vector<std::string> files;
     for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
-        if (fs::is_regular_file(it->status()) && !fs::equivalent(it->path(), output)) {
+        if (fs::is_regular_file(it->status()) && !fs::equivalent(it->path(), output) &&
+            !fs::equivalent(it->path(), written)) {
             files.push_back(fs::relative(it->path(), folder).generic_string());
         }
     }
     std::sort(files.begin(), files.end());
     return files;
 }
+
+// The pack is written beside its path and renamed over it when whole: a run that fails leaves no
+// pack, and an earlier one as it was.
+class CPackBeingWritten {
+public:
+    explicit CPackBeingWritten(const fs::path& output) : output_(output), path_(FS::TemporarySavePath(output)) {}
+    ~CPackBeingWritten()
+    {
+        if (!placed_) {
+            boost::system::error_code ignored;
+            fs::remove(path_, ignored);
+        }
+    }
+    CPackBeingWritten(const CPackBeingWritten&) = delete;
+    CPackBeingWritten& operator=(const CPackBeingWritten&) = delete;
+
+    const fs::path& Path() const { return path_; }
+    void Place()
+    {
+        FS::FlushFiles({path_});
+        fs::rename(path_, output_);
+        placed_ = true;
+    }
+
+private:
+    fs::path output_;
+    fs::path path_;
+    bool placed_ = false;
+};
 
 int Build(const SOptions& options)
 {
@@ -88,13 +120,20 @@ int Build(const SOptions& options)
         std::fprintf(stderr, "%s - not a folder\n", folder.string().c_str());
         return 1;
     }
-    nrePackWriter writer(output, password);
+    CPackBeingWritten pack(output);
+    nrePackWriter writer(pack.Path(), password);
     if (!writer.IsOpen()) {
         std::fprintf(stderr, "%s - can't create the pack\n", output.string().c_str());
         return 1;
     }
-    const std::vector<std::string> files = ContentFiles(folder, output);
+    const std::vector<std::string> files = ContentFiles(folder, output, pack.Path());
     for (const std::string& file : files) {
+        // Told from its size before a byte of it is read.
+        if (const uintmax_t fileSize = fs::file_size(folder / file); fileSize > ZAV::kMaxZipEntrySize) {
+            std::fprintf(stderr, "%s - %ju bytes, and a pack holds files of less than 4 GiB\n", file.c_str(),
+                         fileSize);
+            return 1;
+        }
         uint64_t size = 0;
         const auto bytes = FS::ReadWholeFile(folder / file, &size);
         const std::string name = options.prefix.empty() ? file : options.prefix + "/" + file;
@@ -107,6 +146,7 @@ int Build(const SOptions& options)
         std::fprintf(stderr, "%s - can't complete the pack\n", output.string().c_str());
         return 1;
     }
+    pack.Place();
     std::printf("%s: %zu files%s\n", output.string().c_str(), files.size(),
                 password.empty() ? ", not encrypted" : "");
     return 0;

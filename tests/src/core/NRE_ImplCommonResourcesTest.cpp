@@ -597,4 +597,57 @@ TEST_F(NREResources, Zip64SizesAreReadFromTheExtraFieldAndTooLargeOnesRefused)
     }
 }
 
+// A small entry may keep both its sizes in the directory's zip64 field, the 32-bit fields holding
+// the marker: its stored bytes end where that field says, and it is read, not called damaged.
+TEST_F(NREResources, AnEntryKeepingBothSizesInItsZip64FieldIsRead)
+{
+    std::string content;
+    for (int line = 0; line < 300; ++line)
+        content += "line " + std::to_string(line) + " of a packed script\n";
+    for (const SZip64Layout& layout : Zip64Layouts(NRE_MakePackKey("data.txt"), content)) {
+        SCOPED_TRACE(layout.name);
+        const std::string pack = std::string(layout.name) + ".pak";
+        folder_.Write(pack, CraftZip(layout.entry));
+        nre_.Resource_RemoveAllPacks();
+        ASSERT_TRUE(nre_.Resource_AttachPack(Wide(folder_ / pack), ""));
+        CLogCapture log;
+        EXPECT_EQ(Load(L"data.txt"), content) << log.Text();
+    }
+}
+
+// A changed byte of an entry's data, or a CRC-32 its headers state wrongly over right bytes, is
+// "damaged data" whatever the pack directory's layout: the loader tests every entry's size and
+// checksum itself, the zip64 layout of Info-ZIP's -fz included.
+TEST_F(NREResources, DamagedEntriesAreRefusedWhateverTheDirectoryLayout)
+{
+    if (!ZipToolAvailable(EZipTool::InfoZip)) {
+        GTEST_SKIP() << ZipToolMissing(EZipTool::InfoZip);
+    }
+    std::string content;
+    for (int line = 0; line < 300; ++line)
+        content += "line " + std::to_string(line) + " of a packed script\n";
+    folder_.Write("staging/" + NRE_MakePackKey("data.txt"), content);
+    for (const SToolArchive& layout : InfoZipLayouts()) {
+        for (const EZipDamage damage : kZipDamages) {
+            SCOPED_TRACE(std::string(layout.name) + ", " + ZipDamageName(damage));
+            const auto path =
+                folder_ / (std::string(layout.name) + "-" + std::to_string(static_cast<int>(damage)) + ".pak");
+            ASSERT_TRUE(MakeToolArchive(layout, folder_ / "staging", path, {NRE_MakePackKey("data.txt")}, ""));
+            std::string bytes = folder_.Read(path.filename().string());
+            DamageZip(bytes, damage);
+            folder_.Write(path.filename().string(), bytes);
+            nre_.Resource_RemoveAllPacks();
+            ASSERT_TRUE(nre_.Resource_AttachPack(Wide(path), ""));
+            CLogCapture log;
+            if (damage == EZipDamage::None) {
+                EXPECT_EQ(Load(L"data.txt"), content) << log.Text();
+                continue;
+            }
+            EXPECT_EQ(Load(L"data.txt"), std::nullopt);
+            EXPECT_THAT(log.Text(),
+                        HasSubstr("Can't load resource: data.txt (" + path.string() + ": damaged data)"));
+        }
+    }
+}
+
 } // namespace

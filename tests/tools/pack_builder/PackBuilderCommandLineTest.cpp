@@ -2,11 +2,16 @@
 // standard output and succeeds, as the game program does; a command line it does not take gets
 // the usage on standard error and exit code 2.
 #include "support/CommandLine.h"
+#include "support/TempFolder.h"
+
+#include <boost/filesystem/operations.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ZAV {
 namespace {
@@ -41,6 +46,38 @@ TEST(PackBuilderCommandLine, HelpGoesToStandardOutputWithSuccessAndAMistakeToSta
         EXPECT_THAT(usage, HasSubstr("usage: pack_builder <content folder> <output.pak>")) << c.arguments;
         EXPECT_THAT(usage, HasSubstr("--prefix")) << c.arguments;
         EXPECT_THAT(other, IsEmpty()) << c.arguments;
+    }
+}
+
+// A file of 4 GiB or more is refused from its size before a byte of it is read (the content folder's
+// file here is sparse: reading it would take 4 GiB of memory), with the limit named; the failed run
+// leaves no pack at the output path, or the earlier pack there as it was, and nothing beside it.
+TEST(PackBuilderCommandLine, AFileOf4GiBIsRefusedFromItsSizeAndNoPackIsLeft)
+{
+    constexpr uint64_t k4GiB = uint64_t{1} << 32;
+    for (const bool earlierPack : {false, true}) {
+        SCOPED_TRACE(earlierPack ? "over an earlier pack" : "no pack before");
+        ZAV::Test::CTempFolder folder;
+        folder.Write("content/small.txt", "small");
+        const boost::filesystem::path big = folder.Write("content/big.bin", "");
+        boost::filesystem::resize_file(big, k4GiB);
+        if (earlierPack) {
+            folder.Write("out/game.pak", "the earlier pack");
+        } else {
+            boost::filesystem::create_directories(folder / "out");
+        }
+        const ZAV::Test::SCommandRun run =
+            RunPackBuilder(ZAV::Test::ShellQuoted((folder / "content").string()) + " " +
+                           ZAV::Test::ShellQuoted((folder / "out/game.pak").string()));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errorOutput, "big.bin - 4294967296 bytes, and a pack holds files of less than 4 GiB\n");
+        std::vector<std::string> left;
+        for (const auto& entry : boost::filesystem::directory_iterator(folder / "out"))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, earlierPack ? std::vector<std::string>{"game.pak"} : std::vector<std::string>{});
+        if (earlierPack) {
+            EXPECT_EQ(folder.Read("out/game.pak"), "the earlier pack");
+        }
     }
 }
 
