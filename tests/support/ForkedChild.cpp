@@ -1,5 +1,6 @@
 #include "support/ForkedChild.h"
 
+#include "support/CommandLine.h"
 #include "src/FileSystem.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -18,7 +19,6 @@
 #include <csignal>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace ZAV::Test {
 
@@ -88,26 +88,10 @@ int waitFor(pid_t child)
     return status;
 }
 
-// Starts the program (found on PATH) with the arguments and its outputs discarded (the FAT
-// driver reports every call); its process id, or -1.
-pid_t SpawnProgram(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t program = ::fork();
-    if (program == 0) {
-        // A driver left behind would hold its file system, and the test's folder, for good.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const int nothing = ::open("/dev/null", O_WRONLY);
-        ::dup2(nothing, STDOUT_FILENO);
-        ::dup2(nothing, STDERR_FILENO);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return program;
-}
+// The FAT file system's tools, found on PATH: their outputs discarded (the driver reports every
+// call), and ended with the child that started them, since a driver left behind would hold its
+// file system, and the test's folder, for good.
+const SProgramStart kFatTool{.quiet = true, .endsWithItsStarter = true};
 
 int midWritePipe = -1;
 int writesToSkip = 0;
@@ -124,16 +108,6 @@ ssize_t HalfWriteThenWait(int fd, const void* data, std::size_t size)
 
 constexpr int kExitNoFatTools = 78;
 constexpr auto kFatMountWait = std::chrono::seconds(10);
-
-// Runs the program (found on PATH) and waits for it; true when it ended with status 0.
-bool RunProgram(const std::vector<std::string>& arguments)
-{
-    const pid_t program = SpawnProgram(arguments);
-    if (program < 0)
-        return false;
-    const int status = waitFor(program);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 bool IsMountedOn(const boost::filesystem::path& folder)
 {
@@ -154,9 +128,9 @@ public:
         const bool sized = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
         if (fd >= 0)
             ::close(fd);
-        if (!sized || !RunProgram({"mkfs.fat", "-n", "STICK", image_.string()}))
+        if (!sized || !EndedWell(StartProgram({"mkfs.fat", "-n", "STICK", image_.string()}, kFatTool)))
             return;
-        driver_ = SpawnProgram({"fusefat", "-f", "-o", "rw+", image_.string(), folder.string()});
+        driver_ = StartProgram({"fusefat", "-f", "-o", "rw+", image_.string(), folder.string()}, kFatTool);
         for (const auto until = std::chrono::steady_clock::now() + kFatMountWait;
              driver_ > 0 && !IsMountedOn(folder) && std::chrono::steady_clock::now() < until;)
             ::usleep(1000);
