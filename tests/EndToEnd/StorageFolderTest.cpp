@@ -1,6 +1,7 @@
 // The storage folder as players meet it: two copies of the game started on one folder, and a
 // folder holding the players that cannot be written. The real program, on storage folders of
 // the test's own.
+#include "FixtureApplication.h"
 #include "GameProcess.h"
 
 #include "support/TestDisplay.h"
@@ -36,16 +37,8 @@ constexpr int kExitNoMount = 77;
 
 // A game that saves its player every frame, as often as any game saves; "quit.txt" in the game
 // folder ends it.
-constexpr const char* kSavingGame = R"(
-local App = {}
+const std::string kSavingGame = Test::FixtureApplicationScript(R"(
 local frames = 0
-local function event(text)
-    local file = io.open("events.txt", "a")
-    file:write(text, "\n")
-    file:close()
-end
-function App:InitResources() GM:SetFullscreen(false) end
-function App:SetBackgroundPattern() end
 function App:StartApplication() event("StartApplication") end
 function App:OnUpdate(dt)
     frames = frames + 1
@@ -62,21 +55,9 @@ function App:OnUpdate(dt)
         ENGINE:Exit()
     end
 end
-function App:AppShouldExit() ENGINE:Exit() end
-function App:AppFocusWillBeLost() end
-function App:AppFocusLost() end
-function App:AppFocusGain() end
-function App:FullscreenChanged() end
-function App:IsAppFullyInitialized() return true end
 function App:GetMaxProfilesCount() return 1 end
-function App:CurrPlayerChanged() end
-function GetScriptApplicationManager() return App end
-function GetCursorManager() return nil end
 function DisplayMessage(text, title) event("message " .. text) end
-function RegisterConsoleCommands() end
-function ProcessConsoleCommand(line) return nil end
-function GetAutocompletion(typed, line) return nil end
-)";
+)");
 
 std::string ReadBytes(const fs::path& path)
 {
