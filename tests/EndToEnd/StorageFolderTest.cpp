@@ -4,6 +4,7 @@
 #include "FixtureApplication.h"
 #include "GameProcess.h"
 
+#include "support/ForkedChild.h"
 #include "support/TestDisplay.h"
 
 #include <gmock/gmock.h>
@@ -12,7 +13,6 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +27,7 @@ namespace ZAV {
 namespace {
 
 using Test::CGameProcess;
+using Test::EndedProcess;
 using testing::HasSubstr;
 using testing::Not;
 namespace fs = boost::filesystem;
@@ -91,16 +92,6 @@ std::vector<std::string> Names(const fs::path& folder)
         names.push_back(it->path().lexically_relative(folder).generic_string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The id of a process that has ended.
-pid_t EndedProcess()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
 }
 
 class StorageFolders : public testing::Test {

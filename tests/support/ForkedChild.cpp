@@ -1,7 +1,10 @@
 #include "support/ForkedChild.h"
 
 #include "support/CommandLine.h"
+#include "support/ProcessThreads.h"
 #include "src/FileSystem.h"
+
+#include <gtest/gtest.h>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -19,6 +22,7 @@
 #include <csignal>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace ZAV::Test {
 
@@ -78,6 +82,34 @@ bool EnterOwnNamespace(int kind)
     WriteFileText("/proc/self/setgroups", "deny");
     return WriteFileText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
            WriteFileText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
+}
+
+// Threads that are ending (a helper being joined, the reaper of a program that has ended) get
+// this long to go before a child is forked.
+constexpr auto kOtherThreadsPatience = std::chrono::seconds(2);
+constexpr auto kOtherThreadsPoll = std::chrono::milliseconds(10);
+
+// A lock another thread holds at the fork stays held in the child for good (the sanitizer's
+// allocator's, the log's lines'), and a body allocates and may log: a child that runs one is
+// forked only from a process without other threads. One that stays is the case's fault, stated
+// as such, where the child would have hung now and then.
+bool AloneForTheFork()
+{
+    const auto until = std::chrono::steady_clock::now() + kOtherThreadsPatience;
+    std::size_t threads = ProcessThreadCount();
+    while (threads > 1 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(kOtherThreadsPoll);
+        threads = ProcessThreadCount();
+    }
+    if (threads <= 1)
+        return true;
+    std::string names;
+    for (const std::string& name : ProcessThreadNames())
+        names += (names.empty() ? "" : ", ") + name;
+    ADD_FAILURE() << "No child forked beside " << threads - 1 << " other threads (the process's threads: " << names
+                  << "), whose locks it could wait for forever: run the case in its own process "
+                     "(ZAV_RUN_IN_OWN_PROCESS), where no case before it left threads, or end its threads first.";
+    return false;
 }
 
 int waitFor(pid_t child)
@@ -159,6 +191,10 @@ private:
 // no child.
 int RunReporting(const std::function<int()>& enter, const std::function<std::string()>& body, std::string& report)
 {
+    if (!AloneForTheFork()) {
+        report = "not forked beside other threads";
+        return -1;
+    }
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         report = "no pipe";
@@ -308,6 +344,8 @@ void CChildLink::EndWhenStopped() const
 // forked and ends as it ended, so that the test's wait covers the whole namespace.
 CBackgroundChild::CBackgroundChild(EChildPlace place, const std::function<void(const CChildLink&)>& body)
 {
+    if (!AloneForTheFork())
+        return;
     int said[2];
     int stop[2];
     if (::pipe2(said, O_CLOEXEC) != 0)
@@ -394,7 +432,7 @@ std::string CBackgroundChild::Stop()
 bool KillDuringSaveWrite(const std::function<void()>& body, int skippedWrites)
 {
     int signal[2];
-    if (::pipe2(signal, O_CLOEXEC) != 0)
+    if (!AloneForTheFork() || ::pipe2(signal, O_CLOEXEC) != 0)
         return false;
     const pid_t child = ::fork();
     if (child == 0) {
