@@ -1,11 +1,11 @@
 // The real program losing its window or its display under a running game: it saves the player
 // and ends, by itself and without waiting on a connection that is gone.
-#include "FixtureApplication.h"
 #include "GameProcess.h"
 
 #include "Engine/BuildVersion.h"
 #include "MovieFixtures.h"
 #include "XConnectionCutter.h"
+#include "support/FixtureApplication.h"
 #include "support/TestDisplay.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
 // The real program under the X server's pointer: the hover of an object ends however the object
 // stops being under the pointer, also when the pointer itself never moves.
-#include "FixtureApplication.h"
 #include "GameProcess.h"
 
+#include "support/FixtureApplication.h"
 #include "support/ImageFixtures.h"
 #include "support/TestDisplay.h"
 #include "support/WaitUntil.h"

@@ -1,11 +1,11 @@
 // The real program, started as the player starts it, in a game folder the test writes: under
 // the test's X display, driven through the X server's input like a player.
-#include "FixtureApplication.h"
 #include "GameProcess.h"
 #include "SilentDisplay.h"
 
 #include "Engine/BuildVersion.h"
 
+#include "support/FixtureApplication.h"
 #include "support/ImageFixtures.h"
 #include "support/LogLines.h"
 #include "support/TestDisplay.h"

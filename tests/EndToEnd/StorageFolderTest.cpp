@@ -1,9 +1,9 @@
 // The storage folder as players meet it: two copies of the game started on one folder, and a
 // folder holding the players that cannot be written. The real program, on storage folders of
 // the test's own.
-#include "FixtureApplication.h"
 #include "GameProcess.h"
 
+#include "support/FixtureApplication.h"
 #include "support/ForkedChild.h"
 #include "support/TestDisplay.h"
 

@@ -1,4 +1,4 @@
-#include "FixtureApplication.h"
+#include "support/FixtureApplication.h"
 
 namespace ZAV::Test {
 
