@@ -114,17 +114,22 @@ void CRenderClipper::Pop() const
 
 void CRenderClipper::ApplyRect(const nreRect& rect)
 {
-    // A NaN corner (a NaN size makes one) has no place: the rectangle holds nothing, which
-    // max and min would not say, since they answer the other edge for a NaN.
-    if (std::isnan(rect.x1) || std::isnan(rect.y1) || std::isnan(rect.x2) || std::isnan(rect.y2)) {
+    // The far edges are reached from the first corner by the absolute sizes before anything is
+    // clamped: clamped first, a corner far off and a far negative size would meet at the clamp
+    // and hold nothing, where the mirrored rectangle reaches across the target.
+    const double right = rect.x1 + std::fabs(static_cast<double>(rect.x2) - rect.x1);
+    const double bottom = rect.y1 + std::fabs(static_cast<double>(rect.y2) - rect.y1);
+    // A NaN corner or size has no place (nor has an infinite corner's far edge): the rectangle
+    // holds nothing, which max and min would not say, since they answer the other edge for a NaN.
+    if (std::isnan(rect.x1) || std::isnan(rect.y1) || std::isnan(right) || std::isnan(bottom)) {
         SetPlatformClipping(0, 0, 0, 0);
         return;
     }
-    const auto edge = [](float at) { return std::clamp<double>(at, -kFarEdge, kFarEdge); };
+    const auto edge = [](double at) { return std::clamp(at, -kFarEdge, kFarEdge); };
     const double x = edge(rect.x1);
     const double y = edge(rect.y1);
-    SetPlatformClipping(WholePartAsInt(x), WholePartAsInt(y), WholePartAsInt(std::fabs(edge(rect.x2) - x)),
-                        WholePartAsInt(std::fabs(edge(rect.y2) - y)));
+    SetPlatformClipping(WholePartAsInt(x), WholePartAsInt(y), WholePartAsInt(edge(right) - x),
+                        WholePartAsInt(edge(bottom) - y));
 }
 
 void ResetRenderClipping()

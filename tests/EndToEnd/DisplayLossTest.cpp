@@ -5,6 +5,7 @@
 #include "Engine/BuildVersion.h"
 #include "MovieFixtures.h"
 #include "XConnectionCutter.h"
+#include "support/FixtureApplication.h"
 #include "support/TestDisplay.h"
 
 #include <gmock/gmock.h>
@@ -34,17 +35,9 @@ using testing::HasSubstr;
 
 // A player whose music volume changes after its last save: only a save at the end keeps it.
 // The game shows a scene of its own, or plays a movie when "movie.ogv" lies beside it.
-constexpr const char* kPlayerGame = R"(
-local App = {}
+const std::string kPlayerGame = Test::FixtureApplicationScript(R"(
 local frames = 0
 local screen = nil
-local function event(text)
-    local file = io.open("events.txt", "a")
-    file:write(text, "\n")
-    file:close()
-end
-function App:InitResources() GM:SetFullscreen(false) end
-function App:SetBackgroundPattern() end
 function App:StartApplication()
     GM:AddPlayer("Tester")
     GM:SetCurrPlayer("Tester")
@@ -59,18 +52,7 @@ function App:OnUpdate(dt)
         event("changed")
     end
 end
-function App:AppShouldExit() ENGINE:Exit() end
-function App:AppFocusWillBeLost() end
-function App:AppFocusLost() end
-function App:AppFocusGain() end
-function App:FullscreenChanged() end
-function App:IsAppFullyInitialized() return true end
-function App:GetMaxProfilesCount() return 0 end
-function App:CurrPlayerChanged() end
-function GetScriptApplicationManager() return App end
-function GetCursorManager() return nil end
-function DisplayMessage(text, title) end
-)";
+)");
 
 constexpr const char* kLossScreen = R"(
 LossScreen = {}

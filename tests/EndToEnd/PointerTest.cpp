@@ -2,6 +2,7 @@
 // stops being under the pointer, also when the pointer itself never moves.
 #include "GameProcess.h"
 
+#include "support/FixtureApplication.h"
 #include "support/ImageFixtures.h"
 #include "support/TestDisplay.h"
 #include "support/WaitUntil.h"
@@ -21,16 +22,8 @@ using Test::CGameProcess;
 
 // A screen with a registered object in the middle of the virtual screen, 200 x 200, and a widget
 // near its top left corner; their hover goes to "events.txt" as "enter <name>" and "leave <name>".
-constexpr const char* kHoverGame = R"(
-local App = {}
+const std::string kHoverGame = Test::FixtureApplicationScript(R"(
 local frames = 0
-local function event(text)
-    local file = io.open("events.txt", "a")
-    file:write(text, "\n")
-    file:close()
-end
-function App:InitResources() GM:SetFullscreen(false) end
-function App:SetBackgroundPattern() end
 function App:StartApplication()
     local screen = CreateScriptedScreen("HoverScreen", "assets/Scripts/HoverScreen.lua")
     screen:ScreenShow()
@@ -40,18 +33,7 @@ function App:OnUpdate(dt)
     frames = frames + 1
     if frames == 3 then event("frames") end
 end
-function App:AppShouldExit() ENGINE:Exit() end
-function App:AppFocusWillBeLost() end
-function App:AppFocusLost() end
-function App:AppFocusGain() end
-function App:FullscreenChanged() end
-function App:IsAppFullyInitialized() return true end
-function App:GetMaxProfilesCount() return 0 end
-function App:CurrPlayerChanged() end
-function GetScriptApplicationManager() return App end
-function GetCursorManager() return nil end
-function DisplayMessage(text, title) end
-)";
+)");
 
 constexpr const char* kHoverScreen = R"(
 HoverScreen = {}

@@ -4,6 +4,7 @@
 
 #include "Engine/BuildVersion.h"
 
+#include "support/FixtureApplication.h"
 #include "support/ImageFixtures.h"
 #include "support/LogLines.h"
 #include "support/SilentDisplay.h"
@@ -38,14 +39,8 @@ constexpr uint32_t kBlue = 0xFF2040C0;
 
 // The fixture game: a background pattern, one widget whose action changes the pattern, the
 // console's script side, and every call the engine makes. What happens goes to "events.txt".
-constexpr const char* kFixtureGame = R"(
-local App = {}
+const std::string kFixtureGame = Test::FixtureApplicationScript(R"(
 local frames = 0
-local function event(text)
-    local file = io.open("events.txt", "a")
-    file:write(text, "\n")
-    file:close()
-end
 function App:InitResources()
     -- A game without players starts in full screen; this one plays in a window.
     GM:SetFullscreen(false)
@@ -85,20 +80,10 @@ function App:OnUpdate(dt)
     end
 end
 function App:AppShouldExit() event("asked to exit") ENGINE:Exit() end
-function App:AppFocusWillBeLost() end
-function App:AppFocusLost() end
-function App:AppFocusGain() end
-function App:FullscreenChanged() end
-function App:IsAppFullyInitialized() return true end
-function App:GetMaxProfilesCount() return 0 end
-function App:CurrPlayerChanged() end
-function GetScriptApplicationManager() return App end
-function GetCursorManager() return nil end
 function DisplayMessage(text, title) event("message " .. text) end
 function RegisterConsoleCommands() Console:RegisterCommand("hello") end
 function ProcessConsoleCommand(line) event("command " .. line) return "hi there" end
-function GetAutocompletion(typed, line) return nil end
-)";
+)");
 
 std::string SolidPng(uint32_t argb)
 {

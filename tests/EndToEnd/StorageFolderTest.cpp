@@ -3,6 +3,8 @@
 // the test's own.
 #include "GameProcess.h"
 
+#include "support/FixtureApplication.h"
+#include "support/ForkedChild.h"
 #include "support/TestDisplay.h"
 
 #include <gmock/gmock.h>
@@ -11,7 +13,6 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@ namespace ZAV {
 namespace {
 
 using Test::CGameProcess;
+using Test::EndedProcess;
 using testing::HasSubstr;
 using testing::Not;
 namespace fs = boost::filesystem;
@@ -36,16 +38,8 @@ constexpr int kExitNoMount = 77;
 
 // A game that saves its player every frame, as often as any game saves; "quit.txt" in the game
 // folder ends it.
-constexpr const char* kSavingGame = R"(
-local App = {}
+const std::string kSavingGame = Test::FixtureApplicationScript(R"(
 local frames = 0
-local function event(text)
-    local file = io.open("events.txt", "a")
-    file:write(text, "\n")
-    file:close()
-end
-function App:InitResources() GM:SetFullscreen(false) end
-function App:SetBackgroundPattern() end
 function App:StartApplication() event("StartApplication") end
 function App:OnUpdate(dt)
     frames = frames + 1
@@ -62,21 +56,9 @@ function App:OnUpdate(dt)
         ENGINE:Exit()
     end
 end
-function App:AppShouldExit() ENGINE:Exit() end
-function App:AppFocusWillBeLost() end
-function App:AppFocusLost() end
-function App:AppFocusGain() end
-function App:FullscreenChanged() end
-function App:IsAppFullyInitialized() return true end
 function App:GetMaxProfilesCount() return 1 end
-function App:CurrPlayerChanged() end
-function GetScriptApplicationManager() return App end
-function GetCursorManager() return nil end
 function DisplayMessage(text, title) event("message " .. text) end
-function RegisterConsoleCommands() end
-function ProcessConsoleCommand(line) return nil end
-function GetAutocompletion(typed, line) return nil end
-)";
+)");
 
 std::string ReadBytes(const fs::path& path)
 {
@@ -110,16 +92,6 @@ std::vector<std::string> Names(const fs::path& folder)
         names.push_back(it->path().lexically_relative(folder).generic_string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The id of a process that has ended.
-pid_t EndedProcess()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
 }
 
 class StorageFolders : public testing::Test {

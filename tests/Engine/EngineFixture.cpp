@@ -6,27 +6,15 @@
 #include "Scripting/ScriptManager.h"
 #include "Strings/StringUtils.h"
 #include "core/Linux/Gfx/GfxViewport.h"
+#include "support/FixtureApplication.h"
 
 namespace ZAV::Test {
 
-const char* const kQuietGameScript = R"(
-local App = {}
+const std::string kQuietGameScript = FixtureApplicationScript(R"(
 function App:InitResources() end
-function App:SetBackgroundPattern() end
-function App:StartApplication() end
-function App:OnUpdate(dt) end
-function App:AppFocusWillBeLost() end
-function App:AppFocusLost() end
-function App:AppFocusGain() end
 function App:AppShouldExit() end
-function App:IsAppFullyInitialized() return true end
-function App:GetMaxProfilesCount() return 0 end
-function App:CurrPlayerChanged() end
-function GetScriptApplicationManager() return App end
-function GetCursorManager() return nil end
-function DisplayMessage(text, title) end
 function LQuietScreen(className, screen) return nil end
-)";
+)");
 
 namespace {
 

@@ -13,7 +13,7 @@ namespace ZAV::Test {
 
 // The least a game needs to start: an application object that answers every question, and a
 // screen class that does nothing.
-extern const char* const kQuietGameScript;
+extern const std::string kQuietGameScript;
 
 // The engine with the services that start-up makes later, made by the test on demand.
 class CTestableEngine : public CEngine {

@@ -45,13 +45,17 @@ protected:
         RunScript(L(), chunk);
         return GlobalText(L(), result);
     }
-    // In a child: from nice value `start`, test mode switched on as often as asked, then off.
-    // What went wrong, "" when nothing did.
+    // In a child without the engine: from nice value `start`, the engine built (its threads at
+    // that value too), test mode switched on as often as asked, then off. What went wrong, ""
+    // when nothing did.
     std::string TestModeFrom(int start, int switchesOn)
     {
         constexpr int kBelowNormalNice = 10;
         if (::setpriority(PRIO_PROCESS, 0, start) != 0)
             return "nice value " + std::to_string(start) + " not taken";
+        Construct();
+        Engine().MakeResourceManager();
+        Engine().InitScripts();
         std::string report;
         for (int i = 0; i < switchesOn; ++i) {
             RunScript(L(), "ENGINE:SetTestMode(true, false)");
@@ -183,14 +187,14 @@ TEST_F(EngineMethods, TestModeSwitchesTheTextureTestOnlyWhenAsked)
 // Test mode lowers the priority, never raises it, and at its end gives back the priority it
 // found, however often it was switched on: a game its player started with `nice` keeps that
 // priority. Going back up needs a privilege; where the process lacks it, the priority stays low
-// and the refusal is logged. Each start is a child of its own that takes its nice value first,
-// so the test program keeps its priority.
+// and the refusal is logged. Each start is a child of its own that takes its nice value first
+// and then builds the engine, so the test program keeps its priority.
 TEST_F(EngineMethods, TestModeLowersThePriorityAndGivesBackThePriorityItFound)
 {
-    // Forked from a process of its own: another case's threads could hold the allocator's lock at
-    // a fork, and the child would wait for it for ever.
+    // Forked from a process of its own, without the engine: another case's threads, or the audio
+    // library's of the engine, could hold a lock at a fork that the child would wait for forever.
     ZAV_RUN_IN_OWN_PROCESS();
-    LogText(); // the system report's worker has written its lines before any child is forked
+    Destroy();
     const int own = ::getpriority(PRIO_PROCESS, 0);
     struct Case {
         int start; // at or below the program's own priority, which a child may always take

@@ -2,10 +2,15 @@
 
 #include "support/TempFolder.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <utility>
 
 namespace ZAV::Test {
 
@@ -35,18 +40,49 @@ bool RunProgramIn(const std::string& folder, const std::string& program, const s
 {
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    return EndedWell(StartProgram(std::move(words), {.folder = folder}));
+}
+
+pid_t StartProgram(std::vector<std::string> words, const SProgramStart& how)
+{
+    if (words.empty())
+        return -1;
+    const std::vector<char*> argv = ArgumentPointers(words);
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::chdir(folder.c_str()) == 0)
-            ::execv(program.c_str(), argv.data());
+        if (how.endsWithItsStarter)
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (how.quiet) {
+            const int nothing = ::open("/dev/null", O_WRONLY);
+            ::dup2(nothing, STDOUT_FILENO);
+            ::dup2(nothing, STDERR_FILENO);
+        }
+        if (how.folder.empty() || ::chdir(how.folder.c_str()) == 0)
+            ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+bool EndedWell(pid_t process)
+{
+    if (process <= 0)
+        return false;
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    while (::waitpid(process, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<char*> ArgumentPointers(std::vector<std::string>& words)
+{
+    std::vector<char*> pointers;
+    for (std::string& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
 } // namespace ZAV::Test

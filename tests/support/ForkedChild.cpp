@@ -1,6 +1,10 @@
 #include "support/ForkedChild.h"
 
+#include "support/CommandLine.h"
+#include "support/ProcessThreads.h"
 #include "src/FileSystem.h"
+
+#include <gtest/gtest.h>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -18,7 +22,7 @@
 #include <csignal>
 #include <optional>
 #include <string_view>
-#include <vector>
+#include <thread>
 
 namespace ZAV::Test {
 
@@ -80,6 +84,34 @@ bool EnterOwnNamespace(int kind)
            WriteFileText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
 }
 
+// Threads that are ending (a helper being joined, the reaper of a program that has ended) get
+// this long to go before a child is forked.
+constexpr auto kOtherThreadsPatience = std::chrono::seconds(2);
+constexpr auto kOtherThreadsPoll = std::chrono::milliseconds(10);
+
+// A lock another thread holds at the fork stays held in the child for good (the sanitizer's
+// allocator's, the log's lines'), and a body allocates and may log: a child that runs one is
+// forked only from a process without other threads. One that stays is the case's fault, stated
+// as such, where the child would have hung now and then.
+bool AloneForTheFork()
+{
+    const auto until = std::chrono::steady_clock::now() + kOtherThreadsPatience;
+    std::size_t threads = ProcessThreadCount();
+    while (threads > 1 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(kOtherThreadsPoll);
+        threads = ProcessThreadCount();
+    }
+    if (threads <= 1)
+        return true;
+    std::string names;
+    for (const std::string& name : ProcessThreadNames())
+        names += (names.empty() ? "" : ", ") + name;
+    ADD_FAILURE() << "No child forked beside " << threads - 1 << " other threads (the process's threads: " << names
+                  << "), whose locks it could wait for forever: run the case in its own process "
+                     "(ZAV_RUN_IN_OWN_PROCESS), where no case before it left threads, or end its threads first.";
+    return false;
+}
+
 int waitFor(pid_t child)
 {
     int status = 0;
@@ -88,26 +120,10 @@ int waitFor(pid_t child)
     return status;
 }
 
-// Starts the program (found on PATH) with the arguments and its outputs discarded (the FAT
-// driver reports every call); its process id, or -1.
-pid_t SpawnProgram(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t program = ::fork();
-    if (program == 0) {
-        // A driver left behind would hold its file system, and the test's folder, for good.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const int nothing = ::open("/dev/null", O_WRONLY);
-        ::dup2(nothing, STDOUT_FILENO);
-        ::dup2(nothing, STDERR_FILENO);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return program;
-}
+// The FAT file system's tools, found on PATH: their outputs discarded (the driver reports every
+// call), and ended with the child that started them, since a driver left behind would hold its
+// file system, and the test's folder, for good.
+const SProgramStart kFatTool{.quiet = true, .endsWithItsStarter = true};
 
 int midWritePipe = -1;
 int writesToSkip = 0;
@@ -124,16 +140,6 @@ ssize_t HalfWriteThenWait(int fd, const void* data, std::size_t size)
 
 constexpr int kExitNoFatTools = 78;
 constexpr auto kFatMountWait = std::chrono::seconds(10);
-
-// Runs the program (found on PATH) and waits for it; true when it ended with status 0.
-bool RunProgram(const std::vector<std::string>& arguments)
-{
-    const pid_t program = SpawnProgram(arguments);
-    if (program < 0)
-        return false;
-    const int status = waitFor(program);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 bool IsMountedOn(const boost::filesystem::path& folder)
 {
@@ -154,9 +160,9 @@ public:
         const bool sized = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
         if (fd >= 0)
             ::close(fd);
-        if (!sized || !RunProgram({"mkfs.fat", "-n", "STICK", image_.string()}))
+        if (!sized || !EndedWell(StartProgram({"mkfs.fat", "-n", "STICK", image_.string()}, kFatTool)))
             return;
-        driver_ = SpawnProgram({"fusefat", "-f", "-o", "rw+", image_.string(), folder.string()});
+        driver_ = StartProgram({"fusefat", "-f", "-o", "rw+", image_.string(), folder.string()}, kFatTool);
         for (const auto until = std::chrono::steady_clock::now() + kFatMountWait;
              driver_ > 0 && !IsMountedOn(folder) && std::chrono::steady_clock::now() < until;)
             ::usleep(1000);
@@ -185,6 +191,10 @@ private:
 // no child.
 int RunReporting(const std::function<int()>& enter, const std::function<std::string()>& body, std::string& report)
 {
+    if (!AloneForTheFork()) {
+        report = "not forked beside other threads";
+        return -1;
+    }
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         report = "no pipe";
@@ -334,6 +344,8 @@ void CChildLink::EndWhenStopped() const
 // forked and ends as it ended, so that the test's wait covers the whole namespace.
 CBackgroundChild::CBackgroundChild(EChildPlace place, const std::function<void(const CChildLink&)>& body)
 {
+    if (!AloneForTheFork())
+        return;
     int said[2];
     int stop[2];
     if (::pipe2(said, O_CLOEXEC) != 0)
@@ -420,7 +432,7 @@ std::string CBackgroundChild::Stop()
 bool KillDuringSaveWrite(const std::function<void()>& body, int skippedWrites)
 {
     int signal[2];
-    if (::pipe2(signal, O_CLOEXEC) != 0)
+    if (!AloneForTheFork() || ::pipe2(signal, O_CLOEXEC) != 0)
         return false;
     const pid_t child = ::fork();
     if (child == 0) {

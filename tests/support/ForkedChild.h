@@ -10,8 +10,13 @@
 
 namespace ZAV::Test {
 
+// The children below run engine code, which allocates, logs and takes locks. A lock another
+// thread held at the fork would stay held in the child for good, so they are forked only from a
+// process whose other threads have ended: one that keeps threads fails the case instead (run it in
+// its own process, ZAV_RUN_IN_OWN_PROCESS, where no case before it left any).
+
 // What a forked child found: its report ("" when everything it checked held), or why it could
-// not run. The child touches only files, since it was forked from a process with other threads.
+// not run.
 struct SChildOutcome {
     bool skipped = false; // the file system could not be mounted here
     std::string skippedFor;
@@ -60,8 +65,7 @@ private:
     int stop_;
 };
 
-// Runs `body` in a forked child beside the test until Stop(). The child touches only files,
-// since it was forked from a process with other threads.
+// Runs `body` in a forked child beside the test until Stop().
 class CBackgroundChild {
 public:
     CBackgroundChild(EChildPlace place, const std::function<void(const CChildLink&)>& body);
@@ -86,8 +90,8 @@ private:
 // True when it was killed there; false when `body` ended without that write.
 bool KillDuringSaveWrite(const std::function<void()>& body, int skippedWrites = 0);
 
-// The id of a process that has ended (a child forked to end at once), as a killed run leaves it
-// in the names of its files.
+// The id of a process that has ended (a child forked to end at once, which runs nothing and so
+// may be forked beside other threads), as a killed run leaves it in the names of its files.
 pid_t EndedProcess();
 
 } // namespace ZAV::Test

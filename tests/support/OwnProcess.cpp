@@ -1,5 +1,7 @@
 #include "support/OwnProcess.h"
 
+#include "support/CommandLine.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -60,15 +62,6 @@ std::vector<std::string> OwnProcessEnvironment(const std::string& name)
     }
     environment.push_back(std::string(kOwnProcessVariable) + "=" + name);
     return environment;
-}
-
-std::vector<char*> ArgumentPointers(std::vector<std::string>& texts)
-{
-    std::vector<char*> pointers;
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
 }
 
 // The reason the case gave for its skip: the lines after Google Test's "Skipped".

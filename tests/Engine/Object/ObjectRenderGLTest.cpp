@@ -145,6 +145,16 @@ TEST_F(ObjectRenderGL, AClipRectangleOfNegativeSizeReachesFromItsCornerByTheSize
         {"FarNegativeWidth", 0, 0, -1e30f, 64, 0, 0, 128, 64},
         {"FarNegativeHeight", 0, 0, 128, -1e30f, 0, 0, 128, 64},
         {"NegativeCornerAndWidth", -10, 0, -20, 64, 0, 0, 10, 64},
+        // A corner far off to the left or top reaches across the screen with a far size of either
+        // sign; one as far off as the size reaches back to 0 only.
+        {"FarLeftCornerWithAFarNegativeWidth", -5e8f, 0, -1e30f, 64, 0, 0, 128, 64},
+        {"FarLeftCornerWithAFarPositiveWidth", -5e8f, 0, 1e30f, 64, 0, 0, 128, 64},
+        {"LeftCornerShortOfThatWithAFarNegativeWidth", -4e8f, 0, -1e30f, 64, 0, 0, 128, 64},
+        {"LeftCornerAtTheFarEdgeWithAFarNegativeWidth", -1e9f, 0, -1e30f, 64, 0, 0, 128, 64},
+        {"LeftCornerBeyondTheFarEdgeWithAFarNegativeWidth", -4e9f, 0, -1e30f, 64, 0, 0, 128, 64},
+        {"FarTopCornerWithAFarNegativeHeight", 0, -5e8f, 128, -1e30f, 0, 0, 128, 64},
+        {"FarCornerWithFarNegativeSizes", -2e9f, -2e9f, -1e30f, -1e30f, 0, 0, 128, 64},
+        {"CornerAsFarOffAsTheNegativeWidth", -1e30f, 0, -1e30f, 64, 0, 0, 0, 0},
         {"RightOfTheScreenWithAWidthBackOntoIt", 200, 0, -150, 64, 0, 0, 0, 0},
         {"NegativeZeroWidth", 40, 0, -0.0f, 64, 0, 0, 0, 0},
         {"NegativeZeroHeight", 0, 20, 128, -0.0f, 0, 0, 0, 0},

@@ -73,6 +73,7 @@ TEST_F(RenderClipper, RectanglesAreAppliedFromTheFirstCornerWithTruncatedAbsolut
         Clip applied;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {nreRect(100, 100, 50, 120), Clip{100, 100, 50, 20}},
         {nreRect(-10, -10, -30, -40), Clip{-10, -10, 20, 30}},
@@ -87,6 +88,13 @@ TEST_F(RenderClipper, RectanglesAreAppliedFromTheFirstCornerWithTruncatedAbsolut
         {nreRect(0, nan, 1366, 768), Clip{0, 0, 0, 0}},
         // Far edges stay far enough for any target and near enough for int's sums.
         {nreRect(-1e30f, -1e30f, 1e30f, 1e30f), Clip{-1000000000, -1000000000, 2000000000, 2000000000}},
+        // The far edge is reached from the corner before it is clamped.
+        {nreRect(-5e8f, 0, -1e30f, 768), Clip{-500000000, 0, 1500000000, 768}},
+        {nreRect(0, -2e9f, 1366, -1e30f), Clip{0, -1000000000, 1366, 2000000000}},
+        {nreRect(-1e30f, 0, -2e30f, 768), Clip{-1000000000, 0, 1000000000, 768}},
+        // An infinite corner has no far edge to reach.
+        {nreRect(-inf, 0, 1366, 768), Clip{0, 0, 0, 0}},
+        {nreRect(0, -inf, 1366, -inf), Clip{0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rect.x1 << "," << c.rect.y1 << "," << c.rect.x2 << "," << c.rect.y2);

@@ -22,8 +22,9 @@ constexpr int kLongestRunMicroseconds = 30000;
 // the profile quickly on a loaded machine.
 constexpr int kFillerValues = 1500;
 
-// Saves the player over and over with a growing count, until it is killed. Touches nothing but
-// the profile, since the process was forked from one with other threads.
+// Saves the player over and over with a growing count, until it is killed. It runs engine code,
+// which allocates, in a process forked beside the audio library's threads of the fixture: stopped
+// by a lock one of them held at the fork, it would save less before the kill, never hang.
 [[noreturn]] void SaveForever(const FS::Path& profile, uint64_t first)
 {
     boost::property_tree::ptree tree;

@@ -173,6 +173,8 @@ std::string RunPriorityCase(const Case& c)
     }
     if (log.Contains("Process priority not") == c.privileged)
         report += c.privileged ? "a refusal was logged: " + log.Text() : "no refusal was logged";
+    else if (!c.privileged && !log.Contains("Warning: Process priority not"))
+        report += "the refusal is not a warning line: " + log.Text();
     return report;
 }
 
@@ -182,7 +184,7 @@ std::string RunPriorityCase(const Case& c)
 // the threads at that value get back, the highest of them where they differ (the worker at 5 and
 // the main thread both at 10; every thread at 19 in the background mode), so that it never ends
 // above the thread that started it. Without the privilege to raise, the way back is refused and
-// logged, and no thread is raised either.
+// logged as a warning, and no thread is raised either.
 TEST(ProcessPriority, LoweringModesGiveEachThreadBackItsOwnPriority)
 {
     ZAV_RUN_IN_OWN_PROCESS(); // forked from a process without other cases' threads

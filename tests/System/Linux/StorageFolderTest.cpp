@@ -5,6 +5,7 @@
 #include "support/EnvironmentOverride.h"
 #include "support/ForkedChild.h"
 #include "support/NfsLockRule.h"
+#include "support/OwnProcess.h"
 #include "support/TempFolder.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -286,6 +287,7 @@ TEST(StorageFolder, AFolderLockedByAnotherCopyIsRefusedWithoutTouchingAFile)
 // does.
 TEST(StorageFolder, WhereOnlyAFileOpenForWritingKeepsALockTheMarkerKeepsASecondCopyOff)
 {
+    ZAV_RUN_IN_OWN_PROCESS(); // the first copy is forked: no threads of other cases beside it
     const CTempFolder scratch;
     const CEnvironmentOverride data("XDG_DATA_HOME", (scratch / "data").string());
     const CEnvironmentOverride state("XDG_STATE_HOME", (scratch / "state").string());
@@ -335,6 +337,7 @@ TEST(StorageFolder, ACandidatePassedOverIsNotKeptLocked)
 // user without that power, in a forked child.
 TEST(StorageFolder, AFolderThatCanBeWrittenButNotReadIsRefused)
 {
+    ZAV_RUN_IN_OWN_PROCESS(); // the user is forked: no threads of other cases beside it
     constexpr uid_t kNobody = 65534;
     struct SCase {
         const char* what;

@@ -2,6 +2,7 @@
 // through SDL's own event queue.
 #include "core/Linux/NRE_Impl.h"
 #include "core/Linux/nreX11Window.h"
+#include "support/CommandLine.h"
 #include "support/WindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,7 @@ bool FoundOnPath(const std::string& program)
 // overstays is killed. Returns its exit status, or -1.
 int RunBounded(std::vector<std::string> arguments)
 {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = ArgumentPointers(arguments);
     pid_t child = 0;
     if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
