@@ -8,6 +8,7 @@
 #include "src/FileDescriptor.h"
 #include "src/PathResolver.h"
 #include "src/ZAVException.h"
+#include "support/EarlierBuildsPrivateFolder.h"
 #include "support/ForkedChild.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -796,14 +797,17 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
 // the path they were saving; those of live runs, and anything else, stay. A live run holds the
 // lock of what it is writing, whatever its process id names here; where there is no lock to
 // take, an earlier build's folder (which locked the folder itself) goes by its process id, and a
-// folder killed while made, before its lock file, once it is an hour old.
+// folder killed while made, before its lock file, once it is an hour old. A folder whose own lock
+// is held is a live run's, and a free lock file counts only beside "files": an earlier build
+// worked in the folder itself, where an export may be named as the lock file.
 TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
 {
     enum class ELock {
         kNone,
-        kFileFree,   // the folder's lock file, which nothing holds
-        kFileHeld,   // the folder's lock file, or the copy itself, held by a live run
-        kFolderHeld, // the folder itself, held as an earlier build held it
+        kFileFree,                  // the folder's lock file, which nothing holds
+        kFileHeld,                  // the folder's lock file, or the copy itself, held by a live run
+        kFolderHeld,                // the folder itself, held as an earlier build held it
+        kFolderHeldBesideAFreeFile, // the folder itself held, and its lock file free
     };
     struct SCase {
         const char* what;
@@ -812,6 +816,7 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
         bool removed;
         ELock lock = ELock::kNone;
         bool madeLongAgo = false;
+        const char* staged = "files/inner/staged.bin"; // in a private folder
     };
     const SCase cases[] = {
         {"PrivateFolderOfAnEndedRun", ".zav-{ended}-Ab12Cd", true, true, ELock::kFileFree},
@@ -825,6 +830,16 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
         {"EarlierBuildsFolderOfALiveRun", ".zav-{live}-Ab12Cd", true, false},
         {"EarlierBuildsFolderOfALiveRunInAnotherPidNamespace", ".zav-{ended}-Ab12Cd", true, false,
          ELock::kFolderHeld},
+        {"EarlierBuildsFolderOfALiveRunInAnotherPidNamespaceStagingALock", ".zav-{ended}-Ab12Cd", true, false,
+         ELock::kFolderHeld, false, "lock"},
+        // As on NFS, where the earlier build held no lock at all.
+        {"EarlierBuildsFolderOfALiveRunStagingALock", ".zav-{live}-Ab12Cd", true, false, ELock::kNone, false,
+         "lock"},
+        {"EarlierBuildsFolderOfAnEndedRunStagingALock", ".zav-{ended}-Ab12Cd", true, true, ELock::kNone, false,
+         "lock"},
+        {"FolderWithoutFilesWhoseLockFileIsHeld", ".zav-{ended}-Ab12Cd", true, false, ELock::kFileHeld, false,
+         "lock"},
+        {"PrivateFolderWhoseFolderIsHeld", ".zav-{ended}-Ab12Cd", true, false, ELock::kFolderHeldBesideAFreeFile},
         {"FolderOfAnEarlierBuildWithoutProcess", ".zav-Ab12Cd", true, false},
         {"AFileNamedAsAPrivateFolder", ".zav-{ended}-Ab12Cd", false, false},
         {"AnotherRandomPart", ".zav-{ended}-Ab12", true, false},
@@ -847,19 +862,22 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
                 name.replace(at, std::string(mark).size(), pid);
         }
         if (c.folder)
-            folder.Write(name + "/files/inner/staged.bin", "half");
+            folder.Write(name + "/" + c.staged, "half");
         else
             folder.Write(name, "half");
         FS::Path locked = folder / name;
-        if (c.lock == ELock::kFileFree || (c.lock == ELock::kFileHeld && c.folder))
+        if (c.lock == ELock::kFileFree || c.lock == ELock::kFolderHeldBesideAFreeFile)
+            folder.Write(name + "/" + std::string(FS::kPrivateFolderLock), "");
+        if (c.lock == ELock::kFileHeld && c.folder)
             locked = folder.Write(name + "/" + std::string(FS::kPrivateFolderLock), "");
         // Another open file stands for the live run: the locks of two opens exclude each other as
         // those of two processes do.
-        const FS::CFileDescriptor held(c.lock == ELock::kFileHeld || c.lock == ELock::kFolderHeld
-                                           ? ::open(locked.c_str(), O_RDONLY | O_CLOEXEC)
-                                           : -1);
-        if (held.Get() >= 0)
+        const bool holds = c.lock == ELock::kFileHeld || c.lock == ELock::kFolderHeld ||
+                           c.lock == ELock::kFolderHeldBesideAFreeFile;
+        const FS::CFileDescriptor held(holds ? ::open(locked.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+        if (held.Get() >= 0) {
             ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
+        }
         if (c.madeLongAgo)
             fs::last_write_time(folder / name, std::time(nullptr) - 2 * 3600);
         std::vector<FS::Path> removed = FS::RemovePrivateFoldersOfEndedRuns(folder.Path());
@@ -874,7 +892,8 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
 // What tells a live run's private folder and save in progress from an ended run's, whatever PID
 // namespace either runs in: each holds its lock while it is its own, and lets it go after. The
 // private folder's lock is a file in it, beside the folder its holder works in, so no name the
-// holder gives meets it.
+// holder gives meets it; the run holds the folder's own lock too, the one an earlier build's
+// clean-up tries.
 TEST(FileSystemLeftovers, ARunHoldsTheLockOfItsPrivateFolderAndOfTheSaveItWrites)
 {
     CTempFolder folder;
@@ -893,6 +912,7 @@ TEST(FileSystemLeftovers, ARunHoldsTheLockOfItsPrivateFolderAndOfTheSaveItWrites
         EXPECT_TRUE(FS::IsPrivateFolderName(made.filename().string()));
         EXPECT_EQ(Listing(folder), std::vector<std::string>{made.filename().string()});
         EXPECT_TRUE(lockedElsewhere(made / std::string(FS::kPrivateFolderLock)));
+        EXPECT_TRUE(ZAV::Test::IsFolderHeldForEarlierBuild(made));
         EXPECT_TRUE(fs::is_empty(live.Folder()));
     }
     EXPECT_FALSE(fs::exists(made));
