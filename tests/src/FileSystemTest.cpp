@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <random>
 
 namespace {
@@ -804,10 +805,17 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
 {
     enum class ELock {
         kNone,
-        kFileFree,                  // the folder's lock file, which nothing holds
-        kFileHeld,                  // the folder's lock file, or the copy itself, held by a live run
-        kFolderHeld,                // the folder itself, held as an earlier build held it
-        kFolderHeldBesideAFreeFile, // the folder itself held, and its lock file free
+        kFileFree,   // the folder's lock file, which nothing holds
+        kFileHeld,   // the folder's lock file, or the copy itself, held by a live run
+        kFolderHeld, // the folder itself, held as an earlier build held it
+    };
+    // What a private folder holds: this build's layout, or an earlier build's, which worked in the
+    // folder itself and may have been writing an export named as the lock file.
+    enum class EStaged { kInFiles, kALockInTheFolder, kInFilesBesideAFreeLock };
+    const std::map<EStaged, std::vector<std::string>> stagedFiles = {
+        {EStaged::kInFiles, {"files/inner/staged.bin"}},
+        {EStaged::kALockInTheFolder, {"lock"}},
+        {EStaged::kInFilesBesideAFreeLock, {"files/inner/staged.bin", "lock"}},
     };
     struct SCase {
         const char* what;
@@ -816,7 +824,7 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
         bool removed;
         ELock lock = ELock::kNone;
         bool madeLongAgo = false;
-        const char* staged = "files/inner/staged.bin"; // in a private folder
+        EStaged staged = EStaged::kInFiles;
     };
     const SCase cases[] = {
         {"PrivateFolderOfAnEndedRun", ".zav-{ended}-Ab12Cd", true, true, ELock::kFileFree},
@@ -831,15 +839,16 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
         {"EarlierBuildsFolderOfALiveRunInAnotherPidNamespace", ".zav-{ended}-Ab12Cd", true, false,
          ELock::kFolderHeld},
         {"EarlierBuildsFolderOfALiveRunInAnotherPidNamespaceStagingALock", ".zav-{ended}-Ab12Cd", true, false,
-         ELock::kFolderHeld, false, "lock"},
+         ELock::kFolderHeld, false, EStaged::kALockInTheFolder},
         // As on NFS, where the earlier build held no lock at all.
         {"EarlierBuildsFolderOfALiveRunStagingALock", ".zav-{live}-Ab12Cd", true, false, ELock::kNone, false,
-         "lock"},
+         EStaged::kALockInTheFolder},
         {"EarlierBuildsFolderOfAnEndedRunStagingALock", ".zav-{ended}-Ab12Cd", true, true, ELock::kNone, false,
-         "lock"},
+         EStaged::kALockInTheFolder},
         {"FolderWithoutFilesWhoseLockFileIsHeld", ".zav-{ended}-Ab12Cd", true, false, ELock::kFileHeld, false,
-         "lock"},
-        {"PrivateFolderWhoseFolderIsHeld", ".zav-{ended}-Ab12Cd", true, false, ELock::kFolderHeldBesideAFreeFile},
+         EStaged::kALockInTheFolder},
+        {"PrivateFolderWhoseFolderIsHeld", ".zav-{ended}-Ab12Cd", true, false, ELock::kFolderHeld, false,
+         EStaged::kInFilesBesideAFreeLock},
         {"FolderOfAnEarlierBuildWithoutProcess", ".zav-Ab12Cd", true, false},
         {"AFileNamedAsAPrivateFolder", ".zav-{ended}-Ab12Cd", false, false},
         {"AnotherRandomPart", ".zav-{ended}-Ab12", true, false},
@@ -861,23 +870,22 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
             if (const std::size_t at = name.find(mark); at != std::string::npos)
                 name.replace(at, std::string(mark).size(), pid);
         }
-        if (c.folder)
-            folder.Write(name + "/" + c.staged, "half");
-        else
+        if (c.folder) {
+            for (const std::string& staged : stagedFiles.at(c.staged))
+                folder.Write(name + "/" + staged, "half");
+        } else {
             folder.Write(name, "half");
+        }
         FS::Path locked = folder / name;
-        if (c.lock == ELock::kFileFree || c.lock == ELock::kFolderHeldBesideAFreeFile)
-            folder.Write(name + "/" + std::string(FS::kPrivateFolderLock), "");
-        if (c.lock == ELock::kFileHeld && c.folder)
+        if (c.lock == ELock::kFileFree || (c.lock == ELock::kFileHeld && c.folder))
             locked = folder.Write(name + "/" + std::string(FS::kPrivateFolderLock), "");
         // Another open file stands for the live run: the locks of two opens exclude each other as
         // those of two processes do.
-        const bool holds = c.lock == ELock::kFileHeld || c.lock == ELock::kFolderHeld ||
-                           c.lock == ELock::kFolderHeldBesideAFreeFile;
-        const FS::CFileDescriptor held(holds ? ::open(locked.c_str(), O_RDONLY | O_CLOEXEC) : -1);
-        if (held.Get() >= 0) {
+        const FS::CFileDescriptor held(c.lock == ELock::kFileHeld || c.lock == ELock::kFolderHeld
+                                           ? ::open(locked.c_str(), O_RDONLY | O_CLOEXEC)
+                                           : -1);
+        if (held.Get() >= 0)
             ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
-        }
         if (c.madeLongAgo)
             fs::last_write_time(folder / name, std::time(nullptr) - 2 * 3600);
         std::vector<FS::Path> removed = FS::RemovePrivateFoldersOfEndedRuns(folder.Path());
