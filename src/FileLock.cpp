@@ -40,6 +40,11 @@ int OpenLockableFile(const Path& path)
     return fd;
 }
 
+int OpenLockableFolder(const Path& path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
 ELock TryLock(int fd)
 {
     return Lock(fd, LOCK_EX | LOCK_NB);

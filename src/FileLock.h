@@ -21,6 +21,9 @@ enum class ELock {
 // written (another user's, a read-only file system), where other file systems keep the lock all
 // the same. -1 when the name holds no regular file.
 int OpenLockableFile(const Path& path);
+// Opens an existing folder (never following a link) to try its own lock, which NFS never keeps.
+// -1 when the name holds no folder.
+int OpenLockableFolder(const Path& path);
 // Takes the open file's exclusive lock, at once or not at all.
 ELock TryLock(int fd);
 // Takes the open file's exclusive lock, waiting while another holds it.

@@ -195,13 +195,37 @@ int MakeLockedLockFile(const Path& folder)
     return -1;
 }
 
+// The folder's own lock, which every build's clean-up tries, earlier builds' too (their lock was
+// that one alone). Taken once the lock file is held, from when only a clean-up judging the folder
+// holds it, and for a moment, so the wait is short. Best effort: where the file system keeps no
+// lock on a folder (NFS) the lock file alone counts, and -1 is returned. `failed` is set when the
+// folder has left its name meanwhile.
+int LockFolderItself(const Path& folder, int& failed)
+{
+    const int fd = OpenLockableFolder(folder);
+    if (fd < 0) {
+        return -1;
+    }
+    const ELock lock = WaitForLock(fd);
+    if (lock == ELock::kTaken && IsFileAt(fd, folder)) {
+        return fd;
+    }
+    if (lock == ELock::kTaken) {
+        failed = ENOENT;
+    }
+    ::close(fd);
+    return -1;
+}
+
 } // namespace
 
 // The folder takes its name only once locked, so that a clean-up, of whatever PID namespace,
 // never meets it under that name unlocked. Until then its name (kNewPrivateFolderStart) holds
 // nothing of the holder's, and a clean-up that removes it meanwhile, taking it for a killed
 // run's, costs another try; once locked, no clean-up removes it. The rename never replaces: a
-// folder given that name meanwhile is another's, and its own name is tried again.
+// folder given that name meanwhile is another's, and its own name is tried again. "files" is made
+// only once the folder has its name: a FAT driver loses what lies below a folder inside a folder
+// it renames.
 CPrivateTemporaryFolder::CPrivateTemporaryFolder(const Path& within)
 {
     const std::string process = std::to_string(::getpid());
@@ -213,8 +237,9 @@ CPrivateTemporaryFolder::CPrivateTemporaryFolder(const Path& within)
         const Path named = made.parent_path() / (std::string(kPrivateFolderStart) + process + "-" + random);
         const int lock = MakeLockedLockFile(made);
         int failed = lock < 0 ? errno : 0;
+        const int folderLock = lock >= 0 ? LockFolderItself(made, failed) : -1;
         bool renamed = false;
-        if (lock >= 0) {
+        if (lock >= 0 && failed == 0) {
             try {
                 renamed = RenameUnlessTaken(made, named);
                 failed = renamed ? 0 : EEXIST;
@@ -232,6 +257,7 @@ CPrivateTemporaryFolder::CPrivateTemporaryFolder(const Path& within)
             path_ = named;
             files_ = named / std::string(kPrivateFolderFiles);
             lock_ = lock;
+            folderLock_ = folderLock;
             ForgetCachedListing(made);
             ForgetCachedListing(named);
             return;
@@ -239,8 +265,10 @@ CPrivateTemporaryFolder::CPrivateTemporaryFolder(const Path& within)
         boost::system::error_code ignored;
         fs::remove_all(renamed ? named : made, ignored);
         ForgetCachedListing(renamed ? named : made);
-        if (lock >= 0) {
-            ::close(lock);
+        for (const int held : {lock, folderLock}) {
+            if (held >= 0) {
+                ::close(held);
+            }
         }
         if (attempt == kPrivateFolderAttempts) {
             ZAV::ThrowLocated(kFileSystemModule, "Unable to make a private temporary folder in " +
@@ -259,8 +287,10 @@ CPrivateTemporaryFolder::~CPrivateTemporaryFolder()
     }
     fs::remove_all(path_, ignored);
     ForgetCachedListing(path_);
-    if (lock_ >= 0) {
-        ::close(lock_);
+    for (const int held : {lock_, folderLock_}) {
+        if (held >= 0) {
+            ::close(held);
+        }
     }
 }
 

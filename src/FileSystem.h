@@ -81,10 +81,13 @@ Path CreatePrivateTemporaryFolder();
 // keeps locks, its lock alone tells (taken: the run has ended, whatever its process id names
 // here; held: the run is live), since a run holds that lock for as long as the leftover is its
 // own, and the process ids of a run in another PID namespace (a sandboxed game) name other
-// processes here, or none, or this one. Only where the file system keeps no locks, or where the
-// leftover has none to take (a private folder of an earlier build), does the process id in its
-// name decide (HasProcessEnded). A folder still being made that has no lock file yet is a killed
-// run's only once it is an hour old.
+// processes here, or none, or this one. A private folder's own lock comes first, held by every
+// build that made one; its lock file, free, tells an ended run only in this build's layout,
+// beside "files" (an earlier build worked in the folder itself, where a file of that name may be
+// its export). Only where the file system keeps no locks, or where the leftover has none to take
+// (a private folder of an earlier build), does the process id in its name decide
+// (HasProcessEnded). A folder still being made that has no lock file yet is a killed run's only
+// once it is an hour old.
 bool HasLeftoverRunEnded(const Path& leftover, pid_t process);
 // Removes the leftover, the file or the folder with all it holds, under its lock, when the rule
 // above takes it for an ended run's; false when the rule keeps it (or it could not be removed).
@@ -136,7 +139,8 @@ private:
 // can be renamed into `within` without crossing file systems. One inside `within` takes its name
 // only once its lock file is locked, and holds that lock while it lives, so that what a killed run
 // left there can be told from what a live one, of any PID namespace, is still writing
-// (HasLeftoverRunEnded). Folder() is where the holder works. Throws ZAVException when the folder
+// (HasLeftoverRunEnded); it holds the folder's own lock too, where the file system keeps one, the
+// lock that earlier builds' clean-ups try. Folder() is where the holder works. Throws ZAVException when the folder
 // can't be made.
 class CPrivateTemporaryFolder {
 public:
@@ -151,6 +155,7 @@ private:
     Path path_; // the private folder, removed with all it holds
     Path files_;
     int lock_ = -1;
+    int folderLock_ = -1; // the folder's own, where the file system keeps one
 };
 
 // Files.

@@ -68,36 +68,67 @@ bool IsFileNotLink(const Path& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The rule of HasLeftoverRunEnded; a lock taken stays in `held`, so the leftover goes under it.
-bool HasRunEnded(const Path& leftover, bool folder, pid_t process, std::optional<CFileDescriptor>& held)
+// The locks the rule took, held while the leftover goes.
+struct SHeldLocks {
+    std::optional<CFileDescriptor> folder;
+    std::optional<CFileDescriptor> file;
+};
+
+// A lock file's word, the save's temporary file itself or a private folder's "lock", open in
+// `fd`: held, the run is live; taken, it has ended, unless the file has left the name since it was
+// opened (nothing is told of the one there now). Where the file system keeps no locks the process
+// id decides.
+bool HasLockFileRunEnded(int fd, const Path& lockFile, pid_t process)
 {
-    const Path lockFile = folder ? leftover / std::string(kPrivateFolderLock) : leftover;
-    // The save's temporary file itself, or a private folder's lock file.
-    const int fd = OpenLockableFile(lockFile);
-    if (fd >= 0) {
-        held.emplace(fd);
-        const ELock lock = TryLock(fd);
-        if (lock == ELock::kHeldElsewhere)
+    const ELock lock = TryLock(fd);
+    if (lock == ELock::kHeldElsewhere)
+        return false;
+    if (lock == ELock::kTaken)
+        return IsFileAt(fd, lockFile);
+    return HasProcessEnded(process);
+}
+
+// Every build that made private folders holds the folder's own lock while the folder is its own,
+// where the file system keeps one, so that lock is tried first: held, the folder is a live run's
+// whatever it holds. An earlier build worked in the folder itself, so a file "lock" in it may be
+// what that build was writing: a free lock file tells an ended run only in this build's layout,
+// beside "files", or in a folder being made, a name only this build gives. A held one is a live
+// run's in any layout: this build makes "files" only once the folder has its name.
+bool HasFolderRunEnded(const Path& leftover, pid_t process, SHeldLocks& held)
+{
+    held.folder.emplace(OpenLockableFolder(leftover));
+    const int folder = held.folder->Get();
+    if (folder < 0 || TryLock(folder) == ELock::kHeldElsewhere || !IsFileAt(folder, leftover))
+        return false;
+    const Path lockFile = leftover / std::string(kPrivateFolderLock);
+    const bool beingMade = leftover.filename().string().starts_with(kNewPrivateFolderStart);
+    held.file.emplace(OpenLockableFile(lockFile));
+    if (const int file = held.file->Get(); file >= 0) {
+        if (beingMade || IsFolderNotLink(leftover / std::string(kPrivateFolderFiles)))
+            return HasLockFileRunEnded(file, lockFile, process);
+        if (TryLock(file) == ELock::kHeldElsewhere)
             return false;
-        // Taken on a file that has left the name since it was opened: nothing is told of the one there now.
-        if (lock == ELock::kTaken)
-            return IsFileAt(fd, lockFile);
-    } else if (folder && leftover.filename().string().starts_with(kNewPrivateFolderStart)) {
+    }
+    if (beingMade) {
         // A folder being made gets its lock file at once: one still without it, long after, is
         // what a run killed in that moment left. Its process id can't tell, since a clean-up of
         // another PID namespace would take every folder being made for an ended run's.
         struct stat info {};
         return ::lstat(leftover.c_str(), &info) == 0 &&
                std::time(nullptr) - info.st_mtime > kLongestMaking.count();
-    } else if (folder) {
-        // An earlier build's private folder holds no lock file: such a build locked the folder itself.
-        held.emplace(::open(leftover.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (held->Get() < 0 || TryLock(held->Get()) == ELock::kHeldElsewhere || !IsFileAt(held->Get(), leftover))
-            return false;
-    } else {
-        return false;
     }
+    // An earlier build's folder, whose own lock was its only one: taken, or not kept here, it
+    // leaves the process id to tell.
     return HasProcessEnded(process);
+}
+
+// The rule of HasLeftoverRunEnded; the locks taken stay in `held`, so the leftover goes under them.
+bool HasRunEnded(const Path& leftover, bool folder, pid_t process, SHeldLocks& held)
+{
+    if (folder)
+        return HasFolderRunEnded(leftover, process, held);
+    held.file.emplace(OpenLockableFile(leftover));
+    return held.file->Get() >= 0 && HasLockFileRunEnded(held.file->Get(), leftover, process);
 }
 
 bool RemoveLeftover(const Path& leftover, bool folder)
@@ -127,7 +158,7 @@ bool IsPrivateFolderName(std::string_view name)
 bool HasLeftoverRunEnded(const Path& leftover, pid_t process)
 {
     const bool folder = IsFolderNotLink(leftover);
-    std::optional<CFileDescriptor> held;
+    SHeldLocks held;
     return (folder || IsFileNotLink(leftover)) && HasRunEnded(leftover, folder, process, held);
 }
 
@@ -137,7 +168,7 @@ bool HasLeftoverRunEnded(const Path& leftover, pid_t process)
 bool RemoveLeftoverOfEndedRun(const Path& leftover, pid_t process)
 {
     const bool folder = IsFolderNotLink(leftover);
-    std::optional<CFileDescriptor> held;
+    SHeldLocks held;
     if ((!folder && !IsFileNotLink(leftover)) || !HasRunEnded(leftover, folder, process, held))
         return false;
     return RemoveLeftover(leftover, folder);

@@ -1,9 +1,11 @@
 // What a run left in a folder others share, as a start judges it from wherever it runs: its own
 // PID namespace or the host's, on a file system that keeps locks as the local ones do or as NFS
-// does. The runs are real processes, placed as a sandboxed game is.
+// does, and as this build or an earlier one judges it. The runs are real processes, placed as a
+// sandboxed game is.
 #include "src/FileSystem.h"
 #include "src/FileSystemUnfinishedSaves.h"
 
+#include "support/EarlierBuildsPrivateFolder.h"
 #include "support/ForkedChild.h"
 #include "support/NfsLockRule.h"
 #include "support/TempFolder.h"
@@ -32,8 +34,9 @@ namespace fs = boost::filesystem;
 
 // What the run leaves, and the clean-up that judges it.
 enum class ELeftover {
-    kPrivateFolder,  // an export's private folder (RemovePrivateFoldersOfEndedRuns)
-    kExportCopy,     // an export's save beside its file (RemoveTemporaryCopiesOfEndedRuns)
+    kPrivateFolder,              // an export's private folder (RemovePrivateFoldersOfEndedRuns)
+    kEarlierBuildsPrivateFolder, // one of an earlier build, which worked in it and locked the folder itself
+    kExportCopy,                 // an export's save beside its file (RemoveTemporaryCopiesOfEndedRuns)
     kUnfinishedSave, // a profile's save, overtaken by a newer whole one (RemoveUnfinishedSavesOfEndedRuns)
 };
 
@@ -52,16 +55,24 @@ ssize_t WriteHalfThenHold(int fd, const void* data, std::size_t size)
 }
 
 // A run in the middle of leaving the leftover in the folder: it says the leftover's path, then
-// holds it until stopped, and ends as a killed run does.
+// holds it until stopped, and ends as a killed run does. An export it stages in a private folder
+// is named as the lock file is, which an export or an archive's entry may be.
 void LeaveInTheMiddle(ELeftover leftover, const FS::Path& folder, const CChildLink& link)
 {
+    const std::string staged(FS::kPrivateFolderLock);
     if (leftover == ELeftover::kPrivateFolder) {
         const FS::CPrivateTemporaryFolder held(folder);
-        FS::WriteStringToFile(held.Folder() / "half.bin", "half");
+        FS::WriteStringToFile(held.Folder() / staged, "half");
         FS::Path made = held.Folder();
         while (made.parent_path() != folder)
             made = made.parent_path();
         link.Say(made.string());
+        link.EndWhenStopped();
+    }
+    if (leftover == ELeftover::kEarlierBuildsPrivateFolder) {
+        const ZAV::Test::CEarlierBuildsPrivateFolder held(folder);
+        FS::WriteStringToFile(held.Folder() / staged, "half");
+        link.Say(held.Folder().string());
         link.EndWhenStopped();
     }
     savingRun = &link;
@@ -70,12 +81,20 @@ void LeaveInTheMiddle(ELeftover leftover, const FS::Path& folder, const CChildLi
     FS::SaveStringToFile(savingTo, "the newer profile, cut short");
 }
 
-// The clean-up of the leftover's kind: the paths it removed.
-std::vector<std::string> CleanUp(ELeftover leftover, const FS::Path& folder)
+// Which build's clean-up judges the leftover.
+enum class EBuild { kThis, kEarlier };
+
+// The clean-up of the leftover's kind: the paths it removed. An earlier build's clean-up is asked
+// only of private folders.
+std::vector<std::string> CleanUp(ELeftover leftover, const FS::Path& folder, EBuild build = EBuild::kThis)
 {
     std::vector<FS::Path> removed;
     switch (leftover) {
-    case ELeftover::kPrivateFolder: removed = FS::RemovePrivateFoldersOfEndedRuns(folder); break;
+    case ELeftover::kPrivateFolder:
+    case ELeftover::kEarlierBuildsPrivateFolder:
+        removed = build == EBuild::kThis ? FS::RemovePrivateFoldersOfEndedRuns(folder)
+                                         : ZAV::Test::RemovePrivateFoldersAsEarlierBuildDid(folder);
+        break;
     case ELeftover::kExportCopy: removed = FS::RemoveTemporaryCopiesOfEndedRuns(folder / kSaved); break;
     case ELeftover::kUnfinishedSave:
         removed = FS::RemoveUnfinishedSavesOfEndedRuns(folder, [](const FS::Path&) { return true; });
@@ -89,11 +108,12 @@ std::vector<std::string> CleanUp(ELeftover leftover, const FS::Path& folder)
 
 // The clean-up as a start in a PID namespace of its own runs it (a sandboxed game): one line per
 // removed path.
-std::optional<std::vector<std::string>> CleanUpInOwnPidNamespace(ELeftover leftover, const FS::Path& folder)
+std::optional<std::vector<std::string>> CleanUpInOwnPidNamespace(ELeftover leftover, const FS::Path& folder,
+                                                                 EBuild build)
 {
     const ZAV::Test::SChildOutcome inside = ZAV::Test::RunInOwnPidNamespace([&]() -> std::string {
         std::string lines;
-        for (const std::string& path : CleanUp(leftover, folder))
+        for (const std::string& path : CleanUp(leftover, folder, build))
             lines += path + "\n";
         return lines;
     });
@@ -115,19 +135,39 @@ std::vector<std::string> NamesIn(const FS::Path& folder)
     return names;
 }
 
-enum class ECleaner { kOutside, kInOwnPidNamespace };
-
 struct SOwner {
     const char* what;
     EChildPlace place;
     bool live;
 };
 
+struct SCleaner {
+    const char* what;
+    bool inOwnPidNamespace;
+    EBuild build;
+};
+
+// Whether the clean-up can tell the case. An earlier build's folder has but the folder's own lock:
+// where the file system keeps that one, it tells a live run; whatever else there is to tell, only
+// the process id tells, and only where the owner and the clean-up see the same ids. An earlier
+// build's clean-up goes by the process id before any lock, so it is asked only to keep off a live
+// run of this build, by the folder's own lock, which this build holds where the file system keeps
+// it.
+bool CanTell(ELeftover leftover, const SOwner& owner, const SCleaner& cleaner, bool locksOnFolders)
+{
+    if (cleaner.build == EBuild::kEarlier)
+        return leftover == ELeftover::kPrivateFolder && owner.live && locksOnFolders;
+    if (leftover != ELeftover::kEarlierBuildsPrivateFolder || (owner.live && locksOnFolders))
+        return true;
+    return owner.place == EChildPlace::kHere && !cleaner.inOwnPidNamespace;
+}
+
 // Every owner's leftover is judged by its lock wherever the file system keeps one (NFS keeps it
 // only on a file open for writing): a live run's stays and an ended run's goes, whatever its
 // process id names where the clean-up runs (no process, another live one, or the clean-up
-// itself, as 1 does in a sandbox).
-void CheckEveryOwnerAndCleaner()
+// itself, as 1 does in a sandbox), and whatever its private folder stages under the lock file's
+// name.
+void CheckEveryOwnerAndCleaner(bool locksOnFolders)
 {
     const SOwner owners[] = {
         {"LiveInTheHostsPidNamespace", EChildPlace::kHere, true},
@@ -138,15 +178,22 @@ void CheckEveryOwnerAndCleaner()
         {"EndedAsTheFirstOfItsPidNamespace", EChildPlace::kFirstInOwnPidNamespace, false},
     };
     const std::pair<const char*, ELeftover> leftovers[] = {{"PrivateFolder", ELeftover::kPrivateFolder},
+                                                           {"EarlierBuildsPrivateFolder",
+                                                            ELeftover::kEarlierBuildsPrivateFolder},
                                                            {"ExportCopy", ELeftover::kExportCopy},
                                                            {"UnfinishedSave", ELeftover::kUnfinishedSave}};
-    const std::pair<const char*, ECleaner> cleaners[] = {{"CleanedOutside", ECleaner::kOutside},
-                                                         {"CleanedInOwnPidNamespace",
-                                                          ECleaner::kInOwnPidNamespace}};
+    const SCleaner cleaners[] = {
+        {"CleanedOutside", false, EBuild::kThis},
+        {"CleanedInOwnPidNamespace", true, EBuild::kThis},
+        {"CleanedOutsideByAnEarlierBuild", false, EBuild::kEarlier},
+        {"CleanedInOwnPidNamespaceByAnEarlierBuild", true, EBuild::kEarlier},
+    };
     for (const auto& [leftoverName, leftover] : leftovers) {
         for (const SOwner& owner : owners) {
-            for (const auto& [cleanerName, cleaner] : cleaners) {
-                SCOPED_TRACE(std::string(leftoverName) + " " + owner.what + " " + cleanerName);
+            for (const SCleaner& cleaner : cleaners) {
+                if (!CanTell(leftover, owner, cleaner, locksOnFolders))
+                    continue;
+                SCOPED_TRACE(std::string(leftoverName) + " " + owner.what + " " + cleaner.what);
                 CTempFolder folder;
                 const FS::Path within = folder.Path();
                 CBackgroundChild run(owner.place, [&, kind = leftover](const CChildLink& link) {
@@ -165,11 +212,11 @@ void CheckEveryOwnerAndCleaner()
                 if (!owner.live)
                     run.Stop();
                 std::vector<std::string> removed;
-                if (cleaner == ECleaner::kOutside) {
-                    removed = CleanUp(leftover, within);
+                if (!cleaner.inOwnPidNamespace) {
+                    removed = CleanUp(leftover, within, cleaner.build);
                 } else {
                     const std::optional<std::vector<std::string>> inside =
-                        CleanUpInOwnPidNamespace(leftover, within);
+                        CleanUpInOwnPidNamespace(leftover, within, cleaner.build);
                     if (!inside)
                         GTEST_SKIP() << "this process may not make a PID namespace";
                     removed = *inside;
@@ -184,13 +231,15 @@ void CheckEveryOwnerAndCleaner()
 
 TEST(FileSystemLeftovers, EachRunsLeftoverIsJudgedByItsLockWhateverPidNamespaceTheRunOrTheCleanUpIsIn)
 {
-    CheckEveryOwnerAndCleaner();
+    CheckEveryOwnerAndCleaner(true);
 }
 
+// NFS keeps no lock on a folder: the private folder's own lock is not kept there, for this build
+// or an earlier one, and making one goes on without it.
 TEST(FileSystemLeftovers, EachRunsLeftoverIsJudgedByItsLockOnAFileSystemThatLocksAsNfsDoes)
 {
     const ZAV::Test::CNfsLockRule nfs;
-    CheckEveryOwnerAndCleaner();
+    CheckEveryOwnerAndCleaner(false);
 }
 
 // What came of making things here while a clean-up looped in a PID namespace of its own, where
@@ -232,27 +281,33 @@ SCleanUpRace RaceACleanUp(int rounds, const std::function<std::size_t()>& cleanU
     return race;
 }
 
-// A clean-up looping in another PID namespace meets private folders at every moment of their
-// making: none is taken from the run that makes it, and none is made with its name unlocked.
+// A clean-up looping in another PID namespace, of this build or an earlier one, meets private
+// folders at every moment of their making: none is taken from the run that makes it, and none is
+// made with its name unlocked.
 TEST(FileSystemLeftovers, APrivateFolderBeingMadeIsNeverLostToACleanUpInAnotherPidNamespace)
 {
-    CTempFolder folder;
-    const FS::Path within = folder.Path();
-    const SCleanUpRace race = RaceACleanUp(
-        2000, [&within] { return FS::RemovePrivateFoldersOfEndedRuns(within).size(); },
-        [&within](int) {
-            const FS::CPrivateTemporaryFolder made(within);
-            FS::WriteStringToFile(made.Folder() / "staged.bin", "staged");
-            return FS::ReadFileToString(made.Folder() / "staged.bin") == "staged";
-        });
-    if (race.started.starts_with("skipped: "))
-        GTEST_SKIP() << race.started;
-    ASSERT_EQ(race.started, "cleaning");
-    EXPECT_EQ(race.thrown, 0) << race.firstThrown;
-    EXPECT_EQ(race.lost, 0);
-    // How often the clean-up took a folder still being made, before its lock: the moment the
-    // making must survive.
-    ::testing::Test::RecordProperty("foldersTakenWhileMade", race.removed);
+    const std::pair<const char*, EBuild> builds[] = {{"ThisBuild", EBuild::kThis},
+                                                     {"AnEarlierBuild", EBuild::kEarlier}};
+    for (const auto& [what, build] : builds) {
+        SCOPED_TRACE(what);
+        CTempFolder folder;
+        const FS::Path within = folder.Path();
+        const SCleanUpRace race = RaceACleanUp(
+            2000, [&within, build] { return CleanUp(ELeftover::kPrivateFolder, within, build).size(); },
+            [&within](int) {
+                const FS::CPrivateTemporaryFolder made(within);
+                FS::WriteStringToFile(made.Folder() / "staged.bin", "staged");
+                return FS::ReadFileToString(made.Folder() / "staged.bin") == "staged";
+            });
+        if (race.started.starts_with("skipped: "))
+            GTEST_SKIP() << race.started;
+        ASSERT_EQ(race.started, "cleaning");
+        EXPECT_EQ(race.thrown, 0) << race.firstThrown;
+        EXPECT_EQ(race.lost, 0);
+        // How often the clean-up took a folder still being made, before its lock: the moment the
+        // making must survive.
+        ::testing::Test::RecordProperty(std::string("foldersTakenWhileMadeBy") + what, race.removed);
+    }
 }
 
 // The same for the temporary file of a save: a clean-up looping in another PID namespace that

@@ -8,6 +8,7 @@
 #include "src/FileDescriptor.h"
 #include "src/PathResolver.h"
 #include "src/ZAVException.h"
+#include "support/EarlierBuildsPrivateFolder.h"
 #include "support/ForkedChild.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <random>
 
 namespace {
@@ -796,7 +798,9 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
 // the path they were saving; those of live runs, and anything else, stay. A live run holds the
 // lock of what it is writing, whatever its process id names here; where there is no lock to
 // take, an earlier build's folder (which locked the folder itself) goes by its process id, and a
-// folder killed while made, before its lock file, once it is an hour old.
+// folder killed while made, before its lock file, once it is an hour old. A folder whose own lock
+// is held is a live run's, and a free lock file counts only beside "files": an earlier build
+// worked in the folder itself, where an export may be named as the lock file.
 TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
 {
     enum class ELock {
@@ -805,6 +809,14 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
         kFileHeld,   // the folder's lock file, or the copy itself, held by a live run
         kFolderHeld, // the folder itself, held as an earlier build held it
     };
+    // What a private folder holds: this build's layout, or an earlier build's, which worked in the
+    // folder itself and may have been writing an export named as the lock file.
+    enum class EStaged { kInFiles, kALockInTheFolder, kInFilesBesideAFreeLock };
+    const std::map<EStaged, std::vector<std::string>> stagedFiles = {
+        {EStaged::kInFiles, {"files/inner/staged.bin"}},
+        {EStaged::kALockInTheFolder, {"lock"}},
+        {EStaged::kInFilesBesideAFreeLock, {"files/inner/staged.bin", "lock"}},
+    };
     struct SCase {
         const char* what;
         std::string name; // "{ended}" and "{live}" stand for process ids
@@ -812,6 +824,7 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
         bool removed;
         ELock lock = ELock::kNone;
         bool madeLongAgo = false;
+        EStaged staged = EStaged::kInFiles;
     };
     const SCase cases[] = {
         {"PrivateFolderOfAnEndedRun", ".zav-{ended}-Ab12Cd", true, true, ELock::kFileFree},
@@ -825,6 +838,17 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
         {"EarlierBuildsFolderOfALiveRun", ".zav-{live}-Ab12Cd", true, false},
         {"EarlierBuildsFolderOfALiveRunInAnotherPidNamespace", ".zav-{ended}-Ab12Cd", true, false,
          ELock::kFolderHeld},
+        {"EarlierBuildsFolderOfALiveRunInAnotherPidNamespaceStagingALock", ".zav-{ended}-Ab12Cd", true, false,
+         ELock::kFolderHeld, false, EStaged::kALockInTheFolder},
+        // As on NFS, where the earlier build held no lock at all.
+        {"EarlierBuildsFolderOfALiveRunStagingALock", ".zav-{live}-Ab12Cd", true, false, ELock::kNone, false,
+         EStaged::kALockInTheFolder},
+        {"EarlierBuildsFolderOfAnEndedRunStagingALock", ".zav-{ended}-Ab12Cd", true, true, ELock::kNone, false,
+         EStaged::kALockInTheFolder},
+        {"FolderWithoutFilesWhoseLockFileIsHeld", ".zav-{ended}-Ab12Cd", true, false, ELock::kFileHeld, false,
+         EStaged::kALockInTheFolder},
+        {"PrivateFolderWhoseFolderIsHeld", ".zav-{ended}-Ab12Cd", true, false, ELock::kFolderHeld, false,
+         EStaged::kInFilesBesideAFreeLock},
         {"FolderOfAnEarlierBuildWithoutProcess", ".zav-Ab12Cd", true, false},
         {"AFileNamedAsAPrivateFolder", ".zav-{ended}-Ab12Cd", false, false},
         {"AnotherRandomPart", ".zav-{ended}-Ab12", true, false},
@@ -846,10 +870,12 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
             if (const std::size_t at = name.find(mark); at != std::string::npos)
                 name.replace(at, std::string(mark).size(), pid);
         }
-        if (c.folder)
-            folder.Write(name + "/files/inner/staged.bin", "half");
-        else
+        if (c.folder) {
+            for (const std::string& staged : stagedFiles.at(c.staged))
+                folder.Write(name + "/" + staged, "half");
+        } else {
             folder.Write(name, "half");
+        }
         FS::Path locked = folder / name;
         if (c.lock == ELock::kFileFree || (c.lock == ELock::kFileHeld && c.folder))
             locked = folder.Write(name + "/" + std::string(FS::kPrivateFolderLock), "");
@@ -875,7 +901,8 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
 // What tells a live run's private folder and save in progress from an ended run's, whatever PID
 // namespace either runs in: each holds its lock while it is its own, and lets it go after. The
 // private folder's lock is a file in it, beside the folder its holder works in, so no name the
-// holder gives meets it.
+// holder gives meets it; the run holds the folder's own lock too, the one an earlier build's
+// clean-up tries.
 TEST(FileSystemLeftovers, ARunHoldsTheLockOfItsPrivateFolderAndOfTheSaveItWrites)
 {
     CTempFolder folder;
@@ -894,6 +921,7 @@ TEST(FileSystemLeftovers, ARunHoldsTheLockOfItsPrivateFolderAndOfTheSaveItWrites
         EXPECT_TRUE(FS::IsPrivateFolderName(made.filename().string()));
         EXPECT_EQ(Listing(folder), std::vector<std::string>{made.filename().string()});
         EXPECT_TRUE(lockedElsewhere(made / std::string(FS::kPrivateFolderLock)));
+        EXPECT_TRUE(ZAV::Test::IsFolderHeldForEarlierBuild(made));
         EXPECT_TRUE(fs::is_empty(live.Folder()));
     }
     EXPECT_FALSE(fs::exists(made));
