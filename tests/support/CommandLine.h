@@ -29,7 +29,7 @@ bool RunProgramIn(const std::string& folder, const std::string& program,
 // How StartProgram starts a program.
 struct SProgramStart {
     std::string folder = ""; // where it runs; "" for this process's folder
-    bool quiet = false; // its standard output and error go to /dev/null
+    bool quiet = false;      // its standard output and error go to /dev/null
     // It gets SIGTERM when the thread that started it ends: a helper left behind (a file system's
     // driver) would otherwise outlive its test.
     bool endsWithItsStarter = false;
