@@ -111,7 +111,13 @@ std::string GetResolutionsText()
         SDL_DisplayMode mode{};
         if (SDL_GetDisplayMode(kPrimaryDisplay, index, &mode) != 0 || !seen.insert({mode.w, mode.h}).second)
             continue;
-        text += "(" + std::to_string(mode.w) + "x" + std::to_string(mode.h) + ") ";
+        // Appended piece by piece: a "(" + string chain here makes GCC 12's optimiser warn of an
+        // overlapping copy that cannot happen (-Wrestrict) in the player's build.
+        text += '(';
+        text += std::to_string(mode.w);
+        text += 'x';
+        text += std::to_string(mode.h);
+        text += ") ";
     }
     return text;
 }
