@@ -7,10 +7,26 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <vector>
 
 namespace ZAV {
 
 namespace {
+
+// minizip reads a directory record a field at a time, often a byte at a time: its reads are served
+// from a window of the file read ahead, one system call per window instead of one per field.
+constexpr std::size_t kZipStreamWindow = 4 * 1024;
+
+// Reads up to `size` bytes at `offset`, as many as the file has there; -1 on an error.
+ssize_t ReadFileAt(int fd, void* data, std::size_t size, uint64_t offset)
+{
+    for (;;) {
+        const ssize_t read = ::pread(fd, data, size, static_cast<off_t>(offset));
+        if (read >= 0 || errno != EINTR) {
+            return read;
+        }
+    }
+}
 
 // minizip's file functions over the archive's descriptor, each reader with its own position, so
 // ReadAt never moves minizip's.
@@ -18,6 +34,8 @@ struct SZipStream {
     int fd = -1;
     uint64_t position = 0;
     bool failed = false;
+    std::vector<uint8_t> window; // the file's bytes from windowStart on
+    uint64_t windowStart = 0;
 };
 
 voidpf ZCALLBACK OpenStream(voidpf /*opaque*/, const void* fd, int /*mode*/)
@@ -28,7 +46,27 @@ voidpf ZCALLBACK OpenStream(voidpf /*opaque*/, const void* fd, int /*mode*/)
 uLong ZCALLBACK ReadStream(voidpf /*opaque*/, voidpf stream, void* buffer, uLong size)
 {
     auto* zipStream = static_cast<SZipStream*>(stream);
-    const ssize_t read = ::pread(zipStream->fd, buffer, size, static_cast<off_t>(zipStream->position));
+    const uint64_t at = zipStream->position;
+    const bool inWindow =
+        at >= zipStream->windowStart && at + size <= zipStream->windowStart + zipStream->window.size();
+    if (!inWindow && size < kZipStreamWindow) {
+        zipStream->window.resize(kZipStreamWindow);
+        const ssize_t read = ReadFileAt(zipStream->fd, zipStream->window.data(), kZipStreamWindow, at);
+        zipStream->window.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+        zipStream->windowStart = at;
+        if (read < 0) {
+            zipStream->failed = true;
+            return 0;
+        }
+    }
+    if (inWindow || size < kZipStreamWindow) {
+        const uint64_t from = at - zipStream->windowStart;
+        const uint64_t copied = std::min<uint64_t>(size, zipStream->window.size() - from);
+        std::copy_n(zipStream->window.data() + from, copied, static_cast<uint8_t*>(buffer));
+        zipStream->position += copied;
+        return static_cast<uLong>(copied);
+    }
+    const ssize_t read = ReadFileAt(zipStream->fd, buffer, size, at);
     if (read < 0) {
         zipStream->failed = true;
         return 0;
@@ -112,10 +150,7 @@ bool CZipArchive::ReadAt(uint64_t offset, void* data, uint64_t size) const
 {
     auto* bytes = static_cast<uint8_t*>(data);
     for (uint64_t done = 0; done < size;) {
-        const ssize_t read = ::pread(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
-        if (read < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t read = ReadFileAt(fd_, bytes + done, size - done, offset + done);
         if (read <= 0) {
             return false;
         }

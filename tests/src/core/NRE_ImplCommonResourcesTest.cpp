@@ -264,6 +264,27 @@ TEST_F(NREResources, DamagedEntryGivesNullNotACrash)
     EXPECT_TRUE(log.Contains("Can't load resource: data.csv"));
 }
 
+TEST_F(NREResources, EveryEntryOfAPackWhoseDirectorySpansManyReadsLoadsWhole)
+{
+    // The archive is read a window at a time: 400 directory records of 82 bytes and entries of
+    // every size from none to several windows put records and data across the windows' edges.
+    Contents contents;
+    for (int i = 0; i < 400; ++i) {
+        std::string content;
+        for (int j = 0; j < (i * 37) % 9000; ++j)
+            content += static_cast<char>('a' + (i * 31 + j * j) % 26);
+        contents["entry" + std::to_string(i) + ".txt"] = content;
+    }
+    for (const std::string& password : {kPassword, std::string()}) {
+        const boost::filesystem::path pack = folder_ / (password.empty() ? "clear.pak" : "encrypted.pak");
+        WritePack(pack, password, contents);
+        ASSERT_TRUE(nre_.Resource_AttachPack(Wide(pack), password));
+        for (const auto& [name, content] : contents)
+            EXPECT_EQ(Load(ZAV::ToWideString(name)), content) << name << (password.empty() ? " in the clear" : "");
+        nre_.Resource_RemovePack(Wide(pack));
+    }
+}
+
 TEST_F(NREResources, EntrySizesBeyondWhatThePackCanHoldAreRefusedBeforeAnyAllocation)
 {
     // Found by fuzzing: a directory claiming gigabytes for an entry of a small pack.
