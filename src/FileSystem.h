@@ -140,8 +140,8 @@ private:
 // only once its lock file is locked, and holds that lock while it lives, so that what a killed run
 // left there can be told from what a live one, of any PID namespace, is still writing
 // (HasLeftoverRunEnded); it holds the folder's own lock too, where the file system keeps one, the
-// lock that earlier builds' clean-ups try. Folder() is where the holder works. Throws ZAVException when the folder
-// can't be made.
+// lock that earlier builds' clean-ups try. Folder() is where the holder works. Throws ZAVException
+// when the folder can't be made.
 class CPrivateTemporaryFolder {
 public:
     CPrivateTemporaryFolder() : path_(CreatePrivateTemporaryFolder()), files_(path_) {}

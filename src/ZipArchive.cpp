@@ -49,29 +49,25 @@ uLong ZCALLBACK ReadStream(voidpf /*opaque*/, voidpf stream, void* buffer, uLong
     const uint64_t at = zipStream->position;
     const bool inWindow =
         at >= zipStream->windowStart && at + size <= zipStream->windowStart + zipStream->window.size();
-    if (!inWindow && size < kZipStreamWindow) {
-        zipStream->window.resize(kZipStreamWindow);
-        const ssize_t read = ReadFileAt(zipStream->fd, zipStream->window.data(), kZipStreamWindow, at);
-        zipStream->window.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
-        zipStream->windowStart = at;
-        if (read < 0) {
-            zipStream->failed = true;
-            return 0;
-        }
-    }
+    uint64_t read = 0;
     if (inWindow || size < kZipStreamWindow) {
+        if (!inWindow) {
+            zipStream->window.resize(kZipStreamWindow);
+            const ssize_t filled = ReadFileAt(zipStream->fd, zipStream->window.data(), kZipStreamWindow, at);
+            zipStream->window.resize(filled > 0 ? static_cast<std::size_t>(filled) : 0);
+            zipStream->windowStart = at;
+            zipStream->failed = zipStream->failed || filled < 0;
+        }
         const uint64_t from = at - zipStream->windowStart;
-        const uint64_t copied = std::min<uint64_t>(size, zipStream->window.size() - from);
-        std::copy_n(zipStream->window.data() + from, copied, static_cast<uint8_t*>(buffer));
-        zipStream->position += copied;
-        return static_cast<uLong>(copied);
+        read = std::min<uint64_t>(size, zipStream->window.size() - from);
+        std::copy_n(zipStream->window.data() + from, read, static_cast<uint8_t*>(buffer));
+    } else {
+        // A read as large as the window goes straight to the caller's buffer.
+        const ssize_t direct = ReadFileAt(zipStream->fd, buffer, size, at);
+        zipStream->failed = zipStream->failed || direct < 0;
+        read = direct > 0 ? static_cast<uint64_t>(direct) : 0;
     }
-    const ssize_t read = ReadFileAt(zipStream->fd, buffer, size, at);
-    if (read < 0) {
-        zipStream->failed = true;
-        return 0;
-    }
-    zipStream->position += static_cast<uint64_t>(read);
+    zipStream->position += read;
     return static_cast<uLong>(read);
 }
 
