@@ -36,6 +36,9 @@ GfxTextures::GfxTextures(std::recursive_mutex& tableLock) : lock_(tableLock)
 GfxTextures::~GfxTextures()
 {
     ReleaseAll(false);
+    // Nothing may write through a lock that outlives the table itself.
+    for (nreTexture tex : releasedWhileLocked_)
+        delete tex;
 }
 
 nreTexture GfxTextures::Adopt(std::unique_ptr<nreTextureData> data, int imageWidth, int imageHeight)
@@ -151,7 +154,15 @@ uint32_t* GfxTextures::Lock(nreTexture tex, bool readOnly, int left, int top, in
 void GfxTextures::Unlock(nreTexture tex)
 {
     std::lock_guard lock(lock_);
-    if (!live_.count(tex) || tex->locks == 0)
+    if (!live_.count(tex)) {
+        auto released = releasedWhileLocked_.find(tex);
+        if (released != releasedWhileLocked_.end() && --tex->locks == 0) {
+            releasedWhileLocked_.erase(released);
+            delete tex;
+        }
+        return;
+    }
+    if (tex->locks == 0)
         return;
     if (--tex->locks == 0 && tex->written.exchange(false))
         tex->stale = true;
@@ -247,8 +258,19 @@ void GfxTextures::Release(nreTexture tex, bool withGL)
             releaseHook_(tex);
         if (tex->glName)
             glDeleteTextures(1, &tex->glName);
+        tex->glName = 0;
     }
-    delete tex;
+    DeleteWhenUnlocked(tex);
+}
+
+void GfxTextures::DeleteWhenUnlocked(nreTexture tex)
+{
+    // Locks are counted under the table's lock, and a released texture takes no new one.
+    std::lock_guard lock(lock_);
+    if (tex->locks > 0)
+        releasedWhileLocked_.insert(tex);
+    else
+        delete tex;
 }
 
 void GfxTextures::ReleaseQueued()

@@ -39,6 +39,9 @@ public:
     void Free(nreTexture tex);
     int GetWidth(nreTexture tex, bool imageSize);
     int GetHeight(nreTexture tex, bool imageSize);
+    // A texture freed or released while a thread still holds it locked loses its GL object at
+    // once but keeps its pixels until that thread's last unlock, so a write through the lock
+    // never lands in freed memory.
     uint32_t* Lock(nreTexture tex, bool readOnly, int left, int top, int width, int height, int* pitch);
     void Unlock(nreTexture tex);
 
@@ -64,11 +67,14 @@ private:
     nreTexture Adopt(std::unique_ptr<nreTextureData> data, int imageWidth, int imageHeight);
     bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
     void Release(nreTexture tex, bool withGL);
+    // The pixels of a released texture go now, or at the last unlock when it is still locked.
+    void DeleteWhenUnlocked(nreTexture tex);
 
     std::recursive_mutex& lock_; // the instance's texture lock, shared with callers
     std::vector<Record> table_;
     std::unordered_set<nreTexture> live_; // table and render-target textures
     std::vector<nreTexture> queued_;      // freed off the main thread, not yet released
+    std::unordered_set<nreTexture> releasedWhileLocked_;
     std::thread::id mainThread_ = std::this_thread::get_id();
     ReleaseHook releaseHook_;
 };

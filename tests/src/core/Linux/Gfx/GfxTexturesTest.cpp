@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,6 +130,53 @@ TEST_F(GfxTexturesTest, FreedOrUnknownTexturesMeasureZero)
     EXPECT_EQ(textures.GetWidth(tex, false), 0);
     EXPECT_EQ(textures.GetHeight(nullptr, false), 0);
     textures.Free(tex); // a second free finds nothing
+}
+
+// A thread may still be writing through a lock when the texture is freed or the platform's end
+// releases the whole table: the pixels stay until that thread's last unlock (the sanitizer
+// build sees a write to freed memory, or pixels never freed).
+TEST_F(GfxTexturesTest, ATextureReleasedWhileLockedKeepsItsPixelsUntilTheLastUnlock)
+{
+    const struct {
+        const char* name;
+        std::function<void(GfxTextures&, nreTexture)> release;
+    } cases[] = {
+        {"freed on the main thread", [](GfxTextures& t, nreTexture tex) { t.Free(tex); }},
+        {"freed on another thread, released by the main thread",
+         [](GfxTextures& t, nreTexture tex) {
+             std::thread([&t, tex] { t.Free(tex); }).join();
+             t.ReleaseQueued();
+         }},
+        {"released with the whole table", [](GfxTextures& t, nreTexture) { t.ReleaseAll(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nreTexture tex = textures.Create(4, 4);
+        uint32_t* first = textures.Lock(tex, false, 0, 0, 0, 0, nullptr);
+        uint32_t* second = textures.Lock(tex, true, 1, 1, 1, 1, nullptr);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        c.release(textures, tex);
+        EXPECT_FALSE(textures.IsLive(tex));
+        EXPECT_EQ(textures.Lock(tex, false, 0, 0, 0, 0, nullptr), nullptr) << "a released texture takes no lock";
+        first[5] = 0xFF00FF00;
+        textures.Unlock(tex);
+        EXPECT_EQ(second[0], 0xFF00FF00u) << "both locks still address the same pixels";
+        first[15] = 0xFF0000FF;
+        textures.Unlock(tex); // the last unlock frees the pixels
+    }
+    EXPECT_EQ(textures.TableSize(), 0u);
+}
+
+// Nothing may outlive the table: a lock still held when it goes loses its pixels with it.
+TEST(GfxTexturesEnd, ATextureStillLockedWhenTheTableGoesIsFreedWithIt)
+{
+    std::recursive_mutex lock;
+    auto textures = std::make_unique<GfxTextures>(lock);
+    nreTexture tex = textures->Create(2, 2);
+    ASSERT_NE(textures->Lock(tex, false, 0, 0, 0, 0, nullptr), nullptr);
+    textures->ReleaseAll(false);
+    textures.reset();
 }
 
 TEST_F(GfxTexturesTest, TableIsSharedSafelyBetweenThreads)
