@@ -48,6 +48,7 @@ set(ZAV_TEST_OWN_UNITS
   Strings/StringUtilsTest.cpp
   src/FileSystemTest.cpp
   src/core/Linux/NRE_ImplXInputTest.cpp
+  src/core/Linux/nreXConnectionTest.cpp
   src/core/Linux/Shader/nreHlslCompilerTest.cpp
   src/helpers/nreBMFontTextTest.cpp
   src/helpers/nreByteFontTest.cpp

@@ -2,6 +2,7 @@
 
 #include "core/Linux/nreMissingRenderer.h"
 #include "core/Linux/nreNullRenderer.h"
+#include "core/Linux/nreXConnection.h"
 #include "core/NRE_Instance.h"
 #include "Helpers/RunRanges.h"
 
@@ -62,7 +63,7 @@ void NRE_Impl::SetRenderer(std::unique_ptr<InreRenderer> renderer)
 
 void NRE_Impl::PresentFrame()
 {
-    if (window_ != nullptr && glContext_ != nullptr)
+    if (window_ != nullptr && glContext_ != nullptr && !nreWindowGone())
         SDL_GL_SwapWindow(window_);
 }
 

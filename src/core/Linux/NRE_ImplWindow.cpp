@@ -263,7 +263,7 @@ void NRE_Impl::PaintBlack()
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         if (!filled) {
-            SDL_GL_SwapWindow(window_);
+            PresentFrame();
             glClear(GL_COLOR_BUFFER_BIT);
         }
         glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);

@@ -83,6 +83,8 @@ std::once_flag watchedFromStart;
 std::thread::id startWatcher;
 // Written by the handlers on any thread, read on the watching one.
 std::atomic<bool> windowLost{false};
+// Unlike windowLost, not taken: set until the next window's watch.
+std::atomic<bool> windowGone{false};
 std::atomic<bool> connectionLost{false};
 std::mutex errorsMutex;
 // Never destroyed: an X error may still be reported while the process ends.
@@ -159,10 +161,16 @@ std::atomic<bool> lossLogged{false};
                              std::to_string(kDisplayLostExitCode) + ").");
 }
 
+void MarkWindowLost()
+{
+    windowGone = true;
+    windowLost = true;
+}
+
 int OnXError(Display* display, XErrorEvent* error)
 {
     if (watch.window != 0 && error->resourceid == watch.window) {
-        windowLost = true;
+        MarkWindowLost();
         return 0;
     }
     const int kind = error->error_code << 8 | error->request_code;
@@ -391,6 +399,7 @@ void nreWatchXConnection(SDL_Window* window, void (*onConnectionLost)(void* cont
     watch.onLostElsewhere = onLostElsewhere;
     watch.context = context;
     windowLost = false;
+    windowGone = false;
     connectionLost = false;
     lossLogged = false;
     // The window's own DestroyNotify comes through SDL's raw events: a window that is not drawn
@@ -430,6 +439,7 @@ void nreStopWatchingXConnection()
     // Without a window the game's thread still watches the connection it keeps.
     watch.watcher = startWatcher;
     windowLost = false;
+    windowGone = false;
     std::lock_guard lock(errorsMutex);
     errorsLogged->clear();
 }
@@ -446,10 +456,15 @@ void nreNoteWindowManagerEvent(const SDL_SysWMmsg* message)
         return;
     const XEvent& event = message->msg.x11.event;
     if (event.type == DestroyNotify && event.xdestroywindow.window == watch.window)
-        windowLost = true;
+        MarkWindowLost();
 }
 
 bool nreTakeWindowLost()
 {
     return windowLost.exchange(false);
+}
+
+bool nreWindowGone()
+{
+    return windowGone;
 }

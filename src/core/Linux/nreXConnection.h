@@ -64,3 +64,7 @@ void nreNoteWindowManagerEvent(const SDL_SysWMmsg* message);
 // True once since the watched window was destroyed by another program (its DestroyNotify, or an
 // X error naming it).
 bool nreTakeWindowLost();
+// True from the moment the watched window is known destroyed until the next window's watch:
+// nothing is shown into it any more. The software rasteriser, having found the window without a
+// size, would still copy a frame from buffers it freed.
+bool nreWindowGone();

@@ -1,8 +1,13 @@
 #include "core/Linux/nreXConnection.h"
 
 #include "core/Linux/nreStandardErrorCapture.h"
+#include "core/Linux/nreX11Window.h"
+#include "support/TestDisplay.h"
 
 #include <gtest/gtest.h>
+
+// After Google Test: X11's macros (None, Bool) would rename its names.
+#include <SDL_syswm.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -112,6 +117,42 @@ TEST(GraphicsLibraryCall, AFaultIsTheDisplaysLossOnlyWhileTheConnectionIsBroken)
         EXPECT_EQ(ended.exitCode, c.exitCode);
         EXPECT_EQ(ended.standardError.find(kEnding) != std::string::npos, c.saysWhy) << ended.standardError;
     }
+}
+
+// The frame loop takes the window's loss once, to end the game; the swap of a frame asks again
+// and again: once the window is known destroyed, no frame goes to it until another window is
+// watched.
+TEST(WindowLoss, IsTakenOnceButStaysGoneUntilTheNextWindowsWatch)
+{
+    ZAV_REQUIRE_VIDEO();
+    SDL_Window* window = SDL_CreateWindow("loss test", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    const nreX11Window x11 = nreX11WindowOf(window);
+    if (!x11) {
+        SDL_DestroyWindow(window);
+        GTEST_SKIP() << "not an X window";
+    }
+    nreWatchXConnection(window, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(nreWindowGone());
+
+    SDL_SysWMmsg destroyed = {};
+    destroyed.subsystem = SDL_SYSWM_X11;
+    destroyed.msg.x11.event.type = DestroyNotify;
+    destroyed.msg.x11.event.xdestroywindow.window = x11.window + 1;
+    nreNoteWindowManagerEvent(&destroyed);
+    EXPECT_FALSE(nreWindowGone()) << "another window's end is not this one's";
+    destroyed.msg.x11.event.xdestroywindow.window = x11.window;
+    nreNoteWindowManagerEvent(&destroyed);
+    EXPECT_TRUE(nreTakeWindowLost());
+    EXPECT_FALSE(nreTakeWindowLost());
+    EXPECT_TRUE(nreWindowGone());
+
+    nreStopWatchingXConnection();
+    EXPECT_FALSE(nreWindowGone());
+    nreWatchXConnection(window, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(nreWindowGone());
+    nreStopWatchingXConnection();
+    SDL_DestroyWindow(window);
 }
 
 } // namespace
