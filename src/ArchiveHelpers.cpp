@@ -485,7 +485,8 @@ void Extract(const FS::Path& archive, const FS::Path& destination, bool nameAfte
             continue;
         }
         uint64_t dataStart = 0;
-        if (unzGoToFilePos64(zip.Zip(), &entry.position) != UNZ_OK || !zip.CurrentEntryDataStart(dataStart)) {
+        if (unzGoToFilePos64(zip.Zip(), &entry.position) != UNZ_OK ||
+            !zip.CurrentEntryDataStart(entry.storedSize, dataStart)) {
             ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't extract file.");
         }
         CZipEntryReader reader([&](uint64_t at, void* data,

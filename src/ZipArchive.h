@@ -24,13 +24,15 @@ public:
     unzFile Zip() const { return zip_; }
 
     // Where the stored bytes of the entry minizip is positioned on begin, after a local header
-    // minizip has checked against the directory; false when the header is missing or disagrees.
-    bool CurrentEntryDataStart(uint64_t& offset) const;
-    // `size` bytes of the archive from `offset`; false when they can't all be read.
+    // minizip has checked against the directory; false when the header is missing or disagrees,
+    // or when the entry's `storedSize` bytes from there do not lie within the archive.
+    bool CurrentEntryDataStart(uint64_t storedSize, uint64_t& offset) const;
+    // `size` bytes of the archive from `offset`; false when they can't all be read, or lie past its end.
     bool ReadAt(uint64_t offset, void* data, uint64_t size) const;
 
 private:
     int fd_ = -1;
+    uint64_t size_ = 0; // of the file when it was opened: no read goes past it
     unzFile zip_ = nullptr;
 };
 

@@ -130,7 +130,7 @@ nrePackEntryRead NRE_ReadCurrentPackEntry(const ZAV::CZipArchive& archive, const
         return Ended(sizes);
     }
     uint64_t dataStart = 0;
-    if (!archive.CurrentEntryDataStart(dataStart)) {
+    if (!archive.CurrentEntryDataStart(info.compressed_size, dataStart)) {
         return Ended(Fault::Damaged);
     }
     std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[info.uncompressed_size]);

@@ -628,4 +628,33 @@ TEST(ArchiveHelpers, AMethodWithoutANameIsToldByItsNumber)
                                "new.bin - packed with method 93, a compression method the game can't unpack.");
 }
 
+// A field of the archive's end or of its directory that gives a position near 2^64 takes no read
+// outside the archive, or outside memory: the archive, or its entry, is refused with the line of one
+// that can't be opened, or, where no ZIP tool looks for the field, the archive is read.
+TEST(ArchiveHelpers, PositionsNear2To64AreRefusedNeverFollowed)
+{
+    for (const ZAV::Test::SFarPositionArchive& archive : ZAV::Test::FarPositionArchives("data.txt")) {
+        SCOPED_TRACE(archive.name);
+        CTempFolder folder;
+        const fs::path zip = folder.Write("a.zip", archive.bytes);
+        switch (archive.fate) {
+        case ZAV::Test::EFarFate::ArchiveRefused:
+            ExpectRefusedBeforeWriting(zip, folder, "a.zip - can't open archive.");
+            break;
+        case ZAV::Test::EFarFate::EntryRefused:
+            folder.Write("out/mine.txt", "the player's");
+            EXPECT_THAT(ThrownMessage(zip, folder / "out"),
+                        MatchesRegex(Located("data\\.txt - can't extract file\\.")));
+            EXPECT_EQ(Contents(folder / "out"),
+                      (std::map<std::string, std::string>{{"mine.txt", "the player's"}}));
+            break;
+        case ZAV::Test::EFarFate::Read:
+            EXPECT_NO_THROW(ExtractArchive(zip, folder / "out", false));
+            EXPECT_EQ(Contents(folder / "out"),
+                      (std::map<std::string, std::string>{{"data.txt", archive.content}}));
+            break;
+        }
+    }
+}
+
 } // namespace

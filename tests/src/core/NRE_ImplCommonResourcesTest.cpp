@@ -671,4 +671,31 @@ TEST_F(NREResources, DamagedEntriesAreRefusedWhateverTheDirectoryLayout)
     }
 }
 
+// A field of the pack's end or of its directory that gives a position near 2^64 takes no read
+// outside the pack, or outside memory: the pack is refused as one that can't be opened, or its
+// entry as damaged data, or, where no ZIP tool looks for the field, the pack is read.
+TEST_F(NREResources, PositionsNear2To64AreRefusedNeverFollowed)
+{
+    for (const SFarPositionArchive& archive : FarPositionArchives(NRE_MakePackKey("data.txt"))) {
+        SCOPED_TRACE(archive.name);
+        const auto path = folder_ / (std::string(archive.name) + ".pak");
+        folder_.Write(path.filename().string(), archive.bytes);
+        nre_.Resource_RemoveAllPacks();
+        CLogCapture log;
+        const bool attached = nre_.Resource_AttachPack(Wide(path), "");
+        if (archive.fate == EFarFate::ArchiveRefused) {
+            EXPECT_FALSE(attached);
+            EXPECT_THAT(log.Text(), HasSubstr("Can't open pack: " + path.string() + "\n"));
+            continue;
+        }
+        ASSERT_TRUE(attached) << log.Text();
+        if (archive.fate == EFarFate::Read) {
+            EXPECT_EQ(Load(L"data.txt"), archive.content) << log.Text();
+            continue;
+        }
+        EXPECT_EQ(Load(L"data.txt"), std::nullopt);
+        EXPECT_THAT(log.Text(), HasSubstr("Can't load resource: data.txt (" + path.string() + ": damaged data)"));
+    }
+}
+
 } // namespace
