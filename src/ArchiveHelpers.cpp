@@ -260,7 +260,8 @@ public:
     }
 
     // Unpacks the entry, checking it against the size and CRC-32 the directory states, computed
-    // over every byte: a deflate stream that ends early would otherwise pass as a shorter file.
+    // over every byte: a deflate stream that ends early would otherwise pass as a shorter file, and
+    // one that goes on would fill the disk.
     void Stage(CZipEntryReader& reader, const SEntry& entry)
     {
         const std::size_t slash = entry.relative.rfind('/');
@@ -280,6 +281,12 @@ public:
             }
             if (read == 0) {
                 break;
+            }
+            // Nothing past the stated size is written: an entry that goes on is damaged, however
+            // far its deflate stream would inflate.
+            if (reader.Longer()) {
+                ThrowLocated(kArchiveHelpersModule, entry.storedName + " - archived file is damaged (more than " +
+                                                        std::to_string(entry.size) + " bytes).");
             }
             if (!FS::WriteSaved(file.Get(), chunk_.data(), static_cast<uint64_t>(read))) {
                 ThrowNotWritten(entry);
@@ -491,7 +498,7 @@ void Extract(const FS::Path& archive, const FS::Path& destination, bool nameAfte
         }
         CZipEntryReader reader([&](uint64_t at, void* data,
                                    uint64_t size) { return zip.ReadAt(dataStart + at, data, size); },
-                               entry.storedSize, entry.deflated);
+                               entry.storedSize, entry.deflated, entry.size);
         staging.Stage(reader, entry);
     }
     staging.Flush();

@@ -51,8 +51,9 @@ uint8_t PasswordCheckByte(const unz_file_info64& info)
 bool Unpack(ZAV::CZipEntryReader::StoredBytes stored, uint64_t storedSize, const unz_file_info64& info,
             uint8_t* buffer)
 {
-    ZAV::CZipEntryReader reader(std::move(stored), storedSize, info.compression_method != kStored);
-    return reader.ReadWhole(buffer, info.uncompressed_size, static_cast<uint32_t>(info.crc));
+    ZAV::CZipEntryReader reader(std::move(stored), storedSize, info.compression_method != kStored,
+                                info.uncompressed_size);
+    return reader.ReadWhole(buffer, static_cast<uint32_t>(info.crc));
 }
 
 // An encrypted entry: its stored bytes are read whole, decrypted, then unpacked.

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -654,6 +655,50 @@ TEST(ArchiveHelpers, PositionsNear2To64AreRefusedNeverFollowed)
                       (std::map<std::string, std::string>{{"data.txt", archive.content}}));
             break;
         }
+    }
+}
+
+// Bytes this process has handed to write() so far.
+uint64_t BytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    uint64_t value = 0;
+    while (io >> field >> value) {
+        if (field == "wchar:")
+            return value;
+    }
+    ADD_FAILURE() << "/proc/self/io gives no wchar";
+    return 0;
+}
+
+// The export reads an entry no further than one byte past its stated size, and writes nothing past
+// that size: an entry whose deflate stream inflates far beyond it, or that holds its stated bytes
+// with their right CRC-32 and then more, is refused as damaged without filling the disk.
+TEST(ArchiveHelpers, AnEntryLongerThanItsStatedSizeIsRefusedWritingNoMoreThanThatSize)
+{
+    struct Case {
+        const char* name;
+        std::string stated; // the bytes the directory's size and CRC-32 describe
+        std::string more;   // what the deflate stream goes on to
+    };
+    for (const Case& c : {Case{"InflatingTo48MiB", std::string(10, '\0'), std::string(48 << 20, '\0')},
+                          {"StatedBytesThenMore", "the stated bytes, whole", " and then some more"}}) {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        const auto crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(c.stated.data()), static_cast<uInt>(c.stated.size())));
+        const fs::path zip =
+            folder.Write("a.zip", ZAV::Test::CraftZip({"big.bin", ZAV::Test::RawDeflated(c.stated + c.more), 8,
+                                                       crc, c.stated.size()}));
+        folder.Write("out/mine.txt", "the player's");
+        const uint64_t before = BytesWritten();
+        EXPECT_THAT(ThrownMessage(zip, folder / "out"),
+                    MatchesRegex(Located("big\\.bin - archived file is damaged \\(more than " +
+                                         std::to_string(c.stated.size()) + " bytes\\)\\.")));
+        // Room for the stated bytes and for a page of anything else the export writes.
+        EXPECT_LE(BytesWritten() - before, c.stated.size() + 4096);
+        EXPECT_EQ(Contents(folder / "out"), (std::map<std::string, std::string>{{"mine.txt", "the player's"}}));
     }
 }
 

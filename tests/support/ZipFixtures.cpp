@@ -4,6 +4,7 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace ZAV::Test {
 
@@ -195,8 +196,15 @@ std::vector<SFarPositionArchive> FarPositionArchives(const std::string& name)
     const std::string small = "a small entry's content";
     const std::string large(1024 * 1024 + 17, 'L');
     constexpr uint64_t kTop = UINT64_MAX;
+    // Designated initialisers would have GCC warn of every field they leave out.
+    const auto layout = [](const std::function<void(SZipLayout&)>& set) {
+        SZipLayout forged;
+        forged.zip64End = true;
+        set(forged);
+        return forged;
+    };
     // The true directory of a zip64 archive of the small entry: the forged fields make sums of it.
-    const std::string plain = CraftZip(StoredEntry(name, small), {.zip64End = true});
+    const std::string plain = CraftZip(StoredEntry(name, small), layout([](SZipLayout&) {}));
     constexpr std::size_t kAfterDirectory = 56 + 20 + 22; // the zip64 end record, its locator, the end record
     const uint64_t directoryEnd = plain.size() - kAfterDirectory;
     const uint64_t directoryStart = 30 + name.size() + small.size();
@@ -205,30 +213,42 @@ std::vector<SFarPositionArchive> FarPositionArchives(const std::string& name)
         const bool isLarge = content == &large;
         const SCraftedEntry entry = StoredEntry(name, *content);
         archives.push_back({isLarge ? "LocatorAtTheTopPast1MiB" : "LocatorAtTheTop",
-                            CraftZip(entry, {.zip64End = true, .locatorOffset = kTop}), *content,
-                            EFarFate::ArchiveRefused});
+                            CraftZip(entry, layout([&](SZipLayout& forged) { forged.locatorOffset = kTop; })),
+                            *content, EFarFate::ArchiveRefused});
         // ZIP tools look for the locator just before the end record, not in the comment.
         archives.push_back({isLarge ? "LocatorAtTheTopInACommentPast1MiB" : "LocatorAtTheTopInAComment",
-                            CraftZip(entry, {.comment = Zip64Locator(kTop)}), *content, EFarFate::Read});
+                            CraftZip(entry, layout([&](SZipLayout& forged) {
+                                         forged.zip64End = false;
+                                         forged.comment = Zip64Locator(kTop);
+                                     })),
+                            *content, EFarFate::Read});
     }
     const SCraftedEntry entry = StoredEntry(name, small);
+    archives.push_back({"DirectoryAtTheTopEndingAtTheEndRecord", CraftZip(entry, layout([&](SZipLayout& forged) {
+                                                                              forged.directoryOffset = kTop;
+                                                                              forged.directorySize =
+                                                                                  directoryEnd + 1;
+                                                                          })),
+                        small, EFarFate::ArchiveRefused});
     archives.push_back(
-        {"DirectoryAtTheTopEndingAtTheEndRecord",
-         CraftZip(entry, {.zip64End = true, .directoryOffset = kTop, .directorySize = directoryEnd + 1}), small,
+        {"DirectorySizeWrappingToTheFilesStart",
+         CraftZip(entry, layout([&](SZipLayout& forged) { forged.directorySize = 0 - directoryStart; })), small,
          EFarFate::ArchiveRefused});
-    archives.push_back({"DirectorySizeWrappingToTheFilesStart",
-                        CraftZip(entry, {.zip64End = true, .directorySize = 0 - directoryStart}), small,
-                        EFarFate::ArchiveRefused});
     archives.push_back({"DirectoryOffsetAndSizeBothPast2To63",
-                        CraftZip(entry, {.zip64End = true,
-                                         .directoryOffset = directoryStart + (uint64_t{1} << 63),
-                                         .directorySize = directoryEnd - directoryStart + (uint64_t{1} << 63)}),
+                        CraftZip(entry, layout([&](SZipLayout& forged) {
+                                     forged.directoryOffset = directoryStart + (uint64_t{1} << 63);
+                                     forged.directorySize = directoryEnd - directoryStart + (uint64_t{1} << 63);
+                                 })),
                         small, EFarFate::ArchiveRefused});
     for (const uint64_t localHeader : {kTop, kTop - 29, uint64_t{1} << 63}) {
         archives.push_back({localHeader == kTop        ? "LocalHeaderAtTheTop"
                             : localHeader == kTop - 29 ? "LocalHeaderWrappingToItsData"
                                                        : "LocalHeaderPast2To63",
-                            CraftZip(entry, {.localHeaderOffset = localHeader}), small, EFarFate::EntryRefused});
+                            CraftZip(entry, layout([&](SZipLayout& forged) {
+                                         forged.zip64End = false;
+                                         forged.localHeaderOffset = localHeader;
+                                     })),
+                            small, EFarFate::EntryRefused});
     }
     return archives;
 }

@@ -698,4 +698,31 @@ TEST_F(NREResources, PositionsNear2To64AreRefusedNeverFollowed)
     }
 }
 
+// An entry holding its stated bytes with their right CRC-32, and then more, is damaged data: the
+// loader reads one byte past the stated size to tell, and no further however far the deflate
+// stream would inflate.
+TEST_F(NREResources, AnEntryLongerThanItsStatedSizeIsDamagedData)
+{
+    struct Case {
+        const char* name;
+        std::string stated; // the bytes the directory's size and CRC-32 describe
+        std::string more;   // what the deflate stream goes on to
+    };
+    for (const Case& c : {Case{"StatedBytesThenOneMore", "the stated bytes, whole", "!"},
+                          {"StatedBytesThenMore", "the stated bytes, whole", " and then some more"},
+                          {"InflatingTo48MiB", std::string(10, '\0'), std::string(48 << 20, '\0')}}) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder_ / (std::string(c.name) + ".pak");
+        const uint32_t crc = NRE_EntryCrc32(reinterpret_cast<const uint8_t*>(c.stated.data()), c.stated.size());
+        folder_.Write(path.filename().string(),
+                      CraftZip(
+                          {NRE_MakePackKey("data.bin"), RawDeflated(c.stated + c.more), 8, crc, c.stated.size()}));
+        nre_.Resource_RemoveAllPacks();
+        ASSERT_TRUE(nre_.Resource_AttachPack(Wide(path), ""));
+        CLogCapture log;
+        EXPECT_EQ(Load(L"data.bin"), std::nullopt);
+        EXPECT_THAT(log.Text(), HasSubstr("Can't load resource: data.bin (" + path.string() + ": damaged data)"));
+    }
+}
+
 } // namespace
