@@ -125,12 +125,12 @@ SEntry DescribeEntry(unzFile zip, const FS::Path& archive)
 
 // The whole directory is read before anything is written, so a damaged one leaves the disk as
 // it was, the destination folder included.
-std::vector<SEntry> ReadDirectory(unzFile zip, const FS::Path& archive)
+std::vector<SEntry> ReadDirectory(const CZipArchive& zip, const FS::Path& archive)
 {
     std::vector<SEntry> entries;
-    int status = unzGoToFirstFile(zip);
-    for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
-        entries.push_back(DescribeEntry(zip, archive));
+    int status = zip.GoToFirstEntry();
+    for (; status == UNZ_OK; status = zip.GoToNextEntry()) {
+        entries.push_back(DescribeEntry(zip.Zip(), archive));
     }
     if (status != UNZ_END_OF_LIST_OF_FILE) {
         ThrowLocated(kArchiveHelpersModule, FS::ToString(archive) + " - can't open archive.");
@@ -456,9 +456,10 @@ void Extract(const FS::Path& archive, const FS::Path& destination, bool nameAfte
 {
     const CZipArchive zip(FS::ToDiskPath(archive).string());
     if (!zip.IsOpen()) {
-        ThrowLocated(kArchiveHelpersModule, FS::ToString(archive) + " - can't open archive.");
+        ThrowLocated(kArchiveHelpersModule, FS::ToString(archive) + " - can't open archive" +
+                                                (zip.Refusal().empty() ? "" : ": " + zip.Refusal()) + ".");
     }
-    std::vector<SEntry> entries = ReadDirectory(zip.Zip(), archive);
+    std::vector<SEntry> entries = ReadDirectory(zip, archive);
     const std::string archiveStem = FS::ToString(FS::GetStem(archive));
     // Every entry is checked before anything is written, so a refused one leaves nothing.
     for (SEntry& entry : entries) {

@@ -1,6 +1,7 @@
 #include "src/ArchiveHelpers.h"
 
 #include "src/ZAVException.h"
+#include "support/BoundedWait.h"
 #include "support/InfoZip.h"
 #include "support/TempFolder.h"
 #include "support/ZipFixtures.h"
@@ -700,6 +701,48 @@ TEST(ArchiveHelpers, AnEntryLongerThanItsStatedSizeIsRefusedWritingNoMoreThanTha
         EXPECT_LE(BytesWritten() - before, c.stated.size() + 4096);
         EXPECT_EQ(Contents(folder / "out"), (std::map<std::string, std::string>{{"mine.txt", "the player's"}}));
     }
+}
+
+// Undamaged archives on the format's limits are read, not called damaged. With 65,535 entries the
+// last is packed with a method the export lacks: its refusal, from the directory alone, shows that
+// every record was read, and nothing is written. The entry past 4 GiB lies in a sparse file.
+TEST(ArchiveHelpers, ArchivesOnTheFormatsLimitsAreRead)
+{
+    const std::string content = "the last entry's content";
+    for (const bool many : {false, true}) {
+        ZAV::Test::SCraftedEntry last = ZAV::Test::StoredEntry("last.txt", content);
+        if (many)
+            last = {"last.bin", "packed bytes", 93, 0, 5000};
+        for (const ZAV::Test::SLimitArchive& archive : ZAV::Test::ArchivesOnTheLimits(last)) {
+            const bool manyEntries = std::string(archive.name).starts_with("Entries");
+            if (many != manyEntries)
+                continue;
+            SCOPED_TRACE(archive.name);
+            CTempFolder folder;
+            ZAV::Test::WriteSparse(folder / "a.zip", archive.bytes, archive.start);
+            if (many) {
+                ExpectRefusedBeforeWriting(folder / "a.zip", folder,
+                                           "last.bin - packed with method 93, a compression method the game "
+                                           "can't unpack.");
+                continue;
+            }
+            EXPECT_NO_THROW(ExtractArchive(folder / "a.zip", folder / "out", false));
+            EXPECT_EQ(Contents(folder / "out"), (std::map<std::string, std::string>{{"last.txt", content}}));
+        }
+    }
+}
+
+// A FIFO named like an archive, with no writer, is refused at once, not waited on in open().
+TEST(ArchiveHelpers, AFileThatIsNotRegularIsRefusedWithoutWaiting)
+{
+    CTempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "a.zip").c_str(), 0644), 0);
+    std::string thrown;
+    ZAV::Test::FailUnlessReturnsWithin(
+        std::chrono::seconds(20), [&] { thrown = ThrownMessage(folder / "a.zip", folder / "out"); },
+        "the export of a FIFO");
+    EXPECT_THAT(thrown, MatchesRegex(Located(".*a\\.zip - can't open archive: it is not a regular file\\.")));
+    EXPECT_FALSE(folder.Has("out"));
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -251,6 +254,48 @@ std::vector<SFarPositionArchive> FarPositionArchives(const std::string& name)
                             small, EFarFate::EntryRefused});
     }
     return archives;
+}
+
+std::vector<SLimitArchive> ArchivesOnTheLimits(const SCraftedEntry& last)
+{
+    std::vector<SLimitArchive> archives;
+    for (const std::size_t comment : {65513, 65514, 65535}) {
+        SZipLayout layout;
+        layout.comment = std::string(comment, 'c');
+        archives.push_back({comment == 65513   ? "Comment65513Bytes"
+                            : comment == 65514 ? "Comment65514Bytes"
+                                               : "Comment65535Bytes",
+                            CraftZip(last, layout), 0});
+    }
+    struct Count {
+        const char* name;
+        std::size_t entries;
+        bool zip64End;
+    };
+    for (const Count& count : {Count{"Entries65535InThePlainEndRecord", 65535, false},
+                               {"Entries65535InAZip64EndRecord", 65535, true},
+                               {"Entries65536", 65536, true}}) {
+        std::vector<SCraftedEntry> entries;
+        for (std::size_t i = 0; i + 1 < count.entries; ++i)
+            entries.push_back(StoredEntry("e" + std::to_string(i), ""));
+        entries.push_back(last);
+        SZipLayout layout;
+        layout.zip64End = count.zip64End;
+        archives.push_back({count.name, CraftZip(entries, layout), 0});
+    }
+    SZipLayout past4GiB;
+    past4GiB.start = (uint64_t{9} << 29) + 3; // 4.5 GiB and a bit
+    archives.push_back({"EntryStartingPast4GiB", CraftZip(last, past4GiB), past4GiB.start});
+    return archives;
+}
+
+void WriteSparse(const boost::filesystem::path& path, const std::string& bytes, uint64_t start)
+{
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0) << path;
+    EXPECT_EQ(::pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(start)),
+              static_cast<ssize_t>(bytes.size()));
+    ::close(file);
 }
 
 SZipEntrySpan FirstZipEntry(const std::string& zip)

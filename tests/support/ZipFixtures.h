@@ -102,6 +102,18 @@ struct SFarPositionArchive {
 };
 std::vector<SFarPositionArchive> FarPositionArchives(const std::string& name);
 
+// Undamaged archives on the format's limits, the entry `last` their last: comments of 65,513,
+// 65,514 and 65,535 bytes; exactly 65,535 entries with the count in the plain end record (0xFFFF,
+// as Python's zipfile writes it) or in a zip64 one, and 65,536; the entry starting past 4 GiB.
+struct SLimitArchive {
+    const char* name;
+    std::string bytes;
+    uint64_t start; // where the bytes go in the file (WriteSparse)
+};
+std::vector<SLimitArchive> ArchivesOnTheLimits(const SCraftedEntry& last);
+// Writes the bytes at `start` of a new file, the bytes before it a hole that takes no disk.
+void WriteSparse(const boost::filesystem::path& path, const std::string& bytes, uint64_t start);
+
 // `content` deflated as a ZIP entry holds it (no zlib header).
 std::string RawDeflated(const std::string& content);
 

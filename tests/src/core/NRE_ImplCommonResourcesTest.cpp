@@ -5,6 +5,7 @@
 #include "core/nreZipCrypto.h"
 #include "src/FileSystem.h"
 #include "src/ZAVException.h"
+#include "support/BoundedWait.h"
 #include "support/HeadlessNRE.h"
 #include "support/InfoZip.h"
 #include "support/LogCapture.h"
@@ -14,6 +15,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <map>
 #include <memory>
@@ -723,6 +726,39 @@ TEST_F(NREResources, AnEntryLongerThanItsStatedSizeIsDamagedData)
         EXPECT_EQ(Load(L"data.bin"), std::nullopt);
         EXPECT_THAT(log.Text(), HasSubstr("Can't load resource: data.bin (" + path.string() + ": damaged data)"));
     }
+}
+
+// Undamaged packs on the format's limits are read, not called damaged; the one past 4 GiB lies in
+// a sparse file.
+TEST_F(NREResources, PacksOnTheFormatsLimitsAreRead)
+{
+    const std::string content = "the last entry's content";
+    for (const SLimitArchive& archive : ArchivesOnTheLimits(StoredEntry(NRE_MakePackKey("last.txt"), content))) {
+        SCOPED_TRACE(archive.name);
+        const auto path = folder_ / (std::string(archive.name) + ".pak");
+        WriteSparse(path, archive.bytes, archive.start);
+        nre_.Resource_RemoveAllPacks();
+        CLogCapture log;
+        if (nre_.Resource_AttachPack(Wide(path), ""))
+            EXPECT_EQ(Load(L"last.txt"), content) << log.Text();
+        else
+            ADD_FAILURE() << "not attached: " << log.Text();
+        boost::filesystem::remove(path);
+    }
+}
+
+// A FIFO named like a pack, with no writer, is refused at once, not waited on in open().
+TEST_F(NREResources, AFileThatIsNotRegularIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo((folder_ / "main.pak").c_str(), 0644), 0);
+    CLogCapture log;
+    bool attached = true;
+    FailUnlessReturnsWithin(
+        std::chrono::seconds(20), [&] { attached = nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), ""); },
+        "attaching a FIFO");
+    EXPECT_FALSE(attached);
+    EXPECT_THAT(log.Text(),
+                HasSubstr("Can't open pack: " + (folder_ / "main.pak").string() + " (it is not a regular file)"));
 }
 
 } // namespace
