@@ -20,10 +20,6 @@ namespace ZAV::Test {
 
 namespace {
 
-// Display numbers that no test server takes (the private ones start from Xvfb's own choice, far
-// below).
-constexpr int kFirstCutterDisplay = 4200;
-constexpr int kCutterDisplays = 100;
 constexpr std::size_t kPassChunk = 64 * 1024;
 
 int ConnectToXServer(int number)
@@ -99,7 +95,7 @@ CXConnectionCutter::CXConnectionCutter(const std::string& serverDisplay)
 {
     if (serverNumber_ < 0 || ::pipe2(stop_, O_CLOEXEC) != 0)
         return;
-    listening_ = ListenAsXServer(kFirstCutterDisplay, kCutterDisplays, name_);
+    listening_ = ListenAsXServer(name_);
     if (listening_ >= 0)
         passing_ = std::thread([this] { Pass(); });
 }

@@ -11,21 +11,12 @@
 
 namespace ZAV::Test {
 
-namespace {
-
-// Display numbers that no test server takes (the private ones start from Xvfb's own choice, far
-// below; the connection cutter's lie just below these).
-constexpr int kFirstSilentDisplay = 4300;
-constexpr int kSilentDisplays = 100;
-
-} // namespace
-
 CSilentDisplay::CSilentDisplay()
 {
     if (::pipe2(stop_, O_CLOEXEC) != 0)
         return;
     // Taken, the display's abstract local socket is where the X library goes no further.
-    listening_ = ListenAsXServer(kFirstSilentDisplay, kSilentDisplays, name_);
+    listening_ = ListenAsXServer(name_);
     if (listening_ >= 0)
         taking_ = std::thread([this] { Take(); });
 }

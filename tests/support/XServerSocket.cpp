@@ -10,6 +10,10 @@ namespace ZAV::Test {
 namespace {
 
 constexpr int kXServerSocketBacklog = 8;
+// Display numbers that no real X server of a test machine takes (Xvfb's own choice starts far
+// below); a test that needs a display nothing answers names one outside them.
+constexpr int kFirstTestDisplay = 4200;
+constexpr int kTestDisplays = 200;
 
 } // namespace
 
@@ -23,9 +27,9 @@ sockaddr_un XServerAddress(int number, socklen_t& length)
     return address;
 }
 
-int ListenAsXServer(int first, int count, std::string& name)
+int ListenAsXServer(std::string& name)
 {
-    for (int number = first; number < first + count; ++number) {
+    for (int number = kFirstTestDisplay; number < kFirstTestDisplay + kTestDisplays; ++number) {
         socklen_t length = 0;
         const sockaddr_un address = XServerAddress(number, length);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

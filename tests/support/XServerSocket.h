@@ -11,8 +11,10 @@ namespace ZAV::Test {
 // taken, the X library goes no further.
 sockaddr_un XServerAddress(int number, socklen_t& length);
 
-// Listens where the X server of the first free display of `count` from `first` would: the
-// listening socket, with the display's name (":N") in `name`; -1 when none could be taken.
-int ListenAsXServer(int first, int count, std::string& name);
+// Every stand-in X server of the tests listens here, as the server of the first display of the
+// tests' own numbers that no process holds yet: the listening socket, with the display's name
+// (":N") in `name`; -1 when none could be taken. The socket is the process's while it lives, so
+// stand-ins of one run, and test programs run at the same time, never share a display.
+int ListenAsXServer(std::string& name);
 
 } // namespace ZAV::Test

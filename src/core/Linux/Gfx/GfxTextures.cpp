@@ -36,9 +36,16 @@ GfxTextures::GfxTextures(std::recursive_mutex& tableLock) : lock_(tableLock)
 GfxTextures::~GfxTextures()
 {
     ReleaseAll(false);
-    // Nothing may write through a lock that outlives the table itself.
-    for (nreTexture tex : releasedWhileLocked_)
+    // Nothing may write through a lock that outlives the table itself: what is left waits for
+    // an unlock that can no longer come.
+    for (const auto& [tex, place] : places_)
         delete tex;
+}
+
+bool GfxTextures::IsLiveHeld(nreTexture tex) const
+{
+    const auto it = places_.find(tex);
+    return it != places_.end() && it->second == Place::Live;
 }
 
 nreTexture GfxTextures::Adopt(std::unique_ptr<nreTextureData> data, int imageWidth, int imageHeight)
@@ -46,7 +53,7 @@ nreTexture GfxTextures::Adopt(std::unique_ptr<nreTextureData> data, int imageWid
     std::lock_guard lock(lock_);
     nreTexture tex = data.release();
     table_.push_back({tex, imageWidth, imageHeight});
-    live_.insert(tex);
+    places_.emplace(tex, Place::Live);
     return tex;
 }
 
@@ -97,7 +104,7 @@ void GfxTextures::Free(nreTexture tex)
     if (it == table_.end())
         return;
     table_.erase(it);
-    live_.erase(tex);
+    places_[tex] = Place::Queued;
     if (OnMainThread())
         Release(tex, true);
     else
@@ -113,7 +120,7 @@ int GfxTextures::GetWidth(nreTexture tex, bool imageSize)
                 return r.imageWidth;
         return 0;
     }
-    return live_.count(tex) ? tex->width : 0;
+    return IsLiveHeld(tex) ? tex->width : 0;
 }
 
 int GfxTextures::GetHeight(nreTexture tex, bool imageSize)
@@ -125,13 +132,13 @@ int GfxTextures::GetHeight(nreTexture tex, bool imageSize)
                 return r.imageHeight;
         return 0;
     }
-    return live_.count(tex) ? tex->height : 0;
+    return IsLiveHeld(tex) ? tex->height : 0;
 }
 
 uint32_t* GfxTextures::Lock(nreTexture tex, bool readOnly, int left, int top, int width, int height, int* pitch)
 {
     std::lock_guard lock(lock_);
-    if (!live_.count(tex) || !tex->pixels) {
+    if (!IsLiveHeld(tex) || !tex->pixels) {
         GfxLogError("Can't lock texture");
         return nullptr;
     }
@@ -154,18 +161,15 @@ uint32_t* GfxTextures::Lock(nreTexture tex, bool readOnly, int left, int top, in
 void GfxTextures::Unlock(nreTexture tex)
 {
     std::lock_guard lock(lock_);
-    if (!live_.count(tex)) {
-        auto released = releasedWhileLocked_.find(tex);
-        if (released != releasedWhileLocked_.end() && --tex->locks == 0) {
-            releasedWhileLocked_.erase(released);
-            delete tex;
-        }
+    const auto it = places_.find(tex);
+    if (it == places_.end() || tex->locks == 0 || --tex->locks > 0)
         return;
-    }
-    if (tex->locks == 0)
-        return;
-    if (--tex->locks == 0 && tex->written.exchange(false))
+    if (it->second == Place::Released) {
+        places_.erase(it);
+        delete tex;
+    } else if (tex->written.exchange(false)) {
         tex->stale = true;
+    }
 }
 
 nreTexture GfxTextures::CreateTargetTexture(int width, int height)
@@ -193,7 +197,7 @@ nreTexture GfxTextures::CreateTargetTexture(int width, int height)
     }
     std::lock_guard lock(lock_);
     nreTexture tex = data.release();
-    live_.insert(tex);
+    places_.emplace(tex, Place::Live);
     return tex;
 }
 
@@ -201,8 +205,9 @@ void GfxTextures::FreeTargetTexture(nreTexture tex)
 {
     {
         std::lock_guard lock(lock_);
-        if (!tex || !live_.erase(tex))
+        if (!IsLiveHeld(tex))
             return;
+        places_[tex] = Place::Queued;
     }
     Release(tex, true);
 }
@@ -267,10 +272,12 @@ void GfxTextures::DeleteWhenUnlocked(nreTexture tex)
 {
     // Locks are counted under the table's lock, and a released texture takes no new one.
     std::lock_guard lock(lock_);
-    if (tex->locks > 0)
-        releasedWhileLocked_.insert(tex);
-    else
+    if (tex->locks > 0) {
+        places_[tex] = Place::Released;
+    } else {
+        places_.erase(tex);
         delete tex;
+    }
 }
 
 void GfxTextures::ReleaseQueued()
@@ -287,22 +294,23 @@ void GfxTextures::ReleaseQueued()
 void GfxTextures::ReleaseAll(bool withGL)
 {
     std::lock_guard lock(lock_);
-    for (nreTexture tex : live_)
-        if (tex->renderTarget)
-            Release(tex, withGL);
-    for (const Record& r : table_)
-        Release(r.tex, withGL);
-    for (nreTexture tex : queued_)
-        Release(tex, withGL);
+    std::vector<nreTexture> going;
+    for (auto& [tex, place] : places_) {
+        if (place == Place::Released)
+            continue;
+        place = Place::Queued;
+        going.push_back(tex);
+    }
     table_.clear();
     queued_.clear();
-    live_.clear();
+    for (nreTexture tex : going)
+        Release(tex, withGL);
 }
 
 bool GfxTextures::IsLive(nreTexture tex)
 {
     std::lock_guard lock(lock_);
-    return live_.count(tex) != 0;
+    return IsLiveHeld(tex);
 }
 
 size_t GfxTextures::TableSize()

@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 // The texture table and the lives of textures. Textures may be made, locked, measured and
@@ -39,9 +39,9 @@ public:
     void Free(nreTexture tex);
     int GetWidth(nreTexture tex, bool imageSize);
     int GetHeight(nreTexture tex, bool imageSize);
-    // A texture freed or released while a thread still holds it locked loses its GL object at
-    // once but keeps its pixels until that thread's last unlock, so a write through the lock
-    // never lands in freed memory.
+    // A texture freed or released while a thread still holds it locked keeps its pixels until
+    // the last unlock, however the free, the main thread's release and the unlocks are ordered:
+    // a write through the lock never lands in freed memory, and no pixels outlive the last one.
     uint32_t* Lock(nreTexture tex, bool readOnly, int left, int top, int width, int height, int* pitch);
     void Unlock(nreTexture tex);
 
@@ -63,18 +63,29 @@ private:
         int imageWidth;
         int imageHeight;
     };
+    // Where a texture is in its life, from its making to its deletion. Only a live one takes a
+    // new lock, but every one counts its unlocks: whichever comes last, the release or the last
+    // unlock, deletes the pixels.
+    enum class Place {
+        Live,     // in the table, or a render target
+        Queued,   // freed; its GL object goes on the main thread (in queued_, or going now)
+        Released, // GL object gone; the pixels wait for the last unlock
+    };
 
     nreTexture Adopt(std::unique_ptr<nreTextureData> data, int imageWidth, int imageHeight);
     bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    // Under the table's lock.
+    bool IsLiveHeld(nreTexture tex) const;
     void Release(nreTexture tex, bool withGL);
-    // The pixels of a released texture go now, or at the last unlock when it is still locked.
+    // The pixels of a queued texture go now, or at the last unlock when it is still locked.
     void DeleteWhenUnlocked(nreTexture tex);
 
     std::recursive_mutex& lock_; // the instance's texture lock, shared with callers
     std::vector<Record> table_;
-    std::unordered_set<nreTexture> live_; // table and render-target textures
-    std::vector<nreTexture> queued_;      // freed off the main thread, not yet released
-    std::unordered_set<nreTexture> releasedWhileLocked_;
+    // Every texture not yet deleted; a pointer not here is never read.
+    std::unordered_map<nreTexture, Place> places_;
+    // The main thread's work: the textures freed off it, in the order they were freed.
+    std::vector<nreTexture> queued_;
     std::thread::id mainThread_ = std::this_thread::get_id();
     ReleaseHook releaseHook_;
 };

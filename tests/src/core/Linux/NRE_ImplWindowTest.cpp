@@ -1,5 +1,7 @@
 #include "core/Linux/NRE_Impl.h"
 #include "core/Linux/nreNullRenderer.h"
+#include "core/Linux/nreX11Window.h"
+#include "core/Linux/nreXConnection.h"
 #include "core/NRE_Instance.h"
 #include "Strings/StringUtils.h"
 #include "support/LogCapture.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+// After Google Test and SDL: X11's macros (None, Bool) would rename their names.
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -247,6 +251,59 @@ TEST_F(Window, AnExposedWindowIsRedrawnWhenThereIsADevice)
     h_.Feed({WindowEvent(SDL_WINDOWEVENT_EXPOSED)});
     h_.RunFrames(1, 16);
     EXPECT_EQ(h_.Listener().Count("Render"), 1);
+}
+
+// Once another program destroyed the window, no frame is swapped into it: the software rasteriser,
+// having found the window without a size, would copy the frame from buffers it freed. A window
+// watched afterwards shows frames again.
+TEST_F(Window, NoFrameIsSwappedIntoAWindowKnownDestroyedUntilTheNextWindow)
+{
+    ASSERT_TRUE(h_.Open());
+    constexpr unsigned ColourBufferBit = 0x4000;
+    constexpr uint32_t Red = 0xFF0000;
+    constexpr uint32_t Green = 0x00FF00;
+    const auto present = [](NRE_Impl& nre, uint32_t colour) {
+        auto clearColor =
+            reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
+        auto clear = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glClear"));
+        clearColor(static_cast<float>(colour >> 16 & 0xFF) / 255.0f,
+                   static_cast<float>(colour >> 8 & 0xFF) / 255.0f, static_cast<float>(colour & 0xFF) / 255.0f,
+                   1.0f);
+        clear(ColourBufferBit);
+        nre.PresentFrame();
+    };
+    const auto shown = [](NRE_Impl& nre) {
+        const std::vector<uint32_t> pixels = WindowPixelsOnScreen(nre.GetSdlWindow());
+        return pixels.empty() ? 0xFFFFFFFFu : pixels.front();
+    };
+    // The swap returns before the server shows the frame, well before on a busy machine; presented
+    // again at every look, the colour also comes back after another program's window passed over.
+    const auto showsAtLast = [&](NRE_Impl& nre, uint32_t colour) {
+        return WaitUntil([&] {
+            present(nre, colour);
+            return shown(nre) == colour;
+        });
+    };
+    ASSERT_TRUE(showsAtLast(h_.Nre(), Red)) << "frames reach the window";
+
+    const nreX11Window x11 = nreX11WindowOf(h_.Nre().GetSdlWindow());
+    ASSERT_TRUE(x11);
+    SDL_SysWMmsg destroyed = {};
+    destroyed.subsystem = SDL_SYSWM_X11;
+    destroyed.msg.x11.event.type = DestroyNotify;
+    destroyed.msg.x11.event.xdestroywindow.window = x11.window;
+    nreNoteWindowManagerEvent(&destroyed);
+    // The window's pixels are read on the connection the swap sends its frame on, after it: a
+    // frame swapped in would be seen at once.
+    for (int frame = 0; frame < 3; ++frame) {
+        present(h_.Nre(), Green);
+        EXPECT_NE(shown(h_.Nre()), Green) << "frame " << frame << " went to the destroyed window";
+    }
+    h_.Nre().System_Shutdown();
+
+    CWindowHarness next;
+    ASSERT_TRUE(next.Open());
+    EXPECT_TRUE(showsAtLast(next.Nre(), Green)) << "the next window shows frames";
 }
 
 TEST_F(Window, ThePositionComesFromTheSettingsFileAndGoesBackWhenWindowed)

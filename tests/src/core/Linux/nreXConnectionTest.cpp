@@ -3,6 +3,7 @@
 #include "core/Linux/nreStandardErrorCapture.h"
 #include "core/Linux/nreX11Window.h"
 #include "support/TestDisplay.h"
+#include "support/XServerSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +17,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
-
-// A display number that no server of the test machine takes, and its server's local socket name
-// (abstract, as X servers make it beside the one in the file system).
-constexpr const char* kDisplay = ":4094";
-constexpr char kServerSocket[] = "\0/tmp/.X11-unix/X4094";
-
-sockaddr_un ServerAddress()
-{
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, kServerSocket, sizeof kServerSocket - 1);
-    return address;
-}
-
-constexpr socklen_t kServerAddressLength = offsetof(sockaddr_un, sun_path) + sizeof kServerSocket - 1;
 
 // In a child of its own: a stand-in X server with this process connected to it, its end of the
 // connection closed or not, then a call into the graphics library that faults, while standard
@@ -55,16 +40,22 @@ SFaultEnd FaultInGraphicsCall(bool serverGone, bool duringCapture)
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(output[1], STDERR_FILENO);
-        ::setenv("DISPLAY", kDisplay, 1);
         // The fault that no handler takes ends the child as it would the game.
         ::signal(SIGSEGV, SIG_DFL);
-        const sockaddr_un address = ServerAddress();
-        const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (::bind(server, reinterpret_cast<const sockaddr*>(&address), kServerAddressLength) != 0 ||
-            ::listen(server, 1) != 0 ||
-            ::connect(client, reinterpret_cast<const sockaddr*>(&address), kServerAddressLength) != 0)
+        std::string display;
+        const int server = ZAV::Test::ListenAsXServer(display);
+        if (server < 0) {
+            ::fputs("no display number free for the stand-in X server\n", stderr);
             ::_exit(2);
+        }
+        ::setenv("DISPLAY", display.c_str(), 1);
+        socklen_t length = 0;
+        const sockaddr_un address = ZAV::Test::XServerAddress(std::atoi(display.c_str() + 1), length);
+        const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(client, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+            ::fputs("can't connect to the stand-in X server\n", stderr);
+            ::_exit(2);
+        }
         const int accepted = ::accept(server, nullptr, nullptr);
         if (serverGone) {
             ::close(accepted);

@@ -1,10 +1,12 @@
 #include "core/Linux/Gfx/GfxLog.h"
 #include "core/Linux/Gfx/GfxTextures.h"
+#include "support/FreedMemory.h"
 #include "support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -164,6 +166,91 @@ TEST_F(GfxTexturesTest, ATextureReleasedWhileLockedKeepsItsPixelsUntilTheLastUnl
         EXPECT_EQ(second[0], 0xFF00FF00u) << "both locks still address the same pixels";
         first[15] = 0xFF0000FF;
         textures.Unlock(tex); // the last unlock frees the pixels
+    }
+    EXPECT_EQ(textures.TableSize(), 0u);
+}
+
+// The resource loader locks and unlocks on its thread, a texture may be freed there or on the main
+// thread, and the main thread releases what was freed elsewhere at its next frame: in every order
+// of these, the pixels stay while a lock is held (the sanitizer build sees a write through it
+// land in freed memory) and are gone once the last lock and the release both came, not only when
+// the table goes. Each step runs on the thread it names; the threads take turns.
+TEST_F(GfxTexturesTest, ThePixelsGoWithTheLastUnlockOrTheReleaseWhicheverComesLast)
+{
+    // Large enough that the allocator's own traffic (a thread's start, a trace line) is not taken
+    // for the pixels.
+    constexpr int kSide = 1024;
+    constexpr std::ptrdiff_t kPixelBytes = std::ptrdiff_t{kSide} * kSide * 4;
+    enum class Step {
+        LoaderLocks,
+        LoaderUnlocks,
+        MainFrees,
+        LoaderFrees, // queued for the main thread
+        MainReleasesQueued,
+        MainReleasesAll, // the platform's end
+    };
+    using enum Step;
+    struct Case {
+        const char* order;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"unlocked, then freed elsewhere and released",
+         {LoaderLocks, LoaderUnlocks, LoaderFrees, MainReleasesQueued}},
+        {"freed on the main thread, then unlocked", {LoaderLocks, MainFrees, LoaderUnlocks}},
+        {"two locks, freed on the main thread, then both unlocked",
+         {LoaderLocks, LoaderLocks, MainFrees, LoaderUnlocks, LoaderUnlocks}},
+        {"freed elsewhere, unlocked, then released",
+         {LoaderLocks, LoaderFrees, LoaderUnlocks, MainReleasesQueued}},
+        {"freed elsewhere, released, then unlocked",
+         {LoaderLocks, LoaderFrees, MainReleasesQueued, LoaderUnlocks}},
+        {"two locks, freed elsewhere, both unlocked, then released",
+         {LoaderLocks, LoaderLocks, LoaderFrees, LoaderUnlocks, LoaderUnlocks, MainReleasesQueued}},
+        {"two locks, freed elsewhere, one unlocked before the release and one after",
+         {LoaderLocks, LoaderLocks, LoaderFrees, LoaderUnlocks, MainReleasesQueued, LoaderUnlocks}},
+        {"two locks, freed elsewhere, released, then both unlocked",
+         {LoaderLocks, LoaderLocks, LoaderFrees, MainReleasesQueued, LoaderUnlocks, LoaderUnlocks}},
+        {"freed elsewhere, unlocked, then released with the whole table",
+         {LoaderLocks, LoaderFrees, LoaderUnlocks, MainReleasesAll}},
+        {"released with the whole table, then unlocked", {LoaderLocks, MainReleasesAll, LoaderUnlocks}},
+        {"two locks, freed elsewhere, the whole table released between the unlocks",
+         {LoaderLocks, LoaderLocks, LoaderFrees, LoaderUnlocks, MainReleasesAll, LoaderUnlocks}},
+    };
+    const auto onLoader = [](const std::function<void()>& step) { std::thread(step).join(); };
+    const auto heldSince = [](std::size_t before) {
+        return static_cast<std::ptrdiff_t>(ZAV::Test::HeapBytesInUse()) - static_cast<std::ptrdiff_t>(before);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        const std::size_t before = ZAV::Test::HeapBytesInUse();
+        nreTexture tex = textures.Create(kSide, kSide);
+        ASSERT_NE(tex, nullptr);
+        std::vector<uint32_t*> locks;
+        for (const Step step : c.steps) {
+            switch (step) {
+            case LoaderLocks:
+                onLoader([&] { locks.push_back(textures.Lock(tex, false, 0, 0, 0, 0, nullptr)); });
+                ASSERT_NE(locks.back(), nullptr);
+                break;
+            case LoaderUnlocks:
+                ASSERT_FALSE(locks.empty());
+                onLoader([&] { textures.Unlock(tex); });
+                locks.pop_back();
+                break;
+            case MainFrees: textures.Free(tex); break;
+            case LoaderFrees: onLoader([&] { textures.Free(tex); }); break;
+            case MainReleasesQueued: textures.ReleaseQueued(); break;
+            case MainReleasesAll: textures.ReleaseAll(false); break;
+            }
+            for (uint32_t* pixels : locks)
+                onLoader([pixels] { pixels[kSide * kSide - 1] = 0xFF00FF00; });
+            if (!locks.empty()) {
+                EXPECT_GE(heldSince(before), kPixelBytes) << "the pixels stay while a lock is held";
+            }
+        }
+        ASSERT_TRUE(locks.empty());
+        EXPECT_FALSE(textures.IsLive(tex));
+        EXPECT_LT(heldSince(before), kPixelBytes / 2) << "the pixels are gone";
     }
     EXPECT_EQ(textures.TableSize(), 0u);
 }
