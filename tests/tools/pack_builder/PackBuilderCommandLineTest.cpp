@@ -41,7 +41,7 @@ using testing::IsEmpty;
 
 // Far longer than any run here takes, even under the sanitizers on a loaded machine: only a run
 // that hangs meets it.
-constexpr auto kRunPatience = std::chrono::milliseconds(120000);
+constexpr auto kRunPatience = std::chrono::milliseconds(60000);
 
 Test::SCommandRun RunPackBuilder(const std::string& arguments)
 {
@@ -391,7 +391,7 @@ TEST(PackBuilderCommandLine, ARebuildKeepsTheEarlierPacksModeAndOwnerAndALinkAtT
             }
         }
         if (c.output != EOutput::kPack) {
-            EXPECT_TRUE(fs::is_symlink(output));
+            ASSERT_TRUE(fs::is_symlink(output));
             EXPECT_EQ(fs::read_symlink(output), linkText);
             EXPECT_EQ(NamesIn(target.parent_path()), std::vector<std::string>{"real.pak"});
         }
