@@ -7,7 +7,10 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -44,12 +47,34 @@ bool Deflate(const uint8_t* data, uint64_t size, std::vector<uint8_t>& out)
     return status == Z_STREAM_END;
 }
 
+// minizip's file calls on a copy of an open descriptor, handed in where it expects a file name: the
+// pack is written through a stream of its own, and closing it leaves the caller's descriptor open.
+voidpf OpenDescriptorCopy(voidpf, const void* descriptor, int)
+{
+    const int copy = ::dup(*static_cast<const int*>(descriptor));
+    if (copy < 0)
+        return nullptr;
+    FILE* stream = ::fdopen(copy, "wb");
+    if (stream == nullptr)
+        ::close(copy);
+    return stream;
+}
+
 } // namespace
 
 nrePackWriter::nrePackWriter(const boost::filesystem::path& packPath, const std::string& password)
     : zip_(zipOpen64(packPath.string().c_str(), APPEND_STATUS_CREATE)),
       zipPassword_(password.empty() ? std::string() : NRE_MakePackKey(password))
 {
+}
+
+nrePackWriter::nrePackWriter(int fd, const std::string& password)
+    : zipPassword_(password.empty() ? std::string() : NRE_MakePackKey(password))
+{
+    zlib_filefunc64_def calls{};
+    fill_fopen64_filefunc(&calls);
+    calls.zopen64_file = &OpenDescriptorCopy;
+    zip_ = zipOpen2_64(&fd, APPEND_STATUS_CREATE, nullptr, &calls);
 }
 
 nrePackWriter::~nrePackWriter()

@@ -12,6 +12,9 @@ class nrePackWriter {
 public:
     // Creates or truncates the pack; an empty password writes entries in the clear.
     nrePackWriter(const boost::filesystem::path& packPath, const std::string& password);
+    // Writes the pack into the open file (for writing, empty), which stays open for its owner: the
+    // pack builder writes a temporary pack it holds locked for as long as it writes it.
+    nrePackWriter(int fd, const std::string& password);
     ~nrePackWriter();
     nrePackWriter(const nrePackWriter&) = delete;
     nrePackWriter& operator=(const nrePackWriter&) = delete;

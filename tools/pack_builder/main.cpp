@@ -1,20 +1,40 @@
 #include "Strings/StringUtils.h"
 #include "core/nrePackPassword.h"
 #include "core/nrePackWriter.h"
+#include "src/FileLock.h"
 #include "src/FileSystem.h"
 #include "src/ZipEntryInfo.h"
+#ifdef ZAV_TEST_SEAMS
+#include "Engine/StepPause.h"
+#endif
 
 #include <boost/filesystem/operations.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = boost::filesystem;
+
+constexpr const char* kTemporarySuffix = ".tmp.";
+// As many links as the system follows in one path before it gives up.
+constexpr int kMostLinksFollowed = 40;
+constexpr int kTemporaryPackAttempts = 3;
+// The umask decides, as for any file a program makes.
+constexpr mode_t kNewPackMode = 0666;
 
 constexpr const char* kUsage =
     "usage: pack_builder <content folder> <output.pak> [--password-file <file> | --build-password]\n"
@@ -67,14 +87,30 @@ bool ReadOptions(int argc, char** argv, SOptions& options)
     return true;
 }
 
+// A temporary pack of this tool's naming, "<pack>.tmp.<process id>" beside the pack: a live run's
+// or a stopped one's, never content.
+bool IsTemporaryPackOf(const fs::path& file, const fs::path& pack)
+{
+    const std::string name = file.filename().string();
+    const std::string start = pack.filename().string() + kTemporarySuffix;
+    if (name.size() == start.size() || !name.starts_with(start) ||
+        !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    boost::system::error_code error;
+    return fs::equivalent(fs::absolute(file).parent_path(), fs::absolute(pack).parent_path(), error);
+}
+
 // Paths relative to the folder, "/"-separated, sorted so that a pack's layout is reproducible; the
-// pack being written and the one it replaces are not content.
-std::vector<std::string> ContentFiles(const fs::path& folder, const fs::path& output, const fs::path& written)
+// pack (at the output path, or the file a link there names) and temporary packs are not content.
+std::vector<std::string> ContentFiles(const fs::path& folder, const fs::path& output, const fs::path& target)
 {
     std::vector<std::string> files;
     for (fs::recursive_directory_iterator it(folder), end; it != end; ++it) {
-        if (fs::is_regular_file(it->status()) && !fs::equivalent(it->path(), output) &&
-            !fs::equivalent(it->path(), written)) {
+        boost::system::error_code error;
+        if (fs::is_regular_file(it->status()) && !fs::equivalent(it->path(), target, error) &&
+            !IsTemporaryPackOf(it->path(), target) && !IsTemporaryPackOf(it->path(), output)) {
             files.push_back(fs::relative(it->path(), folder).generic_string());
         }
     }
@@ -82,34 +118,135 @@ std::vector<std::string> ContentFiles(const fs::path& folder, const fs::path& ou
     return files;
 }
 
-// The pack is written beside its path and renamed over it when whole: a run that fails leaves no
-// pack, and an earlier one as it was.
+// The file the output path names: through a link there (and any link it names in turn, as many
+// as the system follows), so that the link's target is the pack replaced and the link stays.
+fs::path FollowedOutput(const fs::path& output)
+{
+    fs::path at = output;
+    for (int links = 0; fs::is_symlink(at); ++links) {
+        if (links == kMostLinksFollowed)
+            throw std::runtime_error(output.string() + " - " + std::strerror(ELOOP));
+        const fs::path named = fs::read_symlink(at);
+        at = named.is_absolute() ? named : at.parent_path() / named;
+    }
+    return at;
+}
+
+// The temporary pack a signal that stops the run removes: set once the file is this run's, with
+// its name made beforehand so that the handler only has to remove it; cleared once the file has
+// the pack's name.
+std::atomic<const char*> stoppedRunsPack{nullptr};
+
+extern "C" void RemoveTemporaryPackAndStop(int signal)
+{
+    if (const char* pack = stoppedRunsPack.load())
+        ::unlink(pack);
+    // Ended by the signal itself, so that whoever started the tool sees why it ended.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// A run stopped from the terminal, by the system or by a build system's cancel removes what it
+// was writing. A signal ignored when the tool starts (nohup, a background job of a script) stays
+// ignored.
+void RemoveTemporaryPackWhenStopped()
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction inherited {};
+        if (::sigaction(signal, nullptr, &inherited) != 0 || inherited.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction stop {};
+        stop.sa_handler = &RemoveTemporaryPackAndStop;
+        sigemptyset(&stop.sa_mask);
+        ::sigaction(signal, &stop, nullptr);
+    }
+}
+
+// "<pack>.tmp.<process id>" opened for writing, empty, and locked while this run writes it: a later
+// run takes a temporary pack whose lock is free for a stopped run's and removes it, whatever its
+// process id names now (another process, or one of another PID namespace). A file no longer at
+// the name once locked (a clean-up removed it in the moment before the lock) is opened again.
+// -1 with errno when it can't be made.
+int OpenLockedTemporaryPack(const fs::path& path)
+{
+    for (int attempt = 1; attempt <= kTemporaryPackAttempts; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kNewPackMode);
+        if (fd < 0)
+            return -1;
+        if (FS::WaitForLock(fd) != FS::ELock::kHeldElsewhere && FS::IsFileAt(fd, path)) {
+            if (::ftruncate(fd, 0) == 0)
+                return fd;
+            const int failed = errno;
+            ::close(fd);
+            errno = failed;
+            return -1;
+        }
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// The pack is written beside the file it replaces and renamed over it when whole: a run that
+// fails, or is stopped, leaves no pack, and an earlier one as it was. The new pack takes the
+// earlier one's mode, and its owner where this user may give it.
 class CPackBeingWritten {
 public:
-    explicit CPackBeingWritten(const fs::path& output) : output_(output), path_(FS::TemporarySavePath(output)) {}
+    explicit CPackBeingWritten(const fs::path& target) : target_(target), path_(FS::TemporarySavePath(target))
+    {
+        fd_ = OpenLockedTemporaryPack(path_);
+        if (fd_ < 0)
+            return;
+        stoppedRunsPack.store(path_.c_str());
+        struct stat replaced {};
+        if (::stat(target_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+            // The mode after the owner, whose change may clear some of its bits.
+            if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0)
+                static_cast<void>(::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid));
+            FS::GiveSavedFileMode(fd_, replaced.st_mode & 07777);
+        }
+    }
     ~CPackBeingWritten()
     {
-        if (!placed_) {
-            boost::system::error_code ignored;
-            fs::remove(path_, ignored);
-        }
+        if (fd_ < 0)
+            return;
+        if (!placed_)
+            ::unlink(path_.c_str());
+        stoppedRunsPack.store(nullptr);
+        ::close(fd_);
     }
     CPackBeingWritten(const CPackBeingWritten&) = delete;
     CPackBeingWritten& operator=(const CPackBeingWritten&) = delete;
 
-    const fs::path& Path() const { return path_; }
-    void Place()
+    int Fd() const { return fd_; }
+    // False when the pack could not be flushed; a rename that fails throws.
+    bool Place()
     {
-        FS::FlushFiles({path_});
-        fs::rename(path_, output_);
+        if (::fsync(fd_) != 0)
+            return false;
+        fs::rename(path_, target_);
         placed_ = true;
+        stoppedRunsPack.store(nullptr);
+        return true;
     }
 
 private:
-    fs::path output_;
+    fs::path target_;
     fs::path path_;
+    int fd_ = -1;
     bool placed_ = false;
 };
+
+#ifdef ZAV_TEST_SEAMS
+// The tests stop a run while it writes: ZAV_TEST_PACK_BUILDER_PAUSE set to "entry:<file>" makes
+// the file once the first entry is in the temporary pack, and waits while it exists.
+void PassFirstEntry()
+{
+    const std::string file = ZAV::StepPauseFile("ZAV_TEST_PACK_BUILDER_PAUSE", "entry");
+    if (!file.empty())
+        ZAV::PauseUntilFileRemoved(file);
+}
+#endif
 
 int Build(const SOptions& options)
 {
@@ -120,13 +257,28 @@ int Build(const SOptions& options)
         std::fprintf(stderr, "%s - not a folder\n", folder.string().c_str());
         return 1;
     }
-    CPackBeingWritten pack(output);
-    nrePackWriter writer(pack.Path(), password);
+    const fs::path target = fs::absolute(FollowedOutput(output));
+    if (fs::is_directory(target)) {
+        std::fprintf(stderr, "%s - a folder, not a pack\n", output.string().c_str());
+        return 1;
+    }
+    // What stopped runs left beside the pack (beside a link at the output too, where an earlier
+    // version wrote) goes; a live run's stays.
+    FS::RemoveTemporaryCopiesOfEndedRuns(target);
+    if (fs::is_symlink(output))
+        FS::RemoveTemporaryCopiesOfEndedRuns(fs::absolute(output));
+    RemoveTemporaryPackWhenStopped();
+    CPackBeingWritten pack(target);
+    if (pack.Fd() < 0) {
+        std::fprintf(stderr, "%s - can't create the pack\n", output.string().c_str());
+        return 1;
+    }
+    nrePackWriter writer(pack.Fd(), password);
     if (!writer.IsOpen()) {
         std::fprintf(stderr, "%s - can't create the pack\n", output.string().c_str());
         return 1;
     }
-    const std::vector<std::string> files = ContentFiles(folder, output, pack.Path());
+    const std::vector<std::string> files = ContentFiles(folder, output, target);
     for (const std::string& file : files) {
         // Told from its size before a byte of it is read.
         if (const uintmax_t fileSize = fs::file_size(folder / file); fileSize > ZAV::kMaxZipEntrySize) {
@@ -141,12 +293,15 @@ int Build(const SOptions& options)
             std::fprintf(stderr, "%s - can't be added to the pack\n", file.c_str());
             return 1;
         }
+#ifdef ZAV_TEST_SEAMS
+        if (&file == &files.front())
+            PassFirstEntry();
+#endif
     }
-    if (!writer.Close()) {
+    if (!writer.Close() || !pack.Place()) {
         std::fprintf(stderr, "%s - can't complete the pack\n", output.string().c_str());
         return 1;
     }
-    pack.Place();
     std::printf("%s: %zu files%s\n", output.string().c_str(), files.size(),
                 password.empty() ? ", not encrypted" : "");
     return 0;
