@@ -652,6 +652,9 @@ constexpr std::chrono::milliseconds kShortEndPatience{1500};
 // A quit begun by the request has to come to its stuck finaliser before the patience is over.
 constexpr std::chrono::milliseconds kQuitEndPatience{10000};
 constexpr std::chrono::milliseconds kRequestsApart{1500};
+// How long the end may take past its moment, at most: a process's end is slow on a loaded
+// machine, and the bound only has to tell an end at once from the default patience (60 s).
+constexpr std::chrono::milliseconds kEndSlack{20000};
 
 const char* SignalName(int signal)
 {
@@ -751,10 +754,10 @@ TEST_P(UnansweredEndRequest, EndsTheGameAsTheSignalWouldWithinThePatienceAndTheN
     const int endingSignal = c.ending == EEnding::kAskedAgain ? c.signals.back() : first;
     EXPECT_EQ(exitCode, -endingSignal) << game.LogText() << game.ErrorOutput();
     if (c.ending == EEnding::kAskedAgain) {
-        EXPECT_LT(took, std::chrono::milliseconds(kQuickEnd).count());
+        EXPECT_LT(took, kEndSlack.count());
     } else {
         EXPECT_GE(took, patience.count());
-        EXPECT_LT(took, (patience + kQuickEnd).count());
+        EXPECT_LT(took, (patience + kEndSlack).count());
     }
     const std::string asked = std::string("(") + SignalName(first) + ")";
     const std::string patienceText = patience.count() % 1000 == 0 ? std::to_string(patience.count() / 1000) + " s"

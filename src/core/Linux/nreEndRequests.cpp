@@ -119,19 +119,20 @@ std::string PatienceText(std::chrono::milliseconds patience)
     ::_exit(128 + signal);
 }
 
+// The line that says why the game ends: a second request, or the patience over before the game
+// took the request (or before its quit ended).
 std::string EndingLine(int first, int second, bool taken, std::chrono::milliseconds patience)
 {
+    constexpr const char* kAsTheDefault = "as the signal's default action would end it.";
     const std::string asked = std::string("(") + nreEndRequestName(first) + ")";
     if (second != 0)
         return std::string("The game was asked to end again (") + nreEndRequestName(second) +
-               ") before it could take the first request " + asked +
-               "; it ends unsaved, as the signal's default "
-               "action would end it.";
+               ") before it could take the first request " + asked + "; it ends unsaved, " + kAsTheDefault;
     if (taken)
         return "The game's quit did not end within " + PatienceText(patience) + " of the request to end " + asked +
-               "; it ends there, as the signal's default action would end it.";
+               "; it ends there, " + kAsTheDefault;
     return "The game could not take the request to end " + asked + " within " + PatienceText(patience) +
-           "; it ends unsaved, as the signal's default action would end it.";
+           "; it ends unsaved, " + kAsTheDefault;
 }
 
 constexpr int kPatienceOver = -1;
