@@ -220,8 +220,8 @@ bool nreTakeEndRequest(std::atomic<int>& state)
 void nreNoteQuitUnderWay(std::atomic<int>& state)
 {
     int now = state.load();
-    // Only a quit that took the request makes it the quit's: one that comes while the process
-    // already ends unsaved changes nothing.
+    // A request noted before is the quit's from now on; once the process ends unsaved, a quit
+    // changes nothing.
     while ((now & kEnding) == 0 &&
            !state.compare_exchange_weak(now, now | kQuitUnderWay | ((now & kSignalBits) != 0 ? kTaken : 0)))
         ;
