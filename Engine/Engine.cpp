@@ -38,6 +38,7 @@
 #include "System/Linux/SystemUtilities.h"
 #include "core/NRE.h"
 #include "core/NRE_Instance.h"
+#include "core/Linux/nreEndRequests.h"
 #include "core/Linux/nreXConnection.h"
 #include "helpers/nreFont.h"
 
@@ -139,6 +140,8 @@ void CEngine::ShutDown()
     // signals the game, then ends its display), and the quit still saves the player.
     if (runState_ == kRunStateRunning)
         nreNoteQuitBegun();
+    // A request to end from now on is this quit's: it changes nothing, however many come.
+    nreNoteQuitUnderWay();
     runState_ = kRunStateShuttingDown;
     PassQuitStep("quit", nre_);
     nreSetXConnectionLostWithoutWindow(nullptr, nullptr);

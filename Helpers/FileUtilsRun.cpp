@@ -1,6 +1,7 @@
 #include "Helpers/FileUtils.h"
 
 #include "Helpers/Log.h"
+#include "src/ProgramStart.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -33,6 +34,8 @@ namespace ZAV {
 
 bool RunFile(const FS::Path& path, const std::string& arguments)
 {
+    // The program gets the signal mask the game started with.
+    const FS::CStartSignalMask startMask;
     if (FS::Exists(path)) {
         return FS::RunFile(path, arguments);
     }

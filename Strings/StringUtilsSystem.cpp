@@ -1,6 +1,7 @@
 // The string utilities that reach the system: message boxes, process locales and command files.
 #include "Helpers/NeverDestroyed.h"
 #include "Strings/StringUtils.h"
+#include "src/ProgramStart.h"
 
 #include <SDL.h>
 
@@ -75,6 +76,7 @@ void RunShellFile(const std::string& path)
 {
     const char* argv[] = {"/bin/sh", path.c_str(), nullptr};
     pid_t child = 0;
+    const FS::CStartSignalMask startMask;
     const int error = posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ);
     if (error != 0) {
         std::cerr << "RunCommandText: cannot start /bin/sh: " << std::strerror(error) << std::endl;

@@ -1,8 +1,19 @@
 #include "src/ProgramStart.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
+
 namespace FS {
+
+namespace {
+
+// Written once, before the flag says so; read by any thread after.
+sigset_t startMask;
+std::atomic<bool> startMaskKept{false};
+
+} // namespace
 
 CStandardStreamsOnly::CStandardStreamsOnly()
 {
@@ -13,6 +24,26 @@ CStandardStreamsOnly::CStandardStreamsOnly()
 CStandardStreamsOnly::~CStandardStreamsOnly()
 {
     ::posix_spawn_file_actions_destroy(&actions_);
+}
+
+void KeepStartSignalMask(const sigset_t& mask)
+{
+    if (startMaskKept.load(std::memory_order_acquire))
+        return;
+    startMask = mask;
+    startMaskKept.store(true, std::memory_order_release);
+}
+
+CStartSignalMask::CStartSignalMask()
+{
+    if (startMaskKept.load(std::memory_order_acquire))
+        changed_ = ::pthread_sigmask(SIG_SETMASK, &startMask, &previous_) == 0;
+}
+
+CStartSignalMask::~CStartSignalMask()
+{
+    if (changed_)
+        ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 } // namespace FS

@@ -47,6 +47,7 @@ int StartProgram(const std::vector<std::string>& arguments)
     argv.push_back(nullptr);
     pid_t child = 0;
     const FS::CStandardStreamsOnly files;
+    const FS::CStartSignalMask startMask;
     const int error = ::posix_spawnp(&child, argv.front(), files.Get(), nullptr, argv.data(), environ);
     if (error != 0)
         return error;
@@ -77,6 +78,7 @@ int RunCommandLine(const std::string& command)
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
     pid_t child = 0;
     const FS::CStandardStreamsOnly files;
+    const FS::CStartSignalMask startMask;
     const int error = ::posix_spawn(&child, kShell, files.Get(), nullptr, const_cast<char* const*>(argv), environ);
     if (error != 0) {
         CLog::GetInstance().Error(std::string("Command not run: ") + kShell +

@@ -64,6 +64,8 @@ Folders:
 Exit codes: 0 the game ended, 1 it could not start or ended on an error (the log says why),
 2 the command line holds a word that is no switch of the program,
 3 the game is already running on the same storage folder (nothing was touched).
+Ended by SIGHUP, SIGINT or SIGTERM (a shell shows 129, 130, 143): a request to end that the
+game could not take (a second request before it took the first, or 60 s after one), unsaved.
 )";
 
 } // namespace

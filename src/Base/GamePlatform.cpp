@@ -51,8 +51,9 @@ std::unique_ptr<NRE_ImplCommon> MakeGamePlatform()
 
 void InstallGamePlatform()
 {
-    // First thing: a request during the start waits for the loop's first look, which quits.
-    nreAnswerEndRequests();
+    // First thing, before any thread starts: a request during the start waits for the loop's
+    // first look, which quits. The thread that answers the requests is a thread of the engine.
+    nreAnswerEndRequests(&PrepareThreadForCrashReports);
     // Before the log exists; an allocator that refuses keeps its own policy, which still works.
     (void)System::FixOwnPagesThreshold();
     NRE_SetImplFactory(&MakeGamePlatform);

@@ -5,8 +5,10 @@
 #include "Engine/BuildVersion.h"
 #include "MovieFixtures.h"
 #include "XConnectionCutter.h"
+#include "core/Linux/nreEndRequests.h"
 #include "support/FixtureApplication.h"
 #include "support/TestDisplay.h"
+#include "support/XServerSocket.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,16 +17,21 @@
 
 #include <X11/Xlib.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ZAV {
@@ -572,6 +579,283 @@ TEST(QuitDisplayLossWithAStuckGameThread, TheThreadThatFoundTheLossEndsTheGameUn
     EXPECT_THAT(game.LogText(), HasSubstr("Error:   " + ending));
     EXPECT_THAT(game.ErrorOutput(), HasSubstr("The connection to the X display is lost. " + ending));
     signalled.Release();
+}
+
+// The game of the tests below: it sticks, when "stuck.txt" names the place, in a script that never
+// returns: in StartApplication, in a frame once the player changed since its last save, or in the
+// quit, where a finaliser of the script state runs once the quit's save is done (the quit begun by
+// the game itself, or by the request).
+const std::string kStuckGame = Test::FixtureApplicationScript(R"(
+local stuckAt = nil
+local named = io.open("stuck.txt", "r")
+if named then
+    stuckAt = named:read("*l")
+    named:close()
+end
+local function stick(where)
+    if stuckAt == where then
+        event("stuck")
+        while true do end
+    end
+end
+local frames = 0
+function App:StartApplication()
+    GM:AddPlayer("Tester")
+    GM:SetCurrPlayer("Tester")
+    local screen = CreateScriptedScreen("LossScreen", "assets/Scripts/LossScreen.lua")
+    screen:ScreenShow()
+    GM:SetCurrentScreen(screen)
+    stick("start")
+end
+function App:OnUpdate(dt)
+    frames = frames + 1
+    if frames == 3 then
+        GM:SetMusicVolume(0.25)
+        event("changed")
+    elseif frames == 5 then
+        stick("frame")
+        if stuckAt == "quit" then
+            ENGINE:Exit()
+        end
+    end
+end
+if stuckAt == "quit" or stuckAt == "quit_of_the_request" then
+    QuitFinaliser = newproxy(true)
+    getmetatable(QuitFinaliser).__gc = function() stick(stuckAt) end
+end
+)");
+
+// A game that cannot take a request to end: its start waits on a display that never answers, or
+// a script never returns. One request (or a session's two together) ends it once the patience
+// (shortened for the test) is over; a second request apart from the first ends it at once; in a
+// quit the game took, more requests change nothing and the patience still ends it. Each end is
+// the signal's default action: the process ends by that signal, the log (once the start opened
+// it) and standard error say why, and the player's files are as the last save left them. The
+// storage folder's lock went with the process: the next start plays.
+enum class EStuckAt { kDisplay, kStartScript, kFrameScript, kQuitScript, kQuitScriptOfTheRequest };
+enum class EEnding { kNotTaken, kAskedAgain, kQuitNotEnded };
+
+struct SUnansweredRequest {
+    const char* label;
+    EStuckAt where;
+    std::vector<int> signals;
+    bool apart; // the requests a moment apart (well past kEndRequestsTogether), else back to back
+    EEnding ending;
+};
+
+void PrintTo(const SUnansweredRequest& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+constexpr std::chrono::milliseconds kShortEndPatience{1500};
+// A quit begun by the request has to come to its stuck finaliser before the patience is over.
+constexpr std::chrono::milliseconds kQuitEndPatience{10000};
+constexpr std::chrono::milliseconds kRequestsApart{1500};
+// How long the end may take past its moment, at most: a process's end is slow on a loaded
+// machine, and the bound only has to tell an end at once from the default patience (60 s).
+constexpr std::chrono::milliseconds kEndSlack{20000};
+
+const char* SignalName(int signal)
+{
+    return signal == SIGHUP ? "SIGHUP" : signal == SIGINT ? "SIGINT" : "SIGTERM";
+}
+
+// The files of the storage folder's players, by name.
+std::map<std::string, std::string> PlayerFiles(const CGameProcess& game)
+{
+    std::map<std::string, std::string> files;
+    boost::system::error_code error;
+    const boost::filesystem::path folder = game.StorageFolder() / "Players";
+    for (boost::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        files[it->path().filename().string()] = ReadFile(it->path());
+    return files;
+}
+
+// Takes connections into its backlog and never answers them: an X server that is stopped.
+struct SMuteDisplay {
+    SMuteDisplay() { listening = Test::ListenAsXServer(4400, 100, name); }
+    ~SMuteDisplay()
+    {
+        if (listening >= 0)
+            ::close(listening);
+    }
+    // True once a client waits on it.
+    bool WaitForAClient(std::chrono::milliseconds patience) const
+    {
+        pollfd waiting{listening, POLLIN, 0};
+        return ::poll(&waiting, 1, static_cast<int>(patience.count())) == 1;
+    }
+    int listening = -1;
+    std::string name;
+};
+
+class UnansweredEndRequest : public testing::TestWithParam<SUnansweredRequest> {};
+
+TEST_P(UnansweredEndRequest, EndsTheGameAsTheSignalWouldWithinThePatienceAndTheNextStartPlays)
+{
+    ZAV_REQUIRE_DISPLAY();
+    const SUnansweredRequest& c = GetParam();
+    SSignalledGame signalled;
+    ASSERT_FALSE(signalled.display->Name().empty()) << "Xvfb did not start";
+    CGameProcess& game = signalled.game;
+    game.Write("assets/Scripts/ApplicationManager.lua", kStuckGame);
+    game.Write("assets/Scripts/LossScreen.lua", kLossScreen);
+    const std::map<EStuckAt, const char*> places = {{EStuckAt::kStartScript, "start"},
+                                                    {EStuckAt::kFrameScript, "frame"},
+                                                    {EStuckAt::kQuitScript, "quit"},
+                                                    {EStuckAt::kQuitScriptOfTheRequest, "quit_of_the_request"}};
+    if (places.count(c.where) != 0)
+        game.Write("stuck.txt", std::string(places.at(c.where)) + "\n");
+    const std::chrono::milliseconds patience = c.ending == EEnding::kAskedAgain
+                                                   ? std::chrono::milliseconds(kEndRequestPatience)
+                                               : c.where == EStuckAt::kQuitScriptOfTheRequest ? kQuitEndPatience
+                                                                                              : kShortEndPatience;
+    std::vector<std::string> environment = {"ZAV_TEST_END_REQUEST_PATIENCE_MS=" +
+                                            std::to_string(patience.count())};
+    SMuteDisplay mute;
+    if (c.where == EStuckAt::kDisplay) {
+        ASSERT_GE(mute.listening, 0) << "no display number for the mute display";
+        environment.push_back("DISPLAY=" + mute.name);
+    } else {
+        environment.push_back("DISPLAY=" + signalled.display->Name());
+    }
+    game.Start({}, environment);
+    std::map<std::string, std::string> lastSaved;
+    if (c.where == EStuckAt::kDisplay) {
+        ASSERT_TRUE(mute.WaitForAClient(CGameProcess::kPatience)) << game.ErrorOutput();
+    } else {
+        const char* stuckWhen = c.where == EStuckAt::kQuitScriptOfTheRequest ? "changed" : "stuck";
+        ASSERT_TRUE(game.WaitForEvent(stuckWhen)) << game.LogText() << game.ErrorOutput();
+    }
+    if (c.where != EStuckAt::kQuitScriptOfTheRequest)
+        lastSaved = PlayerFiles(game);
+
+    auto sent = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < c.signals.size(); ++i) {
+        if (i > 0 && c.apart) {
+            std::this_thread::sleep_for(kRequestsApart);
+            // An end at once is timed from the request that asked for it.
+            if (c.ending == EEnding::kAskedAgain)
+                sent = std::chrono::steady_clock::now();
+        }
+        ASSERT_TRUE(game.Signal(c.signals[i])) << "the game ended before request " << i << "\n"
+                                               << game.LogText() << game.ErrorOutput();
+    }
+    if (c.where == EStuckAt::kQuitScriptOfTheRequest) {
+        ASSERT_TRUE(game.WaitForEvent("stuck", patience)) << game.LogText() << game.ErrorOutput();
+        lastSaved = PlayerFiles(game);
+    }
+
+    const std::optional<int> exitCode = game.WaitForExit();
+    const long long took = MillisecondsSince(sent);
+    // Requests that come together are taken lowest first.
+    const int first = c.apart ? c.signals.front() : *std::min_element(c.signals.begin(), c.signals.end());
+    const int endingSignal = c.ending == EEnding::kAskedAgain ? c.signals.back() : first;
+    EXPECT_EQ(exitCode, -endingSignal) << game.LogText() << game.ErrorOutput();
+    if (c.ending == EEnding::kAskedAgain) {
+        EXPECT_LT(took, kEndSlack.count());
+    } else {
+        EXPECT_GE(took, patience.count());
+        EXPECT_LT(took, (patience + kEndSlack).count());
+    }
+    const std::string asked = std::string("(") + SignalName(first) + ")";
+    const std::string patienceText = patience.count() % 1000 == 0 ? std::to_string(patience.count() / 1000) + " s"
+                                                                  : std::to_string(patience.count()) + " ms";
+    std::string line;
+    switch (c.ending) {
+    case EEnding::kNotTaken:
+        line = "The game could not take the request to end " + asked + " within " + patienceText +
+               "; it ends unsaved, as the signal's default action would end it.";
+        break;
+    case EEnding::kAskedAgain:
+        line = std::string("The game was asked to end again (") + SignalName(c.signals.back()) +
+               ") before it could take the first request " + asked +
+               "; it ends unsaved, as the signal's default action would end it.";
+        break;
+    case EEnding::kQuitNotEnded:
+        line = "The game's quit did not end within " + patienceText + " of the request to end " + asked +
+               "; it ends there, as the signal's default action would end it.";
+        break;
+    }
+    const std::string log = game.LogText();
+    EXPECT_THAT(game.ErrorOutput(), HasSubstr(line));
+    // A start held on its display has not opened its log yet.
+    if (c.where != EStuckAt::kDisplay)
+        EXPECT_THAT(log, HasSubstr("Error:   " + line));
+    EXPECT_THAT(log, testing::Not(HasSubstr("Log is closed.")));
+    EXPECT_EQ(PlayerFiles(game), lastSaved);
+    const bool quitSaved = c.where == EStuckAt::kQuitScript || c.where == EStuckAt::kQuitScriptOfTheRequest;
+    EXPECT_EQ(signalled.Profile().find(kChangedVolume) != std::string::npos, quitSaved) << signalled.Profile();
+
+    // The next start on the storage folder plays, and quits on a request.
+    game.Remove("stuck.txt");
+    game.Remove("events.txt");
+    game.Start({}, {"DISPLAY=" + signalled.display->Name()});
+    ASSERT_TRUE(game.WaitForEvent("changed")) << game.LogText() << game.ErrorOutput();
+    ASSERT_TRUE(game.Signal(SIGTERM));
+    EXPECT_EQ(game.WaitForExit(), 0) << game.LogText() << game.ErrorOutput();
+    EXPECT_THAT(signalled.Profile(), HasSubstr(kChangedVolume));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stuck, UnansweredEndRequest,
+    testing::Values(
+        SUnansweredRequest{"start_on_a_mute_display", EStuckAt::kDisplay, {SIGHUP}, false, EEnding::kNotTaken},
+        SUnansweredRequest{"start_on_a_mute_display_asked_twice",
+                           EStuckAt::kDisplay,
+                           {SIGHUP, SIGINT},
+                           true,
+                           EEnding::kAskedAgain},
+        SUnansweredRequest{"start_script", EStuckAt::kStartScript, {SIGTERM}, false, EEnding::kNotTaken},
+        SUnansweredRequest{
+            "start_script_asked_twice", EStuckAt::kStartScript, {SIGINT, SIGTERM}, true, EEnding::kAskedAgain},
+        SUnansweredRequest{"frame_script", EStuckAt::kFrameScript, {SIGHUP}, false, EEnding::kNotTaken},
+        SUnansweredRequest{"frame_script_at_a_sessions_end",
+                           EStuckAt::kFrameScript,
+                           {SIGTERM, SIGHUP},
+                           false,
+                           EEnding::kNotTaken},
+        SUnansweredRequest{
+            "frame_script_asked_twice", EStuckAt::kFrameScript, {SIGHUP, SIGTERM}, true, EEnding::kAskedAgain},
+        SUnansweredRequest{"quit_script", EStuckAt::kQuitScript, {SIGTERM}, false, EEnding::kQuitNotEnded},
+        SUnansweredRequest{
+            "quit_script_asked_twice", EStuckAt::kQuitScript, {SIGTERM, SIGHUP}, true, EEnding::kQuitNotEnded},
+        SUnansweredRequest{"quit_script_of_the_request",
+                           EStuckAt::kQuitScriptOfTheRequest,
+                           {SIGHUP},
+                           false,
+                           EEnding::kQuitNotEnded},
+        SUnansweredRequest{"quit_script_of_the_request_asked_twice",
+                           EStuckAt::kQuitScriptOfTheRequest,
+                           {SIGHUP, SIGINT},
+                           true,
+                           EEnding::kQuitNotEnded}),
+    [](const testing::TestParamInfo<SUnansweredRequest>& info) { return std::string(info.param.label); });
+
+// A request the program was started to ignore stays ignored: `nohup` keeps the game running when
+// its terminal closes, and a game a launcher's script started in the background does not quit on
+// a Ctrl+C meant for the script. A request still answered quits as ever, the player saved.
+TEST(EndRequestIgnoredAtTheStart, StaysIgnoredAndTheOthersStillQuitSavingThePlayer)
+{
+    ZAV_REQUIRE_DISPLAY();
+    SSignalledGame signalled;
+    ASSERT_FALSE(signalled.display->Name().empty()) << "Xvfb did not start";
+    CGameProcess& game = signalled.game;
+    game.Write("assets/Scripts/ApplicationManager.lua", kPlayerGame);
+    game.Write("assets/Scripts/LossScreen.lua", kLossScreen);
+    game.StartThrough({"/bin/sh", "-c", "trap '' HUP INT; exec \"$0\""}, {"DISPLAY=" + signalled.display->Name()});
+    ASSERT_TRUE(game.WaitForEvent("changed")) << game.LogText() << game.ErrorOutput();
+    ASSERT_TRUE(game.Signal(SIGHUP));
+    ASSERT_TRUE(game.Signal(SIGINT));
+    // A request answered is taken at the next frame; a few seconds of frames take none.
+    EXPECT_EQ(game.WaitForExit(std::chrono::milliseconds(3000)), std::nullopt) << game.LogText();
+    EXPECT_THAT(game.LogText(), testing::Not(HasSubstr(kAskedToEnd)));
+
+    ASSERT_TRUE(game.Signal(SIGTERM));
+    EXPECT_EQ(game.WaitForExit(), 0) << game.LogText() << game.ErrorOutput();
+    EXPECT_THAT(game.LogText(), HasSubstr(std::string(kAskedToEnd) + "SIGTERM); it quits, saving the player."));
+    EXPECT_THAT(signalled.Profile(), HasSubstr(kChangedVolume));
 }
 
 } // namespace

@@ -40,11 +40,13 @@ void NRE_Impl::PumpEvents()
         listener_->DisplayChangedFunc();
 }
 
-// A terminal or a session asked the process to end: the game quits, as on a quit event.
+// A terminal or a session asked the process to end: the game quits, as on a quit event. A quit
+// already asked for answers the request too; more requests then change nothing.
 void NRE_Impl::TakeEndRequest()
 {
     const int signal = nreEndRequest();
-    if (signal == 0 || quitRequested_)
+    // Not taken when the process ends unsaved already: a second request came before this look.
+    if (signal == 0 || !nreTakeEndRequest() || quitRequested_)
         return;
     if (!endRequestLogged_) {
         endRequestLogged_ = true;

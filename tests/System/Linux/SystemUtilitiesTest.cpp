@@ -1,7 +1,9 @@
 #include "System/Linux/SystemUtilities.h"
 
 #include "Strings/StringUtils.h"
+#include "Helpers/FileUtils.h"
 #include "core/NRE.h"
+#include "src/ProgramStart.h"
 #include "support/EnvironmentOverride.h"
 #include "support/ForkedChild.h"
 #include "support/HeadlessNRE.h"
@@ -18,6 +20,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
@@ -110,6 +114,64 @@ TEST(SystemUtilitiesTest, CommandLineRunsThroughTheShellAndGivesItsStatus)
     EXPECT_EQ(RunCommandLine("printf '%s' \"$0\" > '" + file + "' && exit 3"), 3);
     EXPECT_EQ(scratch.Read("out.txt"), "sh");
     EXPECT_EQ(RunCommandLine("kill -9 $$"), -1);
+}
+
+// The game's threads hold its end requests back for the thread that answers them; a program the
+// game starts gets the signal mask the game itself started with, through each way of starting one.
+TEST(SystemUtilitiesTest, ProgramsStartWithTheSignalMaskTheGameStartedWith)
+{
+    ZAV_RUN_IN_OWN_PROCESS();
+    const CTempFolder scratch;
+    sigset_t start;
+    ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &start), 0);
+    // One the game's parent held back stays held back in the programs.
+    sigaddset(&start, SIGUSR2);
+    ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &start, nullptr), 0);
+    FS::KeepStartSignalMask(start);
+    // As the system lists a process's held-back signals: one bit per signal, 16 hex digits.
+    unsigned long long bits = 0;
+    for (int signal = 1; signal <= 64; ++signal)
+        if (sigismember(&start, signal) == 1)
+            bits |= 1ULL << (signal - 1);
+    char expected[40];
+    std::snprintf(expected, sizeof expected, "\nSigBlk:\t%016llx\n", bits);
+    sigset_t requests;
+    sigemptyset(&requests);
+    for (const int signal : {SIGINT, SIGHUP, SIGTERM})
+        sigaddset(&requests, signal);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &requests, nullptr), 0);
+
+    // The program reads its own status; the shell would not do, as it clears its mask first.
+    struct SStarter {
+        const char* name;
+        std::function<void(const std::string& file)> start;
+    };
+    const std::vector<SStarter> starters = {
+        {"start_program",
+         [](const std::string& file) {
+             StartProgram({"cp", "/proc/self/status", file});
+         }},
+        {"run_file",
+         [&scratch](const std::string& file) {
+             boost::filesystem::copy_file("/bin/cp", scratch / "copier");
+             scratch.Write("copier.exe", "what the game names");
+             FS::SetCurrentPath(scratch.Path());
+             RunFile(FS::Path("copier.exe"), "/proc/self/status " + file);
+         }},
+    };
+    for (const SStarter& starter : starters) {
+        const std::string name = std::string(starter.name) + ".txt";
+        starter.start((scratch / name).string());
+        std::string status;
+        ZAV::Test::WaitUntil([&] {
+            status = scratch.Read(name);
+            return status.find("\nSigCgt:") != std::string::npos;
+        });
+        EXPECT_NE(status.find(expected), std::string::npos) << starter.name << "\n" << status;
+    }
+    sigset_t after;
+    ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &after), 0);
+    EXPECT_EQ(sigismember(&after, SIGTERM), 1) << "the starter gave its thread the start mask for good";
 }
 
 // A stand-in for xdg-open that writes its argument count and arguments into a pipe.

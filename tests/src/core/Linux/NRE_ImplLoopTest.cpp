@@ -10,8 +10,12 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -254,7 +258,16 @@ TEST_F(FrameLoop, AnEndRequestEndsTheLoopAsAQuitEventDoes)
     Open(60);
     h_.GiveFocus();
     const CLogCapture log;
-    EXPECT_TRUE(h_.RunFrames(5, 16, [&](int) { ::raise(SIGHUP); }));
+    // Sent to the process, as a terminal sends it; the thread that answers requests notes it
+    // before the frame ends.
+    EXPECT_TRUE(h_.RunFrames(5, 16, [&](int frame) {
+        if (frame != 0)
+            return;
+        ::kill(::getpid(), SIGHUP);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (nreEndRequest() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }));
     EXPECT_EQ(h_.Listener().Count("Frame"), 1);
     EXPECT_EQ(h_.Listener().Count("Render"), 1);
     EXPECT_TRUE(log.Contains("The game was asked to end (SIGHUP); it quits, saving the player.")) << log.Text();
