@@ -38,6 +38,8 @@ constexpr const char* kPatienceVariable = "ZAV_TEST_END_REQUEST_PATIENCE_MS";
 
 constexpr const char* kAnsweringThreadName = "end-requests";
 
+constexpr unsigned kSayingWhyPatienceSeconds = 5;
+
 std::chrono::milliseconds EndRequestPatience()
 {
 #ifdef ZAV_TEST_SEAMS
@@ -93,6 +95,10 @@ std::string PatienceText(std::chrono::milliseconds patience)
 // would go with the process: an empty block writes them.
 [[noreturn]] void EndAsTheSignalWould(int signal, const std::string& why)
 {
+    // Saying why must not become the next wait: a log another thread holds locked while it is
+    // stuck, or a terminal stopped with Ctrl+S, would hold this thread. The alarm's default
+    // action ends the process a few seconds on whatever happens here.
+    ::alarm(kSayingWhyPatienceSeconds);
     nreRestoreStandardError();
     ZAV::CLog& log = ZAV::CLog::GetInstance();
     log.Error(why);
