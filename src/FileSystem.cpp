@@ -197,22 +197,24 @@ int MakeLockedLockFile(const Path& folder)
 
 // The folder's own lock, which every build's clean-up tries, earlier builds' too (their lock was
 // that one alone). Taken once the lock file is held, from when only a clean-up judging the folder
-// holds it, and for a moment, so the wait is short. Best effort: where the file system keeps no
-// lock on a folder (NFS) the lock file alone counts, and -1 is returned. `failed` is set when the
-// folder has left its name meanwhile.
-int LockFolderItself(const Path& folder, int& failed)
+// holds it, and for a moment, so the wait is short: one that holds it past kLongestLockWait was
+// stopped in the middle (a debugger), and `heldTooLong` is set. Best effort: where the file system
+// keeps no lock on a folder (NFS) the lock file alone counts, and -1 is returned. `failed` is set
+// when the folder has left its name meanwhile.
+int LockFolderItself(const Path& folder, int& failed, bool& heldTooLong)
 {
     const int fd = OpenLockableFolder(folder);
     if (fd < 0) {
         return -1;
     }
-    const ELock lock = WaitForLock(fd);
+    const ELock lock = WaitForLockAtMost(fd, kLongestLockWait);
     if (lock == ELock::kTaken && IsFileAt(fd, folder)) {
         return fd;
     }
     if (lock == ELock::kTaken) {
         failed = ENOENT;
     }
+    heldTooLong = lock == ELock::kHeldElsewhere;
     ::close(fd);
     return -1;
 }
@@ -237,9 +239,10 @@ CPrivateTemporaryFolder::CPrivateTemporaryFolder(const Path& within)
         const Path named = made.parent_path() / (std::string(kPrivateFolderStart) + process + "-" + random);
         const int lock = MakeLockedLockFile(made);
         int failed = lock < 0 ? errno : 0;
-        const int folderLock = lock >= 0 ? LockFolderItself(made, failed) : -1;
+        bool heldTooLong = false;
+        const int folderLock = lock >= 0 ? LockFolderItself(made, failed, heldTooLong) : -1;
         bool renamed = false;
-        if (lock >= 0 && failed == 0) {
+        if (lock >= 0 && failed == 0 && !heldTooLong) {
             try {
                 renamed = RenameUnlessTaken(made, named);
                 failed = renamed ? 0 : EEXIST;
@@ -269,6 +272,12 @@ CPrivateTemporaryFolder::CPrivateTemporaryFolder(const Path& within)
             if (held >= 0) {
                 ::close(held);
             }
+        }
+        if (heldTooLong) {
+            ZAV::ThrowLocated(kFileSystemModule, "Unable to make a private temporary folder in " +
+                                                     ToString(within) +
+                                                     ": another process has held its lock for more than " +
+                                                     std::to_string(kLongestLockWait.count()) + " seconds.");
         }
         if (attempt == kPrivateFolderAttempts) {
             ZAV::ThrowLocated(kFileSystemModule, "Unable to make a private temporary folder in " +

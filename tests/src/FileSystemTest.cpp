@@ -6,6 +6,7 @@
 #include "Helpers/FileUtils.h"
 #include "core/nrePackWriter.h"
 #include "src/FileDescriptor.h"
+#include "src/FileLock.h"
 #include "src/PathResolver.h"
 #include "src/ZAVException.h"
 #include "support/EarlierBuildsPrivateFolder.h"
@@ -28,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <deque>
 #include <map>
@@ -942,6 +944,99 @@ TEST(FileSystemLeftovers, ARunHoldsTheLockOfItsPrivateFolderAndOfTheSaveItWrites
     EXPECT_TRUE(lockedWhileWritten);
     EXPECT_EQ(folder.Read("notes.txt"), "notes");
     EXPECT_FALSE(lockedElsewhere(saved));
+}
+
+// A clean-up that judges a folder being made holds that folder's own lock for a moment; one
+// stopped while it does (a debugger) holds it for good. The making waits for it as long as an
+// export waits for any lock, and no longer: then it fails with its line and leaves nothing. A lock
+// let go before that is taken, and the folder made. The wait's clock runs a second a reading, and
+// the stopped clean-up is another open file of this process, taken on the folder's first try.
+namespace StoppedCleanUp {
+
+FS::Path within;
+std::optional<FS::CFileDescriptor> holder;
+int secondsHeld = 0; // when the clean-up lets go; 0: never
+int readings = 0;
+bool waitedWithoutBound = false;
+
+bool IsFolderBeingMade(int fd)
+{
+    const FS::Path opened = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
+    return opened.parent_path() == within && opened.filename().string().starts_with(FS::kNewPrivateFolderStart);
+}
+
+int Lock(int fd, int operation)
+{
+    if (!holder && IsFolderBeingMade(fd)) {
+        holder.emplace(
+            ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ::flock(holder->Get(), LOCK_EX);
+    }
+    // A wait without a bound would last for good: it is refused, and noted.
+    if ((operation & LOCK_NB) == 0 && holder && holder->Get() >= 0 && IsFolderBeingMade(fd)) {
+        waitedWithoutBound = true;
+        errno = EWOULDBLOCK;
+        return -1;
+    }
+    return ::flock(fd, operation);
+}
+
+std::chrono::steady_clock::time_point Now()
+{
+    if (++readings == secondsHeld)
+        holder.emplace(-1);
+    return std::chrono::steady_clock::time_point() + std::chrono::seconds(readings);
+}
+
+} // namespace StoppedCleanUp
+
+TEST(FileSystemPrivateFolders, AFolderHeldByAStoppedCleanUpIsWaitedForAsLongAsAnyExportsLockAndNoLonger)
+{
+    struct SCase {
+        const char* what;
+        int secondsHeld;
+        bool made;
+    };
+    const SCase cases[] = {
+        {"LetGoWithinTheBound", 29, true},
+        {"HeldForGood", 0, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder folder;
+        StoppedCleanUp::within = folder.Path();
+        StoppedCleanUp::holder.reset();
+        StoppedCleanUp::secondsHeld = c.secondsHeld;
+        StoppedCleanUp::readings = 0;
+        StoppedCleanUp::waitedWithoutBound = false;
+        const FS::LockCall previousLock = FS::SetLockCall(&StoppedCleanUp::Lock);
+        const FS::LockClockCall previousClock = FS::SetLockClockCall(&StoppedCleanUp::Now);
+        std::string thrown;
+        try {
+            const FS::CPrivateTemporaryFolder made(folder.Path());
+            EXPECT_TRUE(ZAV::Test::IsFolderHeldForEarlierBuild(made.Folder().parent_path()));
+        } catch (const ZAV::ZAVException& error) {
+            thrown = error.what();
+        }
+        FS::SetLockCall(previousLock);
+        FS::SetLockClockCall(previousClock);
+        StoppedCleanUp::holder.reset();
+        EXPECT_FALSE(StoppedCleanUp::waitedWithoutBound)
+            << "the making waited for the folder's lock without a bound";
+        if (c.made) {
+            EXPECT_EQ(thrown, "");
+            EXPECT_EQ(StoppedCleanUp::readings, c.secondsHeld);
+        } else {
+            EXPECT_THAT(thrown, MatchesRegex(Located("Unable to make a private temporary folder in " +
+                                                     folder.Path().string() +
+                                                     ": another process has held its lock for more than 30 "
+                                                     "seconds\\.")));
+            // Given up once the bound had passed, not before.
+            EXPECT_GE(StoppedCleanUp::readings, 31);
+            EXPECT_LE(StoppedCleanUp::readings, 33);
+        }
+        EXPECT_TRUE(fs::is_empty(folder.Path()));
+    }
 }
 
 // Folders are made as spelled, and those made go again, the latest first and only while empty,
