@@ -224,10 +224,13 @@ int LockFolderItself(const Path& folder, int& failed, bool& heldTooLong)
 // The folder takes its name only once locked, so that a clean-up, of whatever PID namespace,
 // never meets it under that name unlocked. Until then its name (kNewPrivateFolderStart) holds
 // nothing of the holder's, and a clean-up that removes it meanwhile, taking it for a killed
-// run's, costs another try; once locked, no clean-up removes it. The rename never replaces: a
-// folder given that name meanwhile is another's, and its own name is tried again. "files" is made
-// only once the folder has its name: a FAT driver loses what lies below a folder inside a folder
-// it renames.
+// run's, costs another try; once locked, no clean-up removes it. It takes its name in this
+// layout's mode (kPrivateFolderMode), so that what a run killed before "files", or after it, left
+// (the lock file alone, or nothing) tells the clean-up of an ended run wherever the folder's own
+// lock can't; a file system that keeps no modes (FAT) refuses it, and there the folder's own lock
+// tells. The rename never replaces: a folder given that name meanwhile is another's, and its own
+// name is tried again. "files" is made only once the folder has its name: a FAT driver loses what
+// lies below a folder inside a folder it renames.
 CPrivateTemporaryFolder::CPrivateTemporaryFolder(const Path& within)
 {
     const std::string process = std::to_string(::getpid());
@@ -241,6 +244,9 @@ CPrivateTemporaryFolder::CPrivateTemporaryFolder(const Path& within)
         int failed = lock < 0 ? errno : 0;
         bool heldTooLong = false;
         const int folderLock = lock >= 0 ? LockFolderItself(made, failed, heldTooLong) : -1;
+        if (lock >= 0 && failed == 0 && !heldTooLong) {
+            ::chmod(made.c_str(), kPrivateFolderMode);
+        }
         bool renamed = false;
         if (lock >= 0 && failed == 0 && !heldTooLong) {
             try {
