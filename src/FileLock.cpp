@@ -6,12 +6,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
 namespace FS {
 
 namespace {
 
 LockCall lockCall = &::flock;
+
+std::chrono::steady_clock::time_point SteadyNow()
+{
+    return std::chrono::steady_clock::now();
+}
+
+LockClockCall lockClock = &SteadyNow;
+constexpr auto kLockPoll = std::chrono::milliseconds(5);
 
 ELock Lock(int fd, int how)
 {
@@ -55,6 +64,18 @@ ELock WaitForLock(int fd)
     return Lock(fd, LOCK_EX);
 }
 
+// Polled rather than waited for, so that a lock held for good costs the wait's bound, not the game.
+ELock WaitForLockAtMost(int fd, std::chrono::milliseconds bound)
+{
+    const auto giveUp = lockClock() + bound;
+    for (;;) {
+        const ELock lock = TryLock(fd);
+        if (lock != ELock::kHeldElsewhere || lockClock() > giveUp)
+            return lock;
+        std::this_thread::sleep_for(kLockPoll);
+    }
+}
+
 bool IsFileAt(int fd, const Path& path)
 {
     struct stat opened {};
@@ -67,6 +88,13 @@ LockCall SetLockCall(LockCall call)
 {
     const LockCall previous = lockCall;
     lockCall = call ? call : &::flock;
+    return previous;
+}
+
+LockClockCall SetLockClockCall(LockClockCall call)
+{
+    const LockClockCall previous = lockClock;
+    lockClock = call ? call : &SteadyNow;
     return previous;
 }
 

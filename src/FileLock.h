@@ -2,6 +2,8 @@
 
 #include "src/FileSystem.h"
 
+#include <chrono>
+
 // Advisory locks (flock) on the engine's own files in folders that other processes share. The
 // kernel tells their holders apart, whatever PID namespace each runs in, where process ids can't:
 // an id that names no process here may be a live process of a sandboxed game. NFS keeps such a
@@ -28,6 +30,13 @@ int OpenLockableFolder(const Path& path);
 ELock TryLock(int fd);
 // Takes the open file's exclusive lock, waiting while another holds it.
 ELock WaitForLock(int fd);
+// How long the exports wait at most for a lock that others hold for a moment (a clean-up judging
+// a folder, an export giving its files their names): one held far longer belongs to a process
+// stopped in the middle (a debugger), and the wait would stop the game with it.
+constexpr std::chrono::seconds kLongestLockWait{30};
+// Takes the open file's exclusive lock, trying again while another holds it, for at most `bound`:
+// kHeldElsewhere when it was held all that time.
+ELock WaitForLockAtMost(int fd, std::chrono::milliseconds bound);
 // Whether the open file is the one the path names (not something put in its place since).
 bool IsFileAt(int fd, const Path& path);
 
@@ -35,5 +44,9 @@ bool IsFileAt(int fd, const Path& path);
 // as another file system does. Returns the previous one.
 using LockCall = int (*)(int fd, int operation);
 LockCall SetLockCall(LockCall call);
+// The clock WaitForLockAtMost reads (the steady clock when none is set); a test hands in one that
+// runs as fast as it likes. Returns the previous one.
+using LockClockCall = std::chrono::steady_clock::time_point (*)();
+LockClockCall SetLockClockCall(LockClockCall call);
 
 } // namespace FS

@@ -197,22 +197,24 @@ int MakeLockedLockFile(const Path& folder)
 
 // The folder's own lock, which every build's clean-up tries, earlier builds' too (their lock was
 // that one alone). Taken once the lock file is held, from when only a clean-up judging the folder
-// holds it, and for a moment, so the wait is short. Best effort: where the file system keeps no
-// lock on a folder (NFS) the lock file alone counts, and -1 is returned. `failed` is set when the
-// folder has left its name meanwhile.
-int LockFolderItself(const Path& folder, int& failed)
+// holds it, and for a moment, so the wait is short: one that holds it past kLongestLockWait was
+// stopped in the middle (a debugger), and `heldTooLong` is set. Best effort: where the file system
+// keeps no lock on a folder (NFS) the lock file alone counts, and -1 is returned. `failed` is set
+// when the folder has left its name meanwhile.
+int LockFolderItself(const Path& folder, int& failed, bool& heldTooLong)
 {
     const int fd = OpenLockableFolder(folder);
     if (fd < 0) {
         return -1;
     }
-    const ELock lock = WaitForLock(fd);
+    const ELock lock = WaitForLockAtMost(fd, kLongestLockWait);
     if (lock == ELock::kTaken && IsFileAt(fd, folder)) {
         return fd;
     }
     if (lock == ELock::kTaken) {
         failed = ENOENT;
     }
+    heldTooLong = lock == ELock::kHeldElsewhere;
     ::close(fd);
     return -1;
 }
@@ -222,10 +224,13 @@ int LockFolderItself(const Path& folder, int& failed)
 // The folder takes its name only once locked, so that a clean-up, of whatever PID namespace,
 // never meets it under that name unlocked. Until then its name (kNewPrivateFolderStart) holds
 // nothing of the holder's, and a clean-up that removes it meanwhile, taking it for a killed
-// run's, costs another try; once locked, no clean-up removes it. The rename never replaces: a
-// folder given that name meanwhile is another's, and its own name is tried again. "files" is made
-// only once the folder has its name: a FAT driver loses what lies below a folder inside a folder
-// it renames.
+// run's, costs another try; once locked, no clean-up removes it. It takes its name in this
+// layout's mode (kPrivateFolderMode), so that what a run killed before "files", or after it, left
+// (the lock file alone, or nothing) tells the clean-up of an ended run wherever the folder's own
+// lock can't; a file system that keeps no modes (FAT) refuses it, and there the folder's own lock
+// tells. The rename never replaces: a folder given that name meanwhile is another's, and its own
+// name is tried again. "files" is made only once the folder has its name: a FAT driver loses what
+// lies below a folder inside a folder it renames.
 CPrivateTemporaryFolder::CPrivateTemporaryFolder(const Path& within)
 {
     const std::string process = std::to_string(::getpid());
@@ -237,9 +242,13 @@ CPrivateTemporaryFolder::CPrivateTemporaryFolder(const Path& within)
         const Path named = made.parent_path() / (std::string(kPrivateFolderStart) + process + "-" + random);
         const int lock = MakeLockedLockFile(made);
         int failed = lock < 0 ? errno : 0;
-        const int folderLock = lock >= 0 ? LockFolderItself(made, failed) : -1;
+        bool heldTooLong = false;
+        const int folderLock = lock >= 0 ? LockFolderItself(made, failed, heldTooLong) : -1;
+        if (lock >= 0 && failed == 0 && !heldTooLong) {
+            ::chmod(made.c_str(), kPrivateFolderMode);
+        }
         bool renamed = false;
-        if (lock >= 0 && failed == 0) {
+        if (lock >= 0 && failed == 0 && !heldTooLong) {
             try {
                 renamed = RenameUnlessTaken(made, named);
                 failed = renamed ? 0 : EEXIST;
@@ -269,6 +278,12 @@ CPrivateTemporaryFolder::CPrivateTemporaryFolder(const Path& within)
             if (held >= 0) {
                 ::close(held);
             }
+        }
+        if (heldTooLong) {
+            ZAV::ThrowLocated(kFileSystemModule, "Unable to make a private temporary folder in " +
+                                                     ToString(within) +
+                                                     ": another process has held its lock for more than " +
+                                                     std::to_string(kLongestLockWait.count()) + " seconds.");
         }
         if (attempt == kPrivateFolderAttempts) {
             ZAV::ThrowLocated(kFileSystemModule, "Unable to make a private temporary folder in " +

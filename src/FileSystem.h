@@ -2,6 +2,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -83,11 +84,14 @@ Path CreatePrivateTemporaryFolder();
 // own, and the process ids of a run in another PID namespace (a sandboxed game) name other
 // processes here, or none, or this one. A private folder's own lock comes first, held by every
 // build that made one; its lock file, free, tells an ended run only in this build's layout,
-// beside "files" (an earlier build worked in the folder itself, where a file of that name may be
-// its export). Only where the file system keeps no locks, or where the leftover has none to take
-// (a private folder of an earlier build), does the process id in its name decide
-// (HasProcessEnded). A folder still being made that has no lock file yet is a killed run's only
-// once it is an hour old.
+// beside "files" or in a folder of this build's mode (kPrivateFolderMode), or where the folder's
+// own lock could be taken (an earlier build worked in the folder itself, where a file of that
+// name may be its export, and held that lock alone); a folder of this build's mode without its
+// lock file has ended. Only where the file system keeps no locks, or where the leftover has none
+// to take (a private folder of an earlier build), does the process id in its name decide
+// (HasProcessEnded). A folder still being made that has no lock file yet, and an empty one of an
+// earlier build, are a killed run's only once they are an hour old, unless the process id says so
+// first; such an empty one goes only while empty.
 bool HasLeftoverRunEnded(const Path& leftover, pid_t process);
 // Removes the leftover, the file or the folder with all it holds, under its lock, when the rule
 // above takes it for an ended run's; false when the rule keeps it (or it could not be removed).
@@ -103,11 +107,15 @@ std::vector<Path> RemovePrivateFoldersOfEndedRuns(const Path& folder);
 bool HasProcessEnded(pid_t process);
 // A private folder inside a folder others share: ".zav-<process id>-XXXXXX", made first as
 // ".zav-new-<process id>-XXXXXX" and given its name once its lock file ("lock") is locked. Its
-// holder works in "files" beside the lock file, so no name it gives meets the lock.
+// holder works in "files" beside the lock file, so no name it gives meets the lock. The folder
+// takes its mode (kPrivateFolderMode) before its name and keeps it until it goes: the sticky bit,
+// which the folders of earlier builds never had (they kept the mode they were made with), tells
+// this layout from theirs whatever the folder still holds.
 constexpr std::string_view kPrivateFolderStart = ".zav-";
 constexpr std::string_view kNewPrivateFolderStart = ".zav-new-";
 constexpr std::string_view kPrivateFolderLock = "lock";
 constexpr std::string_view kPrivateFolderFiles = "files";
+constexpr mode_t kPrivateFolderMode = S_ISVTX | S_IRWXU;
 // Whether the name is one the clean-up takes for a private folder, or one being made: a name the
 // engine places for nobody else, since what has it may be removed with all it holds.
 bool IsPrivateFolderName(std::string_view name);

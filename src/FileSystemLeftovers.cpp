@@ -68,10 +68,24 @@ bool IsFileNotLink(const Path& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The locks the rule took, held while the leftover goes.
+// Whether the file or folder at the path has been left unchanged for longer than `span`.
+bool IsUnchangedFor(const Path& path, std::chrono::seconds span)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && std::time(nullptr) - info.st_mtime > span.count();
+}
+
+bool IsEmptyFolder(const Path& folder)
+{
+    boost::system::error_code error;
+    return fs::is_empty(folder, error) && !error;
+}
+
+// The locks the rule took, held while the leftover goes, and whether it goes only while empty.
 struct SHeldLocks {
     std::optional<CFileDescriptor> folder;
     std::optional<CFileDescriptor> file;
+    bool onlyWhileEmpty = false;
 };
 
 // A lock file's word, the save's temporary file itself or a private folder's "lock", open in
@@ -88,34 +102,58 @@ bool HasLockFileRunEnded(int fd, const Path& lockFile, pid_t process)
     return HasProcessEnded(process);
 }
 
+// Whether the open folder has the mode only this build gives its private folders.
+bool HasThisBuildsMode(int folder)
+{
+    struct stat info {};
+    return ::fstat(folder, &info) == 0 && (info.st_mode & 07777) == kPrivateFolderMode;
+}
+
 // Every build that made private folders holds the folder's own lock while the folder is its own,
 // where the file system keeps one, so that lock is tried first: held, the folder is a live run's
 // whatever it holds. An earlier build worked in the folder itself, so a file "lock" in it may be
 // what that build was writing: a free lock file tells an ended run only in this build's layout,
-// beside "files", or in a folder being made, a name only this build gives. A held one is a live
-// run's in any layout: this build makes "files" only once the folder has its name.
+// beside "files" or in a folder of this build's mode, or in a folder being made, a name only this
+// build gives; or where the folder's own lock could be taken: that build held it while live, and
+// so does this one (the build between, the first with a lock file, held that file). A held one is
+// a live run's in any layout: this build makes "files" only once the folder has its name.
 bool HasFolderRunEnded(const Path& leftover, pid_t process, SHeldLocks& held)
 {
     held.folder.emplace(OpenLockableFolder(leftover));
     const int folder = held.folder->Get();
-    if (folder < 0 || TryLock(folder) == ELock::kHeldElsewhere || !IsFileAt(folder, leftover))
+    if (folder < 0)
+        return false;
+    const ELock folderLock = TryLock(folder);
+    if (folderLock == ELock::kHeldElsewhere || !IsFileAt(folder, leftover))
         return false;
     const Path lockFile = leftover / std::string(kPrivateFolderLock);
     const bool beingMade = leftover.filename().string().starts_with(kNewPrivateFolderStart);
+    const bool thisBuilds = HasThisBuildsMode(folder);
     held.file.emplace(OpenLockableFile(lockFile));
     if (const int file = held.file->Get(); file >= 0) {
-        if (beingMade || IsFolderNotLink(leftover / std::string(kPrivateFolderFiles)))
+        if (beingMade || thisBuilds || folderLock == ELock::kTaken ||
+            IsFolderNotLink(leftover / std::string(kPrivateFolderFiles)))
             return HasLockFileRunEnded(file, lockFile, process);
         if (TryLock(file) == ELock::kHeldElsewhere)
             return false;
+    } else if (struct stat info{}; thisBuilds && ::lstat(lockFile.c_str(), &info) != 0 && errno == ENOENT) {
+        // This build's run has its lock file from before the folder's mode until after all else
+        // has gone: one without it is what a run killed at its very end left.
+        return true;
     }
     if (beingMade) {
         // A folder being made gets its lock file at once: one still without it, long after, is
         // what a run killed in that moment left. Its process id can't tell, since a clean-up of
         // another PID namespace would take every folder being made for an ended run's.
-        struct stat info {};
-        return ::lstat(leftover.c_str(), &info) == 0 &&
-               std::time(nullptr) - info.st_mtime > kLongestMaking.count();
+        return IsUnchangedFor(leftover, kLongestMaking);
+    }
+    if (IsEmptyFolder(leftover)) {
+        // An earlier build's folder, empty between its making and its lock, or (where no lock is
+        // kept) before its first file and after its last; or a folder of this build's layout on a
+        // file system that keeps no modes, whose run was killed at its very end. Unchanged for
+        // long, it holds nothing anyone is making, and goes only while it stays empty.
+        held.onlyWhileEmpty = true;
+        return HasProcessEnded(process) || IsUnchangedFor(leftover, kLongestMaking);
     }
     // An earlier build's folder, whose own lock was its only one: taken, or not kept here, it
     // leaves the process id to tell.
@@ -131,12 +169,12 @@ bool HasRunEnded(const Path& leftover, bool folder, pid_t process, SHeldLocks& h
     return held.file->Get() >= 0 && HasLockFileRunEnded(held.file->Get(), leftover, process);
 }
 
-bool RemoveLeftover(const Path& leftover, bool folder)
+bool RemoveLeftover(const Path& leftover, bool folder, bool onlyWhileEmpty)
 {
     boost::system::error_code failed;
-    if (folder)
+    if (folder && !onlyWhileEmpty)
         fs::remove_all(leftover, failed);
-    else if (::unlink(leftover.c_str()) != 0)
+    else if ((onlyWhileEmpty ? ::rmdir(leftover.c_str()) : ::unlink(leftover.c_str())) != 0)
         failed.assign(errno, boost::system::system_category());
     ForgetCachedListing(leftover);
     return !failed;
@@ -171,7 +209,7 @@ bool RemoveLeftoverOfEndedRun(const Path& leftover, pid_t process)
     SHeldLocks held;
     if ((!folder && !IsFileNotLink(leftover)) || !HasRunEnded(leftover, folder, process, held))
         return false;
-    return RemoveLeftover(leftover, folder);
+    return RemoveLeftover(leftover, folder, held.onlyWhileEmpty);
 }
 
 std::vector<Path> RemovePrivateFoldersOfEndedRuns(const Path& folder)

@@ -34,11 +34,29 @@ namespace fs = boost::filesystem;
 
 // What the run leaves, and the clean-up that judges it.
 enum class ELeftover {
-    kPrivateFolder,              // an export's private folder (RemovePrivateFoldersOfEndedRuns)
+    kPrivateFolder,                // an export's private folder (RemovePrivateFoldersOfEndedRuns)
+    kPrivateFolderWithOnlyItsLock, // one between its name and "files", or after "files" went
+    kEmptyPrivateFolder,           // one whose run went on to remove its lock file too
+    // The same two of the build before this build's mode, which held the same locks; the empty
+    // one left an hour ago.
+    kLastBuildsPrivateFolderWithOnlyItsLock,
+    kLastBuildsEmptyPrivateFolder,
     kEarlierBuildsPrivateFolder, // one of an earlier build, which worked in it and locked the folder itself
     kExportCopy,                 // an export's save beside its file (RemoveTemporaryCopiesOfEndedRuns)
     kUnfinishedSave, // a profile's save, overtaken by a newer whole one (RemoveUnfinishedSavesOfEndedRuns)
 };
+
+bool IsPrivateFolderOfThisLayout(ELeftover leftover)
+{
+    return leftover != ELeftover::kEarlierBuildsPrivateFolder && leftover != ELeftover::kExportCopy &&
+           leftover != ELeftover::kUnfinishedSave;
+}
+
+bool IsLastBuilds(ELeftover leftover)
+{
+    return leftover == ELeftover::kLastBuildsPrivateFolderWithOnlyItsLock ||
+           leftover == ELeftover::kLastBuildsEmptyPrivateFolder;
+}
 
 constexpr const char* kSaved = "Keeper.save";
 
@@ -60,6 +78,18 @@ ssize_t WriteHalfThenHold(int fd, const void* data, std::size_t size)
 void LeaveInTheMiddle(ELeftover leftover, const FS::Path& folder, const CChildLink& link)
 {
     const std::string staged(FS::kPrivateFolderLock);
+    if (IsPrivateFolderOfThisLayout(leftover) && leftover != ELeftover::kPrivateFolder) {
+        // The run holds its locks as it does in those moments.
+        const FS::CPrivateTemporaryFolder held(folder);
+        const FS::Path made = held.Folder().parent_path();
+        fs::remove(held.Folder());
+        if (leftover == ELeftover::kEmptyPrivateFolder || leftover == ELeftover::kLastBuildsEmptyPrivateFolder)
+            fs::remove(made / std::string(FS::kPrivateFolderLock));
+        if (IsLastBuilds(leftover))
+            fs::permissions(made, fs::owner_all);
+        link.Say(made.string());
+        link.EndWhenStopped();
+    }
     if (leftover == ELeftover::kPrivateFolder) {
         const FS::CPrivateTemporaryFolder held(folder);
         FS::WriteStringToFile(held.Folder() / staged, "half");
@@ -91,6 +121,10 @@ std::vector<std::string> CleanUp(ELeftover leftover, const FS::Path& folder, EBu
     std::vector<FS::Path> removed;
     switch (leftover) {
     case ELeftover::kPrivateFolder:
+    case ELeftover::kPrivateFolderWithOnlyItsLock:
+    case ELeftover::kEmptyPrivateFolder:
+    case ELeftover::kLastBuildsPrivateFolderWithOnlyItsLock:
+    case ELeftover::kLastBuildsEmptyPrivateFolder:
     case ELeftover::kEarlierBuildsPrivateFolder:
         removed = build == EBuild::kThis ? FS::RemovePrivateFoldersOfEndedRuns(folder)
                                          : ZAV::Test::RemovePrivateFoldersAsEarlierBuildDid(folder);
@@ -149,24 +183,31 @@ struct SCleaner {
 
 // Whether the clean-up can tell the case. An earlier build's folder has but the folder's own lock:
 // where the file system keeps that one, it tells a live run; whatever else there is to tell, only
-// the process id tells, and only where the owner and the clean-up see the same ids. An earlier
+// the process id tells, and only where the owner and the clean-up see the same ids. The build
+// before this build's mode left a free lock file that, where no lock is kept on the folder, may
+// be the earlier build's export: the process id tells there too. An empty folder where no lock is
+// kept on it may be a live run's in its last moment, which loses nothing with it. An earlier
 // build's clean-up goes by the process id before any lock, so it is asked only to keep off a live
-// run of this build, by the folder's own lock, which this build holds where the file system keeps
-// it.
+// run of this layout, by the folder's own lock, which it holds where the file system keeps it.
 bool CanTell(ELeftover leftover, const SOwner& owner, const SCleaner& cleaner, bool locksOnFolders)
 {
+    const bool sameIds = owner.place == EChildPlace::kHere && !cleaner.inOwnPidNamespace;
     if (cleaner.build == EBuild::kEarlier)
-        return leftover == ELeftover::kPrivateFolder && owner.live && locksOnFolders;
-    if (leftover != ELeftover::kEarlierBuildsPrivateFolder || (owner.live && locksOnFolders))
-        return true;
-    return owner.place == EChildPlace::kHere && !cleaner.inOwnPidNamespace;
+        return IsPrivateFolderOfThisLayout(leftover) && owner.live && locksOnFolders;
+    switch (leftover) {
+    case ELeftover::kEarlierBuildsPrivateFolder: return (owner.live && locksOnFolders) || sameIds;
+    case ELeftover::kLastBuildsPrivateFolderWithOnlyItsLock: return owner.live || locksOnFolders || sameIds;
+    case ELeftover::kEmptyPrivateFolder:
+    case ELeftover::kLastBuildsEmptyPrivateFolder: return !owner.live || locksOnFolders;
+    default: return true;
+    }
 }
 
 // Every owner's leftover is judged by its lock wherever the file system keeps one (NFS keeps it
 // only on a file open for writing): a live run's stays and an ended run's goes, whatever its
 // process id names where the clean-up runs (no process, another live one, or the clean-up
-// itself, as 1 does in a sandbox), and whatever its private folder stages under the lock file's
-// name.
+// itself, as 1 does in a sandbox), whatever its private folder stages under the lock file's
+// name, and whatever moment of the private folder's life it was killed in.
 void CheckEveryOwnerAndCleaner(bool locksOnFolders)
 {
     const SOwner owners[] = {
@@ -177,11 +218,15 @@ void CheckEveryOwnerAndCleaner(bool locksOnFolders)
         {"EndedInAnotherPidNamespace", EChildPlace::kSecondInOwnPidNamespace, false},
         {"EndedAsTheFirstOfItsPidNamespace", EChildPlace::kFirstInOwnPidNamespace, false},
     };
-    const std::pair<const char*, ELeftover> leftovers[] = {{"PrivateFolder", ELeftover::kPrivateFolder},
-                                                           {"EarlierBuildsPrivateFolder",
-                                                            ELeftover::kEarlierBuildsPrivateFolder},
-                                                           {"ExportCopy", ELeftover::kExportCopy},
-                                                           {"UnfinishedSave", ELeftover::kUnfinishedSave}};
+    const std::pair<const char*, ELeftover> leftovers[] = {
+        {"PrivateFolder", ELeftover::kPrivateFolder},
+        {"PrivateFolderWithOnlyItsLock", ELeftover::kPrivateFolderWithOnlyItsLock},
+        {"EmptyPrivateFolder", ELeftover::kEmptyPrivateFolder},
+        {"LastBuildsPrivateFolderWithOnlyItsLock", ELeftover::kLastBuildsPrivateFolderWithOnlyItsLock},
+        {"LastBuildsEmptyPrivateFolder", ELeftover::kLastBuildsEmptyPrivateFolder},
+        {"EarlierBuildsPrivateFolder", ELeftover::kEarlierBuildsPrivateFolder},
+        {"ExportCopy", ELeftover::kExportCopy},
+        {"UnfinishedSave", ELeftover::kUnfinishedSave}};
     const SCleaner cleaners[] = {
         {"CleanedOutside", false, EBuild::kThis},
         {"CleanedInOwnPidNamespace", true, EBuild::kThis},
@@ -203,12 +248,14 @@ void CheckEveryOwnerAndCleaner(bool locksOnFolders)
                 if (left.starts_with("skipped: "))
                     GTEST_SKIP() << left;
                 ASSERT_TRUE(fs::exists(left)) << left;
+                const std::time_t hourAgo = std::time(nullptr) - 3600;
                 if (leftover == ELeftover::kUnfinishedSave) {
                     // A whole save came later: the cut one is overtaken, and goes once its run has ended.
-                    const std::time_t hourAgo = std::time(nullptr) - 3600;
                     fs::last_write_time(left, hourAgo);
                     folder.Write(kSaved, "the whole profile");
                 }
+                if (leftover == ELeftover::kLastBuildsEmptyPrivateFolder)
+                    fs::last_write_time(left, hourAgo - 1);
                 if (!owner.live)
                     run.Stop();
                 std::vector<std::string> removed;

@@ -6,11 +6,13 @@
 #include "Helpers/FileUtils.h"
 #include "core/nrePackWriter.h"
 #include "src/FileDescriptor.h"
+#include "src/FileLock.h"
 #include "src/PathResolver.h"
 #include "src/ZAVException.h"
 #include "support/EarlierBuildsPrivateFolder.h"
 #include "support/ForkedChild.h"
 #include "support/LogCapture.h"
+#include "support/NfsLockRule.h"
 #include "support/TempFolder.h"
 
 #include <boost/filesystem/fstream.hpp>
@@ -28,9 +30,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <deque>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace {
@@ -798,9 +802,12 @@ TEST(FileSystemSaving, UnfinishedSavesOfEndedRunsGoOnlyOnceAReadableCopyOvertake
 // the path they were saving; those of live runs, and anything else, stay. A live run holds the
 // lock of what it is writing, whatever its process id names here; where there is no lock to
 // take, an earlier build's folder (which locked the folder itself) goes by its process id, and a
-// folder killed while made, before its lock file, once it is an hour old. A folder whose own lock
-// is held is a live run's, and a free lock file counts only beside "files": an earlier build
-// worked in the folder itself, where an export may be named as the lock file.
+// folder killed while made, before its lock file, or an empty one of an earlier build, once it is
+// an hour old. A folder whose own lock is held is a live run's, and a free lock file counts only
+// beside "files" or in a folder of this build's mode, or where the folder's own lock is kept (the
+// earlier build held that one): that build worked in the folder itself, where an export may be
+// named as the lock file. Where the folder's own lock is not kept (NFS), such a free lock file in
+// another mode goes by its process id; a folder of this build's mode without its lock file goes.
 TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
 {
     enum class ELock {
@@ -810,12 +817,21 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
         kFolderHeld, // the folder itself, held as an earlier build held it
     };
     // What a private folder holds: this build's layout, or an earlier build's, which worked in the
-    // folder itself and may have been writing an export named as the lock file.
-    enum class EStaged { kInFiles, kALockInTheFolder, kInFilesBesideAFreeLock };
+    // folder itself and may have been writing an export named as the lock file; or nothing, in
+    // the mode the folder was made with or in the one this build gives it.
+    enum class EStaged {
+        kInFiles,
+        kALockInTheFolder,
+        kInFilesBesideAFreeLock,
+        kNothing,
+        kNothingInThisBuildsMode
+    };
     const std::map<EStaged, std::vector<std::string>> stagedFiles = {
         {EStaged::kInFiles, {"files/inner/staged.bin"}},
         {EStaged::kALockInTheFolder, {"lock"}},
         {EStaged::kInFilesBesideAFreeLock, {"files/inner/staged.bin", "lock"}},
+        {EStaged::kNothing, {}},
+        {EStaged::kNothingInThisBuildsMode, {}},
     };
     struct SCase {
         const char* what;
@@ -825,6 +841,7 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
         ELock lock = ELock::kNone;
         bool madeLongAgo = false;
         EStaged staged = EStaged::kInFiles;
+        bool onNfs = false; // the locks kept as NFS keeps them: none on a folder
     };
     const SCase cases[] = {
         {"PrivateFolderOfAnEndedRun", ".zav-{ended}-Ab12Cd", true, true, ELock::kFileFree},
@@ -840,15 +857,47 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
          ELock::kFolderHeld},
         {"EarlierBuildsFolderOfALiveRunInAnotherPidNamespaceStagingALock", ".zav-{ended}-Ab12Cd", true, false,
          ELock::kFolderHeld, false, EStaged::kALockInTheFolder},
-        // As on NFS, where the earlier build held no lock at all.
+        // On NFS, where the earlier build held no lock at all.
         {"EarlierBuildsFolderOfALiveRunStagingALock", ".zav-{live}-Ab12Cd", true, false, ELock::kNone, false,
-         EStaged::kALockInTheFolder},
+         EStaged::kALockInTheFolder, true},
+        {"EarlierBuildsFolderOfALiveRunStagingALockAsTheFirstOfItsPidNamespace", ".zav-1-Ab12Cd", true, false,
+         ELock::kNone, false, EStaged::kALockInTheFolder, true},
         {"EarlierBuildsFolderOfAnEndedRunStagingALock", ".zav-{ended}-Ab12Cd", true, true, ELock::kNone, false,
          EStaged::kALockInTheFolder},
         {"FolderWithoutFilesWhoseLockFileIsHeld", ".zav-{ended}-Ab12Cd", true, false, ELock::kFileHeld, false,
          EStaged::kALockInTheFolder},
         {"PrivateFolderWhoseFolderIsHeld", ".zav-{ended}-Ab12Cd", true, false, ELock::kFolderHeld, false,
          EStaged::kInFilesBesideAFreeLock},
+        // This build's run killed between its folder's name and "files", or after "files" went,
+        // or after its lock file went too.
+        {"FolderOfThisBuildHoldingOnlyItsFreeLock", ".zav-{live}-Ab12Cd", true, true, ELock::kFileFree, false,
+         EStaged::kNothingInThisBuildsMode},
+        {"FolderOfThisBuildHoldingOnlyItsFreeLockOnNfs", ".zav-1-Ab12Cd", true, true, ELock::kFileFree, false,
+         EStaged::kNothingInThisBuildsMode, true},
+        {"FolderOfThisBuildHoldingOnlyItsHeldLock", ".zav-{ended}-Ab12Cd", true, false, ELock::kFileHeld, false,
+         EStaged::kNothingInThisBuildsMode},
+        {"EmptyFolderOfThisBuild", ".zav-1-Ab12Cd", true, true, ELock::kNone, false,
+         EStaged::kNothingInThisBuildsMode, true},
+        {"EmptyFolderOfThisBuildWhoseFolderIsHeld", ".zav-1-Ab12Cd", true, false, ELock::kFolderHeld, false,
+         EStaged::kNothingInThisBuildsMode},
+        // The build before this mode, or a file system that keeps none: where the folder's own
+        // lock is kept, a free lock file tells.
+        {"FolderHoldingOnlyAFreeLock", ".zav-1-Ab12Cd", true, true, ELock::kFileFree, false, EStaged::kNothing},
+        {"FolderHoldingOnlyAFreeLockOnNfs", ".zav-1-Ab12Cd", true, false, ELock::kFileFree, false,
+         EStaged::kNothing, true},
+        {"FolderOfAnEndedRunHoldingOnlyAFreeLockOnNfs", ".zav-{ended}-Ab12Cd", true, true, ELock::kFileFree, false,
+         EStaged::kNothing, true},
+        // Empty in the mode it was made with: a run killed after its lock file went, or an earlier
+        // build's folder between its making and its lock (or, on NFS, before its first file).
+        {"EmptyFolderOfAnEndedRun", ".zav-{ended}-Ab12Cd", true, true, ELock::kNone, false, EStaged::kNothing},
+        {"EmptyFolderJustMade", ".zav-{live}-Ab12Cd", true, false, ELock::kNone, false, EStaged::kNothing},
+        {"EmptyFolderJustMadeAsTheFirstOfItsPidNamespace", ".zav-1-Ab12Cd", true, false, ELock::kNone, false,
+         EStaged::kNothing, true},
+        {"EmptyFolderLeftLongAgo", ".zav-{live}-Ab12Cd", true, true, ELock::kNone, true, EStaged::kNothing},
+        {"EmptyFolderLeftLongAgoAsTheFirstOfItsPidNamespace", ".zav-1-Ab12Cd", true, true, ELock::kNone, true,
+         EStaged::kNothing, true},
+        {"EmptyFolderLeftLongAgoWhoseFolderIsHeld", ".zav-1-Ab12Cd", true, false, ELock::kFolderHeld, true,
+         EStaged::kNothing},
         {"FolderOfAnEarlierBuildWithoutProcess", ".zav-Ab12Cd", true, false},
         {"AFileNamedAsAPrivateFolder", ".zav-{ended}-Ab12Cd", false, false},
         {"AnotherRandomPart", ".zav-{ended}-Ab12", true, false},
@@ -870,9 +919,16 @@ TEST(FileSystemLeftovers, PrivateFoldersAndCopiesOfEndedRunsGo)
             if (const std::size_t at = name.find(mark); at != std::string::npos)
                 name.replace(at, std::string(mark).size(), pid);
         }
+        std::optional<ZAV::Test::CNfsLockRule> nfs;
+        if (c.onNfs)
+            nfs.emplace();
         if (c.folder) {
+            fs::create_directories(folder / name);
             for (const std::string& staged : stagedFiles.at(c.staged))
                 folder.Write(name + "/" + staged, "half");
+            if (c.staged == EStaged::kNothingInThisBuildsMode) {
+                ASSERT_EQ(::chmod((folder / name).c_str(), FS::kPrivateFolderMode), 0);
+            }
         } else {
             folder.Write(name, "half");
         }
@@ -942,6 +998,99 @@ TEST(FileSystemLeftovers, ARunHoldsTheLockOfItsPrivateFolderAndOfTheSaveItWrites
     EXPECT_TRUE(lockedWhileWritten);
     EXPECT_EQ(folder.Read("notes.txt"), "notes");
     EXPECT_FALSE(lockedElsewhere(saved));
+}
+
+// A clean-up that judges a folder being made holds that folder's own lock for a moment; one
+// stopped while it does (a debugger) holds it for good. The making waits for it as long as an
+// export waits for any lock, and no longer: then it fails with its line and leaves nothing. A lock
+// let go before that is taken, and the folder made. The wait's clock runs a second a reading, and
+// the stopped clean-up is another open file of this process, taken on the folder's first try.
+namespace StoppedCleanUp {
+
+FS::Path within;
+std::optional<FS::CFileDescriptor> holder;
+int secondsHeld = 0; // when the clean-up lets go; 0: never
+int readings = 0;
+bool waitedWithoutBound = false;
+
+bool IsFolderBeingMade(int fd)
+{
+    const FS::Path opened = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
+    return opened.parent_path() == within && opened.filename().string().starts_with(FS::kNewPrivateFolderStart);
+}
+
+int Lock(int fd, int operation)
+{
+    if (!holder && IsFolderBeingMade(fd)) {
+        holder.emplace(
+            ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ::flock(holder->Get(), LOCK_EX);
+    }
+    // A wait without a bound would last for good: it is refused, and noted.
+    if ((operation & LOCK_NB) == 0 && holder && holder->Get() >= 0 && IsFolderBeingMade(fd)) {
+        waitedWithoutBound = true;
+        errno = EWOULDBLOCK;
+        return -1;
+    }
+    return ::flock(fd, operation);
+}
+
+std::chrono::steady_clock::time_point Now()
+{
+    if (++readings == secondsHeld)
+        holder.emplace(-1);
+    return std::chrono::steady_clock::time_point() + std::chrono::seconds(readings);
+}
+
+} // namespace StoppedCleanUp
+
+TEST(FileSystemPrivateFolders, AFolderHeldByAStoppedCleanUpIsWaitedForAsLongAsAnyExportsLockAndNoLonger)
+{
+    struct SCase {
+        const char* what;
+        int secondsHeld;
+        bool made;
+    };
+    const SCase cases[] = {
+        {"LetGoWithinTheBound", 29, true},
+        {"HeldForGood", 0, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder folder;
+        StoppedCleanUp::within = folder.Path();
+        StoppedCleanUp::holder.reset();
+        StoppedCleanUp::secondsHeld = c.secondsHeld;
+        StoppedCleanUp::readings = 0;
+        StoppedCleanUp::waitedWithoutBound = false;
+        const FS::LockCall previousLock = FS::SetLockCall(&StoppedCleanUp::Lock);
+        const FS::LockClockCall previousClock = FS::SetLockClockCall(&StoppedCleanUp::Now);
+        std::string thrown;
+        try {
+            const FS::CPrivateTemporaryFolder made(folder.Path());
+            EXPECT_TRUE(ZAV::Test::IsFolderHeldForEarlierBuild(made.Folder().parent_path()));
+        } catch (const ZAV::ZAVException& error) {
+            thrown = error.what();
+        }
+        FS::SetLockCall(previousLock);
+        FS::SetLockClockCall(previousClock);
+        StoppedCleanUp::holder.reset();
+        EXPECT_FALSE(StoppedCleanUp::waitedWithoutBound)
+            << "the making waited for the folder's lock without a bound";
+        if (c.made) {
+            EXPECT_EQ(thrown, "");
+            EXPECT_EQ(StoppedCleanUp::readings, c.secondsHeld);
+        } else {
+            EXPECT_THAT(thrown, MatchesRegex(Located("Unable to make a private temporary folder in " +
+                                                     folder.Path().string() +
+                                                     ": another process has held its lock for more than 30 "
+                                                     "seconds\\.")));
+            // Given up once the bound had passed, not before.
+            EXPECT_GE(StoppedCleanUp::readings, 31);
+            EXPECT_LE(StoppedCleanUp::readings, 33);
+        }
+        EXPECT_TRUE(fs::is_empty(folder.Path()));
+    }
 }
 
 // Folders are made as spelled, and those made go again, the latest first and only while empty,
