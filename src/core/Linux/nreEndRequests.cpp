@@ -2,6 +2,7 @@
 
 #include "Helpers/Log.h"
 #include "core/Linux/nreStandardErrorCapture.h"
+#include "core/Linux/nreTestPatience.h"
 #include "src/ProgramStart.h"
 
 #include <SDL_hints.h>
@@ -11,9 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -43,15 +41,10 @@ constexpr unsigned kSayingWhyPatienceSeconds = 5;
 std::chrono::milliseconds EndRequestPatience()
 {
 #ifdef ZAV_TEST_SEAMS
-    if (const char* asked = std::getenv(kPatienceVariable)) {
-        int milliseconds = 0;
-        const char* end = asked + std::strlen(asked);
-        const auto [last, error] = std::from_chars(asked, end, milliseconds);
-        if (error == std::errc() && last == end && milliseconds > 0)
-            return std::chrono::milliseconds(milliseconds);
-    }
-#endif
+    return nrePatienceShortenedBy(kPatienceVariable, kEndRequestPatience);
+#else
     return kEndRequestPatience;
+#endif
 }
 
 // Written by the answering thread (or, without one, by the handler), the game's thread and the

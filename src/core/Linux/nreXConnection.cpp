@@ -3,6 +3,7 @@
 #include "Helpers/Log.h"
 #include "Helpers/NeverDestroyed.h"
 #include "core/Linux/nreStandardErrorCapture.h"
+#include "core/Linux/nreTestPatience.h"
 #include "core/Linux/nreX11Window.h"
 
 #include <SDL_events.h>
@@ -49,15 +50,10 @@ constexpr const char* kPatienceVariable = "ZAV_TEST_GAME_THREAD_PATIENCE_MS";
 std::chrono::milliseconds GameThreadPatience()
 {
 #ifdef ZAV_TEST_SEAMS
-    if (const char* asked = std::getenv(kPatienceVariable)) {
-        int milliseconds = 0;
-        const char* end = asked + std::strlen(asked);
-        const auto [last, error] = std::from_chars(asked, end, milliseconds);
-        if (error == std::errc() && last == end && milliseconds > 0)
-            return std::chrono::milliseconds(milliseconds);
-    }
-#endif
+    return nrePatienceShortenedBy(kPatienceVariable, kGameThreadPatience);
+#else
     return kGameThreadPatience;
+#endif
 }
 
 // Xlib calls its handlers without a context: the watch lives here, for the one window. Set and
