@@ -126,24 +126,37 @@ void Pack(const std::string& name, const std::string& password)
     fs::remove(path);
 }
 
+// The two archive targets read the same archives: in memory, and unpacked onto disk.
+void WriteArchive(const std::string& name, const std::string& bytes)
+{
+    Write("archive", name, bytes);
+    Write("archive_export", name, bytes);
+}
+
+// An archive of the entries, each holding a line of text; names ending in "/" are folder entries.
+std::string PlainArchive(const std::vector<std::string>& entries)
+{
+    const fs::path path = fs::temp_directory_path() / "zav-fuzz-seed-archive.zip";
+    {
+        nrePackWriter writer(path, "");
+        for (const std::string& entry : entries) {
+            const std::string text = entry.back() == '/' ? "" : "unpacked text\n";
+            writer.AddEntry(entry, text.data(), text.size());
+        }
+        writer.Close();
+    }
+    std::string bytes = ZAV::LoadFileToString(path);
+    fs::remove(path);
+    return bytes;
+}
+
 void Archives()
 {
     Pack("plain.pak", "");
     Pack("encrypted.pak", "fuzz-password");
 
-    // Names ending in "/" are folder entries.
     const auto archive = [](const std::string& name, const std::vector<std::string>& entries) {
-        const fs::path path = fs::temp_directory_path() / ("zav-fuzz-seed-" + name);
-        {
-            nrePackWriter writer(path, "");
-            for (const std::string& entry : entries) {
-                const std::string text = entry.back() == '/' ? "" : "unpacked text\n";
-                writer.AddEntry(entry, text.data(), text.size());
-            }
-            writer.Close();
-        }
-        Write("archive", name, ZAV::LoadFileToString(path));
-        fs::remove(path);
+        WriteArchive(name, PlainArchive(entries));
     };
     archive("folders.zip", {"readme.txt", "data/inner/values.bin", "data/"});
     // Names that meet: placed both where Linux tells them apart, refused where it can't.
@@ -163,7 +176,7 @@ void Archives()
         writer.AddEntry("secret.txt", "encrypted text\n", 15);
         writer.Close();
     }
-    Write("archive", "encrypted.zip", ZAV::LoadFileToString(encrypted));
+    WriteArchive("encrypted.zip", ZAV::LoadFileToString(encrypted));
     fs::remove(encrypted);
     const std::string text(3000, 't');
     const auto crc = static_cast<uint32_t>(
@@ -175,10 +188,10 @@ void Archives()
     };
     constexpr uint16_t kLzma = 14;
     constexpr uint64_t kOver4GiB = 4400000000u;
-    Write("archive", "lzma.zip", crafted("packed.txt", kLzma, text.size(), false));
-    Write("archive", "zip64-size.zip", crafted("big.txt", Z_DEFLATED, text.size(), true));
-    Write("archive", "zip64-over-4GiB.zip", crafted("big.txt", Z_DEFLATED, kOver4GiB, true));
-    Write("archive", "zip64-both-sizes.zip", crafted("small.txt", Z_DEFLATED, text.size(), true, true));
+    WriteArchive("lzma.zip", crafted("packed.txt", kLzma, text.size(), false));
+    WriteArchive("zip64-size.zip", crafted("big.txt", Z_DEFLATED, text.size(), true));
+    WriteArchive("zip64-over-4GiB.zip", crafted("big.txt", Z_DEFLATED, kOver4GiB, true));
+    WriteArchive("zip64-both-sizes.zip", crafted("small.txt", Z_DEFLATED, text.size(), true, true));
     Write("pack", "lzma.pak", crafted(NRE_MakePackKey("a.txt"), kLzma, text.size(), false));
     Write("pack", "zip64-size.pak", crafted(NRE_MakePackKey("folder/b.bin"), Z_DEFLATED, text.size(), true));
     Write("pack", "zip64-over-4GiB.pak", crafted(NRE_MakePackKey("c.png"), Z_DEFLATED, kOver4GiB, true));
