@@ -125,12 +125,12 @@ SEntry DescribeEntry(unzFile zip, const FS::Path& archive)
 
 // The whole directory is read before anything is written, so a damaged one leaves the disk as
 // it was, the destination folder included.
-std::vector<SEntry> ReadDirectory(unzFile zip, const FS::Path& archive)
+std::vector<SEntry> ReadDirectory(const CZipArchive& zip, const FS::Path& archive)
 {
     std::vector<SEntry> entries;
-    int status = unzGoToFirstFile(zip);
-    for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
-        entries.push_back(DescribeEntry(zip, archive));
+    int status = zip.GoToFirstEntry();
+    for (; status == UNZ_OK; status = zip.GoToNextEntry()) {
+        entries.push_back(DescribeEntry(zip.Zip(), archive));
     }
     if (status != UNZ_END_OF_LIST_OF_FILE) {
         ThrowLocated(kArchiveHelpersModule, FS::ToString(archive) + " - can't open archive.");
@@ -260,7 +260,8 @@ public:
     }
 
     // Unpacks the entry, checking it against the size and CRC-32 the directory states, computed
-    // over every byte: a deflate stream that ends early would otherwise pass as a shorter file.
+    // over every byte: a deflate stream that ends early would otherwise pass as a shorter file, and
+    // one that goes on would fill the disk.
     void Stage(CZipEntryReader& reader, const SEntry& entry)
     {
         const std::size_t slash = entry.relative.rfind('/');
@@ -280,6 +281,12 @@ public:
             }
             if (read == 0) {
                 break;
+            }
+            // Nothing past the stated size is written: an entry that goes on is damaged, however
+            // far its deflate stream would inflate.
+            if (reader.Longer()) {
+                ThrowLocated(kArchiveHelpersModule, entry.storedName + " - archived file is damaged (more than " +
+                                                        std::to_string(entry.size) + " bytes).");
             }
             if (!FS::WriteSaved(file.Get(), chunk_.data(), static_cast<uint64_t>(read))) {
                 ThrowNotWritten(entry);
@@ -449,9 +456,10 @@ void Extract(const FS::Path& archive, const FS::Path& destination, bool nameAfte
 {
     const CZipArchive zip(FS::ToDiskPath(archive).string());
     if (!zip.IsOpen()) {
-        ThrowLocated(kArchiveHelpersModule, FS::ToString(archive) + " - can't open archive.");
+        ThrowLocated(kArchiveHelpersModule, FS::ToString(archive) + " - can't open archive" +
+                                                (zip.Refusal().empty() ? "" : ": " + zip.Refusal()) + ".");
     }
-    std::vector<SEntry> entries = ReadDirectory(zip.Zip(), archive);
+    std::vector<SEntry> entries = ReadDirectory(zip, archive);
     const std::string archiveStem = FS::ToString(FS::GetStem(archive));
     // Every entry is checked before anything is written, so a refused one leaves nothing.
     for (SEntry& entry : entries) {
@@ -485,12 +493,13 @@ void Extract(const FS::Path& archive, const FS::Path& destination, bool nameAfte
             continue;
         }
         uint64_t dataStart = 0;
-        if (unzGoToFilePos64(zip.Zip(), &entry.position) != UNZ_OK || !zip.CurrentEntryDataStart(dataStart)) {
+        if (unzGoToFilePos64(zip.Zip(), &entry.position) != UNZ_OK ||
+            !zip.CurrentEntryDataStart(entry.storedSize, dataStart)) {
             ThrowLocated(kArchiveHelpersModule, entry.storedName + " - can't extract file.");
         }
         CZipEntryReader reader([&](uint64_t at, void* data,
                                    uint64_t size) { return zip.ReadAt(dataStart + at, data, size); },
-                               entry.storedSize, entry.deflated);
+                               entry.storedSize, entry.deflated, entry.size);
         staging.Stage(reader, entry);
     }
     staging.Flush();

@@ -8,9 +8,6 @@ namespace ZAV {
 
 namespace {
 
-// The directory's value of a size kept in the zip64 extra field instead.
-constexpr uint64_t kZip64Marker = 0xFFFFFFFF;
-constexpr unsigned kZip64ExtraId = 0x0001;
 constexpr std::size_t kExtraHeaderSize = 4;
 // A record's extra field has a 16-bit length.
 constexpr std::size_t kMaxExtraField = 0xFFFF;

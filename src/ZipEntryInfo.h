@@ -12,6 +12,10 @@ namespace ZAV {
 
 // The general-purpose flag bit of an encrypted entry.
 constexpr uLong kZipEncryptedFlag = 1;
+// The directory's value of a size or an offset kept in the zip64 extra field instead, and that
+// field's id.
+constexpr uint64_t kZip64Marker = 0xFFFFFFFF;
+constexpr unsigned kZip64ExtraId = 0x0001;
 // The compression methods the engine unpacks.
 constexpr uLong kZipStored = 0;
 constexpr uLong kZipDeflated = 8;

@@ -13,8 +13,8 @@ constexpr uint64_t kInputChunk = 64 * 1024;
 
 } // namespace
 
-CZipEntryReader::CZipEntryReader(StoredBytes stored, uint64_t storedSize, bool deflated)
-    : stored_(std::move(stored)), storedSize_(storedSize), deflated_(deflated)
+CZipEntryReader::CZipEntryReader(StoredBytes stored, uint64_t storedSize, bool deflated, uint64_t size)
+    : stored_(std::move(stored)), storedSize_(storedSize), deflated_(deflated), size_(size)
 {
 }
 
@@ -27,7 +27,11 @@ CZipEntryReader::~CZipEntryReader()
 
 int64_t CZipEntryReader::Read(uint8_t* out, uint64_t capacity)
 {
-    capacity = std::min(capacity, kMaxStep);
+    if (Longer()) {
+        return 0;
+    }
+    // At most the bytes left of the stated size and one more, counted without a sum that could wrap.
+    capacity = std::min(capacity, std::min(size_ - produced_, kMaxStep - 1) + 1);
     const int64_t read = deflated_ ? Inflate(out, capacity) : Copy(out, capacity);
     if (read > 0) {
         crc_ = crc32(crc_, out, static_cast<uInt>(read));
@@ -36,10 +40,10 @@ int64_t CZipEntryReader::Read(uint8_t* out, uint64_t capacity)
     return read;
 }
 
-bool CZipEntryReader::ReadWhole(uint8_t* out, uint64_t size, uint32_t crc)
+bool CZipEntryReader::ReadWhole(uint8_t* out, uint32_t crc)
 {
-    while (produced_ < size) {
-        if (Read(out + produced_, size - produced_) <= 0) {
+    while (produced_ < size_) {
+        if (Read(out + produced_, size_ - produced_) <= 0) {
             return false;
         }
     }

@@ -51,8 +51,9 @@ uint8_t PasswordCheckByte(const unz_file_info64& info)
 bool Unpack(ZAV::CZipEntryReader::StoredBytes stored, uint64_t storedSize, const unz_file_info64& info,
             uint8_t* buffer)
 {
-    ZAV::CZipEntryReader reader(std::move(stored), storedSize, info.compression_method != kStored);
-    return reader.ReadWhole(buffer, info.uncompressed_size, static_cast<uint32_t>(info.crc));
+    ZAV::CZipEntryReader reader(std::move(stored), storedSize, info.compression_method != kStored,
+                                info.uncompressed_size);
+    return reader.ReadWhole(buffer, static_cast<uint32_t>(info.crc));
 }
 
 // An encrypted entry: its stored bytes are read whole, decrypted, then unpacked.
@@ -130,7 +131,7 @@ nrePackEntryRead NRE_ReadCurrentPackEntry(const ZAV::CZipArchive& archive, const
         return Ended(sizes);
     }
     uint64_t dataStart = 0;
-    if (!archive.CurrentEntryDataStart(dataStart)) {
+    if (!archive.CurrentEntryDataStart(info.compressed_size, dataStart)) {
         return Ended(Fault::Damaged);
     }
     std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[info.uncompressed_size]);

@@ -110,15 +110,17 @@ bool nrePackSet::Attach(const std::wstring& packPath, const std::string& passwor
     auto opened = std::make_unique<ZAV::CZipArchive>(diskPath);
     const unzFile archive = opened->Zip();
     if (!opened->IsOpen()) {
-        ZAV::CLog::GetInstance().Error("Can't open pack: " + ZAV::WideToUtf8(packPath));
+        const std::string& refusal = opened->Refusal();
+        ZAV::CLog::GetInstance().Error("Can't open pack: " + ZAV::WideToUtf8(packPath) +
+                                       (refusal.empty() ? "" : " (" + refusal + ")"));
         return false;
     }
 
     // The whole directory is read before anything is indexed: a damaged one attaches nothing.
     const uint64_t serial = nextSerial_;
     std::vector<std::pair<std::string, EntryPlace>> places;
-    int status = unzGoToFirstFile(archive);
-    for (; status == UNZ_OK; status = unzGoToNextFile(archive)) {
+    int status = opened->GoToFirstEntry();
+    for (; status == UNZ_OK; status = opened->GoToNextEntry()) {
         std::string entryName;
         bool tooLong = false;
         unz64_file_pos position{};

@@ -1,6 +1,7 @@
 #include "src/ArchiveHelpers.h"
 
 #include "src/ZAVException.h"
+#include "support/BoundedWait.h"
 #include "support/InfoZip.h"
 #include "support/TempFolder.h"
 #include "support/ZipFixtures.h"
@@ -16,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -626,6 +628,121 @@ TEST(ArchiveHelpers, AMethodWithoutANameIsToldByItsNumber)
     const fs::path zip = folder.Write("a.zip", ZAV::Test::CraftZip({"new.bin", "packed bytes", 93, 0, 5000}));
     ExpectRefusedBeforeWriting(zip, folder,
                                "new.bin - packed with method 93, a compression method the game can't unpack.");
+}
+
+// A field of the archive's end or of its directory that gives a position near 2^64 takes no read
+// outside the archive, or outside memory: the archive, or its entry, is refused with the line of one
+// that can't be opened, or, where no ZIP tool looks for the field, the archive is read.
+TEST(ArchiveHelpers, PositionsNear2To64AreRefusedNeverFollowed)
+{
+    for (const ZAV::Test::SFarPositionArchive& archive : ZAV::Test::FarPositionArchives("data.txt")) {
+        SCOPED_TRACE(archive.name);
+        CTempFolder folder;
+        const fs::path zip = folder.Write("a.zip", archive.bytes);
+        switch (archive.fate) {
+        case ZAV::Test::EFarFate::ArchiveRefused:
+            ExpectRefusedBeforeWriting(zip, folder, "a.zip - can't open archive.");
+            break;
+        case ZAV::Test::EFarFate::EntryRefused:
+            folder.Write("out/mine.txt", "the player's");
+            EXPECT_THAT(ThrownMessage(zip, folder / "out"),
+                        MatchesRegex(Located("data\\.txt - can't extract file\\.")));
+            EXPECT_EQ(Contents(folder / "out"),
+                      (std::map<std::string, std::string>{{"mine.txt", "the player's"}}));
+            break;
+        case ZAV::Test::EFarFate::Read:
+            EXPECT_NO_THROW(ExtractArchive(zip, folder / "out", false));
+            EXPECT_EQ(Contents(folder / "out"),
+                      (std::map<std::string, std::string>{{"data.txt", archive.content}}));
+            break;
+        }
+    }
+}
+
+// Bytes this process has handed to write() so far.
+uint64_t BytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    uint64_t value = 0;
+    while (io >> field >> value) {
+        if (field == "wchar:")
+            return value;
+    }
+    ADD_FAILURE() << "/proc/self/io gives no wchar";
+    return 0;
+}
+
+// The export reads an entry no further than one byte past its stated size, and writes nothing past
+// that size: an entry whose deflate stream inflates far beyond it, or that holds its stated bytes
+// with their right CRC-32 and then more, is refused as damaged without filling the disk.
+TEST(ArchiveHelpers, AnEntryLongerThanItsStatedSizeIsRefusedWritingNoMoreThanThatSize)
+{
+    struct Case {
+        const char* name;
+        std::string stated; // the bytes the directory's size and CRC-32 describe
+        std::string more;   // what the deflate stream goes on to
+    };
+    for (const Case& c : {Case{"InflatingTo48MiB", std::string(10, '\0'), std::string(48 << 20, '\0')},
+                          {"StatedBytesThenMore", "the stated bytes, whole", " and then some more"}}) {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        const auto crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(c.stated.data()), static_cast<uInt>(c.stated.size())));
+        const fs::path zip =
+            folder.Write("a.zip", ZAV::Test::CraftZip({"big.bin", ZAV::Test::RawDeflated(c.stated + c.more), 8,
+                                                       crc, c.stated.size()}));
+        folder.Write("out/mine.txt", "the player's");
+        const uint64_t before = BytesWritten();
+        EXPECT_THAT(ThrownMessage(zip, folder / "out"),
+                    MatchesRegex(Located("big\\.bin - archived file is damaged \\(more than " +
+                                         std::to_string(c.stated.size()) + " bytes\\)\\.")));
+        // Room for the stated bytes and for a page of anything else the export writes.
+        EXPECT_LE(BytesWritten() - before, c.stated.size() + 4096);
+        EXPECT_EQ(Contents(folder / "out"), (std::map<std::string, std::string>{{"mine.txt", "the player's"}}));
+    }
+}
+
+// Undamaged archives on the format's limits are read, not called damaged. With 65,535 entries the
+// last is packed with a method the export lacks: its refusal, from the directory alone, shows that
+// every record was read, and nothing is written. The entry past 4 GiB lies in a sparse file.
+TEST(ArchiveHelpers, ArchivesOnTheFormatsLimitsAreRead)
+{
+    const std::string content = "the last entry's content";
+    for (const bool many : {false, true}) {
+        ZAV::Test::SCraftedEntry last = ZAV::Test::StoredEntry("last.txt", content);
+        if (many)
+            last = {"last.bin", "packed bytes", 93, 0, 5000};
+        for (const ZAV::Test::SLimitArchive& archive : ZAV::Test::ArchivesOnTheLimits(last)) {
+            const bool manyEntries = std::string(archive.name).starts_with("Entries");
+            if (many != manyEntries)
+                continue;
+            SCOPED_TRACE(archive.name);
+            CTempFolder folder;
+            ZAV::Test::WriteSparse(folder / "a.zip", archive.bytes, archive.start);
+            if (many) {
+                ExpectRefusedBeforeWriting(folder / "a.zip", folder,
+                                           "last.bin - packed with method 93, a compression method the game "
+                                           "can't unpack.");
+                continue;
+            }
+            EXPECT_NO_THROW(ExtractArchive(folder / "a.zip", folder / "out", false));
+            EXPECT_EQ(Contents(folder / "out"), (std::map<std::string, std::string>{{"last.txt", content}}));
+        }
+    }
+}
+
+// A FIFO named like an archive, with no writer, is refused at once, not waited on in open().
+TEST(ArchiveHelpers, AFileThatIsNotRegularIsRefusedWithoutWaiting)
+{
+    CTempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "a.zip").c_str(), 0644), 0);
+    std::string thrown;
+    ZAV::Test::FailUnlessReturnsWithin(
+        std::chrono::seconds(20), [&] { thrown = ThrownMessage(folder / "a.zip", folder / "out"); },
+        "the export of a FIFO");
+    EXPECT_THAT(thrown, MatchesRegex(Located(".*a\\.zip - can't open archive: it is not a regular file\\.")));
+    EXPECT_FALSE(folder.Has("out"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,32 @@ struct SCraftedEntry {
     // the marker), as writers do that write zip64 records for small entries.
     bool zip64StoredSize = false;
 };
-std::string CraftZip(const SCraftedEntry& entry);
+
+// What lies around the crafted entries. Each forged field replaces the value the writer would put
+// there; unset, it is the true one.
+struct SZipLayout {
+    // Where the archive's first byte lies in its file: the archive is written there, the bytes
+    // before it left a hole of a sparse file. Past 4 GiB the offsets go in the zip64 fields.
+    uint64_t start = 0;
+    // A zip64 end record and its locator before the plain end record, which then holds the markers.
+    bool zip64End = false;
+    std::string comment;
+    std::optional<uint64_t> locatorOffset;     // of the zip64 end record, as its locator gives it
+    std::optional<uint64_t> directoryOffset;   // as the zip64 end record gives it
+    std::optional<uint64_t> directorySize;     // as the zip64 end record gives it
+    std::optional<uint64_t> localHeaderOffset; // of every entry, in its zip64 field
+};
+std::string CraftZip(const SCraftedEntry& entry, const SZipLayout& layout = {});
+// The archive's bytes from layout.start on. The plain end record counts at most 0xFFFF entries,
+// as writers put it that keep the count in a zip64 end record, or have none (Python's zipfile for
+// exactly 65,535 entries).
+std::string CraftZip(const std::vector<SCraftedEntry>& entries, const SZipLayout& layout = {});
+
+// A zip64 end-of-directory locator giving its record's offset, as it lies before the end record.
+std::string Zip64Locator(uint64_t recordOffset);
+
+// A stored entry of the content, its CRC-32 stated right.
+SCraftedEntry StoredEntry(const std::string& name, const std::string& content);
 
 // One small entry in each zip64 layout the readers meet: stored and deflated, the directory keeping
 // the unpacked size alone or both sizes in its zip64 field (the 32-bit fields the marker).
@@ -59,6 +85,34 @@ constexpr EZipDamage kZipDamages[] = {EZipDamage::None, EZipDamage::ByteAtAQuart
                                       EZipDamage::ByteAtThreeQuarters, EZipDamage::WrongCrc};
 void DamageZip(std::string& zip, EZipDamage damage);
 const char* ZipDamageName(EZipDamage damage);
+
+// Archives whose fields give a position at or near 2^64, each around one stored entry named
+// `name`, and how a reader should take them: no sum of such a field may wrap onto bytes of the
+// archive, or of memory.
+enum class EFarFate {
+    ArchiveRefused, // can't be opened
+    EntryRefused,   // opens; its entry's bytes can't be found
+    Read,           // the field lies where no reader looks for it: read as any ZIP tool reads it
+};
+struct SFarPositionArchive {
+    const char* name;
+    std::string bytes;
+    std::string content; // of the entry
+    EFarFate fate;
+};
+std::vector<SFarPositionArchive> FarPositionArchives(const std::string& name);
+
+// Undamaged archives on the format's limits, the entry `last` their last: comments of 65,513,
+// 65,514 and 65,535 bytes; exactly 65,535 entries with the count in the plain end record (0xFFFF,
+// as Python's zipfile writes it) or in a zip64 one, and 65,536; the entry starting past 4 GiB.
+struct SLimitArchive {
+    const char* name;
+    std::string bytes;
+    uint64_t start; // where the bytes go in the file (WriteSparse)
+};
+std::vector<SLimitArchive> ArchivesOnTheLimits(const SCraftedEntry& last);
+// Writes the bytes at `start` of a new file, the bytes before it a hole that takes no disk.
+void WriteSparse(const boost::filesystem::path& path, const std::string& bytes, uint64_t start);
 
 // `content` deflated as a ZIP entry holds it (no zlib header).
 std::string RawDeflated(const std::string& content);

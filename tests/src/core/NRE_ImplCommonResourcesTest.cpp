@@ -5,6 +5,7 @@
 #include "core/nreZipCrypto.h"
 #include "src/FileSystem.h"
 #include "src/ZAVException.h"
+#include "support/BoundedWait.h"
 #include "support/HeadlessNRE.h"
 #include "support/InfoZip.h"
 #include "support/LogCapture.h"
@@ -14,6 +15,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <map>
 #include <memory>
@@ -669,6 +672,93 @@ TEST_F(NREResources, DamagedEntriesAreRefusedWhateverTheDirectoryLayout)
                         HasSubstr("Can't load resource: data.txt (" + path.string() + ": damaged data)"));
         }
     }
+}
+
+// A field of the pack's end or of its directory that gives a position near 2^64 takes no read
+// outside the pack, or outside memory: the pack is refused as one that can't be opened, or its
+// entry as damaged data, or, where no ZIP tool looks for the field, the pack is read.
+TEST_F(NREResources, PositionsNear2To64AreRefusedNeverFollowed)
+{
+    for (const SFarPositionArchive& archive : FarPositionArchives(NRE_MakePackKey("data.txt"))) {
+        SCOPED_TRACE(archive.name);
+        const auto path = folder_ / (std::string(archive.name) + ".pak");
+        folder_.Write(path.filename().string(), archive.bytes);
+        nre_.Resource_RemoveAllPacks();
+        CLogCapture log;
+        const bool attached = nre_.Resource_AttachPack(Wide(path), "");
+        if (archive.fate == EFarFate::ArchiveRefused) {
+            EXPECT_FALSE(attached);
+            EXPECT_THAT(log.Text(), HasSubstr("Can't open pack: " + path.string() + "\n"));
+            continue;
+        }
+        ASSERT_TRUE(attached) << log.Text();
+        if (archive.fate == EFarFate::Read) {
+            EXPECT_EQ(Load(L"data.txt"), archive.content) << log.Text();
+            continue;
+        }
+        EXPECT_EQ(Load(L"data.txt"), std::nullopt);
+        EXPECT_THAT(log.Text(), HasSubstr("Can't load resource: data.txt (" + path.string() + ": damaged data)"));
+    }
+}
+
+// An entry holding its stated bytes with their right CRC-32, and then more, is damaged data: the
+// loader reads one byte past the stated size to tell, and no further however far the deflate
+// stream would inflate.
+TEST_F(NREResources, AnEntryLongerThanItsStatedSizeIsDamagedData)
+{
+    struct Case {
+        const char* name;
+        std::string stated; // the bytes the directory's size and CRC-32 describe
+        std::string more;   // what the deflate stream goes on to
+    };
+    for (const Case& c : {Case{"StatedBytesThenOneMore", "the stated bytes, whole", "!"},
+                          {"StatedBytesThenMore", "the stated bytes, whole", " and then some more"},
+                          {"InflatingTo48MiB", std::string(10, '\0'), std::string(48 << 20, '\0')}}) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder_ / (std::string(c.name) + ".pak");
+        const uint32_t crc = NRE_EntryCrc32(reinterpret_cast<const uint8_t*>(c.stated.data()), c.stated.size());
+        folder_.Write(path.filename().string(),
+                      CraftZip(
+                          {NRE_MakePackKey("data.bin"), RawDeflated(c.stated + c.more), 8, crc, c.stated.size()}));
+        nre_.Resource_RemoveAllPacks();
+        ASSERT_TRUE(nre_.Resource_AttachPack(Wide(path), ""));
+        CLogCapture log;
+        EXPECT_EQ(Load(L"data.bin"), std::nullopt);
+        EXPECT_THAT(log.Text(), HasSubstr("Can't load resource: data.bin (" + path.string() + ": damaged data)"));
+    }
+}
+
+// Undamaged packs on the format's limits are read, not called damaged; the one past 4 GiB lies in
+// a sparse file.
+TEST_F(NREResources, PacksOnTheFormatsLimitsAreRead)
+{
+    const std::string content = "the last entry's content";
+    for (const SLimitArchive& archive : ArchivesOnTheLimits(StoredEntry(NRE_MakePackKey("last.txt"), content))) {
+        SCOPED_TRACE(archive.name);
+        const auto path = folder_ / (std::string(archive.name) + ".pak");
+        WriteSparse(path, archive.bytes, archive.start);
+        nre_.Resource_RemoveAllPacks();
+        CLogCapture log;
+        if (nre_.Resource_AttachPack(Wide(path), ""))
+            EXPECT_EQ(Load(L"last.txt"), content) << log.Text();
+        else
+            ADD_FAILURE() << "not attached: " << log.Text();
+        boost::filesystem::remove(path);
+    }
+}
+
+// A FIFO named like a pack, with no writer, is refused at once, not waited on in open().
+TEST_F(NREResources, AFileThatIsNotRegularIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo((folder_ / "main.pak").c_str(), 0644), 0);
+    CLogCapture log;
+    bool attached = true;
+    FailUnlessReturnsWithin(
+        std::chrono::seconds(20), [&] { attached = nre_.Resource_AttachPack(Wide(folder_ / "main.pak"), ""); },
+        "attaching a FIFO");
+    EXPECT_FALSE(attached);
+    EXPECT_THAT(log.Text(),
+                HasSubstr("Can't open pack: " + (folder_ / "main.pak").string() + " (it is not a regular file)"));
 }
 
 } // namespace
