@@ -1,9 +1,8 @@
 // Reading a ZIP archive as the export reads it, in memory: the directory walked whole, then every
-// entry the export would unpack read to its end (no further than its stated size and one byte
-// more) with its size and CRC-32 counted. Unlike the export, which refuses an archive at its first
-// bad name, every entry is read, so each reaches the reader. Nothing touches the disk, so the
-// fuzzer runs thousands of inputs a second; the unpacking onto disk has its own target,
-// archive_export.
+// entry the export would unpack read to its end (the reader gives no more than its stated size and
+// one byte) with its size and CRC-32 counted. Unlike the export, which refuses an archive at its
+// first bad name, every entry is read, so each reaches the reader. Nothing touches the disk; the
+// unpacking onto disk, many times slower per input, has its own target, archive_export.
 #include "src/ZipArchive.h"
 #include "src/ZipEntryInfo.h"
 #include "src/ZipEntryReader.h"
@@ -28,14 +27,14 @@ struct SEntry {
 };
 
 // The whole directory, read before any entry as the export does; false when it is damaged.
-bool ReadDirectory(unzFile zip, std::vector<SEntry>& entries)
+bool ReadDirectory(const ZAV::CZipArchive& zip, std::vector<SEntry>& entries)
 {
     std::array<char, kMaxEntryName> name{};
-    int status = unzGoToFirstFile(zip);
-    for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
+    int status = zip.GoToFirstEntry();
+    for (; status == UNZ_OK; status = zip.GoToNextEntry()) {
         SEntry entry;
-        if (ZAV::GetCurrentZipEntryInfo(zip, entry.info, name.data(), name.size()) != UNZ_OK ||
-            unzGetFilePos64(zip, &entry.position) != UNZ_OK) {
+        if (ZAV::GetCurrentZipEntryInfo(zip.Zip(), entry.info, name.data(), name.size()) != UNZ_OK ||
+            unzGetFilePos64(zip.Zip(), &entry.position) != UNZ_OK) {
             return false;
         }
         const size_t length = std::min<size_t>(entry.info.size_filename, name.size());
@@ -56,18 +55,15 @@ void ReadEntry(const ZAV::CZipArchive& zip, const SEntry& entry)
 {
     static std::vector<uint8_t> chunk(kChunk);
     uint64_t dataStart = 0;
-    if (unzGoToFilePos64(zip.Zip(), &entry.position) != UNZ_OK || !zip.CurrentEntryDataStart(dataStart)) {
+    if (unzGoToFilePos64(zip.Zip(), &entry.position) != UNZ_OK ||
+        !zip.CurrentEntryDataStart(entry.info.compressed_size, dataStart)) {
         return;
     }
     ZAV::CZipEntryReader reader([&](uint64_t at, void* data,
                                     uint64_t size) { return zip.ReadAt(dataStart + at, data, size); },
-                                entry.info.compressed_size, entry.info.compression_method == ZAV::kZipDeflated);
-    // Refusal keeps the size within 32 bits, so the bound can't wrap.
-    const uint64_t bound = entry.info.uncompressed_size + 1;
-    while (reader.Produced() < bound) {
-        if (reader.Read(chunk.data(), std::min<uint64_t>(chunk.size(), bound - reader.Produced())) <= 0) {
-            return;
-        }
+                                entry.info.compressed_size, entry.info.compression_method == ZAV::kZipDeflated,
+                                entry.info.uncompressed_size);
+    while (!reader.Longer() && reader.Read(chunk.data(), chunk.size()) > 0) {
     }
 }
 
@@ -77,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const ZAV::CZipArchive zip(ZAV::Fuzz::MemoryFile(data, size));
     std::vector<SEntry> entries;
-    if (!zip.IsOpen() || !ReadDirectory(zip.Zip(), entries)) {
+    if (!zip.IsOpen() || !ReadDirectory(zip, entries)) {
         return 0;
     }
     for (const SEntry& entry : entries) {

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!archive.IsOpen()) {
         return 0;
     }
-    for (int status = unzGoToFirstFile(archive.Zip()); status == UNZ_OK; status = unzGoToNextFile(archive.Zip())) {
+    for (int status = archive.GoToFirstEntry(); status == UNZ_OK; status = archive.GoToNextEntry()) {
         uint8_t* buffer = nullptr;
         uint64_t length = 0;
         if (NRE_ReadCurrentPackEntry(archive, zipPassword, size, buffer, length).fault ==
