@@ -2,7 +2,7 @@
 // the destination, whatever their names say; an archive refused (a bad name, a damaged or cut
 // entry, a size or checksum that does not match) leaves the destination as it was, and no
 // unpacking leaves its private folder behind. Every input is written and unpacked onto disk, so
-// this target runs a few dozen inputs a second; the reading alone is the archive target's.
+// this target runs many times fewer inputs a second than the reading alone, the archive target.
 #include "src/ArchiveHelpers.h"
 #include "src/FileSystem.h"
 #include "src/ZAVException.h"
