@@ -126,24 +126,136 @@ void Pack(const std::string& name, const std::string& password)
     fs::remove(path);
 }
 
+// The two archive targets read the same archives: in memory, and unpacked onto disk.
+void WriteArchive(const std::string& name, const std::string& bytes)
+{
+    Write("archive", name, bytes);
+    Write("archive_export", name, bytes);
+}
+
+// Little-endian fields, for archives no writer makes.
+std::string LittleEndian(uint64_t value, int bytes)
+{
+    std::string field;
+    for (int i = 0; i < bytes; ++i)
+        field.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+    return field;
+}
+
+// An archive of the entries, each holding a line of text; names ending in "/" are folder entries.
+std::string PlainArchive(const std::vector<std::string>& entries)
+{
+    const fs::path path = fs::temp_directory_path() / "zav-fuzz-seed-archive.zip";
+    {
+        nrePackWriter writer(path, "");
+        for (const std::string& entry : entries) {
+            const std::string text = entry.back() == '/' ? "" : "unpacked text\n";
+            writer.AddEntry(entry, text.data(), text.size());
+        }
+        writer.Close();
+    }
+    std::string bytes = ZAV::LoadFileToString(path);
+    fs::remove(path);
+    return bytes;
+}
+
+// The zip64 end-of-directory locator: its record at `recordOffset`, on the archive's one disk.
+std::string Zip64Locator(uint64_t recordOffset)
+{
+    return "PK\x06\x07" + LittleEndian(0, 4) + LittleEndian(recordOffset, 8) + LittleEndian(1, 4);
+}
+
+// An end-of-directory record whose fields all send the reader to the zip64 record.
+std::string EndOfDirectoryToZip64()
+{
+    return "PK\x05\x06" + LittleEndian(0, 4) + LittleEndian(0xFFFF, 2) + LittleEndian(0xFFFF, 2) +
+           LittleEndian(0xFFFFFFFF, 4) + LittleEndian(0xFFFFFFFF, 4) + LittleEndian(0, 2);
+}
+
+// A zip64 end record for a directory of `entries` entries and `size` bytes at `offset`.
+std::string Zip64EndRecord(uint64_t entries, uint64_t size, uint64_t offset)
+{
+    constexpr uint64_t kRecordSize = 44; // what follows the size field
+    constexpr uint64_t kVersion = 45;
+    return "PK\x06\x06" + LittleEndian(kRecordSize, 8) + LittleEndian(kVersion, 2) + LittleEndian(kVersion, 2) +
+           LittleEndian(0, 4) + LittleEndian(0, 4) + LittleEndian(entries, 8) + LittleEndian(entries, 8) +
+           LittleEndian(size, 8) + LittleEndian(offset, 8);
+}
+
+// The archive (without a comment) as a zip64 writer ends it, `zip -fz` for one: its directory
+// found through a zip64 end record and its locator, the end record's fields all markers.
+std::string WithZip64End(const std::string& zip)
+{
+    constexpr size_t kEndSize = 22;
+    const size_t end = zip.size() - kEndSize;
+    const auto field = [&](size_t at, int bytes) {
+        uint64_t value = 0;
+        for (int i = bytes; i > 0; --i)
+            value = value << 8 | static_cast<uint8_t>(zip[end + at + static_cast<size_t>(i) - 1]);
+        return value;
+    };
+    return zip.substr(0, end) + Zip64EndRecord(field(10, 2), field(12, 4), field(16, 4)) + Zip64Locator(end) +
+           EndOfDirectoryToZip64();
+}
+
+// One stored entry, named for the pack target's first name, whose directory record keeps its local
+// header's offset in its zip64 extra field.
+std::string Zip64LocalHeaderOffset(uint64_t offset)
+{
+    const std::string name = NRE_MakePackKey("a.txt");
+    const std::string content = "zip64 offset\n";
+    const auto crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    const std::string common = LittleEndian(45, 2) + LittleEndian(0, 2) + LittleEndian(0, 2) + LittleEndian(0, 4) +
+                               LittleEndian(crc, 4) + LittleEndian(content.size(), 4) +
+                               LittleEndian(content.size(), 4) + LittleEndian(name.size(), 2);
+    const std::string local = "PK\x03\x04" + common + LittleEndian(0, 2) + name + content;
+    const std::string extra = LittleEndian(1, 2) + LittleEndian(8, 2) + LittleEndian(offset, 8);
+    const std::string central = "PK\x01\x02" + LittleEndian(45, 2) + common + LittleEndian(extra.size(), 2) +
+                                LittleEndian(0, 2) + LittleEndian(0, 2) + LittleEndian(0, 2) + LittleEndian(0, 4) +
+                                LittleEndian(0xFFFFFFFF, 4) + name + extra;
+    const std::string end = "PK\x05\x06" + LittleEndian(0, 4) + LittleEndian(1, 2) + LittleEndian(1, 2) +
+                            LittleEndian(central.size(), 4) + LittleEndian(local.size(), 4) + LittleEndian(0, 2);
+    return local + central + end;
+}
+
+// Archives of the zip64 records, for all three targets: valid ones, and ones whose fields point
+// near 2^64, where a position plus a size wraps, which both readers must refuse as damaged
+// without reading at the wrapped position.
+void Zip64Archives()
+{
+    const auto all = [](const std::string& name, const std::string& bytes) {
+        WriteArchive(name + ".zip", bytes);
+        Write("pack", name + ".pak", bytes);
+    };
+    const std::string plain = PlainArchive({"readme.txt"});
+    all("zip64-end-record", WithZip64End(plain));
+    all("zip64-local-header-offset", Zip64LocalHeaderOffset(0));
+
+    constexpr uint64_t kLast = ~uint64_t{0};
+    // The locator alone (after one byte: minizip takes no signature at the file's first byte), and
+    // in the comment of a valid archive: the end record of an archive without a comment closes it
+    // with the comment's length.
+    all("zip64-locator-at-2^64-1-alone", '\0' + Zip64Locator(kLast));
+    std::string commented = plain;
+    commented.replace(commented.size() - 2, 2, LittleEndian(20, 2));
+    all("zip64-locator-at-2^64-1-in-comment", commented + Zip64Locator(kLast));
+    // A zip64 end record at `at` whose directory offset and size add up past 2^64 to 0, so that
+    // minizip places the directory at at - size: 2^64-1.
+    constexpr uint64_t kAt = 16;
+    constexpr uint64_t kSize = kAt + 1;
+    all("zip64-directory-wraps", std::string(kAt, '\0') + Zip64EndRecord(1, kSize, 0 - kSize) + Zip64Locator(kAt) +
+                                     EndOfDirectoryToZip64());
+    all("zip64-local-header-at-2^64-1", Zip64LocalHeaderOffset(kLast));
+}
+
 void Archives()
 {
     Pack("plain.pak", "");
     Pack("encrypted.pak", "fuzz-password");
 
-    // Names ending in "/" are folder entries.
     const auto archive = [](const std::string& name, const std::vector<std::string>& entries) {
-        const fs::path path = fs::temp_directory_path() / ("zav-fuzz-seed-" + name);
-        {
-            nrePackWriter writer(path, "");
-            for (const std::string& entry : entries) {
-                const std::string text = entry.back() == '/' ? "" : "unpacked text\n";
-                writer.AddEntry(entry, text.data(), text.size());
-            }
-            writer.Close();
-        }
-        Write("archive", name, ZAV::LoadFileToString(path));
-        fs::remove(path);
+        WriteArchive(name, PlainArchive(entries));
     };
     archive("folders.zip", {"readme.txt", "data/inner/values.bin", "data/"});
     // Names that meet: placed both where Linux tells them apart, refused where it can't.
@@ -163,7 +275,7 @@ void Archives()
         writer.AddEntry("secret.txt", "encrypted text\n", 15);
         writer.Close();
     }
-    Write("archive", "encrypted.zip", ZAV::LoadFileToString(encrypted));
+    WriteArchive("encrypted.zip", ZAV::LoadFileToString(encrypted));
     fs::remove(encrypted);
     const std::string text(3000, 't');
     const auto crc = static_cast<uint32_t>(
@@ -175,14 +287,15 @@ void Archives()
     };
     constexpr uint16_t kLzma = 14;
     constexpr uint64_t kOver4GiB = 4400000000u;
-    Write("archive", "lzma.zip", crafted("packed.txt", kLzma, text.size(), false));
-    Write("archive", "zip64-size.zip", crafted("big.txt", Z_DEFLATED, text.size(), true));
-    Write("archive", "zip64-over-4GiB.zip", crafted("big.txt", Z_DEFLATED, kOver4GiB, true));
-    Write("archive", "zip64-both-sizes.zip", crafted("small.txt", Z_DEFLATED, text.size(), true, true));
+    WriteArchive("lzma.zip", crafted("packed.txt", kLzma, text.size(), false));
+    WriteArchive("zip64-size.zip", crafted("big.txt", Z_DEFLATED, text.size(), true));
+    WriteArchive("zip64-over-4GiB.zip", crafted("big.txt", Z_DEFLATED, kOver4GiB, true));
+    WriteArchive("zip64-both-sizes.zip", crafted("small.txt", Z_DEFLATED, text.size(), true, true));
     Write("pack", "lzma.pak", crafted(NRE_MakePackKey("a.txt"), kLzma, text.size(), false));
     Write("pack", "zip64-size.pak", crafted(NRE_MakePackKey("folder/b.bin"), Z_DEFLATED, text.size(), true));
     Write("pack", "zip64-over-4GiB.pak", crafted(NRE_MakePackKey("c.png"), Z_DEFLATED, kOver4GiB, true));
     Write("pack", "zip64-both-sizes.pak", crafted(NRE_MakePackKey("a.txt"), Z_DEFLATED, text.size(), true, true));
+    Zip64Archives();
 }
 
 void Fonts()

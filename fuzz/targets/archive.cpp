@@ -1,47 +1,69 @@
-// Unpacking a ZIP archive into a folder, under both naming rules: entries must land only below
-// the destination, whatever their names say; an archive refused (a bad name, a damaged or cut
-// entry, a size or checksum that does not match) leaves the destination as it was, and no
-// unpacking leaves its private folder behind.
-#include "src/ArchiveHelpers.h"
-#include "src/FileSystem.h"
-#include "src/ZAVException.h"
-#include "support/FuzzInput.h"
+// Reading a ZIP archive as the export reads it, in memory: the directory walked whole, then every
+// entry the export would unpack read to its end (the reader gives no more than its stated size and
+// one byte) with its size and CRC-32 counted. Unlike the export, which refuses an archive at its
+// first bad name, every entry is read, so each reaches the reader. Nothing touches the disk; the
+// unpacking onto disk, many times slower per input, has its own target, archive_export.
+#include "src/ZipArchive.h"
+#include "src/ZipEntryInfo.h"
+#include "src/ZipEntryReader.h"
+#include "support/FuzzMemoryFile.h"
 
-#include <boost/filesystem/operations.hpp>
+#include <minizip/unzip.h>
 
-#include <cstdio>
-#include <cstdlib>
-
-namespace fs = boost::filesystem;
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace {
 
-// Everything the unpacking wrote must be inside the destination: the scratch folder holds
-// nothing else but the archive.
-void CheckNothingOutside(const fs::path& scratch, const fs::path& archive, const fs::path& destination)
+// As the export's: a longer name is cut short by minizip, and the export refuses it.
+constexpr size_t kMaxEntryName = 2048;
+constexpr size_t kChunk = 64 * 1024;
+
+struct SEntry {
+    unz64_file_pos position{};
+    unz_file_info64 info{};
+    bool folder = false;
+};
+
+// The whole directory, read before any entry as the export does; false when it is damaged.
+bool ReadDirectory(const ZAV::CZipArchive& zip, std::vector<SEntry>& entries)
 {
-    for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) {
-        if (entry.path() != archive && entry.path() != destination) {
-            std::fprintf(stderr, "unpacking wrote %s outside its destination\n", entry.path().string().c_str());
-            std::abort();
+    std::array<char, kMaxEntryName> name{};
+    int status = zip.GoToFirstEntry();
+    for (; status == UNZ_OK; status = zip.GoToNextEntry()) {
+        SEntry entry;
+        if (ZAV::GetCurrentZipEntryInfo(zip.Zip(), entry.info, name.data(), name.size()) != UNZ_OK ||
+            unzGetFilePos64(zip.Zip(), &entry.position) != UNZ_OK) {
+            return false;
         }
+        const size_t length = std::min<size_t>(entry.info.size_filename, name.size());
+        entry.folder = length > 0 && (name[length - 1] == '/' || name[length - 1] == '\\');
+        entries.push_back(entry);
     }
+    return status == UNZ_END_OF_LIST_OF_FILE;
 }
 
-bool IsEmpty(const fs::path& folder)
+// What the export unpacks: files, neither encrypted nor refused for their method or size.
+bool Unpacked(const SEntry& entry)
 {
-    return fs::directory_iterator(folder) == fs::directory_iterator();
+    return !entry.folder && (entry.info.flag & ZAV::kZipEncryptedFlag) == 0 &&
+           ZAV::ZipEntryRefusal(entry.info).empty();
 }
 
-// The engine's private folders are made at the top of the destination, named as FS::IsPrivateFolderName
-// tells; an archive's own files below that level may be named anything, ".zav-" ones included.
-void CheckNoPrivateFolderLeft(const fs::path& destination)
+void ReadEntry(const ZAV::CZipArchive& zip, const SEntry& entry)
 {
-    for (const fs::directory_entry& entry : fs::directory_iterator(destination)) {
-        if (FS::IsPrivateFolderName(entry.path().filename().string())) {
-            std::fprintf(stderr, "unpacking left %s behind\n", entry.path().string().c_str());
-            std::abort();
-        }
+    static std::vector<uint8_t> chunk(kChunk);
+    uint64_t dataStart = 0;
+    if (unzGoToFilePos64(zip.Zip(), &entry.position) != UNZ_OK ||
+        !zip.CurrentEntryDataStart(entry.info.compressed_size, dataStart)) {
+        return;
+    }
+    ZAV::CZipEntryReader reader([&](uint64_t at, void* data,
+                                    uint64_t size) { return zip.ReadAt(dataStart + at, data, size); },
+                                entry.info.compressed_size, entry.info.compression_method == ZAV::kZipDeflated,
+                                entry.info.uncompressed_size);
+    while (!reader.Longer() && reader.Read(chunk.data(), chunk.size()) > 0) {
     }
 }
 
@@ -49,25 +71,14 @@ void CheckNoPrivateFolderLeft(const fs::path& destination)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const fs::path& scratch = ZAV::Fuzz::ScratchFolder();
-    const fs::path archive = ZAV::Fuzz::WriteScratchFile("input.zip", data, size);
-    const fs::path destination = scratch / "unpacked";
-    for (const bool nameAfterArchive : {false, true}) {
-        fs::remove_all(destination);
-        fs::create_directories(destination);
-        bool refused = false;
-        try {
-            ZAV::ExtractArchive(archive, destination, nameAfterArchive);
-        } catch (const ZAV::ZAVException&) {
-            refused = true;
-        } catch (const ZAV::CZAVException&) {
-            refused = true;
-        }
-        CheckNothingOutside(scratch, archive, destination);
-        CheckNoPrivateFolderLeft(destination);
-        if (refused && !IsEmpty(destination)) {
-            std::fprintf(stderr, "a refused archive left files in its destination\n");
-            std::abort();
+    const ZAV::CZipArchive zip(ZAV::Fuzz::MemoryFile(data, size));
+    std::vector<SEntry> entries;
+    if (!zip.IsOpen() || !ReadDirectory(zip, entries)) {
+        return 0;
+    }
+    for (const SEntry& entry : entries) {
+        if (Unpacked(entry)) {
+            ReadEntry(zip, entry);
         }
     }
     return 0;
