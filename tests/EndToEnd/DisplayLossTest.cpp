@@ -674,7 +674,7 @@ std::map<std::string, std::string> PlayerFiles(const CGameProcess& game)
 
 // Takes connections into its backlog and never answers them: an X server that is stopped.
 struct SMuteDisplay {
-    SMuteDisplay() { listening = Test::ListenAsXServer(4400, 100, name); }
+    SMuteDisplay() { listening = Test::ListenAsXServer(name); }
     ~SMuteDisplay()
     {
         if (listening >= 0)
