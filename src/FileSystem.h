@@ -243,6 +243,14 @@ void SaveStringToFile(const Path& path, const std::string& text);
 void SaveUnflushed(const Path& path, const std::vector<std::string_view>& pieces);
 // This process's temporary file for saving the path.
 Path TemporarySavePath(const Path& path);
+// That temporary file (TemporarySavePath), opened for writing (created where missing), emptied,
+// and locked while it is this process's, so that no clean-up takes it for an ended run's
+// (RemoveLeftoverOfEndedRun). The lock is taken before the file is emptied: a process of another
+// PID namespace with the same process id may be writing the same file, and waits, or is waited
+// for. A file no longer at the name once locked (removed by a clean-up that took the lock in the
+// moment between the file's making and its lock, or given its name by that other process) is not
+// this one's: the name is opened again. -1 with errno when the file can't be opened or emptied.
+int OpenLockedTemporary(const Path& temporary);
 // The temporary file a save cut short left beside the file: "name.tmp.<process id>", or
 // "name.tmp" as earlier builds wrote it; the most recently written when there are several, an
 // empty path when there is none.

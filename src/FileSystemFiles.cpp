@@ -346,37 +346,6 @@ void RemoveTemporary(const Path& temporary)
     ForgetCachedListing(temporary);
 }
 
-// This process's temporary file for a save, opened (created where missing) and emptied, and
-// locked while it is this save's, so that no clean-up takes it for an ended run's
-// (RemoveLeftoverOfEndedRun). The lock is taken before the file is emptied: a process of another
-// PID namespace with the same process id may be saving the same file, and waits, or is waited
-// for. A file no longer at the name once locked (removed by a clean-up that took the lock in the
-// moment between the file's making and its lock, or given its name by that other save) is not
-// this save's: the name is opened again. -1 with errno when the file can't be opened or emptied.
-int OpenLockedTemporary(const Path& temporary)
-{
-    for (int attempt = 1;; ++attempt) {
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kNewFileMode);
-        if (fd < 0) {
-            return -1;
-        }
-        if (WaitForLock(fd) == ELock::kNotKept || IsFileAt(fd, temporary)) {
-            if (::ftruncate(fd, 0) == 0) {
-                return fd;
-            }
-            const int failed = errno;
-            ::close(fd);
-            errno = failed;
-            return -1;
-        }
-        ::close(fd);
-        if (attempt == kTemporaryFileAttempts) {
-            errno = EAGAIN;
-            return -1;
-        }
-    }
-}
-
 // The save's temporary file, removed unless the save went through, whatever ends it.
 class CPendingTemporary {
 public:
@@ -464,6 +433,30 @@ bool SaveWith(const Path& path, const std::function<bool(int fd)>& write, ESaveF
 }
 
 } // namespace
+
+int OpenLockedTemporary(const Path& temporary)
+{
+    for (int attempt = 1;; ++attempt) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kNewFileMode);
+        if (fd < 0) {
+            return -1;
+        }
+        if (WaitForLock(fd) == ELock::kNotKept || IsFileAt(fd, temporary)) {
+            if (::ftruncate(fd, 0) == 0) {
+                return fd;
+            }
+            const int failed = errno;
+            ::close(fd);
+            errno = failed;
+            return -1;
+        }
+        ::close(fd);
+        if (attempt == kTemporaryFileAttempts) {
+            errno = EAGAIN;
+            return -1;
+        }
+    }
+}
 
 bool WriteSaved(int fd, const void* data, std::uint64_t size)
 {

@@ -32,9 +32,6 @@ namespace fs = boost::filesystem;
 constexpr const char* kTemporarySuffix = ".tmp.";
 // As many links as the system follows in one path before it gives up.
 constexpr int kMostLinksFollowed = 40;
-constexpr int kTemporaryPackAttempts = 3;
-// The umask decides, as for any file a program makes.
-constexpr mode_t kNewPackMode = 0666;
 
 constexpr const char* kUsage =
     "usage: pack_builder <content folder> <output.pak> [--password-file <file> | --build-password]\n"
@@ -162,31 +159,6 @@ void RemoveTemporaryPackWhenStopped()
     }
 }
 
-// "<pack>.tmp.<process id>" opened for writing, empty, and locked while this run writes it: a later
-// run takes a temporary pack whose lock is free for a stopped run's and removes it, whatever its
-// process id names now (another process, or one of another PID namespace). A file no longer at
-// the name once locked (a clean-up removed it in the moment before the lock) is opened again.
-// -1 with errno when it can't be made.
-int OpenLockedTemporaryPack(const fs::path& path)
-{
-    for (int attempt = 1; attempt <= kTemporaryPackAttempts; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kNewPackMode);
-        if (fd < 0)
-            return -1;
-        if (FS::WaitForLock(fd) != FS::ELock::kHeldElsewhere && FS::IsFileAt(fd, path)) {
-            if (::ftruncate(fd, 0) == 0)
-                return fd;
-            const int failed = errno;
-            ::close(fd);
-            errno = failed;
-            return -1;
-        }
-        ::close(fd);
-    }
-    errno = EAGAIN;
-    return -1;
-}
-
 // The pack is written beside the file it replaces and renamed over it when whole: a run that
 // fails, or is stopped, leaves no pack, and an earlier one as it was. The new pack takes the
 // earlier one's mode, and its owner where this user may give it.
@@ -194,7 +166,10 @@ class CPackBeingWritten {
 public:
     explicit CPackBeingWritten(const fs::path& target) : target_(target), path_(FS::TemporarySavePath(target))
     {
-        fd_ = OpenLockedTemporaryPack(path_);
+        // Locked while this run writes it: a later run takes a temporary pack whose lock is free for
+        // a stopped run's and removes it, whatever its process id names now (another process, or
+        // one of another PID namespace).
+        fd_ = FS::OpenLockedTemporary(path_);
         if (fd_ < 0)
             return;
         stoppedRunsPack.store(path_.c_str());
