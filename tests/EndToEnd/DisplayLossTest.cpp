@@ -515,7 +515,7 @@ TEST_P(EndRequest, TheGameQuitsInOrderSavingThePlayerAndALaterRequestDoesNotCutT
     const std::optional<int> exitCode = game.WaitForExit();
     const std::string log = game.LogText();
     EXPECT_EQ(exitCode, 0) << log << game.ErrorOutput();
-    // Signals that come together are taken lowest first: the log names one of them.
+    // Signals that come together are one request: the log names whichever the game met first.
     std::vector<std::string> said;
     for (const int signal : c.signals)
         said.push_back(std::string(kAskedToEnd) +
